@@ -95,3 +95,5 @@ function(soma_tests name)
     soma_compile_as_test(${name})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
 endfunction()
+
+soma_find(Httplib cpp-httplib)

@@ -1,0 +1,30 @@
+// Files as strings of bytes. Failures throw std::system_error with the path in its message. For any thread.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace soma::files {
+
+// Nothing when there is no such file.
+std::optional<std::string> Read(const std::filesystem::path& file);
+
+// The end of the file: at most that many bytes. Nothing when there is no such file.
+std::optional<std::string> ReadTail(const std::filesystem::path& file, std::size_t bytes);
+
+// Writes, syncs and renames, so that a failure or a crash leaves either the old file or the new one. Like Append, it
+// makes missing folders, and what it creates is private to the user.
+void Replace(const std::filesystem::path& file, std::string_view bytes);
+void Append(const std::filesystem::path& file, std::string_view bytes);
+
+void CreateFolders(const std::filesystem::path& folder);
+
+// 0 when there is no such file.
+std::uintmax_t Size(const std::filesystem::path& file);
+
+// The path of a name that came from outside. Nothing if it is empty, absolute, or has a ".." step.
+std::optional<std::filesystem::path> Inside(const std::filesystem::path& folder, std::string_view relative);
+
+} // namespace soma::files
