@@ -31,13 +31,15 @@ void LogError(fmt::format_string<Args...> format, Args&&... args) {
 // The message of an exception of any type.
 std::string DescribeFailure(const std::exception_ptr& failure);
 
+inline constexpr std::string_view kUnhandledException = "Unhandled exception";
+
 // Calls application code on the engine's behalf: what it throws is logged and does not stop the frame.
 template <class Action>
 void CallAndLogFailure(Action&& action) noexcept {
     try {
         action();
     } catch (...) {
-        LogError("Unhandled exception: {}", DescribeFailure(std::current_exception()));
+        LogError("{}: {}", kUnhandledException, DescribeFailure(std::current_exception()));
     }
 }
 

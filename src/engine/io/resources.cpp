@@ -2,6 +2,8 @@
 
 #include "engine/io/files.h"
 
+#include <set>
+
 namespace soma {
 
 std::optional<std::filesystem::path> Resources::Locate(std::string_view path) const {
@@ -10,6 +12,16 @@ std::optional<std::filesystem::path> Resources::Locate(std::string_view path) co
         if (const auto file = files::Inside(folder, path); file && std::filesystem::is_regular_file(*file, missing))
             return file;
     return std::nullopt;
+}
+
+std::vector<std::string> Resources::List(std::string_view folder) const {
+    std::set<std::string> paths;
+    std::error_code missing;
+    for (const std::filesystem::path& root : folders)
+        for (const auto& entry : std::filesystem::directory_iterator(files::Inside(root, folder).value_or(""), missing))
+            if (entry.is_regular_file(missing))
+                paths.insert(folder / entry.path().filename());
+    return {paths.begin(), paths.end()};
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) const {

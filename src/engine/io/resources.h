@@ -17,6 +17,9 @@ public:
 
     std::optional<std::filesystem::path> Locate(std::string_view path) const;
 
+    // The paths of the files directly in a folder, sorted.
+    std::vector<std::string> List(std::string_view folder) const;
+
     // Each gives nothing when there is no such resource, and throws when it cannot be read or understood.
     std::optional<std::string> LoadText(std::string_view path) const;
     std::optional<Image> LoadImage(std::string_view path) const;

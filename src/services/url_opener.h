@@ -1,0 +1,43 @@
+#pragma once
+
+#include "services/log/log_service.h"
+
+#include <string>
+
+namespace soma {
+
+class Device;
+
+class IUrlOpener {
+public:
+    virtual ~IUrlOpener() = default;
+
+    // Opens an http, https or mailto address in the user's own program. Addresses come from the backend, so any other
+    // kind is refused with a warning. An empty one is ignored.
+    virtual void OpenUrl(const std::string& url) = 0;
+};
+
+class UrlOpener final : public IUrlOpener {
+public:
+    UrlOpener(Device& device, ILogService& log) : device(device), log(log) {}
+
+    void OpenUrl(const std::string& url) override;
+
+private:
+    Device& device;
+    ILogService& log;
+};
+
+// The action of a button that always leads to one address.
+class FixedLinkButton {
+public:
+    FixedLinkButton(std::string url, IUrlOpener& opener) : url(std::move(url)), opener(opener) {}
+
+    void OpenFixedLink() const { opener.OpenUrl(url); }
+
+private:
+    std::string url;
+    IUrlOpener& opener;
+};
+
+} // namespace soma
