@@ -1,0 +1,51 @@
+#include "app/installers.h"
+
+#include "content/catalogues/pose_table.h"
+#include "content/catalogues/structure_catalog.h"
+#include "engine/core/container.h"
+#include "services/analytics/analytics_service.h"
+#include "services/analytics/analytics_sink.h"
+#include "services/analytics/usage_time_tracker.h"
+#include "services/app_config.h"
+#include "services/localization/localization_service.h"
+#include "services/log/file_logger.h"
+#include "services/region_service.h"
+#include "services/settings/prefs_flags.h"
+#include "services/settings/secure_prefs.h"
+#include "services/settings/settings_store.h"
+#include "services/settings/start_content_key.h"
+#include "services/url_opener.h"
+
+namespace soma {
+
+void InstallCoreServices(Container& container) {
+    container.BindValue(AppConfig::Load(container.Get<Resources>(), container.Get<DataFolder>()));
+    container.Bind<FileLogger>().As<ILogService>();
+    container.Bind<UrlOpener>().As<IUrlOpener>();
+    container.Bind<RegionResolver>().As<IRegionService>();
+
+    container.Bind<SecurePrefs>();
+    container.Bind<SettingsStore>().As<ISettingsStore>();
+    container.Bind<UserSettingsModel>().As<IUserSettings>();
+    container.Bind<StartContentKeyStore>();
+    container.Bind<PrefsFlags>();
+    container.Bind<OneShotFlag>();
+
+    container.Bind<AnalyticsSink>().Eager();
+    container.Bind<UsageTimeTracker>().Eager();
+    container.Bind<AnalyticsService>().As<IEventReporter>();
+
+    container.Bind<Locales>();
+    container.Bind<LocalizationService>().As<ILocalizationService>().Eager();
+    container.Bind<LocalizationInitializer>().As<ILocalizationTables>();
+}
+
+void InstallCatalogues(Container& container) {
+    const auto table = [&](std::string_view path) { return container.Get<Resources>().LoadText(path).value_or(""); };
+    container.BindValue(StructureCatalog(table(kNamesTablePath), table(kDetailsTablePath), table(kPosesTablePath)))
+        .As<IStructureCatalog>();
+    container.BindValue(PartRelationTable(table(kRelationTablePath))).As<IRelationService>();
+    container.Bind<TermDictionary>().As<ITermDictionary>();
+}
+
+} // namespace soma

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace soma {
+
+class Container;
+
+// Binds the services that everything else uses: log, settings, localisation and analytics.
+void InstallCoreServices(Container& container);
+
+// Binds the tables that describe the body.
+void InstallCatalogues(Container& container);
+
+} // namespace soma

@@ -1,0 +1,28 @@
+#include "engine/engine.h"
+
+namespace soma {
+
+Engine::Engine(Clock& clock, const EngineOptions& options)
+    : loop(clock),
+      data(options.data),
+      resources(options.resourceFolders),
+      preferences(data.path / "preferences.json"),
+      device(data.path),
+      network(loop),
+      window(loop, options.window),
+      scene(loop) {
+    const auto bind = [this](auto&... parts) { (services.BindInstance(parts), ...); };
+    bind(loop, data, resources, preferences, device, random, network, window, scene);
+    ticking = loop.On(FramePhase::Update, [this] { services.Tick(); });
+}
+
+Engine::~Engine() {
+    loop.AnnounceQuit();
+    services.Dispose();
+    loop.AbandonWork();
+    scene.Clear();
+    // Components may start tasks as they go.
+    loop.AbandonWork();
+}
+
+} // namespace soma

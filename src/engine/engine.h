@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/core/container.h"
+#include "engine/core/random.h"
+#include "engine/io/device.h"
+#include "engine/io/preferences.h"
+#include "engine/io/resources.h"
+#include "engine/net/web_request.h"
+#include "engine/render/window.h"
+#include "engine/scene/scene.h"
+
+namespace soma {
+
+struct EngineOptions {
+    WindowOptions window;
+    DataFolder data;
+    std::vector<std::filesystem::path> resourceFolders;
+};
+
+// All the state of one run of the program. A process may make another when this one is gone.
+class Engine {
+public:
+    Engine(Clock& clock, const EngineOptions& options);
+    // Announces the quit, then takes services, tasks and scene down in an order in which none outlives what it uses.
+    ~Engine();
+
+    MainLoop loop;
+    DataFolder data;
+    Resources resources;
+    Preferences preferences;
+    Device device;
+    Random random;
+    Network network;
+    Window window;
+    Scene scene;
+    // Has the parts above bound already, and is ticked every frame. The application adds its own and starts it.
+    Container services;
+
+private:
+    Connection ticking;
+};
+
+} // namespace soma
