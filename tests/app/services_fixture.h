@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/installers.h"
+#include "engine/core/container.h"
+#include "engine/io/device.h"
+#include "engine/io/files.h"
+#include "engine/io/preferences.h"
+#include "engine/io/resources.h"
+#include "tests/support/folders.h"
+#include "tests/support/frames.h"
+
+namespace soma {
+
+struct FakeDevice : Device {
+    FakeDevice() : Device({}) {}
+
+    std::string Language() const override { return language; }
+    std::string Id() const override { return id; }
+    bool OpenUrl(const std::string& url) override { return opened.push_back(url), true; }
+
+    std::string language = "en";
+    std::string id = "first device";
+    std::vector<std::string> opened;
+};
+
+// The services as the program binds them, over a temporary data folder and without a window.
+struct ServicesFixture : testing::Test, TestLoop {
+    ServicesFixture() { Restart(); }
+    ~ServicesFixture() override { loop.AbandonWork(); }
+
+    // Drops the services without a quit notice, and makes them again from what is on disk.
+    void Restart() {
+        container.reset();
+        preferences.emplace(data.path / "preferences.json");
+        container.emplace();
+        const auto bind = [this](auto&... parts) { (container->BindInstance(parts), ...); };
+        bind(loop, data, resources, *preferences, static_cast<Device&>(device));
+        InstallCoreServices(*container);
+        InstallCatalogues(*container);
+        container->Start();
+    }
+
+    template <class T>
+    T& Get() {
+        return container->Get<T>();
+    }
+
+    void AddResource(std::string_view path, std::string_view text) {
+        files::Replace(folder / "resources" / path, text);
+    }
+    std::string ReadData(std::string_view path) { return files::Read(data.path / path).value_or(""); }
+
+    TemporaryFolder folder;
+    DataFolder data{folder / "data"};
+    Resources resources{{folder / "resources", SourceFolder() / "assets"}};
+    FakeDevice device;
+    std::optional<Preferences> preferences;
+    std::optional<Container> container;
+};
+
+} // namespace soma

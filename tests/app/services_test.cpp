@@ -1,0 +1,206 @@
+#include "content/catalogues/pose_table.h"
+#include "content/catalogues/structure_catalog.h"
+#include "services/analytics/analytics_sink.h"
+#include "services/analytics/event_reporter.h"
+#include "services/localization/localization_service.h"
+#include "services/log/file_logger.h"
+#include "services/remote_config/remote_config_service.h"
+#include "services/settings/prefs_flags.h"
+#include "services/settings/secure_prefs.h"
+#include "services/settings/start_content_key.h"
+#include "services/url_opener.h"
+#include "tests/app/services_fixture.h"
+
+namespace soma {
+namespace {
+
+using namespace testing;
+
+struct Services : ServicesFixture {
+    // The members of every event of that name so far.
+    std::vector<std::string> Events(std::string_view name) {
+        Get<AnalyticsSink>().Flush();
+        const std::string mark = fmt::format(R"("event":"{}","data":)", name);
+        std::vector<std::string> found;
+        for (const std::string& line : text::Split(ReadData("analytics.jsonl"), '\n'))
+            if (const std::size_t at = line.find(mark); at != line.npos)
+                found.push_back(line.substr(at + mark.size(), line.size() - at - mark.size() - 1));
+        return found;
+    }
+};
+
+TEST_F(Services, TheLogFileHoldsErrorsWithinItsSizeAndAge) {
+    ILogService& log = Get<ILogService>();
+    log.Warning("passing");
+    log.Error("first {}", 1);
+    EXPECT_THAT(ReadData(kLogFileName),
+                MatchesRegex(R"([-0-9: ]+ \[ERROR\] first 1 \(services_test.TestBody:[0-9]+\) #soma.)"));
+
+    files::Append(data.path / kLogFileName, std::string(1 << 20, 'x') + "\nkept\n");
+    log.Critical("second");
+    EXPECT_THAT(text::Split(ReadData(kLogFileName), '\n'),
+                ElementsAre(HasSubstr("cut"), "kept", HasSubstr("second"), ""));
+
+    clock.Advance(std::chrono::days(7));
+    log.Error("third");
+    EXPECT_THAT(text::Split(ReadData(kLogFileName), '\n'), ElementsAre(HasSubstr("third"), ""));
+}
+
+TEST_F(Services, SettingsNotifyOnRealChangesAndKeepSecretsToThisDevice) {
+    int changes = 0;
+    const Connection watch = Get<IUserSettings>().OnChanged(&UserSettingsData::cameraSpeed, [&] { ++changes; });
+    Get<IUserSettings>().Set(&UserSettingsData::cameraSpeed, 1.00005f);
+    Get<IUserSettings>().Set(&UserSettingsData::theme, Theme::Grey);
+    Get<IUserSettings>().Set(&UserSettingsData::accountRetainedText, "я@example.org");
+    EXPECT_EQ(changes, 0);
+    Get<IUserSettings>().Set(&UserSettingsData::cameraSpeed, 1.5f);
+    EXPECT_EQ(changes, 1);
+    Await(Get<IUserSettings>().SaveAsync());
+    const UserSettingsData saved = Get<IUserSettings>().Values();
+    EXPECT_EQ(saved.theme, Theme::Dark);
+    EXPECT_THAT(ReadData("preferences.json"), Not(HasSubstr("example.org")));
+
+    Restart();
+    Await(Get<IUserSettings>().LoadAsync());
+    EXPECT_EQ(Get<IUserSettings>().Values(), saved);
+    EXPECT_TRUE(Get<IUserSettings>().HasChosenTheme());
+
+    device.id = "another device";
+    Restart();
+    Await(Get<IUserSettings>().LoadAsync());
+    EXPECT_EQ(Get<IUserSettings>().Values().accountRetainedText, "");
+    preferences->SetString("old", "never encrypted");
+    EXPECT_EQ(Get<SecurePrefs>().GetSecureString("old"), "never encrypted");
+}
+
+TEST_F(Services, TheStartKeyIsComposedFromTheHomeScreensChoices) {
+    const std::array<const char*, 3> cases[] = {
+        {"arteries,bones", "", "bone_cartilage_artery_body"},
+        {"veins", "rightLeg,leftArm,head,rightArm", "vein_leg(r)+vein_arm+vein_head"},
+        {"unknown", "head", "bone_cartilage_arm(r)"},
+    };
+    for (const auto& [interests, regions, key] : cases) {
+        preferences->SetString(kInterestListPreference, interests);
+        preferences->SetString(kSelectionListPreference, regions);
+        EXPECT_EQ(Get<StartContentKeyStore>().GetStartContentKey(), key);
+    }
+    EXPECT_EQ(TryParseKind(" LEG(R)"), ModelKind::Leg);
+    EXPECT_EQ(PrimaryLayer(" Ligament,bone"), LayerCode::Joint);
+}
+
+TEST_F(Services, EventsAreValidJsonAndCarryTheScreen) {
+    IEventReporter& reporter = Get<IEventReporter>();
+    reporter.ReportScreen("Home");
+    reporter.ReportScreen(" ");
+    reporter.ReportClick("a\"\n");
+    reporter.ReportContentFinished("id", "T", "end", -5);
+    EXPECT_THAT(Events("interaction"), ElementsAre(R"({"screen":"Home","element":"a\"\n"})"));
+    EXPECT_THAT(Events("content_finished"),
+                ElementsAre(R"({"id":"id","title":"T","screen":"Home","reason":"end","seconds":0})"));
+
+    for (int count = 0; count < 30; ++count)
+        reporter.ReportAction("large", std::string(100'000, 'x'));
+    for (const char* file : {"analytics.jsonl", "analytics.old.jsonl"})
+        EXPECT_THAT(ReadData(file).size(), AllOf(Gt(0u), Le(AnalyticsSink::kMaxFileBytes)));
+}
+
+TEST_F(Services, EverySessionIsReportedOnceAndPausesDoNotCount) {
+    const auto useThenLeave = [&](Seconds used, Seconds away) {
+        loop.SetFocused(true);
+        clock.Advance(used);
+        loop.SetFocused(false);
+        clock.Advance(away);
+    };
+    Get<IEventReporter>().SetTimer(UsageTimer::Viewer, true);
+    useThenLeave(10s, 60s);
+    useThenLeave(2.5s, 61s);
+    loop.SetFocused(true);
+    Restart();
+    useThenLeave(7s, 1h);
+    Restart();
+    EXPECT_THAT(Events("session_end"), ElementsAre(AllOf(HasSubstr(R"("duration":72,)"), HasSubstr(R"("viewer":12,)")),
+                                                   HasSubstr(R"("duration":7,)")));
+}
+
+TEST_F(Services, TextsComeFromTablesThenStringsThenStructuresInTheChosenLanguage) {
+    AddResource("strings/ui/a.json", R"({"back": {"ru": "Назад", "de": "Zurück"}})");
+    AddResource("strings/ui/broken.json", "{");
+    AddResource("texts/hints_en.json",
+                R"({"entries": [{"key": "back", "value": " "}, {"key": "tip", "value": "Tip"}]})");
+    AddResource(kNamesTablePath,
+                R"({"entries": [null, {"name": "Hepar", "names": {"defaultText": "Печень", "otherText": "Liver"}}]})");
+    device.language = "de";
+    Restart();
+    Await(Get<ILocalizationTables>().InitializeAsync());
+    const auto texts = [&] {
+        std::string all;
+        for (const char* key : {"tip", "back", "Hepar", "nowhere"})
+            all += Get<ILocalizationService>().GetText(key, "hints") + " ";
+        return all;
+    };
+    EXPECT_EQ(texts(), "Tip Zurück Liver nowhere ");
+    Get<ILocalizationService>().SetLanguage("RU");
+    Get<ILocalizationService>().SetLanguage("fr");
+    EXPECT_EQ(texts(), "Tip Назад Печень nowhere ");
+    Restart();
+    EXPECT_EQ(Get<ILocalizationService>().CurrentLanguage(), "ru");
+}
+
+struct ScriptedFeed : IContentFeedApi {
+    Task<ApiResult<RemoteConfigModel>> GetRemoteConfigAsync(RemoteConfigRequest, CancellationToken) override {
+        return CompletedTask(answer);
+    }
+    Task<ApiResult<StatusResponse>> SendStoryEventAsync(StoryEventRecord, CancellationToken) override { return {}; }
+
+    ApiResult<RemoteConfigModel> answer = ApiFailure{"down", 500};
+};
+
+TEST_F(Services, OnlyAFreshConfigurationForcesAnUpdateAndABadCacheIsSurvived) {
+    ScriptedFeed feed;
+    const auto launch = [&] {
+        const auto config = container->Create<RemoteConfigService>(feed);
+        Await(config->InitializeAsync());
+        Await(config->RefreshAsync({}));
+        return config;
+    };
+    files::Replace(data.path / "cache/remote_config.json", "{");
+    EXPECT_EQ(launch()->Current().label, "built-in");
+
+    feed.answer = {ParseJson<RemoteConfigModel>(R"({"minVersion": "v1.10", "strings": {"UPDATEURL": " https://a "},
+        "announcements": {"items": [{"id": "empty"}, {"id": " a/б ", "version": -3, "english": {"title": "T", "text": "x"}}]}})"),
+                   200};
+    EXPECT_THAT(launch()->GetUpdateInfo("1.9"), Optional(FieldsAre(true, _, "", _, "https://a")));
+
+    feed.answer = ApiFailure{"down", 500};
+    const auto cached = launch();
+    EXPECT_FALSE(cached->GetUpdateInfo("1.9"));
+    const std::vector<Announcement> items = cached->GetAnnouncements().items;
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(PrefsFlags::BuildSeenKey(items[0], 0), "news.seen.a_б_1");
+    EXPECT_TRUE(Get<PrefsFlags>().IsFlagSet(items));
+    Get<PrefsFlags>().MarkItemSeen(items[0], 0);
+    EXPECT_FALSE(Get<PrefsFlags>().IsFlagSet(items));
+}
+
+TEST_F(Services, OnlyWebAndMailAddressesAreOpened) {
+    for (const char* url : {"", "file:///etc/passwd", "/bin/sh", "HTTPS://a", "javascript:http://", "mailto:a@b"})
+        Get<IUrlOpener>().OpenUrl(url);
+    EXPECT_THAT(device.opened, ElementsAre("HTTPS://a", "mailto:a@b"));
+}
+
+TEST_F(Services, RelationsSkipBadRowsAndPosesMergeByVariant) {
+    const PartRelationTable relations(
+        R"({"rows": [null, ["a", "b", "k", "x"], [null, "b", "k", "k"], ["c", "b"], ["c", "b", "k"]]})");
+    EXPECT_THAT(relations.FindSources("b", "k"), ElementsAre("a", "c"));
+
+    ITermDictionary& poses = Get<ITermDictionary>();
+    poses.Merge({.groups = {{"first", {{.key = "A , b", .defaultPose = CameraPose{{1}}}}}}});
+    poses.Merge({.groups = {{"FIRST", {{.key = "a,B", .firstVariantPose = CameraPose{{2}}}}}}});
+    const std::vector<std::string> chain{"first", "second"};
+    EXPECT_EQ(poses.LookupInGroup("first", "a,b", PoseVariant::Second)->position.x, 1);
+    EXPECT_EQ(poses.LookupWithFallback("second", "a,b", chain, PoseVariant::First)->position.x, 2);
+    EXPECT_FALSE(poses.LookupWithFallback("first", "a,b", chain, PoseVariant::First));
+}
+
+} // namespace
+} // namespace soma
