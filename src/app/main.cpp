@@ -10,7 +10,8 @@ constexpr std::string_view kUsage = "Soma, a 3D atlas of the human body.\n\nUsag
 int RunProgram() {
     MainLoop::QuitOnSignals();
     SystemClock clock;
-    Engine engine(clock, {.window = {.title = "Soma", .background = palette::kLightBackground},
+    Engine engine(clock, {.window = {.title = "Soma"},
+                          .background = palette::kLightBackground,
                           .data = DataFolder::OfUser(),
                           .resourceFolders = {SOMA_ASSETS_DIR}});
     InstallCoreServices(engine.services);

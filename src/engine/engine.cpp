@@ -9,10 +9,14 @@ Engine::Engine(Clock& clock, const EngineOptions& options)
       preferences(data.path / "preferences.json"),
       device(data.path),
       network(loop),
-      window(loop, options.window),
-      scene(loop) {
+      window(loop, input, options.window),
+      scene(loop),
+      compositor(window, scene, options.background),
+      physics(scene),
+      packages(scene, network, options.contentFolder, data.path / "packages") {
     const auto bind = [this](auto&... parts) { (services.BindInstance(parts), ...); };
-    bind(loop, data, resources, preferences, device, random, network, window, scene);
+    bind(loop, data, resources, preferences, device, random, network, input, window, scene, compositor, physics,
+         packages);
     ticking = loop.On(FramePhase::Update, [this] { services.Tick(); });
 }
 

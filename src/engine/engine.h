@@ -6,14 +6,20 @@
 #include "engine/io/preferences.h"
 #include "engine/io/resources.h"
 #include "engine/net/web_request.h"
-#include "engine/render/window.h"
+#include "engine/packages/packages.h"
+#include "engine/physics/colliders.h"
+#include "engine/render/compositor.h"
 #include "engine/scene/scene.h"
 
 namespace soma {
 
 struct EngineOptions {
     WindowOptions window;
+    // What the window shows while there is no camera.
+    Color background = kWhite;
     DataFolder data;
+    // Holds the catalogue of the content packages.
+    std::filesystem::path contentFolder;
     std::vector<std::filesystem::path> resourceFolders;
 };
 
@@ -31,8 +37,12 @@ public:
     Device device;
     Random random;
     Network network;
+    Input input;
     Window window;
     Scene scene;
+    Compositor compositor;
+    Physics physics;
+    Packages packages;
     // Has the parts above bound already, and is ticked every frame. The application adds its own and starts it.
     Container services;
 

@@ -1,42 +1,67 @@
 #pragma once
 
-#include "engine/core/color.h"
 #include "engine/core/main_loop.h"
+#include "engine/input/input.h"
 
 #include <string>
 
+struct SDL_Cursor;
 struct SDL_Window;
-union SDL_Event;
+struct SDL_WindowEvent;
 
 namespace soma {
 
 struct WindowOptions {
     std::string title;
+    // In pixels of a display that is not scaled.
     glm::ivec2 size{1280, 800};
     glm::ivec2 minimumSize{360, 640};
-    Color background = kWhite;
+    // Needs no display and shows nothing, but draws the same: for tests, benchmarks and pictures.
+    bool offScreen = false;
+    // In place of the display's own.
+    std::optional<float> scale;
 };
 
-// The program's window with its OpenGL context. It tells the loop about focus and minimising, and closing it quits.
-class Window {
+// The program's window with its OpenGL context. It feeds the input, tells the loop about focus and minimising, and
+// closing it quits.
+class Window final : public WindowServices {
 public:
     // Throws, with a message for the user, when there is no display or no OpenGL 3.3.
-    Window(MainLoop& loop, const WindowOptions& options);
+    Window(MainLoop& loop, Input& input, const WindowOptions& options);
 
-    glm::ivec2 PixelSize() const;
+    glm::ivec2 PixelSize() const override;
+    float DisplayScale() const override { return desktopScale * PixelsPerPoint(); }
+    void SetCursor(CursorShape shape) override;
+    std::string ClipboardText() const override;
+    void SetClipboardText(const std::string& text) override;
+    void SetTextInputArea(std::optional<Rect> caret) override;
+
+    // In pixels of a display that is not scaled.
+    void Resize(glm::ivec2 size);
+    bool IsFullScreen() const;
+    void SetFullScreen(bool fullScreen);
+    void Minimize();
+
+    // Shows what has been drawn.
+    void Present();
+
+    // The desktop has lost the picture and wants it again.
+    Signal<> exposed;
 
 private:
+    // Some desktops scale by handing us more pixels than the window has points; on the others we scale ourselves.
+    float PixelsPerPoint() const;
     void PollEvents();
-    void HandleEvent(const SDL_Event& event);
-    void Draw();
+    void HandleWindowEvent(const SDL_WindowEvent& event);
 
     MainLoop& loop;
-    Color background;
+    Input& input;
+    float desktopScale = 1;
     Connection video;
     std::shared_ptr<SDL_Window> window;
     std::shared_ptr<void> context;
-    bool needsDrawing = true;
-    Connections connections;
+    std::map<CursorShape, std::shared_ptr<SDL_Cursor>> cursors;
+    Connection polling;
 };
 
 } // namespace soma

@@ -2,6 +2,8 @@
 
 #include "engine/scene/scene_object.h"
 
+#include <typeindex>
+
 namespace soma {
 
 // Owns the scene objects, and runs their components and routines in the frames of a main loop.
@@ -35,6 +37,15 @@ public:
         return world->GetComponentsInChildren<T>(inactive);
     }
 
+    // The scene's one T, made on first use: where the components of a kind meet the system that serves them.
+    template <class T>
+    T& Shared() {
+        std::shared_ptr<void>& state = shared[typeid(T)];
+        if (!state)
+            state = std::make_shared<T>();
+        return *static_cast<T*>(state.get());
+    }
+
     // Destroys every object and prefab at once. For shutting down, not for use inside a frame.
     void Clear();
 
@@ -57,6 +68,7 @@ private:
     void DestroyDoomed();
 
     MainLoop& loop;
+    std::map<std::type_index, std::shared_ptr<void>> shared;
     SceneObject* world;
     SceneObject* prefabs;
     std::vector<std::shared_ptr<Component>> updated;

@@ -1,0 +1,218 @@
+#include "engine/packages/model_file.h"
+
+#include "engine/io/json.h"
+
+#include <nlohmann/json.hpp>
+#include <tiny_gltf.h>
+
+#include <cstring>
+#include <sstream>
+
+namespace soma {
+
+namespace {
+
+constexpr float kGamma = 2.2f;
+
+// How an attribute is laid out in the file.
+template <class T>
+struct Layout {
+    int component;
+    int type;
+};
+
+constexpr Layout<Vec3> kVectors{TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3};
+constexpr Layout<Pixel> kTints{TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4};
+constexpr Layout<std::uint32_t> kIndices{TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR};
+
+Vec3 Mirror(Vec3 vector) {
+    return {vector.x, vector.y, -vector.z};
+}
+
+// Mirroring turns the triangles inside out.
+std::vector<std::uint32_t> Reverse(std::vector<std::uint32_t> indices) {
+    for (std::size_t corner = 2; corner < indices.size(); corner += 3)
+        std::swap(indices[corner - 1], indices[corner]);
+    return indices;
+}
+
+template <class T>
+int AddAccessor(tinygltf::Model& model, Layout<T> layout, const std::vector<T>& values) {
+    std::vector<unsigned char>& data = model.buffers.front().data;
+    tinygltf::BufferView& view = model.bufferViews.emplace_back();
+    view.buffer = 0;
+    view.byteOffset = data.size();
+    view.byteLength = values.size() * sizeof(T);
+    view.target =
+        layout.type == TINYGLTF_TYPE_SCALAR ? TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER : TINYGLTF_TARGET_ARRAY_BUFFER;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
+    data.insert(data.end(), bytes, bytes + view.byteLength);
+
+    tinygltf::Accessor& accessor = model.accessors.emplace_back();
+    accessor.bufferView = static_cast<int>(model.bufferViews.size()) - 1;
+    accessor.componentType = layout.component;
+    accessor.type = layout.type;
+    accessor.normalized = std::is_same_v<T, Pixel>;
+    accessor.count = values.size();
+    return accessor.bufferView;
+}
+
+tinygltf::Mesh WriteMesh(tinygltf::Model& model, const Mesh& mesh, int material) {
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<Pixel> tints;
+    for (const Vertex& vertex : mesh.Vertices()) {
+        positions.push_back(Mirror(vertex.position));
+        normals.push_back(Mirror(vertex.Normal()));
+        tints.push_back(vertex.tint);
+    }
+
+    tinygltf::Mesh written;
+    tinygltf::Primitive& primitive = written.primitives.emplace_back();
+    primitive.mode = TINYGLTF_MODE_TRIANGLES;
+    primitive.material = material;
+    primitive.attributes["POSITION"] = AddAccessor(model, kVectors, positions);
+    const auto& [low, high] = mesh.LocalBounds();
+    model.accessors.back().minValues = {low.x, low.y, -high.z};
+    model.accessors.back().maxValues = {high.x, high.y, -low.z};
+    primitive.attributes["NORMAL"] = AddAccessor(model, kVectors, normals);
+    primitive.attributes["COLOR_0"] = AddAccessor(model, kTints, tints);
+    primitive.indices = AddAccessor(model, kIndices, Reverse(mesh.Levels().front().indices));
+
+    using tinygltf::Value;
+    Value::Array levels;
+    for (const MeshLevel& level : std::span(mesh.Levels()).subspan(1))
+        levels.emplace_back(Value::Object{{"indices", Value(AddAccessor(model, kIndices, Reverse(level.indices)))},
+                                          {"error", Value(static_cast<double>(level.error))}});
+    if (!levels.empty())
+        written.extras = Value(Value::Object{{"levels", Value(levels)}});
+    return written;
+}
+
+// The library trusts the indices and offsets of what it loads, so reading goes through checks of our own. Every lookup
+// in the document throws when it finds nothing.
+class ModelReader {
+public:
+    explicit ModelReader(std::string_view bytes) {
+        constexpr std::size_t kHeaderSize = 12;
+        if (!bytes.starts_with("glTF") || bytes.size() < kHeaderSize)
+            throw std::runtime_error("It is not binary glTF");
+        bytes.remove_prefix(kHeaderSize);
+        document = ParseJsonTree(TakeChunk(bytes));
+        binary = bytes.empty() ? bytes : TakeChunk(bytes);
+    }
+
+    std::vector<ModelPart> Parts() const {
+        std::vector<ModelPart> parts;
+        for (const Json& node : document.value("nodes", Json::array())) {
+            const Json& mesh = Item("meshes", node.at("mesh"));
+            if (mesh.at("primitives").size() != 1)
+                throw std::runtime_error("A mesh must have exactly one primitive");
+            parts.push_back({node.at("name").get<std::string>(), ReadMesh(mesh), ReadColor(mesh["primitives"].at(0))});
+        }
+        return parts;
+    }
+
+private:
+    static std::string_view TakeChunk(std::string_view& bytes) {
+        constexpr std::size_t kChunkHeaderSize = 8;
+        std::uint32_t size = 0;
+        bytes.copy(reinterpret_cast<char*>(&size), sizeof size);
+        if (bytes.size() < kChunkHeaderSize + size)
+            throw std::runtime_error("It is cut short");
+        const std::string_view chunk = bytes.substr(kChunkHeaderSize, size);
+        bytes.remove_prefix(kChunkHeaderSize + size);
+        return chunk;
+    }
+
+    static std::size_t Count(const Json& object, const char* member) {
+        std::uint32_t count = 0;
+        ReadJson(object.value(member, Json()), count);
+        return count;
+    }
+
+    const Json& Item(const char* list, const Json& index) const {
+        std::uint32_t position = 0;
+        ReadJson(index, position);
+        return document.at(list).at(position);
+    }
+
+    template <class T>
+    std::vector<T> Read(Layout<T> layout, const Json& index) const {
+        const Json& accessor = Item("accessors", index);
+        const Json& view = Item("bufferViews", accessor.at("bufferView"));
+        const std::size_t start = Count(view, "byteOffset") + Count(accessor, "byteOffset");
+        const std::size_t count = Count(accessor, "count");
+        if (accessor.at("componentType") != layout.component || count == 0 || start + count * sizeof(T) > binary.size())
+            throw std::runtime_error("An accessor is of the wrong type or reaches beyond the data");
+        std::vector<T> values(count);
+        std::memcpy(values.data(), binary.data() + start, count * sizeof(T));
+        return values;
+    }
+
+    std::shared_ptr<const Mesh> ReadMesh(const Json& mesh) const {
+        const Json& primitive = mesh.at("primitives").at(0);
+        const Json& attributes = primitive.at("attributes");
+        const std::vector<Vec3> positions = Read(kVectors, attributes.at("POSITION"));
+        const std::vector<Vec3> normals = Read(kVectors, attributes.at("NORMAL"));
+        const std::vector<Pixel> tints = Read(kTints, attributes.at("COLOR_0"));
+        if (normals.size() != positions.size() || tints.size() != positions.size() ||
+            !std::ranges::all_of(normals, IsFinite))
+            throw std::runtime_error("The attributes of a mesh do not fit together");
+
+        std::vector<Vertex> vertices(positions.size());
+        for (std::size_t index = 0; index < vertices.size(); ++index) {
+            vertices[index] = {.position = Mirror(positions[index]), .tint = tints[index]};
+            vertices[index].SetNormal(Mirror(normals[index]));
+        }
+        std::vector<MeshLevel> levels{{Reverse(Read(kIndices, primitive.at("indices")))}};
+        for (const Json& level : mesh.value("extras", Json::object()).value("levels", Json::array())) {
+            levels.push_back({Reverse(Read(kIndices, level.at("indices")))});
+            ReadJson(level.at("error"), levels.back().error);
+        }
+        return std::make_shared<Mesh>(std::move(vertices), std::move(levels));
+    }
+
+    Color ReadColor(const Json& primitive) const {
+        const Json& surface = Item("materials", primitive.at("material")).at("pbrMetallicRoughness");
+        std::vector<float> linear{1, 1, 1, 1};
+        ReadJson(surface.value("baseColorFactor", Json()), linear);
+        const auto channel = [&](std::size_t index) { return std::pow(Clamp01(linear.at(index)), 1 / kGamma); };
+        return {channel(0), channel(1), channel(2)};
+    }
+
+    Json document;
+    std::string_view binary;
+};
+
+} // namespace
+
+std::string WriteModel(std::span<const ModelPart> parts) {
+    tinygltf::Model model;
+    model.asset.generator = "Soma";
+    model.buffers.emplace_back();
+    model.scenes.emplace_back();
+    model.defaultScene = 0;
+    for (const ModelPart& part : parts) {
+        const int index = static_cast<int>(model.nodes.size());
+        tinygltf::PbrMetallicRoughness& surface = model.materials.emplace_back().pbrMetallicRoughness;
+        const Vec3 linear = glm::pow(Vec3(part.color.r, part.color.g, part.color.b), Vec3(kGamma));
+        surface.baseColorFactor = {linear.r, linear.g, linear.b, 1};
+        surface.metallicFactor = 0;
+        surface.roughnessFactor = 0.6;
+        model.meshes.push_back(WriteMesh(model, *part.mesh, index));
+        model.nodes.emplace_back().name = part.name;
+        model.nodes.back().mesh = index;
+        model.scenes.front().nodes.push_back(index);
+    }
+    std::ostringstream bytes;
+    if (!tinygltf::TinyGLTF().WriteGltfSceneToStream(&model, bytes, false, true))
+        throw std::runtime_error("The model could not be written");
+    return std::move(bytes).str();
+}
+
+std::vector<ModelPart> ReadModel(std::string_view bytes) {
+    return ModelReader(bytes).Parts();
+}
+
+} // namespace soma

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "engine/audio/audio_clip.h"
+#include "engine/net/web_request.h"
+#include "engine/packages/catalogue.h"
+#include "engine/render/material.h"
+#include "engine/scene/scene.h"
+
+namespace soma {
+
+class PackageError : public std::runtime_error {
+public:
+    using runtime_error::runtime_error;
+};
+
+// No asset of the wanted type has that key or label.
+class UnknownKeyError : public PackageError {
+public:
+    explicit UnknownKeyError(std::string_view key) : PackageError(fmt::format("There is no content under '{}'", key)) {}
+};
+
+// A pattern for Scene::Clone, with a renderer and a collider. Its clones outlive it.
+class Prefab {
+public:
+    explicit Prefab(SceneObject& object) : object(object) {}
+    Prefab(const Prefab&) = delete;
+    ~Prefab();
+
+    const SceneObject& Pattern() const { return *object; }
+
+private:
+    Handle<SceneObject> object;
+};
+
+// Finds, fetches and loads content. An asset is a Prefab, an AudioClip, a Texture or a std::string, and stays loaded
+// while anyone holds the pointer to it. Reading, checking and decoding happen on workers; loads of one package share
+// that work. Failures are PackageError.
+class Packages final : public Object {
+public:
+    template <class T>
+    using Asset = std::shared_ptr<const T>;
+
+    // The first folder holds the catalogue and the local packages; downloads go to the second.
+    Packages(Scene& scene, Network& network, std::filesystem::path folder, std::filesystem::path cacheFolder);
+
+    // Reads the catalogue, unless that has been done. Until then no key is known.
+    Task<> InitializeAsync();
+
+    // In the order of the catalogue; empty for an unknown key.
+    std::vector<AssetLocation> Locate(const std::string& keyOrLabel, std::optional<AssetType> type = {}) const;
+
+    template <class T>
+    Task<Asset<T>> LoadAsync(std::string key);
+    // Fails if any of them does.
+    template <class T>
+    Task<std::vector<Asset<T>>> LoadAllAsync(std::string keyOrLabel, ProgressCallback progress = {});
+
+    // The bytes that are still to be fetched for these assets.
+    std::uint64_t DownloadSize(const std::string& keyOrLabel) const;
+    // The token ends the wait; a package that is on its way still arrives, since others may be waiting for it too.
+    Task<> DownloadDependenciesAsync(std::string keyOrLabel, ProgressCallback progress = {},
+                                     CancellationToken token = {});
+
+    // Whether the catalogue's address has another one, which UpdateCatalogue then puts in force for this run.
+    Task<bool> CheckForUpdateAsync();
+    void UpdateCatalogue();
+
+private:
+    struct Content;
+
+    // A package's own state, by its digest.
+    struct Work {
+        Task<> download;
+        float downloaded = 0;
+        Task<std::shared_ptr<const Content>> opening;
+    };
+
+    void Adopt(PackageCatalogue next);
+    const PackageEntry& PackageOf(const AssetLocation& location) const;
+    std::vector<PackageEntry> MissingPackages(const std::string& keyOrLabel) const;
+    std::filesystem::path PathOf(const PackageEntry& package) const;
+    bool IsMissing(const PackageEntry& package) const;
+    Task<> Download(const PackageEntry& package);
+    Task<> Fetch(PackageEntry package);
+    Task<std::shared_ptr<const Content>> Open(PackageEntry package, bool isModel);
+    Task<std::shared_ptr<const void>> Load(AssetLocation location);
+    Task<std::shared_ptr<const void>> Decode(AssetLocation location, std::shared_ptr<const Content> content);
+
+    Scene& scene;
+    Network& network;
+    std::filesystem::path folder;
+    std::filesystem::path cacheFolder;
+    std::optional<PackageCatalogue> catalogue;
+    std::optional<PackageCatalogue> update;
+    // Positions among the catalogue's assets, by key and by label.
+    std::unordered_map<std::string, std::vector<std::size_t>> index;
+    std::map<std::string, Work> work;
+    std::map<std::tuple<std::string, AssetType, std::string>, std::weak_ptr<const void>> loaded;
+};
+
+} // namespace soma

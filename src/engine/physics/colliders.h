@@ -1,0 +1,91 @@
+// What rays can hit. A collider counts while it is enabled on an active object, at the place it has at that moment.
+#pragma once
+
+#include "engine/render/mesh.h"
+#include "engine/scene/scene.h"
+
+struct RTCSceneTy;
+
+namespace soma {
+
+class Collider : public Component {
+public:
+    Bounds WorldBounds() const { return LocalBounds().Transformed(Owner().LocalToWorld()); }
+
+    // A cast can ask to pass through triggers.
+    bool isTrigger = false;
+
+protected:
+    virtual Bounds LocalBounds() const = 0;
+    // In the object's own space, where the direction need not be of unit length: how many times it the hit is away.
+    virtual std::optional<float> Intersect(Vec3 origin, Vec3 direction) const = 0;
+
+private:
+    friend class Physics;
+
+    void OnEnable() override { OnMoved(); }
+    void OnDisable() override;
+    void OnMoved() override;
+};
+
+// A mesh made ready for rays. Building one takes a while, and any thread may do it.
+class CollisionShape {
+public:
+    explicit CollisionShape(const Mesh& mesh);
+
+private:
+    friend class MeshCollider;
+
+    Bounds bounds;
+    std::shared_ptr<RTCSceneTy> triangles;
+};
+
+// Like the picture, it has only the outside of its surface.
+class MeshCollider final : public Collider {
+public:
+    explicit MeshCollider(std::shared_ptr<const CollisionShape> shape) : shape(std::move(shape)) {}
+
+private:
+    Bounds LocalBounds() const override { return shape->bounds; }
+    std::optional<float> Intersect(Vec3 origin, Vec3 direction) const override;
+    std::shared_ptr<Component> Clone() const override { return std::make_shared<MeshCollider>(*this); }
+
+    std::shared_ptr<const CollisionShape> shape;
+};
+
+// A ray that starts inside does not hit it.
+class SphereCollider final : public Collider {
+public:
+    SphereCollider(Vec3 center, float radius) : center(center), radius(radius) {}
+
+private:
+    Bounds LocalBounds() const override { return {center - radius, center + radius}; }
+    std::optional<float> Intersect(Vec3 origin, Vec3 direction) const override;
+    std::shared_ptr<Component> Clone() const override { return std::make_shared<SphereCollider>(*this); }
+
+    Vec3 center;
+    float radius;
+};
+
+struct RayHit {
+    Collider* collider;
+    Vec3 point;
+    float distance;
+};
+
+enum class Triggers { Hit, Ignore };
+
+// Casts rays at the colliders of a scene.
+class Physics {
+public:
+    explicit Physics(Scene& scene) : scene(scene) {}
+
+    std::optional<RayHit> Raycast(const Ray& ray, Triggers triggers = Triggers::Hit) const;
+    // The first hit on each collider, nearest first.
+    std::vector<RayHit> RaycastAll(const Ray& ray, Triggers triggers = Triggers::Hit) const;
+
+private:
+    Scene& scene;
+};
+
+} // namespace soma

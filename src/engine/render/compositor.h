@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/core/color.h"
+#include "engine/io/image.h"
+#include "engine/render/overlay.h"
+#include "engine/render/window.h"
+#include "engine/scene/scene.h"
+
+namespace soma {
+
+class ScenePainter;
+
+struct DrawStatistics {
+    std::uint64_t scenesDrawn = 0;
+    std::uint64_t windowsDrawn = 0;
+    // Of the latest scene.
+    std::size_t triangles = 0;
+};
+
+// Puts the scene, and the overlay on top of it, in the window. The scene is drawn only when something in it changed,
+// and once more with smooth edges when it has come to rest; the window only when either of the two was.
+class Compositor {
+public:
+    // The background shows while there is no camera.
+    Compositor(Window& window, Scene& scene, Color background);
+    ~Compositor();
+
+    void SetOverlay(Overlay* value);
+
+    // What the window showed after the latest frame.
+    Image Screenshot() const;
+    const DrawStatistics& Statistics() const { return statistics; }
+
+private:
+    struct Surfaces;
+
+    void Draw();
+    bool UpdateOverlay(const OverlayFrame& frame);
+    bool UpdateScene();
+    void Compose();
+
+    Window& window;
+    Scene& scene;
+    Color background;
+    Overlay* overlay = nullptr;
+    std::unique_ptr<ScenePainter> painter;
+    std::unique_ptr<Surfaces> surfaces;
+    DrawStatistics statistics;
+    Connections connections;
+};
+
+} // namespace soma

@@ -1,0 +1,38 @@
+// Owners of OpenGL objects. Private to this folder; the window's context must be current for all their lives.
+#pragma once
+
+#include "engine/core/geometry.h"
+#include "engine/core/signal.h"
+
+#include <epoxy/gl.h>
+
+namespace soma::gl {
+
+struct Name {
+    GLuint id = 0;
+    Connection deletion;
+
+    operator GLuint() const { return id; }
+};
+
+Name Generate(PFNGLGENBUFFERSPROC generate, PFNGLDELETEBUFFERSPROC remove);
+
+// The sources come without their version line. Throws with the compiler's message.
+Name LinkProgram(const char* vertexSource, const char* fragmentSource);
+
+// RGBA, clamped and left bound.
+Name CreateTexture(glm::ivec2 size, const void* pixels, GLint filter);
+
+// A picture with depth to draw into. With samples it has smooth edges.
+struct Target {
+    Target(glm::ivec2 size, int samples);
+
+    void CopyTo(GLuint destination) const;
+
+    glm::ivec2 size;
+    Name color;
+    Name depth;
+    Name framebuffer;
+};
+
+} // namespace soma::gl

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/core/color.h"
+#include "engine/core/object.h"
+#include "engine/io/image.h"
+
+namespace soma {
+
+// A picture for sprites. To show other pixels, make another.
+struct Texture final : Object {
+    explicit Texture(Image image) : image(std::move(image)) {}
+
+    const Image image;
+};
+
+enum class Shading { Lit, Flat };
+enum class Blending { Opaque, Transparent };
+
+// How a surface looks. Renderers share it; copy it to change it for one of them.
+class Material final : public Object {
+public:
+    Material(std::string name, Color color, Blending blending = Blending::Opaque, Shading shading = Shading::Lit)
+        : name(std::move(name)), blending(blending), shading(shading), color(color) {}
+
+    Color GetColor() const { return color; }
+    void SetColor(Color value) { revision += std::exchange(color, value) != value; }
+    // Rises with every change.
+    std::uint64_t Revision() const { return revision; }
+
+    const std::string name;
+    const Blending blending;
+    const Shading shading;
+
+private:
+    Color color;
+    std::uint64_t revision = 0;
+};
+
+using Materials = std::vector<std::shared_ptr<Material>>;
+
+} // namespace soma

@@ -1,0 +1,70 @@
+#include "engine/render/mesh.h"
+
+#include <meshoptimizer.h>
+
+namespace soma {
+
+namespace {
+
+constexpr float kFinestError = 0.000125f;
+constexpr float kCoarsestError = 0.016f;
+constexpr std::size_t kFewestIndices = 3 * 16;
+// Far beyond any scene, and small enough that products of coordinates stay finite.
+constexpr float kFarthestCoordinate = 1e6f;
+
+} // namespace
+
+Mesh::Mesh(std::vector<Vertex> allVertices, std::vector<MeshLevel> allLevels)
+    : vertices(std::move(allVertices)), levels(std::move(allLevels)) {
+    if (vertices.empty() || levels.empty())
+        throw std::invalid_argument("A mesh is empty");
+    for (const MeshLevel& level : levels)
+        if (level.indices.empty() || level.indices.size() % 3 != 0 ||
+            std::ranges::max(level.indices) >= vertices.size())
+            throw std::invalid_argument("The triangles of a mesh do not fit its vertices");
+    bounds = {vertices.front().position, vertices.front().position};
+    for (const Vertex& vertex : vertices) {
+        if (!(glm::length(vertex.position) < kFarthestCoordinate))
+            throw std::invalid_argument("A vertex of a mesh is out of range");
+        bounds.Encapsulate(vertex.position);
+    }
+}
+
+std::shared_ptr<const Mesh> Mesh::WithLevels(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices) {
+    const auto mesh = std::make_shared<Mesh>(std::move(vertices), std::vector<MeshLevel>{{std::move(indices)}});
+    const float* positions = &mesh->vertices.front().position.x;
+    const std::size_t count = mesh->vertices.size();
+    const float scale = meshopt_simplifyScale(positions, count, sizeof(Vertex));
+
+    for (float limit = kFinestError; limit <= kCoarsestError && scale > 0; limit *= 2) {
+        const std::vector<std::uint32_t>& finest = mesh->levels.front().indices;
+        MeshLevel level{std::vector<std::uint32_t>(finest.size())};
+        level.indices.resize(meshopt_simplify(level.indices.data(), finest.data(), finest.size(), positions, count,
+                                              sizeof(Vertex), std::min(kFewestIndices, finest.size()), limit / scale, 0,
+                                              &level.error));
+        level.error *= scale;
+        // A level must save enough to be worth its memory.
+        if (!level.indices.empty() && level.indices.size() * 4 <= mesh->levels.back().indices.size() * 3)
+            mesh->levels.push_back({{level.indices.begin(), level.indices.end()}, level.error});
+    }
+    for (MeshLevel& level : mesh->levels)
+        meshopt_optimizeVertexCache(level.indices.data(), level.indices.data(), level.indices.size(), count);
+    return mesh;
+}
+
+std::size_t Mesh::LevelFor(float error) const {
+    std::size_t level = 0;
+    while (level + 1 < levels.size() && levels[level + 1].error <= error)
+        ++level;
+    return level;
+}
+
+std::pair<std::vector<Vertex>, std::vector<std::uint32_t>> Mesh::Compact(std::size_t level) const {
+    std::vector<std::uint32_t> indices = levels[level].indices;
+    std::vector<Vertex> used(vertices.size());
+    used.resize(meshopt_optimizeVertexFetch(used.data(), indices.data(), indices.size(), vertices.data(),
+                                            vertices.size(), sizeof(Vertex)));
+    return {std::move(used), std::move(indices)};
+}
+
+} // namespace soma

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/core/geometry.h"
+#include "engine/core/object.h"
+#include "engine/io/image.h"
+
+#include <glm/gtc/type_precision.hpp>
+
+namespace soma {
+
+struct Vertex {
+    Vec3 position{};
+    // Scaled to ±127; the fourth number is unused.
+    glm::i8vec4 packedNormal{};
+    // Linear, and multiplied with the material's colour.
+    Pixel tint{255, 255, 255, 255};
+
+    Vec3 Normal() const { return Normalized(Vec3(packedNormal)); }
+    void SetNormal(Vec3 normal) { packedNormal = glm::round(Vec4(Normalized(normal) * 127.0f, 0)); }
+};
+
+struct MeshLevel {
+    // Triangles, clockwise seen from outside.
+    std::vector<std::uint32_t> indices;
+    // How far, in metres, it strays from the finest level.
+    float error = 0;
+};
+
+// One surface at several levels of detail, finest first. It never changes, so any thread may make or read one.
+class Mesh final : public Object {
+public:
+    // Throws std::invalid_argument unless every level is whole triangles of finite vertices that exist.
+    Mesh(std::vector<Vertex> vertices, std::vector<MeshLevel> levels);
+
+    // Makes the coarser levels by simplifying.
+    static std::shared_ptr<const Mesh> WithLevels(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices);
+
+    const std::vector<Vertex>& Vertices() const { return vertices; }
+    const std::vector<MeshLevel>& Levels() const { return levels; }
+    const Bounds& LocalBounds() const { return bounds; }
+
+    // The index of the coarsest level that strays no more than this.
+    std::size_t LevelFor(float error) const;
+
+    // A level with only the vertices that it uses.
+    std::pair<std::vector<Vertex>, std::vector<std::uint32_t>> Compact(std::size_t level) const;
+
+private:
+    std::vector<Vertex> vertices;
+    std::vector<MeshLevel> levels;
+    Bounds bounds;
+};
+
+} // namespace soma

@@ -1,0 +1,211 @@
+#include "engine/io/files.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderers.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/support/ball.h"
+#include "tests/support/geometry_matchers.h"
+
+namespace soma {
+namespace {
+
+constexpr Color kRed{1, 0, 0};
+constexpr Color kGreen{0, 1, 0};
+constexpr Color kBlue{0, 0, 1};
+
+std::shared_ptr<Material> Flat(Color color) {
+    return std::make_shared<Material>("flat", color, color.a < 1 ? Blending::Transparent : Blending::Opaque,
+                                      Shading::Flat);
+}
+
+// From a package: a red ball before a larger green one, and a blue one to their right and above.
+struct Drawing : EngineFixture {
+    Drawing() {
+        const PackageWriter::Part parts[] = {{{"near", Ball({0, 0, -0.5f}, 0.15f), kRed}, {"all"}},
+                                             {{"far", Ball({0, 0, 0.2f}, 0.45f), kGreen}, {"all"}},
+                                             {{"aside", Ball(kAside, 0.15f), kBlue}, {"all"}}};
+        writer.AddModel("balls.glb", parts);
+        writer.WriteCatalogue();
+        for (const auto& prefab : Await(engine.packages.LoadAllAsync<Prefab>("all")))
+            engine.scene.Clone(prefab->Pattern());
+        camera.Owner().SetPosition({0, 0, -2});
+    }
+
+    MeshRenderer& Part(std::string_view name) { return *engine.scene.Find(name)->GetComponent<MeshRenderer>(); }
+
+    Vec3 ColorAt(Vec2 screen) {
+        RunFrames();
+        const Image picture = engine.compositor.Screenshot();
+        const Pixel pixel = picture.At(static_cast<int>(screen.x), picture.height - 1 - static_cast<int>(screen.y));
+        return {pixel.r, pixel.g, pixel.b};
+    }
+
+    std::string HitAt(Vec2 screen, Triggers triggers = Triggers::Hit) {
+        const auto hit = engine.physics.Raycast(camera.ScreenPointToRay(screen), triggers);
+        return hit ? hit->collider->Owner().Name() : "";
+    }
+
+    void Save(std::string_view name) {
+        RunFor(0.2s);
+        files::Replace(SourceFolder() / "build/screens" / name, EncodePng(engine.compositor.Screenshot()));
+    }
+
+    static constexpr Vec3 kAside{0.9f, 0.6f, 0};
+    static constexpr Vec2 kMiddle{200, 150};
+    Camera& camera = engine.scene.Create("camera").AddComponent<Camera>();
+};
+
+TEST_F(Drawing, RaysHitWhatThePictureShowsInAnyViewport) {
+    const Vec3 aside = camera.WorldToScreenPoint(kAside);
+    EXPECT_THAT(aside, IsNear({316.9f, 227.9f, 2}, 0.1f));
+    EXPECT_THAT(camera.ScreenToWorldPoint(aside), IsNear(kAside));
+
+    for (const Rect viewport : {Rect{0, 0, 1, 1}, Rect{0.5f, 0.4f, 0.5f, 0.6f}}) {
+        camera.SetViewportRect(viewport);
+        RunFrames();
+        const Image picture = engine.compositor.Screenshot();
+        std::map<std::string, int> agreed;
+        int disagreed = 0;
+        for (int y = 0; y < 300; y += 3) {
+            for (int x = 0; x < 400; x += 3) {
+                const Pixel pixel = picture.At(x, 299 - y);
+                const std::string shown = pixel.r > pixel.g   ? "near"
+                                          : pixel.g > pixel.b ? "far"
+                                          : pixel.b > pixel.r ? "aside"
+                                                              : "";
+                const Vec2 point = Vec2(x, y) + 0.5f;
+                ++(shown == (camera.PixelRect().Contains(point) ? HitAt(point) : "") ? agreed[shown] : disagreed);
+            }
+        }
+        // Levels of detail may differ by a pixel along an outline.
+        EXPECT_LT(disagreed, 25);
+        for (const char* name : {"near", "far", "aside"})
+            EXPECT_GT(agreed[name], 30) << name;
+    }
+    EXPECT_THAT(engine.physics.Raycast({{0, 0, -2}, kForward})->point, IsNear({0, 0, -0.65f}, 1e-3f));
+}
+
+TEST_F(Drawing, CollidersFollowTheirObjectsAtOnce) {
+    EXPECT_EQ(engine.physics.RaycastAll(camera.ScreenPointToRay(kMiddle)).size(), 2u);
+    SceneObject& pin = engine.scene.Create("pin");
+    pin.AddComponent<SphereCollider>(Vec3(0), 1.0f).isTrigger = true;
+    pin.SetLocalScale(Vec3(0.1f));
+    pin.SetPosition({0, 0, -1});
+    EXPECT_NEAR(engine.physics.Raycast(camera.ScreenPointToRay(kMiddle))->distance, 0.9f, 1e-4f);
+    EXPECT_EQ(HitAt(kMiddle, Triggers::Ignore), "near");
+    pin.SetActive(false);
+    Part("near").Owner().SetPosition({5, 0, 0});
+    EXPECT_EQ(HitAt(kMiddle), "far");
+    Part("far").Owner().GetComponent<Collider>()->SetEnabled(false);
+    EXPECT_EQ(HitAt(kMiddle), "");
+}
+
+TEST_F(Drawing, TransparencyExtraPassesAndOverridesBlendInOrder) {
+    Part("near").SetMaterials({Flat(kRed.WithAlpha(0.5f))});
+    Part("far").SetMaterials({Flat(kGreen.WithAlpha(0.5f))});
+    EXPECT_THAT(ColorAt(kMiddle), IsNear({128, 64, 0}, 2));
+
+    const auto top = Flat(kBlue.WithAlpha(0.25f));
+    Part("near").SetMaterials({Flat(kRed), top});
+    EXPECT_THAT(ColorAt(kMiddle), IsNear({191, 0, 64}, 2));
+    Part("near").SetColorOverride(kGreen);
+    EXPECT_THAT(ColorAt(kMiddle), IsNear({0, 191, 64}, 2));
+    top->SetColor(kRed.WithAlpha(0.25f));
+    EXPECT_THAT(ColorAt(kMiddle), IsNear({64, 191, 0}, 2));
+}
+
+TEST_F(Drawing, SurfacesHalfAMillimetreApartDoNotFightNearOrFar) {
+    Part("near").SetMaterials({Flat(kRed)});
+    // The same surface just behind the first, and drawn after it.
+    SceneObject& twin = engine.scene.Clone(Part("near").Owner());
+    twin.SetPosition({0, 0, 0.0005f});
+    twin.GetComponent<MeshRenderer>()->SetMaterials({Flat(kBlue)});
+    for (const float distance : {0.02f, 10.0f}) {
+        camera.Owner().SetPosition({0, 0, -0.65f - distance});
+        for (const Vec2 offset : {Vec2(0, 0), {1, 1}, {-2, 0}, {0, -2}})
+            EXPECT_EQ(ColorAt(kMiddle + offset), Vec3(255, 0, 0)) << distance;
+    }
+}
+
+TEST_F(Drawing, WorkFollowsWhatChangedAndWhatIsSeen) {
+    const DrawStatistics& statistics = engine.compositor.Statistics();
+    const auto countShades = [&] {
+        std::set<int> shades;
+        for (const Pixel& pixel : engine.compositor.Screenshot().pixels)
+            shades.insert(pixel.b);
+        return shades.size();
+    };
+    for (const char* name : {"near", "far", "aside"})
+        Part(name).SetMaterials({Flat(kBlue)});
+    RunFrames();
+    EXPECT_EQ(countShades(), 2u);
+    const DrawStatistics before = statistics;
+    RunFor(2s);
+    EXPECT_GT(countShades(), 2u);
+    EXPECT_EQ(statistics.scenesDrawn, before.scenesDrawn + 1);
+    EXPECT_EQ(statistics.windowsDrawn, before.windowsDrawn + 1);
+
+    camera.Owner().SetPosition({0, 0, -10});
+    RunFrames();
+    EXPECT_LT(statistics.triangles, before.triangles);
+    camera.Owner().LookAt({0, 0, -20});
+    RunFrames();
+    EXPECT_EQ(statistics.triangles, 0u);
+}
+
+TEST_F(Drawing, TheOverlayLiesOnTopAndRedrawsOnlyTheWindow) {
+    struct Sheet : Overlay {
+        OverlayFrame Paint() override { return {pixels.data(), {400, 300}, std::exchange(changed, {})}; }
+        std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(400 * 300);
+        std::vector<PixelRect> changed;
+    } sheet;
+    engine.compositor.SetOverlay(&sheet);
+    camera.SetClearColor(kBlue);
+    RunFor(1s);
+    const auto scenes = engine.compositor.Statistics().scenesDrawn;
+    sheet.pixels[10 * 400 + 20] = 0x80800000;
+    sheet.changed = {{15, 5, 10, 10}};
+    EXPECT_THAT(ColorAt({20, 289}), IsNear({128, 0, 127}, 2));
+    EXPECT_EQ(engine.compositor.Statistics().scenesDrawn, scenes);
+    engine.compositor.SetOverlay(nullptr);
+}
+
+TEST_F(Drawing, LinesSpritesAndTextStandInTheWorld) {
+    camera.SetClearColor(Color::FromHex(0xECF0F3));
+    const Vec3 background = ColorAt({0, 0});
+    const auto colorOf = [&](Vec3 world) { return ColorAt(camera.WorldToScreenPoint(world)); };
+
+    auto& line = engine.scene.Create("line").AddComponent<LineRenderer>();
+    line.SetEnds({-1, -0.7f, 0}, {1, -0.7f, 0});
+    line.SetWidth(0.2f);
+    line.SetColor(kBlack);
+    EXPECT_EQ(colorOf({1.08f, -0.7f, 0}), Vec3(0));
+    EXPECT_EQ(colorOf({1.09f, -0.61f, 0}), background);
+
+    Image image(8, 8, {0, 0, 255, 255});
+    std::fill_n(image.pixels.begin(), 32, Pixel{255, 0, 0, 255});
+    auto& sprite = engine.scene.Create("sprite").AddComponent<SpriteRenderer>();
+    sprite.SetSprite(std::make_shared<Texture>(image), 20);
+    sprite.Owner().SetPosition({1, 0, 0});
+    EXPECT_EQ(colorOf({1, 0.1f, 0}), Vec3(255, 0, 0));
+    EXPECT_EQ(colorOf({1, -0.1f, 0}), Vec3(0, 0, 255));
+
+    auto& text = engine.scene.Create("text").AddComponent<WorldText>();
+    text.SetText("Femur", {.width = 80});
+    const float oneLine = text.Size().y;
+    text.SetText("Бедренная кость", {.width = 80, .bold = true});
+    EXPECT_NEAR(text.Size().y, 2 * oneLine, 1);
+    text.SetColor(kBlack);
+    text.Owner().SetLocalScale(Vec3(0.012f));
+    text.Owner().SetPosition({-1.4f, 1, 0});
+    int inked = 0;
+    for (float x = -1.4f; x < -0.8f; x += 0.02f)
+        inked += colorOf({x, 0.9f, 0}).r < 100;
+    EXPECT_GT(inked, 5);
+
+    Part("near").SetColorOverride(Color::FromHex(0xE8DCC0));
+    Part("far").SetColorOverride(Color::FromHex(0xB5503F));
+    Save("engine_scene.png");
+}
+
+} // namespace
+} // namespace soma

@@ -1,0 +1,136 @@
+#include "engine/io/files.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/support/ball.h"
+#include "tests/support/http/loopback_server.h"
+
+#include <random>
+
+namespace soma {
+namespace {
+
+using testing::HasSubstr;
+using testing::ThrowsMessage;
+
+struct ContentPackages : EngineFixture {
+    ContentPackages() {
+        const PackageWriter::Part parts[] = {{{"ball", Ball({}, 0.1f, 6)}, {"label"}}};
+        const PackageWriter::File assets[] = {{"text", AssetType::Text, "я", {"label"}},
+                                              {"picture", AssetType::Texture, EncodePng(Image(3, 2)), {"label"}},
+                                              {"noise", AssetType::Clip, "not audio"}};
+        writer.AddModel("model.glb", parts);
+        writer.AddFiles("files.pack", assets);
+        writer.WriteCatalogue();
+    }
+
+    template <class T>
+    auto Load(std::string key) {
+        return Await(engine.packages.LoadAsync<T>(std::move(key)));
+    }
+};
+
+TEST_F(ContentPackages, AssetsAreFoundByTypeAndLiveWhileTheyAreHeld) {
+    EXPECT_EQ(*Load<std::string>("label"), "я");
+    EXPECT_EQ(Load<Texture>("picture")->image.width, 3);
+    EXPECT_EQ(engine.packages.Locate("label").size(), 3u);
+    EXPECT_THROW(Load<Prefab>("text"), UnknownKeyError);
+    EXPECT_THAT([&] { Load<AudioClip>("noise"); }, ThrowsMessage<PackageError>(HasSubstr("Bad audio")));
+
+    auto other = engine.packages.LoadAsync<Prefab>("ball");
+    auto prefab = Load<Prefab>("ball");
+    EXPECT_EQ(Await(std::exchange(other, {})), prefab);
+    const Handle<const SceneObject> pattern = prefab->Pattern();
+    prefab.reset();
+    RunFrames();
+    EXPECT_FALSE(pattern);
+}
+
+TEST_F(ContentPackages, ABadPackageOrCatalogueFailsOnlyItsOwnLoads) {
+    writer.catalogue.assets[1].offset = INT64_MAX;
+    writer.catalogue.packages.push_back({.file = "../outside"});
+    writer.catalogue.assets.push_back({.key = "escape", .package = "../outside"});
+    writer.WriteCatalogue();
+    std::filesystem::resize_file(folder / "content/model.glb", 100);
+
+    EXPECT_THAT([&] { Load<Prefab>("ball"); },
+                ThrowsMessage<PackageError>(HasSubstr("'model.glb': it is missing or damaged")));
+    EXPECT_THAT([&] { Load<Prefab>("escape"); }, ThrowsMessage<PackageError>(HasSubstr("outside its folder")));
+    EXPECT_THAT([&] { Load<std::string>("text"); }, ThrowsMessage<PackageError>(HasSubstr("beyond")));
+    EXPECT_TRUE(Load<Texture>("picture"));
+}
+
+TEST_F(ContentPackages, DownloadsAreCheckedCachedAndLeaveNothingWhenTheyFail) {
+    enum class Answer { Cut, Altered, Whole };
+    std::atomic<Answer> answer;
+    std::atomic<int> requests = 0;
+    const std::string bytes = *files::Read(folder / "content/files.pack");
+    LoopbackServer server;
+    writer.catalogue.updateUrl = server.Url("/catalogue");
+    writer.WriteCatalogue();
+    writer.catalogue.packages[1].url = server.Url("/files");
+    server.Routes().Get("/catalogue",
+                        [&](auto&, auto& response) { response.set_content(ToJson(writer.catalogue), "a/b"); });
+    server.Routes().Get("/files", [&](auto&, httplib::Response& response) {
+        ++requests;
+        response.set_content_provider(bytes.size(), "a/b", [&](auto, auto, httplib::DataSink& sink) {
+            const std::string body = answer == Answer::Altered ? std::string(bytes.size(), 'x') : bytes;
+            return sink.write(body.data(), answer == Answer::Cut ? 10 : body.size()) && answer != Answer::Cut;
+        });
+    });
+    server.Start();
+
+    ASSERT_TRUE(Await(engine.packages.CheckForUpdateAsync()));
+    engine.packages.UpdateCatalogue();
+    EXPECT_FALSE(Await(engine.packages.CheckForUpdateAsync()));
+    for (const Answer bad : {Answer::Cut, Answer::Altered}) {
+        answer = bad;
+        EXPECT_THROW(Await(engine.packages.DownloadDependenciesAsync("label")), PackageError);
+        EXPECT_FALSE(std::filesystem::exists(folder / "data/packages"));
+    }
+    EXPECT_EQ(engine.packages.DownloadSize("label"), bytes.size());
+
+    answer = Answer::Whole;
+    float progress = 0;
+    const Task<> download = engine.packages.DownloadDependenciesAsync("label", [&](float share) { progress = share; });
+    EXPECT_EQ(*Load<std::string>("text"), "я");
+    Await(download);
+    EXPECT_TRUE(Load<Texture>("picture"));
+    EXPECT_EQ(progress, 1);
+    EXPECT_EQ(requests, 3);
+    EXPECT_EQ(engine.packages.DownloadSize("label"), 0u);
+}
+
+TEST(ModelFile, IsRightHandedKeepsItsLevelsAndSurvivesAnyDamage) {
+    const ModelPart part{"ball", Ball({0, 0, 2}, 0.0625f, 8), {0.5f, 0.25f, 1}};
+    const std::string bytes = WriteModel({&part, 1});
+    EXPECT_THAT(bytes, HasSubstr(",-2.0625]"));
+    const ModelPart read = ReadModel(bytes).at(0);
+    ASSERT_GT(part.mesh->Levels().size(), 1u);
+    EXPECT_EQ(read.mesh->Levels().back().indices, part.mesh->Levels().back().indices);
+    EXPECT_EQ(read.mesh->LocalBounds(), part.mesh->LocalBounds());
+    EXPECT_NEAR(read.color.g, 0.25f, 1e-4f);
+
+    for (std::size_t size = 0; size < bytes.size(); size += 97)
+        EXPECT_ANY_THROW(ReadModel(bytes.substr(0, size))) << size;
+
+    // Changing digits keeps the document well-formed, and so reaches its indices and offsets.
+    std::mt19937 random(1);
+    int refused = 0;
+    for (int round = 0; round < 600; ++round) {
+        std::string damaged = bytes;
+        const std::size_t digit = bytes.find_first_of("0123456789", random() % bytes.rfind("scenes"));
+        if (round % 2 == 0)
+            damaged.at(digit) = "0123456789-"[random() % 11];
+        else
+            damaged[random() % bytes.size()] = static_cast<char>(random());
+        try {
+            for (const ModelPart& survivor : ReadModel(damaged))
+                CollisionShape{*survivor.mesh};
+        } catch (const std::exception&) {
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 100);
+}
+
+} // namespace
+} // namespace soma
