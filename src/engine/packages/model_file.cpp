@@ -63,7 +63,8 @@ tinygltf::Mesh WriteMesh(tinygltf::Model& model, const Mesh& mesh, int material)
     std::vector<Pixel> tints;
     for (const Vertex& vertex : mesh.Vertices()) {
         positions.push_back(Mirror(vertex.position));
-        normals.push_back(Mirror(vertex.Normal()));
+        // The format allows no normal of length zero, which a degenerate triangle leaves.
+        normals.push_back(vertex.Normal() != Vec3(0) ? Mirror(vertex.Normal()) : kUp);
         tints.push_back(vertex.tint);
     }
 

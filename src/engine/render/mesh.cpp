@@ -32,6 +32,8 @@ Mesh::Mesh(std::vector<Vertex> allVertices, std::vector<MeshLevel> allLevels)
 
 std::shared_ptr<const Mesh> Mesh::WithLevels(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices) {
     const auto mesh = std::make_shared<Mesh>(std::move(vertices), std::vector<MeshLevel>{{std::move(indices)}});
+    // The simplifier takes an unused vertex at the place of a used one for a seam, which it must keep.
+    std::tie(mesh->vertices, mesh->levels.front().indices) = mesh->Compact(0);
     const float* positions = &mesh->vertices.front().position.x;
     const std::size_t count = mesh->vertices.size();
     const float scale = meshopt_simplifyScale(positions, count, sizeof(Vertex));
