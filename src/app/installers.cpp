@@ -1,5 +1,6 @@
 #include "app/installers.h"
 
+#include "backend/content_feed_client.h"
 #include "content/catalogues/pose_table.h"
 #include "content/catalogues/structure_catalog.h"
 #include "engine/core/container.h"
@@ -10,6 +11,7 @@
 #include "services/localization/localization_service.h"
 #include "services/log/file_logger.h"
 #include "services/region_service.h"
+#include "services/remote_config/remote_config_service.h"
 #include "services/settings/prefs_flags.h"
 #include "services/settings/secure_prefs.h"
 #include "services/settings/settings_store.h"
@@ -38,6 +40,16 @@ void InstallCoreServices(Container& container) {
     container.Bind<Locales>();
     container.Bind<LocalizationService>().As<ILocalizationService>().Eager();
     container.Bind<LocalizationInitializer>().As<ILocalizationTables>();
+}
+
+void InstallDataServices(Container& container) {
+    container.Bind<BackendAddress>();
+    container.Bind<FailureNotifier>();
+    container.Bind<ApiClient>().As<IApiClient>();
+    container.Bind<BackendEndpoints>();
+    container.Bind<AuthTokenStore>().As<IAuthTokenProvider>();
+    container.Bind<ContentFeedClient>().As<IContentFeedApi>();
+    container.Bind<RemoteConfigService>().As<IRemoteConfigService>();
 }
 
 void InstallCatalogues(Container& container) {

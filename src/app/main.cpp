@@ -15,6 +15,7 @@ int RunProgram() {
                           .data = DataFolder::OfUser(),
                           .resourceFolders = {SOMA_ASSETS_DIR}});
     InstallCoreServices(engine.services);
+    InstallDataServices(engine.services);
     InstallCatalogues(engine.services);
     engine.services.Start();
     return engine.loop.Run();

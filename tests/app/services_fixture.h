@@ -6,6 +6,7 @@
 #include "engine/io/files.h"
 #include "engine/io/preferences.h"
 #include "engine/io/resources.h"
+#include "engine/net/web_request.h"
 #include "tests/support/folders.h"
 #include "tests/support/frames.h"
 
@@ -34,8 +35,9 @@ struct ServicesFixture : testing::Test, TestLoop {
         preferences.emplace(data.path / "preferences.json");
         container.emplace();
         const auto bind = [this](auto&... parts) { (container->BindInstance(parts), ...); };
-        bind(loop, data, resources, *preferences, static_cast<Device&>(device));
+        bind(loop, network, data, resources, *preferences, static_cast<Device&>(device));
         InstallCoreServices(*container);
+        InstallDataServices(*container);
         InstallCatalogues(*container);
         container->Start();
     }
@@ -54,6 +56,7 @@ struct ServicesFixture : testing::Test, TestLoop {
     DataFolder data{folder / "data"};
     Resources resources{{folder / "resources", SourceFolder() / "assets"}};
     FakeDevice device;
+    Network network{loop};
     std::optional<Preferences> preferences;
     std::optional<Container> container;
 };
