@@ -1,0 +1,69 @@
+// Painting of the user interface into a picture of the window's size. Main thread only. Coordinates are physical
+// pixels; the caller multiplies style pixels by the display scale, which each call is given for what it draws itself
+// (border widths, radii, shadows, fonts).
+#pragma once
+
+#include "engine/io/image.h"
+#include "engine/render/overlay.h"
+#include "engine/ui/style/computed_style.h"
+
+#include <memory>
+#include <span>
+
+namespace soma::ui {
+
+class TextLayout;
+
+// An affine map of the plane: x' = xx·x + xy·y + x0, y' = yx·x + yy·y + y0.
+struct Affine {
+    float xx = 1, yx = 0, xy = 0, yy = 1, x0 = 0, y0 = 0;
+
+    static Affine Translation(float x, float y) { return {1, 0, 0, 1, x, y}; }
+    // Translate, rotate (degrees, clockwise) and scale about a centre, in that order of application: scale first.
+    static Affine About(Vec2 centre, Vec2 translate, float rotate, Vec2 scale);
+    Affine Then(const Affine& next) const;
+    Vec2 Apply(Vec2 point) const;
+    std::optional<Affine> Inverse() const;
+    bool IsIdentity() const { return xx == 1 && yx == 0 && xy == 0 && yy == 1 && x0 == 0 && y0 == 0; }
+};
+
+class Canvas {
+public:
+    // Premultiplied 0xAARRGGBB, as the overlay hands it to the compositor.
+    explicit Canvas(glm::ivec2 size);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+
+    glm::ivec2 Size() const;
+    const std::uint32_t* Pixels() const;
+
+    // Everything that follows is clipped to the areas until Reset; a repaint of what changed clears them first.
+    void BeginRepaint(std::span<const PixelRect> areas);
+    void EndRepaint();
+
+    void Save();
+    void Restore();
+    void Transform(const Affine& map);
+    void ClipRect(Rect box);
+    void ClipRoundedRect(Rect box, Corners radii);
+    // Draws what follows into a layer that is laid down at this opacity by the matching PopOpacity.
+    void PushOpacity(float opacity);
+    void PopOpacity();
+
+    // The shadows, background colour, gradient and image, and the borders of a box, in the order of CSS.
+    // Radii, borders, shadows and lengths in the style are scaled by `scale`.
+    void PaintBox(Rect box, const ComputedStyle& style, float scale);
+    void FillRect(Rect box, Color color);
+    void FillRoundedRect(Rect box, Corners radii, Color color);
+    void DrawImage(const Image& image, Rect box, ImageFit fit, Color tint, Corners radii = {});
+    void DrawText(const TextLayout& text, Vec2 topLeft);
+
+    // Keeps decoded images by resource path, so a background is not decoded each paint.
+    const Image* CachedImage(const std::string& path);
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};
+
+} // namespace soma::ui
