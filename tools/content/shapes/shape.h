@@ -47,8 +47,11 @@ Vec3 ToWorld(AnatomicalPoint point, BodySide side);
 struct Primitive {
     enum class Kind { Capsule, Ellipsoid, Box, Tube, Belly, Sheet };
 
+    // How it joins what the lines before it made.
+    enum class Operation { Add, Cut, Keep };
+
     Kind kind = Kind::Capsule;
-    bool cut = false;
+    Operation operation = Operation::Add;
     std::vector<AnatomicalPoint> points;        // In the order of the line.
     std::vector<float> numbers;                 // Radii, half sizes, widths, in the order of the line.
     std::map<std::string, float, std::less<>> options; // blend=, lift=, tendon=, r=
