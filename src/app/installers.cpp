@@ -3,6 +3,7 @@
 #include "backend/content_feed_client.h"
 #include "content/catalogues/pose_table.h"
 #include "content/catalogues/structure_catalog.h"
+#include "content/library/content_catalogue.h"
 #include "engine/core/container.h"
 #include "services/analytics/analytics_service.h"
 #include "services/analytics/analytics_sink.h"
@@ -58,6 +59,8 @@ void InstallCatalogues(Container& container) {
         .As<IStructureCatalog>();
     container.BindValue(PartRelationTable(table(kRelationTablePath))).As<IRelationService>();
     container.Bind<TermDictionary>().As<ITermDictionary>();
+    container.Bind<ContentDocumentDownloader>().As<IContentDocumentSource>();
+    container.Bind<ContentCatalogue>().As<IContentCatalogue, IContentItemSource>();
 }
 
 } // namespace soma

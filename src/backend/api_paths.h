@@ -7,6 +7,8 @@ namespace soma::api {
 
 inline constexpr std::string_view kRemoteConfig = "/config";
 inline constexpr std::string_view kStoryEvent = "/stories/events";
+// Followed by the language, "/" and the version of the form: "/content/ru/v1".
+inline constexpr std::string_view kContentDocument = "/content/";
 
 inline constexpr std::string_view kRegister = "/auth/register";
 inline constexpr std::string_view kRegisterWithCode = "/auth/register/confirm";
