@@ -4,6 +4,8 @@
 #include "content/catalogues/pose_table.h"
 #include "content/catalogues/structure_catalog.h"
 #include "content/library/content_catalogue.h"
+#include "content/library/lesson_cue_table.h"
+#include "content/textures/texture_loader.h"
 #include "engine/core/container.h"
 #include "services/analytics/analytics_service.h"
 #include "services/analytics/analytics_sink.h"
@@ -61,6 +63,8 @@ void InstallCatalogues(Container& container) {
     container.Bind<TermDictionary>().As<ITermDictionary>();
     container.Bind<ContentDocumentDownloader>().As<IContentDocumentSource>();
     container.Bind<ContentCatalogue>().As<IContentCatalogue, IContentItemSource>();
+    container.Bind<TextureLoader>().As<ITextureLoader>();
+    container.Bind<JsonLookupTable>().As<ILessonCueTable>();
 }
 
 } // namespace soma

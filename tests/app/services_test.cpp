@@ -1,5 +1,6 @@
 #include "content/catalogues/pose_table.h"
 #include "content/catalogues/structure_catalog.h"
+#include "content/library/lesson_cue_table.h"
 #include "services/analytics/analytics_sink.h"
 #include "services/analytics/event_reporter.h"
 #include "services/localization/localization_service.h"
@@ -200,6 +201,22 @@ TEST_F(Services, RelationsSkipBadRowsAndPosesMergeByVariant) {
     EXPECT_EQ(poses.LookupInGroup("first", "a,b", PoseVariant::Second)->position.x, 1);
     EXPECT_EQ(poses.LookupWithFallback("second", "a,b", chain, PoseVariant::First)->position.x, 2);
     EXPECT_FALSE(poses.LookupWithFallback("first", "a,b", chain, PoseVariant::First));
+}
+
+TEST_F(Services, LessonCuesAreFiledByExactKeyAndTheLaterSetWins) {
+    AddResource(kLessonCuesPath, R"({"sets": [{"key": "heart", "cues": [{"name": "focus", "seconds": 1.5}]},
+                                              {"key": "Heart", "cues": []}, {"key": " ", "cues": [{"name": "x"}]},
+                                              {"key": "heart", "cues": [{"name": "show", "seconds": 3}]}]})");
+    Restart();
+    ILessonCueTable& cues = Get<ILessonCueTable>();
+    EXPECT_THAT(cues.GetCues("heart"), ElementsAre(LessonCue{"show", 3}));
+    EXPECT_THAT(cues.GetCues("Heart"), IsEmpty());
+    EXPECT_THAT(cues.GetCues(" "), IsEmpty());
+
+    AddResource(kLessonCuesPath, "[broken");
+    Restart();
+    EXPECT_THAT(Get<ILessonCueTable>().GetCues("heart"), IsEmpty());
+    EXPECT_THAT(warnings, Contains(HasSubstr("lesson cues")));
 }
 
 } // namespace
