@@ -1,5 +1,6 @@
 #include "app/installers.h"
 
+#include "backend/backend_api.h"
 #include "backend/content_feed_client.h"
 #include "content/catalogues/pose_table.h"
 #include "content/catalogues/structure_catalog.h"
@@ -52,6 +53,7 @@ void InstallDataServices(Container& container) {
     container.Bind<BackendEndpoints>();
     container.Bind<AuthTokenStore>().As<IAuthTokenProvider>();
     container.Bind<ContentFeedClient>().As<IContentFeedApi>();
+    container.Bind<BackendApi>().As<IBackendApi>();
     container.Bind<RemoteConfigService>().As<IRemoteConfigService>();
 }
 

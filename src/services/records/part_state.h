@@ -21,7 +21,9 @@ struct PartSetSnapshot {
     explicit PartSetSnapshot(UtcTime timeStamp) : timeStamp(timeStamp) {}
     PartSetSnapshot(UtcTime timeStamp, std::string label, std::set<std::string> visibleNames,
                     std::set<std::string> extraNames)
-        : timeStamp(timeStamp), label(std::move(label)), visibleNames(std::move(visibleNames)),
+        : timeStamp(timeStamp),
+          label(std::move(label)),
+          visibleNames(std::move(visibleNames)),
           extraNames(std::move(extraNames)) {}
 
     UtcTime timeStamp;

@@ -1,0 +1,64 @@
+#include "backend/backend_api.h"
+#include "tests/app/backend_fixture.h"
+
+namespace soma {
+namespace {
+
+using namespace testing;
+
+struct Api : BackendClient {
+    Api() { Tokens().SetTokens({TokenExpiringIn(1h), "refresh"}); }
+    IBackendApi& Backend() { return Get<IBackendApi>(); }
+
+    static constexpr std::string_view kProfile = R"({"id": "7", "name": "Ann", "region": ""})";
+};
+
+TEST_F(Api, TheProfileIsKeptUntilAReloadFails) {
+    answers = {{200, std::string(kProfile)}};
+    EXPECT_EQ(Await(Backend().GetProfileAsync())->name, "Ann");
+    EXPECT_EQ(Await(Backend().GetProfileAsync())->name, "Ann");
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_THAT(warnings, Contains(HasSubstr("kept profile")));
+
+    answers = {{404, ""}};
+    EXPECT_EQ(Await(Backend().ReloadProfileAsync()), std::nullopt);
+    EXPECT_EQ(Backend().CachedProfile(), std::nullopt);
+    EXPECT_EQ(asked.size(), 2u);
+}
+
+TEST_F(Api, SigningOutForgetsTheSessionOnlyWhenTheBackendAgrees) {
+    answers = {{200, std::string(kProfile)}, {400, R"({"message": "No"})"}, {200, R"({"ok": true})"}};
+    Await(Backend().GetProfileAsync());
+    EXPECT_FALSE(Await(Backend().SignOutAsync()));
+    EXPECT_FALSE(Await(Backend().SignOutAsync()));
+    EXPECT_TRUE(Tokens().HasTokens());
+    EXPECT_TRUE(Backend().CachedProfile());
+    EXPECT_TRUE(Await(Backend().SignOutAsync()));
+    EXPECT_FALSE(Tokens().HasTokens());
+    EXPECT_FALSE(Backend().CachedProfile());
+    EXPECT_THROW(Await(Backend().SignOutAsync()), AuthError);
+}
+
+TEST_F(Api, ARegisteredDeviceIsNotRegisteredAgain) {
+    answers = {{200, R"({"registrationId": "r1"})"}};
+    EXPECT_EQ(Await(Backend().RegisterDeviceAsync(std::nullopt))->registrationId, "r1");
+    EXPECT_EQ(Await(Backend().RegisterDeviceAsync(DeviceRecord{.deviceId = "other"}))->registrationId, "r1");
+    EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_F(Api, OnlyUnexpectedFailuresAreErrors) {
+    struct Case {
+        ApiErrorKind kind;
+        int status;
+        bool clientErrorsExpected;
+        bool severe;
+    };
+    for (const Case& c :
+         {Case{ApiErrorKind::Network, 0, false, false}, Case{ApiErrorKind::HttpStatus, 404, true, false},
+          Case{ApiErrorKind::HttpStatus, 404, false, true}, Case{ApiErrorKind::HttpStatus, 503, true, true},
+          Case{ApiErrorKind::InvalidResponse, 200, true, true}, Case{ApiErrorKind::HttpStatus, 302, false, false}})
+        EXPECT_EQ(BackendApi::IsSevereFailure({"", c.status, c.kind}, c.clientErrorsExpected), c.severe) << c.status;
+}
+
+} // namespace
+} // namespace soma
