@@ -27,7 +27,7 @@ TEST_F(Api, TheProfileIsKeptUntilAReloadFails) {
 }
 
 TEST_F(Api, SigningOutForgetsTheSessionOnlyWhenTheBackendAgrees) {
-    answers = {{200, std::string(kProfile)}, {400, R"({"message": "No"})"}, {200, R"({"ok": true})"}};
+    answers = {{200, std::string(kProfile)}, {503, ""}, {400, R"({"message": "No"})"}, {204, ""}};
     Await(Backend().GetProfileAsync());
     EXPECT_FALSE(Await(Backend().SignOutAsync()));
     EXPECT_FALSE(Await(Backend().SignOutAsync()));
