@@ -2,6 +2,7 @@
 
 #include "backend/backend_api.h"
 #include "backend/content_feed_client.h"
+#include "backend/support_feedback.h"
 #include "content/catalogues/pose_table.h"
 #include "content/catalogues/structure_catalog.h"
 #include "content/library/content_catalogue.h"
@@ -54,6 +55,7 @@ void InstallDataServices(Container& container) {
     container.Bind<AuthTokenStore>().As<IAuthTokenProvider>();
     container.Bind<ContentFeedClient>().As<IContentFeedApi>();
     container.Bind<BackendApi>().As<IBackendApi>();
+    container.Bind<SupportFeedback>().As<ISupportFeedback>();
     container.Bind<RemoteConfigService>().As<IRemoteConfigService>();
 }
 

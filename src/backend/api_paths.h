@@ -9,6 +9,9 @@ inline constexpr std::string_view kRemoteConfig = "/config";
 inline constexpr std::string_view kStoryEvent = "/stories/events";
 // Followed by the language, "/" and the version of the form: "/content/ru/v1".
 inline constexpr std::string_view kContentDocument = "/content/";
+// A page for people, and the form that takes problem reports.
+inline constexpr std::string_view kSupportPage = "/support";
+inline constexpr std::string_view kSupportReport = "/support/reports";
 
 inline constexpr std::string_view kRegister = "/auth/register";
 inline constexpr std::string_view kRegisterWithCode = "/auth/register/confirm";

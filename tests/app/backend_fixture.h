@@ -21,8 +21,11 @@ struct BackendClient : ServicesFixture, ShownNotices {
     BackendClient() {
         const auto answer = [this](const httplib::Request& request, httplib::Response& response) {
             const std::scoped_lock lock(mutex);
+            std::string body = request.body;
+            for (const auto& [name, part] : request.files)
+                body += fmt::format("{}={} ", name, part.content);
             asked.push_back(fmt::format("{} {} [{}] {}", request.method, request.target,
-                                        request.get_header_value("Authorization"), request.body));
+                                        request.get_header_value("Authorization"), body));
             response.status = answers.empty() ? 500 : answers.front().first;
             if (answers.empty())
                 return;
