@@ -2,7 +2,9 @@
 
 #include "backend/backend_api.h"
 #include "backend/content_feed_client.h"
+#include "backend/session_state.h"
 #include "backend/support_feedback.h"
+#include "backend/update_check.h"
 #include "content/catalogues/pose_table.h"
 #include "content/catalogues/structure_catalog.h"
 #include "content/library/content_catalogue.h"
@@ -56,6 +58,9 @@ void InstallDataServices(Container& container) {
     container.Bind<ContentFeedClient>().As<IContentFeedApi>();
     container.Bind<BackendApi>().As<IBackendApi>();
     container.Bind<SupportFeedback>().As<ISupportFeedback>();
+    container.Bind<SessionState>().As<ISessionState>();
+    container.Bind<AppUpdateCheck>().As<IAppUpdateCheck>();
+    container.Bind<UsageReportClient>().As<IUsageReport>();
     container.Bind<RemoteConfigService>().As<IRemoteConfigService>();
 }
 

@@ -12,6 +12,8 @@ inline constexpr std::string_view kContentDocument = "/content/";
 // A page for people, and the form that takes problem reports.
 inline constexpr std::string_view kSupportPage = "/support";
 inline constexpr std::string_view kSupportReport = "/support/reports";
+inline constexpr std::string_view kUpdateCheck = "/updates/check";
+inline constexpr std::string_view kUsageReport = "/usage/reports";
 
 inline constexpr std::string_view kRegister = "/auth/register";
 inline constexpr std::string_view kRegisterWithCode = "/auth/register/confirm";
