@@ -27,8 +27,11 @@
 
 namespace soma {
 
-void InstallCoreServices(Container& container) {
-    container.BindValue(AppConfig::Load(container.Get<Resources>(), container.Get<DataFolder>()));
+void InstallCoreServices(Container& container, const LaunchOptions& options) {
+    AppConfig config = AppConfig::Load(container.Get<Resources>(), container.Get<DataFolder>());
+    if (options.backendUrl)
+        config.backendUrl = *options.backendUrl;
+    container.BindValue(std::move(config));
     container.Bind<FileLogger>().As<ILogService>();
     container.Bind<UrlOpener>().As<IUrlOpener>();
     container.Bind<RegionResolver>().As<IRegionService>();

@@ -5,16 +5,22 @@
 namespace soma {
 namespace {
 
-constexpr std::string_view kUsage = "Soma, a 3D atlas of the human body.\n\nUsage: soma [--help | --version]\n";
+constexpr std::string_view kUsage = R"(Soma, a 3D atlas of the human body.
 
-int RunProgram() {
+Usage: soma [--backend URL]
+       soma --help | --version
+
+  --backend URL   the address of the backend, in place of the one in the configuration
+)";
+
+int RunProgram(const LaunchOptions& options) {
     MainLoop::QuitOnSignals();
     SystemClock clock;
     Engine engine(clock, {.window = {.title = "Soma"},
                           .background = palette::kLightBackground,
                           .data = DataFolder::OfUser(),
                           .resourceFolders = {SOMA_ASSETS_DIR}});
-    InstallCoreServices(engine.services);
+    InstallCoreServices(engine.services, options);
     InstallDataServices(engine.services);
     InstallCatalogues(engine.services);
     engine.services.Start();
@@ -26,20 +32,32 @@ int RunProgram() {
 
 int main(int argc, char** argv) {
     using namespace soma;
-    if (argc > 1) {
-        const std::string_view argument = argv[1];
+    LaunchOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
         if (argument == "--help") {
             fmt::print("{}", kUsage);
-        } else if (argument == "--version") {
-            fmt::print("Soma {}\n", kAppVersion);
-        } else {
-            fmt::print(stderr, "soma: unknown argument '{}'; see --help\n", argument);
-            return 2;
+            return 0;
         }
-        return 0;
+        if (argument == "--version") {
+            fmt::print("Soma {}\n", kAppVersion);
+            return 0;
+        }
+        if (argument == "--backend" && i + 1 < argc) {
+            options.backendUrl = argv[++i];
+            while (options.backendUrl->ends_with('/'))
+                options.backendUrl->pop_back();
+            if (!OriginOf(*options.backendUrl)) {
+                fmt::print(stderr, "soma: '{}' is no http or https address\n", *options.backendUrl);
+                return 2;
+            }
+            continue;
+        }
+        fmt::print(stderr, "soma: unknown argument '{}'; see --help\n", argument);
+        return 2;
     }
     try {
-        return RunProgram();
+        return RunProgram(options);
     } catch (const std::exception& error) {
         fmt::print(stderr, "soma: {}\n", error.what());
         return 1;
