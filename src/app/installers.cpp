@@ -1,5 +1,6 @@
 #include "app/installers.h"
 
+#include "app/launch/launch_driver.h"
 #include "backend/backend_api.h"
 #include "backend/content_feed_client.h"
 #include "backend/session_state.h"
@@ -77,6 +78,12 @@ void InstallCatalogues(Container& container) {
     container.Bind<ContentCatalogue>().As<IContentCatalogue, IContentItemSource>();
     container.Bind<TextureLoader>().As<ITextureLoader>();
     container.Bind<JsonLookupTable>().As<ILessonCueTable>();
+}
+
+void InstallLaunch(Container& container) {
+    container.Bind<StartScreenPolicy>().As<IStartScreenPolicy>();
+    container.Bind<AppLauncher>().As<AppLauncher, IContentDownloads>();
+    container.Bind<LaunchDriver>();
 }
 
 } // namespace soma

@@ -22,4 +22,7 @@ void InstallDataServices(Container& container);
 // Binds the tables that describe the body.
 void InstallCatalogues(Container& container);
 
+// Binds the launch: its policy, its attempts and what drives them.
+void InstallLaunch(Container& container);
+
 } // namespace soma
