@@ -15,15 +15,6 @@ constexpr const char* kTimePattern = "%Y-%m-%d %H:%M:%S";
 constexpr std::chrono::days kMaxAge{7};
 constexpr std::uintmax_t kMaxFileBytes = 0xFFFFF;
 
-// "Start" out of "void soma::(anonymous namespace)::Driver::Start(int) const".
-std::string MemberName(std::string_view signature) {
-    std::string name = text::Replace(signature, "(anonymous namespace)", "");
-    name.resize(std::min(name.find('('), name.size()));
-    if (name.ends_with("::"))
-        name.resize(name.size() - 2);
-    return name.substr(name.find_last_of(": ") + 1);
-}
-
 void TryFileStep(LogSeverity severity, std::string_view name, const auto& step) {
     try {
         step();
@@ -38,9 +29,7 @@ FileLogger::FileLogger(const MainLoop& loop, Preferences& preferences, const Dat
     : clock(loop.GetClock()), preferences(preferences), file(data.path / kLogFileName) {}
 
 void FileLogger::Log(LogLevel level, std::string_view message, std::source_location where) {
-    const std::string line = fmt::format("[{}] {} ({}.{}:{}) #soma", LevelName(level), message,
-                                         std::filesystem::path(where.file_name()).stem().string(),
-                                         MemberName(where.function_name()), where.line());
+    const std::string line = FormatLogLine(level, message, where);
     if (level >= LogLevel::Error) {
         TryFileStep(LogSeverity::Warning, "delete", [&] { DiscardOldFile(); });
         TryFileStep(LogSeverity::Warning, "cut", [&] { TrimLogFile(); });

@@ -59,4 +59,13 @@ public:
     }
 };
 
+// "[ERROR] message (file.Member:12) #soma"
+std::string FormatLogLine(LogLevel level, std::string_view message, std::source_location where);
+
+// Writes to the console only.
+class ConsoleLogger final : public ILogService {
+public:
+    void Log(LogLevel level, std::string_view message, std::source_location where) override;
+};
+
 } // namespace soma

@@ -1,0 +1,211 @@
+#include "content/model/labelled_asset_loader.h"
+
+#include "services/vocabulary/content_keys.h"
+
+namespace soma {
+namespace {
+
+constexpr std::string_view kProgressFormatKey = "loading.progress";
+constexpr std::string_view kProgressFormatRussian = "Загрузка {} из {}";
+constexpr std::string_view kProgressFormatOther = "Loading {} of {}";
+
+void Report(const FractionProgress& progress, float value) {
+    if (progress)
+        progress(value);
+}
+
+} // namespace
+
+std::string SplitSpecification::Key() const {
+    return side ? fmt::format("{}{}{}", label, kKeySeparator, *side) : label;
+}
+
+SplitSpecification LabelledAssetLoader::SplitSpec(std::string_view specification) {
+    const std::size_t colon = specification.find(kSideSeparator);
+    if (colon == std::string_view::npos)
+        return {std::string(specification), std::nullopt};
+    return {std::string(specification.substr(0, colon)), std::string(specification.substr(colon + 1))};
+}
+
+bool LabelledAssetLoader::SideFilter(std::string_view name, std::string_view side) {
+    name = text::TrimEnd(name);
+    const bool right = name.ends_with(SideSuffix(Side::Right));
+    const bool left = name.ends_with(SideSuffix(Side::Left));
+    if (!right && !left)
+        return true;
+    if (side == SideName(Side::Right))
+        return right;
+    if (side == SideName(Side::Left))
+        return left;
+    return true;
+}
+
+std::string LabelledAssetLoader::FormatProgressText(std::size_t done, std::size_t total) const {
+    const std::string& language = settings.Values().contentLanguage;
+    const bool unset = text::IsBlank(language) || language == kUnsetLanguage;
+    std::string format(unset || text::StartsWithIgnoreCase(language, kRussian) ? kProgressFormatRussian
+                                                                               : kProgressFormatOther);
+    if (localization)
+        if (std::string localized = localization->GetText(kProgressFormatKey);
+            !text::IsBlank(localized) && localized != kProgressFormatKey)
+            format = std::move(localized);
+    try {
+        return fmt::format(fmt::runtime(format), done, total);
+    } catch (const fmt::format_error&) {
+        return fmt::format(fmt::runtime(kProgressFormatOther), done, total);
+    }
+}
+
+std::vector<AssetLocation> LabelledAssetLoader::Locate(const SplitSpecification& split, bool& filtered) const {
+    filtered = false;
+    std::vector<AssetLocation> found = packages.Locate(split.Key(), AssetType::Prefab);
+    if (found.empty() && split.side) {
+        filtered = true;
+        found = packages.Locate(split.label, AssetType::Prefab);
+    }
+    return found;
+}
+
+Task<std::vector<LoadedItem>> LabelledAssetLoader::LoadLabelAsync(std::string specification, FractionProgress progress,
+                                                                  CancellationToken token) {
+    token.ThrowIfCancelled();
+    Report(progress, 0);
+    co_await packages.InitializeAsync();
+    const SplitSpecification split = SplitSpec(specification);
+    bool filtered = false;
+    const std::vector<AssetLocation> locations = Locate(split, filtered);
+    if (locations.empty()) {
+        log.Warning("There is no content under '{}'", split.Key());
+        Report(progress, 1);
+        co_return {};
+    }
+    const std::string key = filtered ? split.label : split.Key();
+    std::vector<PrefabPointer> prefabs;
+    try {
+        prefabs = co_await WithCancellation(
+            packages.LoadAllAsync<Prefab>(key, [progress](float done) { Report(progress, done * 0.9f); }), token);
+    } catch (const OperationCancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        log.Error("The content of '{}' did not load: {}", key, error.what());
+        throw;
+    }
+    std::vector<LoadedItem> items;
+    bool skipped = false;
+    for (PrefabPointer& prefab : prefabs) {
+        if (!prefab)
+            continue;
+        if (filtered && !SideFilter(prefab->Pattern().Name(), *split.side)) {
+            skipped = true;
+            continue;
+        }
+        items.push_back({LoadedItem::Kind::Loaded, {}, std::move(prefab)});
+    }
+    if (skipped)
+        Report(progress, 1);
+    co_return items;
+}
+
+Task<std::vector<LoadedItem>> LabelledAssetLoader::LoadKeysAsync(std::vector<std::string> names,
+                                                                 FractionProgress progress, CancellationToken token) {
+    std::vector<LoadedItem> items;
+    for (std::size_t start = 0; start < names.size(); start += kBatchSize) {
+        token.ThrowIfCancelled();
+        const std::size_t end = std::min(names.size(), start + kBatchSize);
+        std::vector<Task<LoadedItem>> batch;
+        for (std::size_t i = start; i < end; ++i)
+            batch.push_back(itemLoader.LoadItemAsync(names[i], token));
+        co_await WhenAll(batch);
+        for (const Task<LoadedItem>& load : batch)
+            items.push_back(load.Result());
+        Report(progress, static_cast<float>(end) / static_cast<float>(names.size()));
+    }
+    co_return items;
+}
+
+Task<std::vector<LoadedItem>> LabelledAssetLoader::LoadAllAsync(std::vector<std::string> specifications,
+                                                                FractionProgress progress, TextProgress status,
+                                                                CancellationToken token) {
+    token.ThrowIfCancelled();
+    Report(progress, 0);
+    co_await packages.InitializeAsync();
+    OrderedMap<std::string, AssetLocation> locations;
+    for (std::size_t i = 0; i < specifications.size(); ++i) {
+        token.ThrowIfCancelled();
+        const SplitSpecification split = SplitSpec(specifications[i]);
+        bool filtered = false;
+        const std::vector<AssetLocation> found = Locate(split, filtered);
+        for (const AssetLocation& location : found)
+            if (!filtered || SideFilter(location.key, *split.side))
+                locations.TryAdd(location.key, location);
+        if (found.empty())
+            log.Warning("There is no content under '{}'", split.Key());
+        Report(progress, static_cast<float>(i + 1) * 0.1f / static_cast<float>(specifications.size()));
+    }
+    if (locations.empty()) {
+        Report(progress, 1);
+        co_return {};
+    }
+
+    const std::size_t total = locations.size();
+    if (status)
+        status(FormatProgressText(0, total));
+    std::vector<std::pair<std::string, Task<PrefabPointer>>> loads;
+    for (const auto& [key, location] : locations)
+        loads.emplace_back(key, packages.LoadAsync<Prefab>(key));
+    std::size_t reported = 0;
+    while (true) {
+        const auto done = static_cast<std::size_t>(
+            std::ranges::count_if(loads, [](const auto& load) { return load.second.IsDone(); }));
+        if (done == total)
+            break;
+        token.ThrowIfCancelled();
+        Report(progress, 0.1f + 0.85f * static_cast<float>(done) / static_cast<float>(total));
+        if (done != reported && status)
+            status(FormatProgressText(reported = done, total));
+        co_await NextFrame(token);
+    }
+
+    std::vector<LoadedItem> items;
+    std::size_t failed = 0;
+    for (auto& [key, load] : loads) {
+        if (load.Succeeded() && load.Result()) {
+            items.push_back({LoadedItem::Kind::Loaded, {}, load.Result()});
+            loadedKeys.insert(key);
+        } else {
+            if (const auto failure = load.Failure())
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const std::exception& error) {
+                    log.Warning("'{}' did not load: {}", key, error.what());
+                }
+            ++failed;
+        }
+    }
+    if (failed > 0)
+        log.Warning("{} of {} parts did not load", failed, total);
+    // A load of which nothing arrived is a failure, not an empty model.
+    if (items.empty())
+        throw PackageError(fmt::format("None of the {} parts of the model could be loaded", total));
+    Report(progress, 1);
+    co_return items;
+}
+
+Task<bool> LabelledAssetLoader::AreLoadedAsync(std::vector<std::string> specifications, CancellationToken token) {
+    if (loadedKeys.empty())
+        co_return false;
+    for (const std::string& specification : specifications) {
+        token.ThrowIfCancelled();
+        const SplitSpecification split = SplitSpec(specification);
+        bool filtered = false;
+        const std::vector<AssetLocation> found = Locate(split, filtered);
+        if (found.empty())
+            co_return false;
+        for (const AssetLocation& location : found)
+            if ((!filtered || SideFilter(location.key, *split.side)) && !loadedKeys.contains(location.key))
+                co_return false;
+    }
+    co_return true;
+}
+
+} // namespace soma

@@ -1,0 +1,117 @@
+#include "content/catalogues/structure_catalog.h"
+#include "content/model/labelled_asset_loader.h"
+#include "content/model/model_assembly.h"
+#include "content/model/part_info.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/support/ball.h"
+
+namespace soma {
+namespace {
+
+using namespace testing;
+
+struct MemorySettingsStore : ISettingsStore {
+    bool HasChosenTheme() const override { return false; }
+    Task<UserSettingsData> LoadAsync() override { return CompletedTask(data); }
+    Task<> SaveAsync(const UserSettingsData& saved) override {
+        data = saved;
+        return CompletedTask();
+    }
+    UserSettingsData data;
+};
+
+TEST(ModelKeys, ExpandIntoTheSpecificationsOfTheirPackages) {
+    const ModelKeyExpander expander;
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"bone", {"bone"}},
+        {"bone(l)", {"bone:left"}},
+        {"bone_arm", {"bone_arm:right", "bone_arm:left"}},
+        {"bone_cartilage_arm(r)", {"bone_arm:right", "cartilage_arm:right"}},
+        {"vein_head(l)", {"vein_head:left"}},
+        {"bone_bone_head", {"bone_head", "bone_head"}},
+        {"bone_head+bone_head + vein_leg(r)", {"bone_head", "vein_leg:right"}},
+        {"skull_detail", {"skull_detail"}},
+        {"artery_body",
+         {"artery_arm:right", "artery_arm:left", "artery_head", "artery_leg:right", "artery_leg:left", "artery_trunk",
+          "artery_neck"}},
+        {"Humerus (r)", {"Humerus :right"}},
+    };
+    for (const auto& [key, expected] : cases)
+        EXPECT_EQ(expander.ExpandSpec(key), expected) << key;
+}
+
+struct ModelLoading : EngineFixture {
+    ModelLoading() {
+        const auto ball = [](const char* name, std::vector<std::string> labels) {
+            return PackageWriter::Part{{name, Ball({}, 0.05f, 3)}, std::move(labels)};
+        };
+        const PackageWriter::Part arm[] = {ball("Humerus (r)", {"bone_arm_right", "bone_arm"}),
+                                           ball("Humerus (l)", {"bone_arm"}), ball("Scapula", {"bone_arm"})};
+        writer.AddModel("arm.glb", arm);
+        writer.WriteCatalogue();
+    }
+
+    const StructureCatalog catalogue{
+        R"json({"entries": [{"name": "Humerus (r)", "names": {"defaultText": "Плечевая кость"}}]})json",
+        R"json({"entries": [{"name": "Humerus (r)", "categories": "bone", "kinds": "arm"}]})json", ""};
+    ModelScene scene;
+    PrefabCache cache;
+    PrefabLoader prefabs{cache, engine.packages};
+    PartItemLoader items{cache, prefabs, scene};
+    ModelAssembler assembler{catalogue, scene, engine.scene};
+    MemorySettingsStore store;
+    UserSettingsModel settings{store};
+    ConsoleLogger log;
+    LabelledAssetLoader loader{items, log, settings, engine.packages, nullptr};
+
+    std::vector<std::string> Names(const std::vector<LoadedItem>& loaded) {
+        std::vector<std::string> names;
+        for (const LoadedItem& item : loaded)
+            names.push_back(item.prefab ? item.prefab->Pattern().Name() : item.part->Name());
+        return names;
+    }
+};
+
+TEST_F(ModelLoading, ASideFallsBackToItsLabelWithoutTheOtherSide) {
+    std::vector<std::string> texts;
+    const auto loaded = Await(loader.LoadAllAsync({"bone_arm:right", "bone_arm:left", "nothing"}, {},
+                                                  [&](const std::string& text) { texts.push_back(text); }, {}));
+    EXPECT_THAT(Names(loaded), ElementsAre("Humerus (r)", "Humerus (l)", "Scapula"));
+    EXPECT_EQ(texts.front(), "Загрузка 0 из 3");
+    EXPECT_THAT(warnings, ElementsAre(HasSubstr("'nothing'")));
+    EXPECT_TRUE(Await(loader.AreLoadedAsync({"bone_arm:left"}, {})));
+    EXPECT_FALSE(Await(loader.AreLoadedAsync({"nothing"}, {})));
+
+    EXPECT_THAT(Names(Await(loader.LoadLabelAsync("bone_arm:left", {}, {}))), ElementsAre("Humerus (l)", "Scapula"));
+    EXPECT_THAT(Await(loader.LoadAllAsync({"nothing"}, {}, {}, {})), IsEmpty());
+}
+
+TEST_F(ModelLoading, ALoadOfWhichNothingArrivedFails) {
+    std::filesystem::resize_file(folder / "content/arm.glb", 10);
+    EXPECT_THROW(Await(loader.LoadAllAsync({"bone_arm:right"}, {}, {}, {})), PackageError);
+    EXPECT_FALSE(Await(loader.AreLoadedAsync({"bone_arm:right"}, {})));
+}
+
+TEST_F(ModelLoading, APartInTheModelWinsOverACopyAndCarriesItsRecord) {
+    SceneObject& root = *scene.Root();
+    SceneObject& old = engine.scene.Create("Humerus (r)", &root);
+    old.SetActive(false);
+    SceneObject& gone = engine.scene.Create("Gone", &root);
+    const auto parts = Await(assembler.InstantiateAsync(Await(loader.LoadLabelAsync("bone_arm", {}, {})), {}));
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0], &old);
+    EXPECT_TRUE(old.IsActiveSelf());
+    // The left one has no record of its own, and takes that of the right.
+    EXPECT_EQ(parts[1]->GetComponent<PartInfo>()->Record()->name, "Humerus (r)");
+    EXPECT_EQ(parts[2]->GetComponent<PartInfo>(), nullptr);
+
+    ModelPruner pruner(scene, nullptr);
+    pruner.Prune(parts);
+    RunFrames();
+    EXPECT_EQ(root.ChildCount(), 3u);
+    EXPECT_EQ(root.FindChild("Gone"), nullptr);
+    (void)gone;
+}
+
+} // namespace
+} // namespace soma
