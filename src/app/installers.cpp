@@ -10,6 +10,7 @@
 #include "content/catalogues/structure_catalog.h"
 #include "content/library/content_catalogue.h"
 #include "content/library/lesson_cue_table.h"
+#include "content/model/model_loader.h"
 #include "content/textures/texture_loader.h"
 #include "engine/core/container.h"
 #include "services/analytics/analytics_service.h"
@@ -78,6 +79,21 @@ void InstallCatalogues(Container& container) {
     container.Bind<ContentCatalogue>().As<IContentCatalogue, IContentItemSource>();
     container.Bind<TextureLoader>().As<ITextureLoader>();
     container.Bind<JsonLookupTable>().As<ILessonCueTable>();
+}
+
+void InstallModel(Container& container) {
+    container.Bind<CurrentModelKey>().As<ICurrentModelKey>();
+    container.Bind<ModelScene>().As<IModelScene>();
+    container.Bind<PrefabCache>().As<IPrefabCache>();
+    container.Bind<PrefabLoader>().As<IPrefabLoader>();
+    container.Bind<PartItemLoader>().As<IPartItemLoader>();
+    container.Bind<ModelKeyExpander>().As<IModelKeyExpander>();
+    container.Bind<ModelAssembler>().As<IModelAssembler>();
+    container.Bind<ModelKeySetter>().As<IModelKeySetter>();
+    container.Bind<ModelPruner>().As<IModelPruner>();
+    container.Bind<PartStateHistory>().As<IPartStateHistory>();
+    container.Bind<LabelledAssetLoader>().As<ILabelledAssetLoader>();
+    container.Bind<ModelLoader>().As<IModelLoader>();
 }
 
 void InstallLaunch(Container& container) {

@@ -22,6 +22,9 @@ void InstallDataServices(Container& container);
 // Binds the tables that describe the body.
 void InstallCatalogues(Container& container);
 
+// Binds the body model in the scene and its loading.
+void InstallModel(Container& container);
+
 // Binds the launch: its policy, its attempts and what drives them.
 void InstallLaunch(Container& container);
 

@@ -1,6 +1,7 @@
 #include "content/catalogues/structure_catalog.h"
 #include "content/model/labelled_asset_loader.h"
 #include "content/model/model_assembly.h"
+#include "content/model/model_loader.h"
 #include "content/model/part_info.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/ball.h"
@@ -18,6 +19,16 @@ struct MemorySettingsStore : ISettingsStore {
         return CompletedTask();
     }
     UserSettingsData data;
+};
+
+// Knows no texts, so every text falls back.
+struct NoTexts : ILocalizationService {
+    const std::string& CurrentLanguage() const override { return language; }
+    void SetLanguage(std::string_view) override {}
+    std::string GetText(std::string_view key, std::string_view) override { return std::string(key); }
+    const StringTable& GetTable(std::string_view) override { return table; }
+    std::string language = "en";
+    StringTable table;
 };
 
 TEST(ModelKeys, ExpandIntoTheSpecificationsOfTheirPackages) {
@@ -111,6 +122,60 @@ TEST_F(ModelLoading, APartInTheModelWinsOverACopyAndCarriesItsRecord) {
     EXPECT_EQ(root.ChildCount(), 3u);
     EXPECT_EQ(root.FindChild("Gone"), nullptr);
     (void)gone;
+}
+
+struct Loader : ModelLoading {
+    std::vector<std::string> Children() {
+        std::vector<std::string> names;
+        for (const SceneObject* child : scene.Root()->Children())
+            names.push_back(child->Name());
+        return names;
+    }
+    Task<> Load(std::string key, bool resetHistory = true) {
+        return model.LoadAsync({.key = std::move(key), .focusAfterLoad = false, .resetHistory = resetHistory}, {});
+    }
+
+    NoTexts texts;
+    CurrentModelKey currentKey;
+    ModelKeyExpander expander;
+    ModelPruner pruner{scene, nullptr};
+    PartStateHistory history{engine.scene, engine.loop};
+    ModelLoader model{log, loader, assembler, history, currentKey, pruner, expander, texts, nullptr, nullptr};
+};
+
+TEST_F(Loader, AModelReplacesTheOneBeforeAndKeepsItsHistoryIfAsked) {
+    std::vector<float> progress;
+    std::vector<std::string> statuses;
+    std::vector<std::string> loaded;
+    Connections watching;
+    watching += model.progressChanged.Connect([&](float value) { progress.push_back(value); });
+    watching += model.statusChanged.Connect([&](const std::string& status) { statuses.push_back(status); });
+    watching += model.modelLoaded.Connect([&](const ModelLoadResult& result) { loaded.push_back(result.key); });
+    Await(Load("bone_arm(r)"));
+    EXPECT_THAT(Children(), ElementsAre("Humerus (r)"));
+    EXPECT_EQ(currentKey.ShortKey(), "arm(r)");
+    EXPECT_EQ(history.SnapshotCount(), 1);
+    EXPECT_EQ(progress.front(), 0);
+    EXPECT_EQ(progress.back(), 1);
+    EXPECT_THAT(statuses, Contains("Loading the model"));
+    EXPECT_EQ(statuses.back(), "");
+
+    Await(Load("bone_arm(l)", false));
+    RunFrames();
+    // No package has the left side alone, so the label's parts come without those of the right.
+    EXPECT_THAT(Children(), ElementsAre("Humerus (l)", "Scapula"));
+    EXPECT_EQ(currentKey.PreviousKey(), "bone_arm(r)");
+    EXPECT_EQ(history.SnapshotCount(), 2);
+    EXPECT_THAT(loaded, ElementsAre("bone_arm(r)", "bone_arm(l)"));
+}
+
+TEST_F(Loader, AKeyWithNothingBehindItFailsAndLeavesTheModel) {
+    Await(Load("bone_arm(r)"));
+    EXPECT_THROW(Await(Load("vein_leg")), UnknownKeyError);
+    RunFrames();
+    EXPECT_THAT(Children(), ElementsAre("Humerus (r)"));
+    EXPECT_EQ(currentKey.PreviousKey(), "bone_arm(r)");
+    EXPECT_THAT(errors, Contains(HasSubstr("'vein_leg' did not load")));
 }
 
 } // namespace

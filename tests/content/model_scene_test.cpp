@@ -61,7 +61,7 @@ TEST_F(ModelParts, AVisibleSetShowsOnlyTheRegisteredPartsItNames) {
 }
 
 TEST_F(ModelParts, UndoGoesBackOneStepButNeverPastTheFirst) {
-    PartStateHistory history(engine.scene, clock);
+    PartStateHistory history(engine.scene, engine.loop);
     SceneObject& humerus = engine.scene.Create("Humerus (r)", &root);
     humerus.AddComponent<PartInfo>(nullptr);
     SceneObject& nested = engine.scene.Create("nested", &humerus);

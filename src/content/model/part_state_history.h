@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/clock.h"
+#include "engine/core/main_loop.h"
 #include "engine/scene/scene.h"
 #include "services/records/part_state.h"
 
@@ -31,7 +31,7 @@ public:
 
 class PartStateHistory final : public IPartStateHistory {
 public:
-    PartStateHistory(Scene& scene, const Clock& clock) : scene(scene), clock(clock) {}
+    PartStateHistory(Scene& scene, const MainLoop& loop) : scene(scene), clock(loop.GetClock()) {}
 
     PartSetSnapshot CurrentSnapshot() const override;
     int SnapshotCount() const override { return static_cast<int>(snapshots.size()); }

@@ -1,0 +1,111 @@
+#include "content/model/model_loader.h"
+
+#include "services/vocabulary/content_keys.h"
+
+namespace soma {
+namespace {
+
+struct Stage {
+    std::string_view key;
+    std::string_view fallback;
+};
+
+constexpr Stage kLoading{"loading.stage.parts", "Loading the model"};
+constexpr Stage kPlacing{"loading.stage.placing", "Putting it together"};
+constexpr Stage kFinishing{"loading.stage.finishing", "Almost done"};
+
+} // namespace
+
+std::string ModelLoader::ShortKeyOf(std::string_view key) {
+    std::string_view suffix;
+    for (const Side side : kSides)
+        if (key.ends_with(SideSuffix(side))) {
+            suffix = key.substr(key.size() - SideSuffix(side).size());
+            key.remove_suffix(suffix.size());
+        }
+    const std::vector<std::string> tokens = text::Split(key, kKeySeparator);
+    return (tokens.empty() ? std::string() : text::ToLower(tokens.back())) + std::string(suffix);
+}
+
+std::string ModelLoader::LocalizedOr(std::string_view key, std::string_view fallback) {
+    const std::string text = localization.GetText(key);
+    return text::IsBlank(text) || text == key ? std::string(fallback) : text;
+}
+
+Task<> ModelLoader::LoadAsync(LayerLoadRequest request, CancellationToken token) {
+    if (downloads)
+        downloads->CancelContentDownload();
+    std::exception_ptr failure;
+    try {
+        co_await RunStagesAsync(request, token);
+    } catch (const std::exception& error) {
+        log.Error("The model '{}' did not load: {}", request.key, error.what());
+        failure = std::current_exception();
+    }
+    if (downloads)
+        downloads->RestartContentDownload();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+Task<> ModelLoader::RunStagesAsync(LayerLoadRequest request, CancellationToken token) {
+    currentKey.SetPreviousKey(currentKey.Key());
+    currentKey.SetKey(request.key);
+    currentKey.SetShortKey(ShortKeyOf(request.key));
+    progressChanged.Raise(0);
+    statusChanged.Raise(LocalizedOr(kLoading.key, kLoading.fallback));
+
+    // Reports reach the screens at the next update, never inside the loader's own call.
+    const FractionProgress fraction =
+        PostedProgress(*this, [this](float done) { progressChanged.Raise(done * 0.85f); });
+    const Handle<ModelLoader> self(*this);
+    const TextProgress status = [self](const std::string& text) {
+        MainLoop::Current().Post([self, text] {
+            if (self)
+                self->statusChanged.Raise(text);
+        });
+    };
+    const std::vector<LoadedItem> items =
+        co_await loader.LoadAllAsync(expander.ExpandSpec(request.key), fraction, status, token);
+    // Nothing to show is a failure, and leaves the model as it was.
+    if (items.empty())
+        throw UnknownKeyError(request.key);
+    progressChanged.Raise(0.85f);
+    statusChanged.Raise(LocalizedOr(kPlacing.key, kPlacing.fallback));
+
+    std::vector<SceneObject*> parts = co_await assembler.InstantiateAsync(items, token);
+    pruner.Prune(parts);
+    if (request.resetHistory)
+        history.Clear();
+    history.CaptureCurrent();
+    progressChanged.Raise(0.95f);
+    statusChanged.Raise(LocalizedOr(kFinishing.key, kFinishing.fallback));
+
+    if (request.focusAfterLoad && framing) {
+        // The new parts go through an update before the camera frames them.
+        co_await NextFrame();
+        co_await NextFrame();
+        framing->FocusSelection();
+    }
+    modelLoaded.Raise(ModelLoadResult{request.key, std::move(parts), request.payload});
+    progressChanged.Raise(1);
+    statusChanged.Raise("");
+}
+
+Task<> ModelLoader::AddKeysAsync(std::vector<std::string> keys, FractionProgress progress, CancellationToken token) {
+    if (keys.empty())
+        co_return;
+    const auto report = [&](float value) {
+        if (progress)
+            progress(value);
+    };
+    report(0);
+    const std::vector<LoadedItem> items = co_await loader.LoadKeysAsync(keys, progress, token);
+    report(0.9f);
+    co_await assembler.InstantiateAsync(items, token);
+    report(0.98f);
+    history.CaptureCurrent();
+    report(1);
+}
+
+} // namespace soma
