@@ -6,8 +6,10 @@
 #include "backend/session_state.h"
 #include "backend/support_feedback.h"
 #include "backend/update_check.h"
+#include "content/audio/part_audio_service.h"
 #include "content/catalogues/pose_table.h"
 #include "content/catalogues/structure_catalog.h"
+#include "content/labels/label_catalog.h"
 #include "content/library/content_catalogue.h"
 #include "content/library/lesson_cue_table.h"
 #include "content/model/model_loader.h"
@@ -94,6 +96,10 @@ void InstallModel(Container& container) {
     container.Bind<PartStateHistory>().As<IPartStateHistory>();
     container.Bind<LabelledAssetLoader>().As<ILabelledAssetLoader>();
     container.Bind<ModelLoader>().As<IModelLoader>();
+    container.Bind<LabelTable>().As<ILabelCatalog>();
+    container.Bind<ClipCache>().As<IClipCache>();
+    container.Bind<ClipLoader>().As<IAssetLoader>();
+    container.Bind<PartAudioService>().As<IPartAudioService>();
 }
 
 void InstallLaunch(Container& container) {

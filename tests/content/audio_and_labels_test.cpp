@@ -1,0 +1,77 @@
+#include "content/audio/part_audio_service.h"
+#include "content/catalogues/structure_catalog.h"
+#include "content/labels/label_catalog.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace soma {
+namespace {
+
+using namespace testing;
+
+TEST(Labels, BadEntriesAreCountedAndTheRestRead) {
+    const std::string entry = R"json({"label": "Caput humeri", "partName": "Humerus (r)", "number": 2,
+                                  "position": {"x": 1, "y": 2, "z": 3}, "secondPoint": {"x": 0, "y": 0, "z": 1}})json";
+    const std::string broken = R"({"position": {"x": 1, "y": 2, "z": null}, "secondPoint": {"x": 0, "y": 0, "z": 1}})";
+    for (const std::string& text :
+         {"[" + entry + "," + broken + ", 7]", R"({"entries": [)" + entry + "," + broken + ", 7]}"}) {
+        const ParsedLabels parsed = ParseJsonRecordList(text);
+        ASSERT_EQ(parsed.entries.size(), 1u) << text;
+        EXPECT_EQ(parsed.entries[0].number, 2);
+        EXPECT_EQ(parsed.entries[0].position.z, 3);
+        EXPECT_EQ(parsed.skipped, 2);
+    }
+    EXPECT_EQ(
+        ParseJsonRecordList(R"([{"position": {"x": 0, "y": 0, "z": 0}, "secondPoint": {"x": 0, "y": 0, "z": 0}}])")
+            .entries[0]
+            .label,
+        "");
+    EXPECT_TRUE(ParseJsonRecordList("  ").entries.empty());
+    EXPECT_THROW(ParseJsonRecordList(R"({"other": []})"), JsonError);
+    EXPECT_THROW(ParseJsonRecordList("[1,"), JsonError);
+}
+
+struct MemorySettingsStore : ISettingsStore {
+    bool HasChosenTheme() const override { return false; }
+    Task<UserSettingsData> LoadAsync() override { return CompletedTask(data); }
+    Task<> SaveAsync(const UserSettingsData&) override { return CompletedTask(); }
+    UserSettingsData data;
+};
+
+struct PartAudio : EngineFixture {
+    PartAudio() {
+        AudioClip clip;
+        clip.samples.assign(2205, 0);
+        const std::string wav = EncodeAudio(clip, AudioFormat::Wav);
+        const PackageWriter::File files[] = {{"Humerus (r)_name_ru", AssetType::Clip, wav, {"audio_bone_ru"}},
+                                             {"Humerus (r)_Caput humeri_name_ru", AssetType::Clip, wav, {}},
+                                             {"Humerus (r)_about_ru", AssetType::Clip, "not audio", {}}};
+        writer.AddFiles("audio.pack", files);
+        writer.WriteCatalogue();
+    }
+
+    const StructureCatalog catalogue{"", "", ""};
+    MemorySettingsStore store;
+    UserSettingsModel settings{store};
+    ConsoleLogger log;
+    ClipCache cache;
+    ClipLoader loader{cache, log, engine.packages, engine.loop};
+    PartAudioService audio{cache, loader, catalogue, settings, log, engine.packages};
+};
+
+TEST_F(PartAudio, BothSidesAndEveryPinSpeakFromTheRightSidesClips) {
+    SceneObject& left = engine.scene.Create("Humerus (l)");
+    SceneObject& pin = engine.scene.Create("Caput humeri", &engine.scene.Create("Humerus (r)"));
+    pin.SetTag(std::string(kGroupTag));
+    EXPECT_THAT(audio.GetAudioKeys(left, PartAudioKinds::Both),
+                ElementsAre("Humerus (r)_name_ru", "Humerus (r)_about_ru"));
+    EXPECT_THAT(audio.GetAudioKeys(pin, PartAudioKinds::Primary), ElementsAre("Humerus (r)_Caput humeri_name_ru"));
+
+    EXPECT_EQ(Await(audio.LoadPartAudioAsync(&left, PartAudioKinds::Both, {})).size(), 1u);
+    EXPECT_THAT(warnings, Contains(HasSubstr("did not load")));
+    EXPECT_EQ(Await(audio.LoadPartAudioAsync(&pin, PartAudioKinds::Both, {})).size(), 1u);
+    EXPECT_THAT(warnings, Contains(HasSubstr("no clip Humerus (r)_Caput humeri_about_ru")));
+    EXPECT_TRUE(cache.Contains("Humerus (r)_name_ru"));
+}
+
+} // namespace
+} // namespace soma
