@@ -105,8 +105,8 @@ TEST_F(Launch, TheFirstLaunchOpensHomeAfterTheLoadingScreen) {
 TEST_F(Launch, WithTheBackendAwayTheOfflinePopupWaitsForIt) {
     SetBackend(false);
     const Task<> launch = Run();
-    RunFor(10s);
-    EXPECT_TRUE(screens.offline);
+    RunUntil([&] { return screens.offline; });
+    RunFor(5s);
     EXPECT_THAT(screens.opened, IsEmpty());
     SetBackend(true);
     Await(launch);
