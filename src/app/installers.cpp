@@ -6,7 +6,7 @@
 #include "backend/session_state.h"
 #include "backend/support_feedback.h"
 #include "backend/update_check.h"
-#include "content/audio/part_audio_service.h"
+#include "content/audio/part_audio_player.h"
 #include "content/catalogues/pose_table.h"
 #include "content/catalogues/structure_catalog.h"
 #include "content/labels/label_catalog.h"
@@ -100,6 +100,7 @@ void InstallModel(Container& container) {
     container.Bind<ClipCache>().As<IClipCache>();
     container.Bind<ClipLoader>().As<IAssetLoader>();
     container.Bind<PartAudioService>().As<IPartAudioService>();
+    container.Bind<PartAudioPlayer>().As<IPartAudioPlayer>();
 }
 
 void InstallLaunch(Container& container) {

@@ -1,4 +1,4 @@
-#include "content/audio/part_audio_service.h"
+#include "content/audio/part_audio_player.h"
 #include "content/catalogues/structure_catalog.h"
 #include "content/labels/label_catalog.h"
 #include "tests/engine/engine_fixture.h"
@@ -71,6 +71,29 @@ TEST_F(PartAudio, BothSidesAndEveryPinSpeakFromTheRightSidesClips) {
     EXPECT_EQ(Await(audio.LoadPartAudioAsync(&pin, PartAudioKinds::Both, {})).size(), 1u);
     EXPECT_THAT(warnings, Contains(HasSubstr("no clip Humerus (r)_Caput humeri_about_ru")));
     EXPECT_TRUE(cache.Contains("Humerus (r)_name_ru"));
+}
+
+TEST_F(PartAudio, ThePlayerSpeaksUntilItsClipsEndOrItIsStopped) {
+    PartAudioPlayer player(settings, audio, engine.scene, log);
+    EXPECT_TRUE(player.IsKindEnabled(PartAudioKinds::None));
+    Await(player.ToggleKindAsync(PartAudioKinds::Primary));
+    EXPECT_TRUE(player.IsKindEnabled(PartAudioKinds::Primary));
+    EXPECT_FALSE(player.IsKindEnabled(PartAudioKinds::Both));
+
+    SceneObject& humerus = engine.scene.Create("Humerus (r)");
+    player.Play(humerus);
+    EXPECT_TRUE(player.IsPlaying());
+    RunUntil([&] { return !player.IsPlaying(); }, 2s);
+
+    player.Play(humerus, PartAudioKinds::Primary);
+    RunFrames(2);
+    player.Play(humerus, PartAudioKinds::None);
+    EXPECT_TRUE(player.IsPlaying());
+    player.Stop();
+    EXPECT_FALSE(player.IsPlaying());
+    Await(player.ToggleKindAsync(PartAudioKinds::Primary));
+    player.Play(humerus);
+    EXPECT_FALSE(player.IsPlaying());
 }
 
 } // namespace
