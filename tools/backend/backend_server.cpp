@@ -4,6 +4,7 @@
 #include "tools/backend/server_context.h"
 
 #include <nlohmann/json.hpp>
+#include <sys/socket.h>
 
 #include <condition_variable>
 #include <thread>
@@ -64,9 +65,9 @@ httplib::Server::HandlerResponse BackendServer::State::ApplyFault(const httplib:
         faultChanged.wait(lock, [&] { return stopping || !applies() || fault != BackendFault::Stall; });
         --stalled;
     }
-    if (!applies() || stopping)
+    if (!applies() && !stopping)
         return httplib::Server::HandlerResponse::Unhandled;
-    if (fault == BackendFault::Fail)
+    if (fault == BackendFault::Fail || stopping)
         ReplyError(response, 503, "The backend is unavailable");
     else
         response.set_content(R"({"ok": tru)", "application/json");
@@ -76,6 +77,11 @@ httplib::Server::HandlerResponse BackendServer::State::ApplyFault(const httplib:
 BackendServer::BackendServer(BackendOptions options) : state(std::make_unique<State>(std::move(options))) {
     httplib::Server& server = state->server;
     ServerContext& context = state->context;
+    // Without the library's SO_REUSEPORT, a second backend on a port in use fails instead of sharing it.
+    server.set_socket_options([](int socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     server.set_payload_max_length(kMaxBodyBytes);
     // An idle connection would hold up stopping.
     server.set_keep_alive_max_count(1);
