@@ -1,9 +1,5 @@
 #include "tools/backend/report_store.h"
 
-#include <fmt/format.h>
-
-#include <array>
-
 namespace soma::backend {
 
 namespace {
@@ -35,9 +31,6 @@ CREATE TABLE IF NOT EXISTS support_reports (
     received_at INTEGER NOT NULL
 );
 )";
-
-constexpr std::array kTables = {std::string_view("usage_reports"), std::string_view("story_events"),
-                                std::string_view("support_reports")};
 
 SqlValue Nullable(const std::optional<std::int64_t>& value) {
     return value ? SqlValue(*value) : SqlValue(nullptr);
@@ -79,15 +72,6 @@ void ReportStore::AddStoryEvent(const StoryEvent& event) {
 std::int64_t ReportStore::AddSupportReport(std::string_view report, std::string_view log) {
     database.Run("INSERT INTO support_reports (report, log, received_at) VALUES (?, ?, ?)", report, log, Now());
     return database.LastInsertedId();
-}
-
-std::int64_t ReportStore::Count(std::string_view table) {
-    // A table name cannot be a bound value, so only the known ones are let into the SQL.
-    if (std::ranges::find(kTables, table) == kTables.end())
-        throw DatabaseError(fmt::format("There is no table of reports named {}", table));
-    Statement row = database.Prepare(fmt::format("SELECT count(*) FROM {}", table));
-    row.Step();
-    return row.Integer(0);
 }
 
 std::int64_t ReportStore::Now() const {

@@ -35,9 +35,6 @@ public:
     // Returns the report's number.
     std::int64_t AddSupportReport(std::string_view report, std::string_view log);
 
-    // How many rows a table holds: "usage_reports", "story_events" or "support_reports".
-    std::int64_t Count(std::string_view table);
-
 private:
     std::int64_t Now() const;
 

@@ -1,6 +1,7 @@
 #include "backend/content_feed_client.h"
 #include "services/remote_config/remote_config_service.h"
 #include "tests/tools/backend/local_backend.h"
+#include "tools/backend/database.h"
 
 namespace soma {
 namespace {
@@ -80,15 +81,23 @@ TEST_F(ContentRoutes, AnUpdateIsOfferedOnlyWhenOneIsOnFile) {
 }
 
 TEST_F(ContentRoutes, ReportsAreKeptAndSupportReportsPrinted) {
+    const auto rows = [this](std::string_view table) {
+        backend::Database database(backendData / "backend.sqlite");
+        backend::Statement count = database.Prepare(fmt::format("SELECT count(*) FROM {}", table));
+        count.Step();
+        return count.Integer(0);
+    };
     const auto story = Await(Get<IContentFeedApi>().SendStoryEventAsync({.storyId = "welcome", .version = 0}, {}));
     EXPECT_TRUE(story.IsSuccess()) << story.error;
     EXPECT_EQ(Send("POST", "/stories/events", R"({"version": 2})")->status, 400);
+    EXPECT_EQ(rows("story_events"), 1);
 
     const std::string usage = R"({"id": 8, "eventName": "shown", "platform": "linux"})";
     EXPECT_EQ(Send("POST", "/usage", usage)->status, 401);
     const std::string token = MakeAccount("Ada", "ada@example.org").accessToken;
     EXPECT_EQ(Send("POST", "/usage", usage, token)->status, 204);
     EXPECT_EQ(Send("POST", "/usage", R"({"id": 1.5, "eventName": "shown"})", token)->status, 400);
+    EXPECT_EQ(rows("usage_reports"), 1);
 
     const WebResponse report =
         Await(network.Send({.method = "POST",
@@ -98,6 +107,7 @@ TEST_F(ContentRoutes, ReportsAreKeptAndSupportReportsPrinted) {
     EXPECT_EQ(report.status, 201);
     EXPECT_THAT(Printed(), HasSubstr("Support report 1 received (16 bytes of log):\nProblem report | device d"));
     EXPECT_EQ(Send("POST", "/support/reports", R"({"report": "json is no form"})")->status, 400);
+    EXPECT_EQ(rows("support_reports"), 1);
 }
 
 } // namespace
