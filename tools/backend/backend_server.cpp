@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <thread>
 
@@ -47,6 +48,7 @@ struct BackendServer::State {
     httplib::Server server;
     int port = 0;
     std::thread listener;
+    std::atomic<bool> listenerEnded = false;
 
     mutable std::mutex faultMutex;
     std::condition_variable faultChanged;
@@ -121,13 +123,12 @@ BackendServer::~BackendServer() {
 }
 
 void BackendServer::Start() {
-    state->listener = std::thread([this] { state->server.listen_after_bind(); });
-    while (!state->server.is_running() && state->listener.joinable())
+    state->listener = std::thread([this] {
+        state->server.listen_after_bind();
+        state->listenerEnded = true;
+    });
+    while (!state->server.is_running() && !state->listenerEnded)
         std::this_thread::yield();
-}
-
-void BackendServer::Run() {
-    state->server.listen_after_bind();
 }
 
 void BackendServer::Stop() {

@@ -51,10 +51,8 @@ public:
     BackendServer(const BackendServer&) = delete;
     BackendServer& operator=(const BackendServer&) = delete;
 
-    // Returns once it serves.
+    // Returns once it serves, or has failed to.
     void Start();
-    // Serves on this thread until Stop.
-    void Run();
     void Stop();
 
     // As "http://127.0.0.1:port" followed by the path.
