@@ -1,0 +1,73 @@
+#include "tests/support/program/whole_program.h"
+
+#include "app/installers.h"
+#include "engine/io/files.h"
+
+namespace soma {
+
+WholeProgram::WholeProgram() {
+    files::CreateFolders(contentFolder);
+    RestartBackend();
+}
+
+WholeProgram::~WholeProgram() {
+    StopProgram();
+    server.reset();
+}
+
+void WholeProgram::Restart() {
+    StopProgram();
+    StartProgram();
+}
+
+void WholeProgram::RestartBackend() {
+    StopProgram();
+    server.reset();
+    server.emplace(backend::BackendOptions{.dataFolder = folder / "backend",
+                                           .contentFolder = contentFolder,
+                                           .assetsFolder = SourceFolder() / "assets",
+                                           .clock = &clock,
+                                           .print =
+                                               [this](std::string_view text) {
+                                                   const std::scoped_lock lock(printedMutex);
+                                                   printed.append(text).push_back('\n');
+                                               },
+                                           .passwordIterations = 1000});
+    server->Start();
+    files::Replace(folder / "data" / "config.json",
+                   fmt::format(R"({{"backendUrl": "{}", "fallbackBackendUrl": "http://127.0.0.1:1"}})", server->Url()));
+    StartProgram();
+}
+
+std::string WholeProgram::Printed() {
+    const std::scoped_lock lock(printedMutex);
+    return printed;
+}
+
+std::string WholeProgram::LastCode(std::string_view email) {
+    const std::string text = Printed();
+    const std::size_t mail = text.rfind(fmt::format("E-mail to {}\n", email));
+    const std::size_t line = mail == text.npos ? mail : text.find("code: ", mail);
+    return line == text.npos ? std::string() : text.substr(line + 6, 4);
+}
+
+void WholeProgram::StartProgram() {
+    engine.emplace(clock, EngineOptions{.window = {.title = "Soma", .size = {1280, 800}, .offScreen = true},
+                                        .data = {folder / "data"},
+                                        .contentFolder = contentFolder,
+                                        .resourceFolders = {SourceFolder() / "assets"}});
+    driver.emplace(engine->loop, clock);
+    // As the program's main composes it.
+    InstallCoreServices(engine->services);
+    InstallDataServices(engine->services);
+    InstallCatalogues(engine->services);
+    engine->services.Start();
+}
+
+void WholeProgram::StopProgram() {
+    // The engine announces the quit as it goes.
+    driver.reset();
+    engine.reset();
+}
+
+} // namespace soma

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/engine.h"
+#include "tests/support/folders.h"
+#include "tests/support/frames.h"
+#include "tools/backend/backend_server.h"
+
+namespace soma {
+
+// The whole program as its composition root binds it, off screen, on a clock driven by hand, over a temporary data
+// folder, with the local backend in this process on the same clock. The backend outlives restarts of the program.
+class WholeProgram {
+public:
+    WholeProgram();
+    ~WholeProgram();
+
+    // Quits the program, as closing its window does, and starts it again on the same data.
+    void Restart();
+    // Starts the backend again on its data, on another port, and the program with it.
+    void RestartBackend();
+
+    Engine& GetEngine() { return *engine; }
+    FrameDriver& Frames() { return *driver; }
+    template <class T>
+    T& Get() {
+        return engine->services.Get<T>();
+    }
+    template <class T>
+    T Await(Task<T> task, Seconds limit = 60s) {
+        return driver->Await(std::move(task), limit);
+    }
+
+    // Fails, stalls or talks nonsense; see BackendServer::SetFault.
+    backend::BackendServer& Backend() { return *server; }
+    // What the backend printed: the e-mails it would have sent, among them.
+    std::string Printed();
+    // The four digits of the last e-mail to that address.
+    std::string LastCode(std::string_view email);
+
+    TemporaryFolder folder;
+    // Where a test puts the content packages it needs.
+    std::filesystem::path contentFolder = folder / "content";
+    ManualClock clock;
+
+private:
+    void StartProgram();
+    void StopProgram();
+
+    std::mutex printedMutex;
+    std::string printed;
+    std::optional<backend::BackendServer> server;
+    std::optional<Engine> engine;
+    std::optional<FrameDriver> driver;
+};
+
+} // namespace soma

@@ -1,0 +1,60 @@
+#include "backend/token_store.h"
+#include "services/remote_config/remote_config_service.h"
+#include "tests/support/program/whole_program.h"
+
+#include <gtest/gtest.h>
+
+namespace soma {
+namespace {
+
+using namespace testing;
+using backend::BackendFault;
+
+struct WholeProgramWithBackend : Test, WholeProgram {
+    // Through the program's own endpoints, as its account screens do.
+    void SignIn() {
+        BackendEndpoints& endpoints = Get<BackendEndpoints>();
+        AccountRegistrationRequest registration{"Ada", "ada@example.org", "correct horse"};
+        ASSERT_TRUE(Await(endpoints.PostRegistrationAsync(registration)).IsSuccess());
+        registration.code = LastCode("ada@example.org");
+        ASSERT_TRUE(Await(endpoints.PostRegistrationAsync(registration)).IsSuccess());
+        const auto tokens = Await(endpoints.EmailSignInAsync({"ada@example.org", "correct horse"}));
+        ASSERT_TRUE(tokens.IsSuccess()) << tokens.error;
+        Get<IAuthTokenProvider>().SetTokens(*tokens.value);
+    }
+};
+
+TEST_F(WholeProgramWithBackend, ASignedInUserStaysSignedInAcrossRestartsOfEither) {
+    SignIn();
+    Restart();
+    RestartBackend();
+    clock.Advance(20min);
+    const std::string token = Await(Get<IAuthTokenProvider>().GetAccessTokenAsync());
+    EXPECT_THAT(Await(Get<BackendEndpoints>().GetMyProfileAsync(token)).value,
+                Optional(FieldsAre(_, "Ada", "ada@example.org", _, _, _)));
+}
+
+TEST_F(WholeProgramWithBackend, TheProgramOutlivesABackendThatFailsStallsOrTalksNonsense) {
+    SignIn();
+    IRemoteConfigService& config = Get<IRemoteConfigService>();
+    for (const BackendFault fault : {BackendFault::Fail, BackendFault::Nonsense}) {
+        Backend().SetFault(fault);
+        Await(config.RefreshAsync(RemoteConfigRequest::Create("ru", "de")));
+        EXPECT_FALSE(config.IsRemote());
+        EXPECT_FALSE(Await(Get<BackendEndpoints>().GetMyProfileAsync("t")).IsSuccess());
+    }
+    // The configuration's request gives up after its three seconds.
+    Backend().SetFault(BackendFault::Stall, "/config");
+    const Task<> refresh = config.RefreshAsync(RemoteConfigRequest::Create("ru", "de"));
+    Frames().RunUntil([&] { return Backend().StalledRequests() == 1; });
+    Frames().RunFor(3.5s);
+    EXPECT_TRUE(refresh.IsDone());
+    EXPECT_FALSE(config.IsRemote());
+
+    Backend().SetFault(BackendFault::None);
+    Await(config.RefreshAsync(RemoteConfigRequest::Create("ru", "de")));
+    EXPECT_EQ(config.Current().label, "local backend");
+}
+
+} // namespace
+} // namespace soma
