@@ -107,6 +107,14 @@ BackendServer::BackendServer(BackendOptions options) : state(std::make_unique<St
     server.Get("/", [](const httplib::Request&, httplib::Response& response) {
         ReplyJson(response, {{"service", "soma-backend"}, {"ok", true}});
     });
+    // What the program's support button opens in the browser.
+    server.Get("/support", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(R"(<!doctype html><html lang="en"><meta charset="utf-8"><title>Soma support</title>
+<body style="font-family: Inter, sans-serif; max-width: 36rem; margin: 4rem auto; line-height: 1.5">
+<h1>Soma support</h1><p>Problem reports that the program sends reach this backend with the error lines of its log.
+Reports are kept in the backend's data folder, where whoever runs it reads them.</p></body></html>)",
+                             "text/html; charset=utf-8");
+    });
     AddAccountRoutes(server, context);
     AddBrowserSignInRoutes(server, context);
     AddContentRoutes(server, context);

@@ -58,7 +58,7 @@ void RecordSupportReport(ServerContext& context, const httplib::Request& request
 
 void AddReportRoutes(httplib::Server& server, ServerContext& context) {
     const auto bind = [&context](Route route) { return Bound(context, route); };
-    server.Post("/usage", bind(RecordUsage))
+    server.Post("/usage/reports", bind(RecordUsage))
         .Post("/stories/events", bind(RecordStoryEvent))
         .Post("/support/reports", bind(RecordSupportReport));
 }

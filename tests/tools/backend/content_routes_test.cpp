@@ -93,10 +93,10 @@ TEST_F(ContentRoutes, ReportsAreKeptAndSupportReportsPrinted) {
     EXPECT_EQ(rows("story_events"), 1);
 
     const std::string usage = R"({"id": 8, "eventName": "shown", "platform": "linux"})";
-    EXPECT_EQ(Send("POST", "/usage", usage)->status, 401);
+    EXPECT_EQ(Send("POST", "/usage/reports", usage)->status, 401);
     const std::string token = MakeAccount("Ada", "ada@example.org").accessToken;
-    EXPECT_EQ(Send("POST", "/usage", usage, token)->status, 204);
-    EXPECT_EQ(Send("POST", "/usage", R"({"id": 1.5, "eventName": "shown"})", token)->status, 400);
+    EXPECT_EQ(Send("POST", "/usage/reports", usage, token)->status, 204);
+    EXPECT_EQ(Send("POST", "/usage/reports", R"({"id": 1.5, "eventName": "shown"})", token)->status, 400);
     EXPECT_EQ(rows("usage_reports"), 1);
 
     const WebResponse report =
