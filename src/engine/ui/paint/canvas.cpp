@@ -170,25 +170,29 @@ void PaintBorders(cairo_t* cairo, Rect box, const Ellipses& outer, const Sides<f
     const Vec2 centre = box.Center();
     const Vec2 topLeft = box.Min(), bottomRight = box.Max();
     const Vec2 topRight{bottomRight.x, topLeft.y}, bottomLeft{topLeft.x, bottomRight.y};
-    // Where the line from an outer corner through the inner one meets the box's middle, on the axis of the side.
-    const auto across = [&](Vec2 corner, float dx, float dy) {
-        return dy > 0 ? Vec2(std::clamp(corner.x + dx * std::abs(centre.y - corner.y) / dy, topLeft.x, bottomRight.x),
-                             centre.y)
-                      : Vec2(corner.x, centre.y);
+    // A side's part runs from its two outer corners inwards along the joining lines, until they meet or reach the
+    // middle of the box; `axis` is 1 for the top and bottom, whose lines run down to the middle, and 0 for the others.
+    const auto wedge = [&](Vec2 a, Vec2 towardsA, Vec2 b, Vec2 towardsB, int axis) {
+        const float middle = centre[axis];
+        const auto reach = [&](Vec2 from, Vec2 direction) {
+            return direction[axis] != 0 ? (middle - from[axis]) / direction[axis] : 0.0f;
+        };
+        const float cross = towardsA.x * towardsB.y - towardsA.y * towardsB.x;
+        if (std::abs(cross) > 1e-6f) {
+            const Vec2 gap = b - a;
+            const float along = (gap.x * towardsB.y - gap.y * towardsB.x) / cross;
+            if (along >= 0 && along <= reach(a, towardsA))
+                return std::vector<Vec2>{a, b, a + towardsA * along};
+        }
+        return std::vector<Vec2>{a, b, glm::clamp(b + towardsB * reach(b, towardsB), topLeft, bottomRight),
+                                 glm::clamp(a + towardsA * reach(a, towardsA), topLeft, bottomRight)};
     };
-    const auto down = [&](Vec2 corner, float dx, float dy) {
-        return dx > 0 ? Vec2(centre.x,
-                             std::clamp(corner.y + dy * std::abs(centre.x - corner.x) / dx, topLeft.y, bottomRight.y))
-                      : Vec2(centre.x, corner.y);
+    const std::array<std::vector<Vec2>, 4> wedges{
+        wedge(topLeft, {widths.left, widths.top}, topRight, {-widths.right, widths.top}, 1),
+        wedge(topRight, {-widths.right, widths.top}, bottomRight, {-widths.right, -widths.bottom}, 0),
+        wedge(bottomRight, {-widths.right, -widths.bottom}, bottomLeft, {widths.left, -widths.bottom}, 1),
+        wedge(bottomLeft, {widths.left, -widths.bottom}, topLeft, {widths.left, widths.top}, 0),
     };
-    const std::array<std::array<Vec2, 4>, 4> wedges{{
-        {topLeft, topRight, across(topRight, -widths.right, widths.top), across(topLeft, widths.left, widths.top)},
-        {topRight, bottomRight, down(bottomRight, widths.right, -widths.bottom),
-         down(topRight, widths.right, widths.top)},
-        {bottomRight, bottomLeft, across(bottomLeft, widths.left, widths.bottom),
-         across(bottomRight, -widths.right, widths.bottom)},
-        {bottomLeft, topLeft, down(topLeft, widths.left, widths.top), down(bottomLeft, widths.left, -widths.bottom)},
-    }};
     for (std::size_t side = 0; side < 4; ++side) {
         if (width[side] <= 0 || color[side].a <= 0)
             continue;
