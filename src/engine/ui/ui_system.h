@@ -116,6 +116,8 @@ private:
     Document* TopDocument() const;
     std::vector<Document*> VisibleDocumentsTopFirst() const;
 
+    void SortDocuments();
+
     // Scheduling.
     void RunSchedules(bool afterLayout);
 
