@@ -13,8 +13,11 @@ UiSystem::UiSystem(MainLoop& loop, WindowServices& window, const Resources& reso
 
 UiSystem::~UiSystem() {
     connections.Clear();
+    // Controls that close their pop-ups as they go find nothing left to close.
+    shuttingDown = true;
+    auto all = std::exchange(documents, {});
+    all.clear();
     closing.clear();
-    documents.clear();
 }
 
 Document& UiSystem::Create(std::string name, int sortOrder) {
@@ -47,6 +50,8 @@ Document& UiSystem::Open(std::string_view path, int sortOrder) {
 }
 
 void UiSystem::Close(Document& document) {
+    if (shuttingDown)
+        return;
     const auto found = std::ranges::find(documents, &document, &std::shared_ptr<Document>::get);
     if (found == documents.end())
         return;

@@ -135,6 +135,7 @@ private:
     glm::ivec2 size{};
     float scale = 1;
     bool repaintAll = true;
+    bool shuttingDown = false;
     bool layoutNeeded = true;
     std::vector<Rect> dirty;
     std::vector<Handle<Element>> repaintRequests;

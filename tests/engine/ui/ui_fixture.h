@@ -3,6 +3,7 @@
 #include "tests/support/ui/ui_harness.h"
 
 #include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 
 namespace soma::ui {
 
