@@ -105,6 +105,19 @@ TEST_F(Timing, OnlyWhatChangedIsRepaintedAndAnIdleFrameCostsNothing) {
     Frame();
     ASSERT_FALSE(lastFrame.changed.empty());
     EXPECT_GE(lastFrame.changed[0].y, 38) << "Below the buttons";
+
+    // A list built again from the same texts shapes none of them anew.
+    Element& list = ui.Documents().front()->Root().Add<Element>();
+    const auto fill = [&] {
+        list.Clear();
+        for (int row = 0; row < 30; ++row)
+            list.Add<Label>(fmt::format("<b>Row</b> {}", row)).SetRichText(true);
+        Frame();
+    };
+    fill();
+    const std::uint64_t shaped = ui.Statistics().textLayouts;
+    fill();
+    EXPECT_EQ(ui.Statistics().textLayouts, shaped);
 }
 
 } // namespace
