@@ -234,6 +234,7 @@ struct Canvas::State {
         std::map<std::uint32_t, Surface> tinted;
     };
     std::unordered_map<std::string, CachedImage> images;
+    std::unordered_map<const Image*, CachedImage*> byImage;
     std::map<ShadowKey, ShadowMask> shadows;
 
     void Make(glm::ivec2 newSize) {
@@ -251,20 +252,14 @@ struct Canvas::State {
 
     // The surface of an image that the cache holds, or nothing for another one.
     cairo_surface_t* CachedSurface(const Image& image, Color tint) {
-        for (auto& [path, cached] : images) {
-            if (!cached.image || &*cached.image != &image)
-                continue;
-            if (tint == kWhite) {
-                if (!cached.plain)
-                    cached.plain = ToSurface(image, tint);
-                return cached.plain.get();
-            }
-            Surface& tinted = cached.tinted[Packed(tint)];
-            if (!tinted)
-                tinted = ToSurface(image, tint);
-            return tinted.get();
-        }
-        return nullptr;
+        const auto found = byImage.find(&image);
+        if (found == byImage.end())
+            return nullptr;
+        CachedImage& cached = *found->second;
+        Surface& surface = tint == kWhite ? cached.plain : cached.tinted[Packed(tint)];
+        if (!surface)
+            surface = ToSurface(image, tint);
+        return surface.get();
     }
 
     const ShadowMask& Mask(const ShadowKey& key) {
@@ -418,8 +413,15 @@ void Canvas::Restore() {
 }
 
 void Canvas::Transform(const Affine& map) {
-    if (map.IsIdentity() || !map.Inverse())
+    if (map.IsIdentity())
         return;
+    // A map that flattens the plane, such as a scale of 0, leaves nothing to see until the next Restore.
+    if (!map.Inverse()) {
+        cairo_new_path(state->cairo);
+        cairo_rectangle(state->cairo, 0, 0, 0, 0);
+        cairo_clip(state->cairo);
+        return;
+    }
     const cairo_matrix_t matrix{map.xx, map.yx, map.xy, map.yy, map.x0, map.y0};
     cairo_transform(state->cairo, &matrix);
 }
@@ -527,7 +529,9 @@ const Image* Canvas::CachedImage(const std::string& path) {
         try {
             if (state->resources)
                 entry->second.image = state->resources->LoadImage(path);
-            if (!entry->second.image)
+            if (entry->second.image)
+                state->byImage.emplace(&*entry->second.image, &entry->second);
+            else
                 LogWarning("There is no image {}", path);
         } catch (const std::exception& failure) {
             LogWarning("The image {} cannot be read: {}", path, failure.what());

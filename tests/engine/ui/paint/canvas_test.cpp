@@ -194,12 +194,17 @@ TEST(Canvas, LaysDownAGroupAtItsOpacityAndClipsToRoundedShapes) {
     canvas.Transform(Affine::Translation(90, 0));
     canvas.FillRect({0, 0, 30, 30}, kWhite);
     canvas.Restore();
+    canvas.Save();
+    canvas.Transform(Affine::About({60, 60}, {}, 0, {0, 1})); // Flattened to a line: nothing shows.
+    canvas.FillRect({0, 40, 120, 40}, kWhite);
+    canvas.Restore();
     canvas.EndRepaint();
     EXPECT_EQ(Alpha(canvas, 10, 40), 128);
     EXPECT_EQ(Alpha(canvas, 45, 40), 128) << "the overlap is no darker";
     EXPECT_EQ(Alpha(canvas, 105, 15), 255);
     EXPECT_EQ(Alpha(canvas, 91, 1), 0) << "clipped by the corner";
     EXPECT_EQ(Alpha(canvas, 105, 50), 0) << "the clip ended with Restore, and so did the translation";
+    EXPECT_EQ(Alpha(canvas, 100, 60), 0);
 }
 
 TEST(Canvas, FitsAndTintsImagesAndKeepsThemByPath) {
