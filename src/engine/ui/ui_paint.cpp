@@ -159,7 +159,7 @@ void UiSystem::PaintElement(Canvas& target, Element& element, std::span<const Re
         target.Transform(element.transform);
     const bool faded = style.opacity < 1;
     if (faded)
-        target.PushOpacity(style.opacity);
+        target.PushOpacity(style.opacity, element.subtreeBounds);
     const Rect box{element.box.x * scale, element.box.y * scale, element.box.width * scale, element.box.height * scale};
     const PaintInfo info{.box = box, .scale = scale, .now = Now()};
     const bool visible = style.visibility == Visibility::Visible;

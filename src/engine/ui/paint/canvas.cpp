@@ -223,10 +223,38 @@ struct Canvas::State {
     Surface surface;
     cairo_t* cairo = nullptr;
     const Resources* resources = nullptr;
-    int saves = 0; // Of Save and PushOpacity, open within a repaint.
     bool painting = false;
-    // For each PushOpacity, whether it drew into a layer, and at which opacity.
-    std::vector<std::pair<bool, float>> groups;
+    // What Save and PushOpacity opened, innermost last. A layer is the opacity it is laid down at; an opaque one made
+    // no layer.
+    struct Opened {
+        bool group = false;
+        bool layer = false;
+        float opacity = 1;
+    };
+    std::vector<Opened> opened;
+
+    // Closes what was opened last: a layer is laid down, a save restored.
+    void Close() {
+        const Opened last = opened.back();
+        opened.pop_back();
+        if (!last.group) {
+            cairo_restore(cairo);
+        } else if (last.layer) {
+            cairo_restore(cairo);
+            cairo_pop_group_to_source(cairo);
+            cairo_paint_with_alpha(cairo, last.opacity);
+            cairo_restore(cairo);
+        }
+    }
+
+    // Closes all that was opened after the last of that kind, and it; cairo needs them closed in order.
+    void CloseThrough(bool group) {
+        const auto last = std::ranges::find(opened.rbegin(), opened.rend(), group, &Opened::group);
+        if (last == opened.rend())
+            return;
+        for (auto count = std::distance(opened.rbegin(), last) + 1; count > 0; --count)
+            Close();
+    }
 
     struct CachedImage {
         std::optional<Image> image;
@@ -234,6 +262,7 @@ struct Canvas::State {
         std::map<std::uint32_t, Surface> tinted;
     };
     std::unordered_map<std::string, CachedImage> images;
+    std::unordered_map<const Image*, CachedImage*> byImage;
     std::map<ShadowKey, ShadowMask> shadows;
 
     void Make(glm::ivec2 newSize) {
@@ -251,20 +280,14 @@ struct Canvas::State {
 
     // The surface of an image that the cache holds, or nothing for another one.
     cairo_surface_t* CachedSurface(const Image& image, Color tint) {
-        for (auto& [path, cached] : images) {
-            if (!cached.image || &*cached.image != &image)
-                continue;
-            if (tint == kWhite) {
-                if (!cached.plain)
-                    cached.plain = ToSurface(image, tint);
-                return cached.plain.get();
-            }
-            Surface& tinted = cached.tinted[Packed(tint)];
-            if (!tinted)
-                tinted = ToSurface(image, tint);
-            return tinted.get();
-        }
-        return nullptr;
+        const auto found = byImage.find(&image);
+        if (found == byImage.end())
+            return nullptr;
+        CachedImage& cached = *found->second;
+        Surface& surface = tint == kWhite ? cached.plain : cached.tinted[Packed(tint)];
+        if (!surface)
+            surface = ToSurface(image, tint);
+        return surface.get();
     }
 
     const ShadowMask& Mask(const ShadowKey& key) {
@@ -388,38 +411,37 @@ void Canvas::BeginRepaint(std::span<const PixelRect> areas) {
     cairo_paint(cairo);
     cairo_set_operator(cairo, CAIRO_OPERATOR_OVER);
     state->painting = true;
-    state->saves = 0;
-    state->groups.clear();
 }
 
 void Canvas::EndRepaint() {
     if (!state->painting)
         return;
-    cairo_t* cairo = state->cairo;
     // What was left open is closed, so that the next repaint starts clean.
-    while (!state->groups.empty())
-        PopOpacity();
-    for (; state->saves > 0; --state->saves)
-        cairo_restore(cairo);
-    cairo_restore(cairo);
+    while (!state->opened.empty())
+        state->Close();
+    cairo_restore(state->cairo);
     state->painting = false;
 }
 
 void Canvas::Save() {
     cairo_save(state->cairo);
-    ++state->saves;
+    state->opened.push_back({});
 }
 
 void Canvas::Restore() {
-    if (state->saves == 0)
-        return;
-    cairo_restore(state->cairo);
-    --state->saves;
+    state->CloseThrough(false);
 }
 
 void Canvas::Transform(const Affine& map) {
-    if (map.IsIdentity() || !map.Inverse())
+    if (map.IsIdentity())
         return;
+    // A map that flattens the plane, such as a scale of 0, leaves nothing to see until the next Restore.
+    if (!map.Inverse()) {
+        cairo_new_path(state->cairo);
+        cairo_rectangle(state->cairo, 0, 0, 0, 0);
+        cairo_clip(state->cairo);
+        return;
+    }
     const cairo_matrix_t matrix{map.xx, map.yx, map.xy, map.yy, map.x0, map.y0};
     cairo_transform(state->cairo, &matrix);
 }
@@ -439,27 +461,31 @@ void Canvas::ClipRoundedRect(Rect box, Corners radii) {
     cairo_clip(state->cairo);
 }
 
-void Canvas::PushOpacity(float opacity) {
+void Canvas::PushOpacity(float opacity, std::optional<Rect> pictureBounds) {
     // Fully opaque needs no layer; it still pairs with its PopOpacity.
     const bool layer = opacity < 1;
     if (layer) {
-        cairo_push_group(state->cairo);
-        // The layer's opacity, kept where the group's source will be: on the stack of the context below it.
-        cairo_save(state->cairo);
+        cairo_t* cairo = state->cairo;
+        // A layer is cleared in full when it is made, so a small one saves clearing a window's worth for each.
+        cairo_save(cairo);
+        if (pictureBounds) {
+            cairo_matrix_t matrix;
+            cairo_get_matrix(cairo, &matrix);
+            cairo_identity_matrix(cairo);
+            cairo_new_path(cairo);
+            cairo_rectangle(cairo, pictureBounds->x, pictureBounds->y, std::max(0.0f, pictureBounds->width),
+                            std::max(0.0f, pictureBounds->height));
+            cairo_set_matrix(cairo, &matrix);
+            cairo_clip(cairo);
+        }
+        cairo_push_group(cairo);
+        cairo_save(cairo);
     }
-    state->groups.emplace_back(layer, Clamp01(opacity));
+    state->opened.push_back({.group = true, .layer = layer, .opacity = Clamp01(opacity)});
 }
 
 void Canvas::PopOpacity() {
-    if (state->groups.empty())
-        return;
-    const auto [layer, opacity] = state->groups.back();
-    state->groups.pop_back();
-    if (!layer)
-        return;
-    cairo_restore(state->cairo);
-    cairo_pop_group_to_source(state->cairo);
-    cairo_paint_with_alpha(state->cairo, opacity);
+    state->CloseThrough(true);
 }
 
 void Canvas::FillRect(Rect box, Color color) {
@@ -527,7 +553,9 @@ const Image* Canvas::CachedImage(const std::string& path) {
         try {
             if (state->resources)
                 entry->second.image = state->resources->LoadImage(path);
-            if (!entry->second.image)
+            if (entry->second.image)
+                state->byImage.emplace(&*entry->second.image, &entry->second);
+            else
                 LogWarning("There is no image {}", path);
         } catch (const std::exception& failure) {
             LogWarning("The image {} cannot be read: {}", path, failure.what());

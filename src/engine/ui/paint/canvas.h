@@ -53,8 +53,10 @@ public:
     void Transform(const Affine& map);
     void ClipRect(Rect box);
     void ClipRoundedRect(Rect box, Corners radii);
-    // Draws what follows into a layer that is laid down at this opacity by the matching PopOpacity.
-    void PushOpacity(float opacity);
+    // Draws what follows into a layer that is laid down at this opacity by the matching PopOpacity. The layer is as
+    // large as the clip, unless the bounds of what follows are given, in pixels of the picture whatever the transform:
+    // then it is that small, and nothing outside them shows.
+    void PushOpacity(float opacity, std::optional<Rect> pictureBounds = std::nullopt);
     void PopOpacity();
 
     // The shadows, background colour, gradient and image, and the borders of a box, in the order of CSS: outer shadows

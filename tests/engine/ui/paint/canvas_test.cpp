@@ -171,6 +171,16 @@ TEST(Canvas, RepaintsOnlyTheAreasAndClosesWhatWasLeftOpen) {
     EXPECT_EQ(At(canvas, 110, 70).a, 128);
     EXPECT_EQ(At(canvas, 50, 40).g, 255) << "outside the areas nothing changed";
 
+    // Opened in another order, and closed out of turn.
+    canvas.BeginRepaint(areas);
+    canvas.PushOpacity(0.5f);
+    canvas.Save();
+    canvas.ClipRect({0, 0, 5, 5});
+    canvas.PopOpacity(); // Ends the clip too.
+    canvas.PushOpacity(0.5f);
+    canvas.Save();
+    canvas.EndRepaint();
+
     // Nothing is left clipped or translucent for the next repaint, and no areas paint nothing.
     canvas.BeginRepaint({});
     canvas.FillRect({0, 0, 120, 80}, kBlack);
@@ -185,21 +195,31 @@ TEST(Canvas, RepaintsOnlyTheAreasAndClosesWhatWasLeftOpen) {
 TEST(Canvas, LaysDownAGroupAtItsOpacityAndClipsToRoundedShapes) {
     Canvas canvas(kSize);
     canvas.BeginRepaint(std::span(&kWhole, 1));
-    canvas.PushOpacity(0.5f);
-    canvas.FillRect({0, 0, 60, 80}, kBlack);
-    canvas.FillRect({30, 0, 60, 80}, kBlack); // Overlaps the first inside the layer.
+    canvas.Save();
+    canvas.Transform(Affine::Translation(-10, 0));
+    canvas.PushOpacity(0.5f, Rect{0, 0, 80, 70}); // In the picture's pixels, whatever the transform.
+    canvas.FillRect({10, 0, 60, 80}, kBlack);
+    canvas.FillRect({40, 0, 60, 80}, kBlack); // Overlaps the first inside the layer.
     canvas.PopOpacity();
+    canvas.Restore();
     canvas.Save();
     canvas.ClipRoundedRect({90, 0, 30, 30}, {15, 15, 15, 15});
     canvas.Transform(Affine::Translation(90, 0));
     canvas.FillRect({0, 0, 30, 30}, kWhite);
     canvas.Restore();
+    canvas.Save();
+    canvas.Transform(Affine::About({60, 60}, {}, 0, {0, 1})); // Flattened to a line: nothing shows.
+    canvas.FillRect({0, 40, 120, 40}, kWhite);
+    canvas.Restore();
     canvas.EndRepaint();
     EXPECT_EQ(Alpha(canvas, 10, 40), 128);
     EXPECT_EQ(Alpha(canvas, 45, 40), 128) << "the overlap is no darker";
+    EXPECT_EQ(Alpha(canvas, 85, 40), 0) << "beyond the layer's bounds";
+    EXPECT_EQ(Alpha(canvas, 45, 75), 0);
     EXPECT_EQ(Alpha(canvas, 105, 15), 255);
     EXPECT_EQ(Alpha(canvas, 91, 1), 0) << "clipped by the corner";
     EXPECT_EQ(Alpha(canvas, 105, 50), 0) << "the clip ended with Restore, and so did the translation";
+    EXPECT_EQ(Alpha(canvas, 100, 60), 0);
 }
 
 TEST(Canvas, FitsAndTintsImagesAndKeepsThemByPath) {
