@@ -33,7 +33,7 @@ endfunction()
 
 function(soma_sources result)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS *.cpp)
-    file(GLOB ownTargets */CMakeLists.txt)
+    file(GLOB_RECURSE ownTargets */CMakeLists.txt)
     foreach(listFile IN LISTS ownTargets)
         cmake_path(GET listFile PARENT_PATH folder)
         file(GLOB_RECURSE theirs ${folder}/*.cpp)

@@ -12,11 +12,14 @@ Engine::Engine(Clock& clock, const EngineOptions& options)
       window(loop, input, options.window),
       scene(loop),
       compositor(window, scene, options.background),
+      ui(loop, window, resources),
       physics(scene),
       packages(scene, network, options.contentFolder, data.path / "packages") {
     const auto bind = [this](auto&... parts) { (services.BindInstance(parts), ...); };
-    bind(loop, data, resources, preferences, device, random, network, input, window, scene, compositor, physics,
+    bind(loop, data, resources, preferences, device, random, network, input, window, scene, compositor, ui, physics,
          packages);
+    compositor.SetOverlay(&ui);
+    input.SetUi(&ui);
     ticking = loop.On(FramePhase::Update, [this] { services.Tick(); });
 }
 
@@ -27,6 +30,8 @@ Engine::~Engine() {
     scene.Clear();
     // Components may start tasks as they go.
     loop.AbandonWork();
+    input.SetUi(nullptr);
+    compositor.SetOverlay(nullptr);
 }
 
 } // namespace soma

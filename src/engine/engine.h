@@ -10,6 +10,7 @@
 #include "engine/physics/colliders.h"
 #include "engine/render/compositor.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/ui_system.h"
 
 namespace soma {
 
@@ -41,6 +42,8 @@ public:
     Window window;
     Scene scene;
     Compositor compositor;
+    // The documents of the user interface, laid over the scene and fed by the input.
+    ui::UiSystem ui;
     Physics physics;
     Packages packages;
     // Has the parts above bound already, and is ticked every frame. The application adds its own and starts it.

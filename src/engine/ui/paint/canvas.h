@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/io/image.h"
+#include "engine/io/resources.h"
 #include "engine/render/overlay.h"
 #include "engine/ui/style/computed_style.h"
 
@@ -29,15 +30,21 @@ struct Affine {
 
 class Canvas {
 public:
-    // Premultiplied 0xAARRGGBB, as the overlay hands it to the compositor.
-    explicit Canvas(glm::ivec2 size);
+    // Premultiplied 0xAARRGGBB, as the overlay hands it to the compositor. Background images come from the resources,
+    // which must outlive the canvas; without them there are none.
+    explicit Canvas(glm::ivec2 size, const Resources* resources = nullptr);
     ~Canvas();
     Canvas(const Canvas&) = delete;
 
     glm::ivec2 Size() const;
     const std::uint32_t* Pixels() const;
+    // Starts again with a transparent picture of another size, keeping the caches. Not while a repaint is under way.
+    void Resize(glm::ivec2 size);
+    // The picture with straight alpha, to save or compare.
+    Image ToImage() const;
 
-    // Everything that follows is clipped to the areas until Reset; a repaint of what changed clears them first.
+    // Clears the areas, and clips everything that follows to them until EndRepaint, which also closes what was left
+    // saved or pushed. No areas paint nothing.
     void BeginRepaint(std::span<const PixelRect> areas);
     void EndRepaint();
 
@@ -46,19 +53,26 @@ public:
     void Transform(const Affine& map);
     void ClipRect(Rect box);
     void ClipRoundedRect(Rect box, Corners radii);
-    // Draws what follows into a layer that is laid down at this opacity by the matching PopOpacity.
-    void PushOpacity(float opacity);
+    // Draws what follows into a layer that is laid down at this opacity by the matching PopOpacity. The layer is as
+    // large as the clip, unless the bounds of what follows are given, in pixels of the picture whatever the transform:
+    // then it is that small, and nothing outside them shows.
+    void PushOpacity(float opacity, std::optional<Rect> pictureBounds = std::nullopt);
     void PopOpacity();
 
-    // The shadows, background colour, gradient and image, and the borders of a box, in the order of CSS.
-    // Radii, borders, shadows and lengths in the style are scaled by `scale`.
+    // The shadows, background colour, gradient and image, and the borders of a box, in the order of CSS: outer shadows
+    // (outside the box only), background, inset shadows, borders. Radii, borders, shadows and lengths in the style are
+    // scaled by `scale`; a hidden box paints nothing. Opacity and transforms are the caller's, since they apply to the
+    // children too. Radii that overflow a side shrink together, and inner corners follow the borders, as in CSS.
+    // Blurred shadows are kept by their shape, so a repaint does not blur again.
     void PaintBox(Rect box, const ComputedStyle& style, float scale);
     void FillRect(Rect box, Color color);
     void FillRoundedRect(Rect box, Corners radii, Color color);
+    // Centred in the box; the tint multiplies every channel.
     void DrawImage(const Image& image, Rect box, ImageFit fit, Color tint, Corners radii = {});
     void DrawText(const TextLayout& text, Vec2 topLeft);
 
-    // Keeps decoded images by resource path, so a background is not decoded each paint.
+    // Keeps decoded images by resource path, so a background is not decoded each paint. Nothing for an image that is
+    // missing or damaged, which is logged once.
     const Image* CachedImage(const std::string& path);
 
 private:

@@ -1,5 +1,15 @@
 // Text laid out in lines with a font and its fallbacks. Positions are physical pixels from the layout's top left;
-// indices are byte offsets into the text as given (for rich text, into its visible text, without markup).
+// indices are byte offsets into the text as given (for rich text, into its visible text, without markup). Main thread
+// only.
+//
+// The style's families come first, then DejaVu Sans for what they lack, then the icon font. Icons are drawn with the
+// family "Material Icons" set on their element, and the icon's code point as the text ("\ue88a" for home): Inter has
+// glyphs of its own in part of the private use area, so an icon's code point in other text may show Inter's glyph. The
+// icon's ligature name ("home") gives the same glyph in that family, but measures as a word wherever the font is
+// missing; code points are the form to use.
+//
+// Text is antialiased in grey, hinted slightly (crisp horizontal stems at scale 1) and placed to the subpixel. Lengths
+// in the style are scaled by the options' scale.
 #pragma once
 
 #include "engine/ui/style/computed_style.h"
@@ -13,9 +23,14 @@
 namespace soma::ui {
 
 // Rich text is markup of the form <b>, <i>, <u>, <s>, <color=#RRGGBB[AA]>, <link="target"> and <br>, each closed by
-// its end tag. These are its escapes, so that text from outside shows as it is.
+// its end tag but <br>. A tag that is not one of these, or an end tag that closes nothing, shows as text; a tag left
+// open runs to the end. A link has no look of its own: the markup gives it one. "&lt;", "&gt;", "&quot;" and "&amp;"
+// are the escapes that this function writes, so that text from outside shows as it is, in the text or in a link's
+// target.
 std::string EscapeRichText(std::string_view text);
 
+// With a wrap width the text wraps at it, unless the style says nowrap, and is aligned within it. Its lines are
+// ellipsized by the style's text-overflow.
 struct TextOptions {
     bool rich = false;
     bool password = false; // Shows a bullet for every character.
@@ -33,7 +48,7 @@ public:
     TextLayout(TextLayout&&) noexcept;
     TextLayout& operator=(TextLayout&&) noexcept;
 
-    // The size of the ink and line boxes, in physical pixels.
+    // The size of the line boxes, in physical pixels: the widest line and the height of all.
     Vec2 Size() const;
     int LineCount() const;
     float Baseline() const;
@@ -51,8 +66,9 @@ public:
     std::size_t Next(std::size_t index, bool word = false) const;
     std::size_t Previous(std::size_t index, bool word = false) const;
 
-    // For the canvas.
+    // For the canvas: the PangoLayout, and where its origin lies from the layout's top left.
     void* Native() const;
+    Vec2 NativeOrigin() const;
 
 private:
     struct State;

@@ -137,9 +137,9 @@ struct ComputedStyle {
     CursorKind cursor = CursorKind::Auto;
 
     // Transforms, about the centre of the element's box, applied after layout.
-    float translateX = 0;
+    float translateX = 0; // In pixels: the lengths below, resolved by layout against the element's own size.
     float translateY = 0;
-    Length translateXLength = Length::Px(0); // A percentage refers to the element's own size.
+    Length translateXLength = Length::Px(0); // As written; a percentage refers to the element's own size.
     Length translateYLength = Length::Px(0);
     float rotate = 0; // Degrees, clockwise.
     float scaleX = 1;
@@ -156,6 +156,7 @@ struct ComputedStyle {
     TextAlign textAlign = TextAlign::Left;
     WhiteSpace whiteSpace = WhiteSpace::Normal;
     TextOverflow textOverflow = TextOverflow::Clip; // Not inherited.
+    int lineClamp = 0; // With Ellipsis, the most lines a wrapped text shows; 0 for any number. Not inherited.
 
     std::vector<TransitionSpec> transitions;
 

@@ -1,0 +1,79 @@
+#include "engine/ui/paint/box_shadow.h"
+
+#include <cmath>
+#include <vector>
+
+namespace soma::ui {
+namespace {
+
+float Quantized(float value) {
+    return std::round(value * 4) / 4;
+}
+
+// The widths of three boxes whose blurs in turn come nearest to a Gaussian of this deviation.
+std::array<int, 3> BoxWidths(float sigma) {
+    constexpr int kPasses = 3;
+    const float ideal = std::sqrt(12 * sigma * sigma / kPasses + 1);
+    int lower = static_cast<int>(std::floor(ideal));
+    if (lower % 2 == 0)
+        --lower;
+    const float wide =
+        (12 * sigma * sigma - kPasses * lower * lower - 4.0f * kPasses * lower - 3.0f * kPasses) / (-4.0f * lower - 4);
+    const int narrowOnes = static_cast<int>(std::lround(wide));
+    std::array<int, 3> widths{};
+    for (int pass = 0; pass < kPasses; ++pass)
+        widths[pass] = pass < narrowOnes ? lower : lower + 2;
+    return widths;
+}
+
+// One line of samples, `step` bytes apart.
+void BlurLine(unsigned char* line, int count, int step, int radius, std::vector<int>& scratch) {
+    scratch.resize(count);
+    for (int at = 0; at < count; ++at)
+        scratch[at] = line[static_cast<std::ptrdiff_t>(at) * step];
+    const int width = 2 * radius + 1;
+    int sum = 0;
+    for (int at = 0; at < std::min(radius, count); ++at)
+        sum += scratch[at];
+    for (int at = 0; at < count; ++at) {
+        if (at + radius < count)
+            sum += scratch[at + radius];
+        if (at - radius - 1 >= 0)
+            sum -= scratch[at - radius - 1];
+        line[static_cast<std::ptrdiff_t>(at) * step] = static_cast<unsigned char>((sum + width / 2) / width);
+    }
+}
+
+} // namespace
+
+ShadowKey ShadowKey::Of(Vec2 size, const std::array<float, 8>& radii, float blur, bool inset) {
+    ShadowKey key{.width = static_cast<int>(std::lround(size.x)),
+                  .height = static_cast<int>(std::lround(size.y)),
+                  .blur = Quantized(blur),
+                  .inset = inset};
+    for (std::size_t corner = 0; corner < radii.size(); ++corner)
+        key.radii[corner] = Quantized(radii[corner]);
+    return key;
+}
+
+int ShadowPadding(float blur) {
+    // Two deviations hold all but a trace of a shadow that is itself faint.
+    return blur < 0.5f ? 0 : static_cast<int>(std::ceil(blur * 1.25f)) + 1;
+}
+
+void BlurCoverage(unsigned char* data, int width, int height, int stride, float blur) {
+    if (blur < 0.5f)
+        return;
+    std::vector<int> scratch;
+    for (const int box : BoxWidths(blur / 2)) {
+        const int radius = (box - 1) / 2;
+        if (radius <= 0)
+            continue;
+        for (int y = 0; y < height; ++y)
+            BlurLine(data + static_cast<std::ptrdiff_t>(y) * stride, width, 1, radius, scratch);
+        for (int x = 0; x < width; ++x)
+            BlurLine(data + x, height, stride, radius, scratch);
+    }
+}
+
+} // namespace soma::ui

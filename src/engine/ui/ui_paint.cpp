@@ -1,0 +1,199 @@
+// Painting what changed: the areas that changed since the last picture are cleared and everything that reaches into
+// them is painted again, bottom document first.
+#include "engine/ui/element_internals.h"
+#include "engine/ui/ui_system.h"
+
+namespace soma::ui {
+namespace {
+
+// More areas than this are merged, since each costs a pass over the tree.
+constexpr std::size_t kMostAreas = 6;
+
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.Max().x && b.x < a.Max().x && a.y < b.Max().y && b.y < a.Max().y;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    const Vec2 low = glm::min(a.Min(), b.Min());
+    const Vec2 high = glm::max(a.Max(), b.Max());
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+float Area(const Rect& rect) {
+    return rect.width * rect.height;
+}
+
+PixelRect ToPixels(const Rect& rect, glm::ivec2 size) {
+    const int left = std::clamp(static_cast<int>(std::floor(rect.x)), 0, size.x);
+    const int top = std::clamp(static_cast<int>(std::floor(rect.y)), 0, size.y);
+    const int right = std::clamp(static_cast<int>(std::ceil(rect.Max().x)), 0, size.x);
+    const int bottom = std::clamp(static_cast<int>(std::ceil(rect.Max().y)), 0, size.y);
+    return {left, top, right - left, bottom - top};
+}
+
+// Merges areas that overlap, or that would waste little as one, until few are left.
+std::vector<Rect> Merged(std::vector<Rect> areas) {
+    bool merging = true;
+    while (merging) {
+        merging = false;
+        for (std::size_t i = 0; i < areas.size() && !merging; ++i)
+            for (std::size_t j = i + 1; j < areas.size() && !merging; ++j) {
+                const Rect joined = Union(areas[i], areas[j]);
+                if (Overlaps(areas[i], areas[j]) || Area(joined) <= 1.25f * (Area(areas[i]) + Area(areas[j]))) {
+                    areas[i] = joined;
+                    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+                    merging = true;
+                }
+            }
+    }
+    while (areas.size() > kMostAreas) {
+        std::size_t bestI = 0, bestJ = 1;
+        float bestWaste = std::numeric_limits<float>::max();
+        for (std::size_t i = 0; i < areas.size(); ++i)
+            for (std::size_t j = i + 1; j < areas.size(); ++j) {
+                const float waste = Area(Union(areas[i], areas[j])) - Area(areas[i]) - Area(areas[j]);
+                if (waste < bestWaste) {
+                    bestWaste = waste;
+                    bestI = i;
+                    bestJ = j;
+                }
+            }
+        areas[bestI] = Union(areas[bestI], areas[bestJ]);
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestJ));
+    }
+    return areas;
+}
+
+} // namespace
+
+std::shared_ptr<const TextLayout> UiSystem::LayoutText(const std::string& text, const ComputedStyle& style,
+                                                       const TextOptions& options) {
+    std::string key =
+        fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{},{},{},{}|{}|{}|{}|", options.rich, options.password,
+                    options.wrapWidth ? std::round(*options.wrapWidth * 100) : -1, options.maxLines, options.scale,
+                    style.fontFamily, style.fontSize, static_cast<int>(style.fontWeight),
+                    static_cast<int>(style.fontStyle), style.lineHeight, style.letterSpacing,
+                    static_cast<int>(style.textAlign), style.color.r, style.color.g, style.color.b, style.color.a,
+                    static_cast<int>(style.whiteSpace), static_cast<int>(style.textOverflow), style.lineClamp);
+    key += text;
+    if (const auto found = layoutIndex.find(key); found != layoutIndex.end()) {
+        layoutCache.splice(layoutCache.begin(), layoutCache, found->second);
+        return found->second->second;
+    }
+    ++statistics.textLayouts;
+    auto layout = std::make_shared<const TextLayout>(text, style, options);
+    layoutCache.emplace_front(std::move(key), layout);
+    layoutIndex.emplace(layoutCache.front().first, layoutCache.begin());
+    if (layoutCache.size() > kCachedLayouts) {
+        layoutIndex.erase(layoutCache.back().first);
+        layoutCache.pop_back();
+    }
+    return layout;
+}
+
+void UiSystem::AddDirty(Rect physical) {
+    if (physical.width > 0 && physical.height > 0 && std::isfinite(physical.x) && std::isfinite(physical.y))
+        dirty.push_back(physical);
+}
+
+OverlayFrame UiSystem::Paint() {
+    if (!canvas || canvas->Size() != size) {
+        canvas = std::make_unique<Canvas>(glm::max(size, glm::ivec2(1)));
+        repaintAll = true;
+    }
+    OverlayFrame frame{.pixels = canvas->Pixels(), .size = canvas->Size()};
+    std::vector<Rect> areas;
+    if (repaintAll) {
+        areas = {Rect{0, 0, static_cast<float>(canvas->Size().x), static_cast<float>(canvas->Size().y)}};
+    } else {
+        const Rect window{0, 0, static_cast<float>(size.x), static_cast<float>(size.y)};
+        for (const Rect& area : dirty)
+            if (Overlaps(area, window))
+                areas.push_back(area);
+        areas = Merged(std::move(areas));
+    }
+    repaintAll = false;
+    dirty.clear();
+    for (const Rect& area : areas)
+        if (const PixelRect pixels = ToPixels(area, canvas->Size()); pixels.width > 0 && pixels.height > 0)
+            frame.changed.push_back(pixels);
+    if (frame.changed.empty()) {
+        frame.hidesScene = HidesScene();
+        return frame;
+    }
+
+    // Painted exactly on whole pixels, so that what is not repainted meets what is.
+    areas.clear();
+    for (const PixelRect& pixels : frame.changed) {
+        areas.push_back({static_cast<float>(pixels.x), static_cast<float>(pixels.y), static_cast<float>(pixels.width),
+                         static_cast<float>(pixels.height)});
+        statistics.repaintedPixels += static_cast<std::uint64_t>(pixels.width) * pixels.height;
+    }
+    ++statistics.paints;
+    canvas->BeginRepaint(frame.changed);
+    for (const auto& document : documents) {
+        if (!document->IsVisible() || document->Opacity() <= 0 || !document->Root().laidOut)
+            continue;
+        const bool faded = document->Opacity() < 1;
+        if (faded)
+            canvas->PushOpacity(document->Opacity());
+        PaintElement(*canvas, document->Root(), areas);
+        if (faded)
+            canvas->PopOpacity();
+    }
+    canvas->EndRepaint();
+    frame.pixels = canvas->Pixels();
+    frame.hidesScene = HidesScene();
+    return frame;
+}
+
+void UiSystem::PaintElement(Canvas& target, Element& element, std::span<const Rect> areas) {
+    const ComputedStyle& style = element.style;
+    if (style.display == Display::None || style.opacity <= 0 || !element.laidOut)
+        return;
+    if (std::ranges::none_of(areas, [&](const Rect& area) { return Overlaps(area, element.subtreeBounds); }))
+        return;
+    ++statistics.paintedElements;
+    target.Save();
+    if (!element.transform.IsIdentity())
+        target.Transform(element.transform);
+    const bool faded = style.opacity < 1;
+    if (faded)
+        target.PushOpacity(style.opacity, element.subtreeBounds);
+    const Rect box{element.box.x * scale, element.box.y * scale, element.box.width * scale, element.box.height * scale};
+    const PaintInfo info{.box = box, .scale = scale, .now = Now()};
+    const bool visible = style.visibility == Visibility::Visible;
+    if (visible) {
+        target.PaintBox(box, style, scale);
+        LayoutAccess::PaintContent(element, target, info);
+    }
+    if (!element.children.empty()) {
+        target.Save();
+        if (style.overflow == Overflow::Hidden) {
+            const Corners& r = style.borderRadius;
+            target.ClipRoundedRect(
+                box, {r.topLeft * scale, r.topRight * scale, r.bottomRight * scale, r.bottomLeft * scale});
+        }
+        for (const auto& child : element.children)
+            PaintElement(target, *child, areas);
+        target.Restore();
+    }
+    if (visible)
+        LayoutAccess::PaintOverChildren(element, target, info);
+    if (faded)
+        target.PopOpacity();
+    target.Restore();
+}
+
+bool UiSystem::HidesScene() const {
+    // A visible, opaque document whose root paints the whole window in an opaque colour.
+    for (const auto& document : documents) {
+        const Element& root = document->Root();
+        if (document->IsVisible() && document->Opacity() >= 1 && root.style.display == Display::Flex &&
+            root.style.opacity >= 1 && root.style.backgroundColor.a >= 1 && root.transform.IsIdentity())
+            return true;
+    }
+    return false;
+}
+
+} // namespace soma::ui

@@ -1,0 +1,132 @@
+// The shared style sheets, worked through every control of the gallery in both themes, in English and in Russian, at
+// scale 1 and 2. The screenshots it leaves under build/screens/ are the ones to look at after changing a sheet.
+#include "engine/io/files.h"
+#include "engine/ui/label.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text_field.h"
+#include "engine/ui/toggle.h"
+#include "tests/support/ui/ui_harness.h"
+
+#include <nlohmann/json.hpp>
+
+namespace soma::ui {
+namespace {
+
+struct Look {
+    std::string_view theme;
+    std::string_view language;
+    float scale;
+
+    std::string Name(std::string_view state) const {
+        return fmt::format("gallery-{}-{}-{}x{}", theme, language, scale, state);
+    }
+};
+
+std::string ReadTest(std::string_view file) {
+    return files::Read(SourceFolder() / "tests/assets/ui" / file).value();
+}
+
+// The gallery in the language, with the link in the theme's accent: markup carries its colours, so a view that
+// writes rich text picks them by theme.
+std::string GalleryDocument(const Look& look) {
+    std::string xml = ReadTest("gallery.xml");
+    const auto replaceAll = [&](std::string_view from, std::string_view to) {
+        for (std::size_t at = xml.find(from); at != std::string::npos; at = xml.find(from, at + to.size()))
+            xml.replace(at, from.size(), to);
+    };
+    const nlohmann::ordered_json russian = nlohmann::ordered_json::parse(ReadTest("gallery.ru.json"));
+    if (look.language == "ru")
+        for (const auto& [english, translated] : russian.items())
+            replaceAll(fmt::format("\"{}\"", english), fmt::format("\"{}\"", translated.get<std::string>()));
+    if (look.theme == "dark")
+        replaceAll("#0059D6", "#5C9DFF");
+    return xml;
+}
+
+struct Gallery : testing::TestWithParam<Look>, UiHarness {
+    Gallery() {
+        const Look& look = GetParam();
+        window.scale = look.scale;
+        window.size = glm::ivec2(glm::vec2(1280, 800) * look.scale);
+        Write("ui/gallery.xml", GalleryDocument(look));
+        Write("ui/gallery.css", ReadTest("gallery.css"));
+        document = &ui.Open("ui/gallery.xml");
+        document->Root().AddClass(fmt::format("theme-{}", look.theme));
+        Frame();
+    }
+
+    // What a person would take for a fault of layout: a text cut short, or a text outside the box it belongs to. Layout
+    // rounds to whole pixels, which may move an edge by one.
+    void ExpectEverythingFits() {
+        for (Label* label : document->Root().FindAll<Label>()) {
+            if (!label->IsDisplayed() || label->Text().empty())
+                continue;
+            EXPECT_FALSE(label->IsEllipsized()) << "\"" << label->Text() << "\" is cut short";
+            const Element* parent = label->Parent();
+            if (!parent)
+                continue;
+            const Rect own = label->WorldBound(), outer = parent->WorldBound();
+            EXPECT_GE(own.x, outer.x - 1) << label->Text();
+            EXPECT_LE(own.Max().x, outer.Max().x + 1) << label->Text();
+            EXPECT_LE(own.Max().x, 1280.5f) << label->Text();
+        }
+    }
+
+    Document* document = nullptr;
+};
+
+TEST_P(Gallery, WorksAndFitsInEveryLook) {
+    const Look& look = GetParam();
+    ExpectEverythingFits();
+
+    // The states of the controls, worked as a person would.
+    auto& sounds = *document->Root().Find<Toggle>("sounds");
+    ASSERT_TRUE(driver.Click("sounds"));
+    EXPECT_TRUE(sounds.Value());
+    auto& opacity = *document->Root().Find<Slider>("opacity");
+    ASSERT_TRUE(driver.Drag("opacity", {60, 0}));
+    EXPECT_GT(opacity.Value(), 0.4f);
+    ASSERT_TRUE(driver.Type("email", look.language == "ru" ? "студент@пример.рф" : "student@example.com"));
+    EXPECT_EQ(document->Root().Find<TextField>("email")->Value().empty(), false);
+    ASSERT_TRUE(driver.Hover("primary"));
+    driver.Frames(20); // The hover's transition runs its course.
+    ExpectEverythingFits();
+    driver.SaveScreenshot(look.Name(""));
+
+    // A dialog over everything, closed by its button.
+    Element& dialog = *document->Root().Find("dialog");
+    const Connection closing = document->Root().Find("cancel")->OnClick([&] { dialog.SetDisplayed(false); });
+    dialog.SetDisplayed(true);
+    driver.Frames(2);
+    const Element& primary = *document->Root().Find("primary");
+    EXPECT_NE(ui.ElementAt(primary.WorldBound().Center() * look.scale), &primary) << "the scrim covers the page";
+    ASSERT_TRUE(driver.Hover("confirm"));
+    driver.Frames(20);
+    ExpectEverythingFits();
+    driver.SaveScreenshot(look.Name("-dialog"));
+    ASSERT_TRUE(driver.Click("cancel"));
+    driver.Frames(2);
+    EXPECT_FALSE(dialog.IsDisplayed());
+
+    Element& sheet = *document->Root().Find("sheet");
+    sheet.SetDisplayed(true);
+    driver.Frames(2);
+    ExpectEverythingFits();
+    driver.SaveScreenshot(look.Name("-sheet"));
+}
+
+std::vector<Look> EveryLook() {
+    std::vector<Look> looks;
+    for (const std::string_view theme : {"light", "dark"})
+        for (const std::string_view language : {"en", "ru"})
+            for (const float scale : {1.0f, 2.0f})
+                looks.push_back({theme, language, scale});
+    return looks;
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, Gallery, testing::ValuesIn(EveryLook()), [](const auto& info) {
+    return fmt::format("{}_{}_{}x", info.param.theme, info.param.language, info.param.scale);
+});
+
+} // namespace
+} // namespace soma::ui
