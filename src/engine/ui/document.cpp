@@ -172,7 +172,7 @@ Document::~Document() {
 void Document::SetSortOrder(int order) {
     if (order != sortOrder) {
         sortOrder = order;
-        system.InvalidateAll();
+        system.SortDocuments();
     }
 }
 

@@ -97,6 +97,7 @@ void DropDown::Open() {
     for (const std::string& name : owner->Root().Classes())
         layer.Root().AddClass(name);
     layer.Root().AddClass("dropdown-layer");
+    layer.Root().SetPicking(PickingMode::Position);
 
     auto list = std::make_shared<Element>();
     list->AddClass("dropdown-menu");

@@ -1,5 +1,7 @@
 #include "engine/ui/label.h"
 
+#include "engine/ui/ui_system.h"
+
 namespace soma::ui {
 namespace {
 
@@ -42,34 +44,62 @@ bool Label::SetAttribute(std::string_view attribute, std::string_view value) {
 }
 
 void Label::TextChanged() {
-    laidOut.reset();
+    natural.reset();
+    wrapped.reset();
     MarkMeasureDirty();
 }
 
 void Label::OnStyleResolved() {
-    if (laidOut && (TextStyleDiffers(laidOutStyle, Style()) || laidOutScale != DisplayScale())) {
+    if ((natural || wrapped) && (TextStyleDiffers(laidOutStyle, Style()) || laidOutScale != DisplayScale())) {
         const bool resize = laidOutStyle.color == Style().color || laidOutScale != DisplayScale();
-        laidOut.reset();
+        natural.reset();
+        wrapped.reset();
         if (resize)
             MarkMeasureDirty();
     }
 }
 
-const TextLayout& Label::LayoutFor(std::optional<float> width) {
+const TextLayout& Label::LayoutFor(std::optional<float> width, float* offset) {
     const float scale = DisplayScale();
-    const bool sameWidth =
-        width.has_value() == laidOutWidth.has_value() && (!width || std::abs(*width - *laidOutWidth) < 0.01f);
-    if (!laidOut || !sameWidth || laidOutScale != scale) {
-        const ComputedStyle& style = Style();
-        const bool ellipsis = style.textOverflow == TextOverflow::Ellipsis;
-        const int maxLines = !ellipsis ? 0 : style.whiteSpace == WhiteSpace::NoWrap ? 1 : style.lineClamp;
-        laidOut.emplace(ShownText(), style,
-                        TextOptions{.rich = rich, .wrapWidth = width, .maxLines = maxLines, .scale = scale});
-        laidOutWidth = width;
+    const ComputedStyle& style = Style();
+    if (laidOutScale != scale || TextStyleDiffers(laidOutStyle, style)) {
+        natural.reset();
+        wrapped.reset();
         laidOutStyle = style;
         laidOutScale = scale;
     }
-    return *laidOut;
+    const bool ellipsis = style.textOverflow == TextOverflow::Ellipsis;
+    const int maxLines = !ellipsis ? 0 : style.whiteSpace == WhiteSpace::NoWrap ? 1 : style.lineClamp;
+    const auto make = [&](std::optional<float> wrap) -> std::shared_ptr<const TextLayout> {
+        const TextOptions options{.rich = rich, .wrapWidth = wrap, .maxLines = maxLines, .scale = scale};
+        if (UiSystem* system = System())
+            return system->LayoutText(ShownText(), style, options);
+        return std::make_shared<const TextLayout>(ShownText(), style, options);
+    };
+    if (offset)
+        *offset = 0;
+    if (!width || (natural && natural->Size().x <= *width)) {
+        if (!natural)
+            natural = make(std::nullopt);
+        if (width && offset) {
+            const float room = *width - natural->Size().x;
+            *offset = style.textAlign == TextAlign::Center ? room / 2 : style.textAlign == TextAlign::Right ? room : 0;
+        }
+        if (!width || natural->Size().x <= *width)
+            return *natural;
+    }
+    // Layout rounds boxes to the pixel grid: a text laid out a pixel or two narrower still fits as it was measured.
+    if (wrapped && wrapped->Size().x <= *width && *width <= wrappedWidth + 2 * scale && *width >= wrappedWidth - 0.01f)
+        return *wrapped;
+    auto made = make(width);
+    if (made->LineCount() == 1 && !made->IsEllipsized() && !ellipsis) {
+        // One line is the text's own width, good for any width at least as wide.
+        natural = std::move(made);
+        return LayoutFor(width, offset);
+    }
+    wrapped = std::move(made);
+    wrappedWidth = *width;
+    return *wrapped;
 }
 
 Vec2 Label::Measure(float width, MeasureMode widthMode, float, MeasureMode) {
@@ -104,8 +134,9 @@ void Label::PaintContent(Canvas& canvas, const PaintInfo& info) {
     if (shown.empty() || !Children().empty())
         return;
     const Rect textBox = TextBox(info);
-    const TextLayout& layout = LayoutFor(textBox.width + kSlack * info.scale);
-    canvas.DrawText(layout, textBox.Min());
+    float offset = 0;
+    const TextLayout& layout = LayoutFor(textBox.width + kSlack * info.scale, &offset);
+    canvas.DrawText(layout, textBox.Min() + Vec2(offset, 0));
 }
 
 std::optional<std::string> Label::LinkAt(Vec2 position) {
@@ -114,8 +145,9 @@ std::optional<std::string> Label::LinkAt(Vec2 position) {
     const float scale = DisplayScale();
     const PaintInfo info{.box = {0, 0, LayoutRect().width * scale, LayoutRect().height * scale}, .scale = scale};
     const Rect textBox = TextBox(info);
-    const TextLayout& layout = LayoutFor(textBox.width + kSlack * scale);
-    return layout.LinkAt(WorldToLocal(position) * scale - textBox.Min());
+    float offset = 0;
+    const TextLayout& layout = LayoutFor(textBox.width + kSlack * scale, &offset);
+    return layout.LinkAt(WorldToLocal(position) * scale - textBox.Min() - Vec2(offset, 0));
 }
 
 bool Label::IsEllipsized() {

@@ -39,14 +39,16 @@ protected:
     Rect TextBox(const PaintInfo& info) const;
     // Drops the laid out text when something it depends on changed.
     void TextChanged();
-    // Laid out to a width in physical pixels; unset for one line of any length.
-    const TextLayout& LayoutFor(std::optional<float> width);
+    // Laid out to a width in physical pixels; unset for one line of any length. A text that fits the width keeps
+    // its one-line layout, moved by `offset` for its alignment, since shaping text again is what costs.
+    const TextLayout& LayoutFor(std::optional<float> width, float* offset = nullptr);
 
 private:
     std::string text;
     bool rich = false;
-    std::optional<TextLayout> laidOut;
-    std::optional<float> laidOutWidth;
+    std::shared_ptr<const TextLayout> natural;
+    std::shared_ptr<const TextLayout> wrapped;
+    float wrappedWidth = 0;
     ComputedStyle laidOutStyle;
     float laidOutScale = 0;
 };

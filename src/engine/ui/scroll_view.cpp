@@ -97,16 +97,18 @@ bool ScrollView::HandleDefault(Event& event) {
         const float moved = axis(move->position - drag->start);
         if (!drag->moving && std::abs(moved) >= UiSystem::kDragThreshold) {
             drag->moving = true;
-            drag->start = move->position;
+            // What was pressed hears of a cancel, which is no end of this drag.
+            takingOver = true;
             if (UiSystem* system = System())
                 system->TakeOverPointer(move->pointerId, *this);
+            takingOver = false;
         }
         if (drag->moving)
             SetScrollOffset(drag->startOffset - (move->position - drag->start));
         return drag->moving;
     }
     if (const auto* up = dynamic_cast<const PointerEvent*>(&event);
-        up && drag && up->pointerId == drag->pointerId &&
+        up && drag && !takingOver && up->pointerId == drag->pointerId &&
         (dynamic_cast<const PointerUpEvent*>(&event) || dynamic_cast<const PointerCancelEvent*>(&event))) {
         const bool moved = drag->moving;
         drag.reset();

@@ -48,6 +48,7 @@ private:
     Mode mode = Mode::Vertical;
     Vec2 offset{};
     std::optional<Drag> drag;
+    bool takingOver = false;
 };
 
 } // namespace soma::ui

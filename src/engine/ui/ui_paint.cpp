@@ -66,6 +66,31 @@ std::vector<Rect> Merged(std::vector<Rect> areas) {
 
 } // namespace
 
+std::shared_ptr<const TextLayout> UiSystem::LayoutText(const std::string& text, const ComputedStyle& style,
+                                                       const TextOptions& options) {
+    std::string key =
+        fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{},{},{},{}|{}|{}|{}|", options.rich, options.password,
+                    options.wrapWidth ? std::round(*options.wrapWidth * 100) : -1, options.maxLines, options.scale,
+                    style.fontFamily, style.fontSize, static_cast<int>(style.fontWeight),
+                    static_cast<int>(style.fontStyle), style.lineHeight, style.letterSpacing,
+                    static_cast<int>(style.textAlign), style.color.r, style.color.g, style.color.b, style.color.a,
+                    static_cast<int>(style.whiteSpace), static_cast<int>(style.textOverflow), style.lineClamp);
+    key += text;
+    if (const auto found = layoutIndex.find(key); found != layoutIndex.end()) {
+        layoutCache.splice(layoutCache.begin(), layoutCache, found->second);
+        return found->second->second;
+    }
+    ++statistics.textLayouts;
+    auto layout = std::make_shared<const TextLayout>(text, style, options);
+    layoutCache.emplace_front(std::move(key), layout);
+    layoutIndex.emplace(layoutCache.front().first, layoutCache.begin());
+    if (layoutCache.size() > kCachedLayouts) {
+        layoutIndex.erase(layoutCache.back().first);
+        layoutCache.pop_back();
+    }
+    return layout;
+}
+
 void UiSystem::AddDirty(Rect physical) {
     if (physical.width > 0 && physical.height > 0 && std::isfinite(physical.x) && std::isfinite(physical.y))
         dirty.push_back(physical);

@@ -13,18 +13,26 @@ UiSystem::UiSystem(MainLoop& loop, WindowServices& window, const Resources& reso
 
 UiSystem::~UiSystem() {
     connections.Clear();
+    // Controls that close their pop-ups as they go find nothing left to close.
+    shuttingDown = true;
+    auto all = std::exchange(documents, {});
+    all.clear();
     closing.clear();
-    documents.clear();
 }
 
 Document& UiSystem::Create(std::string name, int sortOrder) {
     auto document = std::make_shared<Document>(*this, std::move(name), sortOrder);
     document->sequence = ++documentSequence;
     documents.push_back(document);
-    std::ranges::stable_sort(documents, {},
-                             [](const auto& entry) { return std::pair(entry->SortOrder(), entry->sequence); });
+    SortDocuments();
     layoutNeeded = true;
     return *document;
+}
+
+void UiSystem::SortDocuments() {
+    std::ranges::stable_sort(documents, {},
+                             [](const auto& entry) { return std::pair(entry->SortOrder(), entry->sequence); });
+    repaintAll = true;
 }
 
 Document& UiSystem::Open(std::string_view path, int sortOrder) {
@@ -42,6 +50,8 @@ Document& UiSystem::Open(std::string_view path, int sortOrder) {
 }
 
 void UiSystem::Close(Document& document) {
+    if (shuttingDown)
+        return;
     const auto found = std::ranges::find(documents, &document, &std::shared_ptr<Document>::get);
     if (found == documents.end())
         return;
@@ -79,7 +89,7 @@ std::shared_ptr<const StyleSheet> UiSystem::LoadStyleSheet(std::string_view path
         return found->second;
     const auto text = resources.LoadText(path);
     if (!text)
-        throw UiFileError(path, 0, "there is no such style sheet");
+        throw std::runtime_error(fmt::format("there is no such style sheet \"{}\"", path));
     auto sheet = StyleSheet::Parse(*text, std::string(path));
     sheetCache.emplace(std::string(path), sheet);
     return sheet;

@@ -7,6 +7,9 @@
 #include "engine/io/resources.h"
 #include "engine/render/overlay.h"
 #include "engine/ui/document.h"
+#include "engine/ui/paint/text_layout.h"
+
+#include <list>
 
 namespace soma::ui {
 
@@ -17,6 +20,7 @@ struct UiStatistics {
     std::uint64_t paints = 0;
     std::uint64_t paintedElements = 0;
     std::uint64_t repaintedPixels = 0;
+    std::uint64_t textLayouts = 0; // Texts shaped and laid out, the dearest step of all.
 };
 
 class UiSystem final : public Overlay, public UiInput {
@@ -47,6 +51,10 @@ public:
     WindowServices& Window() const { return window; }
     float Scale() const { return scale; }
     Seconds Now() const { return loop.GetClock().Now(); }
+
+    // Text laid out once for all elements that show it alike: a list built again shapes none of its texts anew.
+    std::shared_ptr<const TextLayout> LayoutText(const std::string& text, const ComputedStyle& style,
+                                                 const TextOptions& options);
 
     Element* FocusedElement() const { return focused.Get(); }
     // Gives a pointer's gesture to the element, as a scroll view takes a drag: what was pressed gets a cancel and no
@@ -116,6 +124,8 @@ private:
     Document* TopDocument() const;
     std::vector<Document*> VisibleDocumentsTopFirst() const;
 
+    void SortDocuments();
+
     // Scheduling.
     void RunSchedules(bool afterLayout);
 
@@ -133,6 +143,7 @@ private:
     glm::ivec2 size{};
     float scale = 1;
     bool repaintAll = true;
+    bool shuttingDown = false;
     bool layoutNeeded = true;
     std::vector<Rect> dirty;
     std::vector<Handle<Element>> repaintRequests;
@@ -146,6 +157,10 @@ private:
     Handle<Element> tooltipOwner;
     Seconds hoverSince{};
     Document* tooltipDocument = nullptr;
+    // The most recently used layouts first.
+    static constexpr std::size_t kCachedLayouts = 4096;
+    std::list<std::pair<std::string, std::shared_ptr<const TextLayout>>> layoutCache;
+    std::unordered_map<std::string_view, decltype(layoutCache)::iterator> layoutIndex;
     std::set<std::pair<std::string, int>> warned; // Declarations already said not to resolve.
     UiStatistics statistics;
     Connections connections;

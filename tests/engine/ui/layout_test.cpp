@@ -1,0 +1,94 @@
+#include "engine/ui/label.h"
+#include "tests/engine/ui/ui_fixture.h"
+
+namespace soma::ui {
+namespace {
+
+using Layout = UiTest;
+
+TEST_F(Layout, GeometryIsUnknownUntilTheFirstLayout) {
+    auto loose = std::make_shared<Element>();
+    EXPECT_TRUE(std::isnan(loose->LayoutRect().width));
+    EXPECT_TRUE(std::isnan(loose->WorldBound().x));
+    Document& document = Show("");
+    document.Root().Add(loose);
+    EXPECT_TRUE(std::isnan(loose->LayoutRect().width)) << "Not until the frame's layout";
+    Frame();
+    EXPECT_EQ(loose->LayoutRect().width, 1280);
+}
+
+TEST_F(Layout, FlexRowsWrapWithGapsPercentagesAndAbsolutePlaces) {
+    Show(R"(<Container name="row" class="row">
+              <Container name="a" class="cell"/><Container name="b" class="cell"/><Container name="c" class="cell"/>
+              <Container name="pin" class="pin"/>
+            </Container>
+            <Container name="half" class="half"/>)",
+         R"(Root { padding: 10px; }
+            .row { flex-direction: row; flex-wrap: wrap; gap: 8px 4px; width: 200px; padding: 5px; }
+            .cell { width: 90px; height: 20px; }
+            .pin { position: absolute; right: 0; bottom: 0; width: 10%; height: 6px; }
+            .half { width: 50%; height: 10px; margin-top: auto; })");
+    EXPECT_EQ(Get("a").WorldBound(), (Rect{15, 15, 90, 20}));
+    EXPECT_EQ(Get("b").WorldBound(), (Rect{109, 15, 90, 20}));
+    EXPECT_EQ(Get("c").WorldBound(), (Rect{15, 43, 90, 20})) << "Wrapped below, a row gap down";
+    EXPECT_EQ(Get("pin").WorldBound(), (Rect{190, 62, 20, 6}));
+    EXPECT_EQ(Get("half").WorldBound(), (Rect{10, 780, 630, 10})) << "Half of the root's content, at its bottom";
+}
+
+TEST_F(Layout, TextIsMeasuredAndWrapsOrEndsInAnEllipsis) {
+    Show(R"(<Container class="narrow">
+              <Label name="one" text="Short"/>
+              <Label name="many" text="Musculus sartorius is the longest muscle of the human body"/>
+              <Label name="cut" class="cut" text="Musculus sartorius is the longest muscle of the human body"/>
+            </Container>)",
+         ".narrow { width: 120px; align-items: flex-start; } .cut { white-space: nowrap; "
+         "text-overflow: ellipsis; width: 100%; }");
+    const Rect one = Get("one").LayoutRect();
+    const Rect many = Get("many").LayoutRect();
+    EXPECT_GT(one.width, 20);
+    EXPECT_LT(one.width, 60);
+    EXPECT_GT(many.height, 3 * one.height) << "Wrapped into several lines";
+    EXPECT_LE(many.width, 120);
+    EXPECT_EQ(Get("cut").LayoutRect().height, one.height);
+    EXPECT_TRUE(Get<Label>("cut").IsEllipsized());
+    EXPECT_FALSE(Get<Label>("one").IsEllipsized());
+
+    // New text is measured again.
+    Get<Label>("one").SetText("Short, and then a good deal longer than that");
+    Frame();
+    EXPECT_GT(Get("one").LayoutRect().height, one.height);
+}
+
+TEST_F(Layout, ReportsGeometryChangesOnlyWhenTheyHappen) {
+    Show(R"(<Container name="box" style="width: 100px; height: 50px"/>)");
+    std::vector<GeometryChangedEvent> seen;
+    const Connection watching =
+        Get("box").On<GeometryChangedEvent>([&](GeometryChangedEvent& event) { seen.push_back(event); });
+    Frame();
+    EXPECT_TRUE(seen.empty());
+    Get("box").SetWidth(Length::Px(140));
+    Frame();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].oldRect.width, 100);
+    EXPECT_EQ(seen[0].newRect.width, 140);
+    // A transform moves the box in the window too.
+    Get("box").SetTranslate({10, 0});
+    Frame();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].newRect.x, 10);
+    EXPECT_EQ(Get("box").LayoutRect().x, 0) << "Layout does not move";
+}
+
+TEST_F(Layout, FollowsTheWindowAndItsScale) {
+    Show(R"(<Container name="box" style="width: 50%; height: 100px"/>)");
+    window.size = {800, 1200};
+    window.scale = 2;
+    Frame();
+    EXPECT_EQ(Get("box").WorldBound(), (Rect{0, 0, 200, 100}));
+    EXPECT_EQ(ui.ElementAt({399, 199}), &Get("box"));
+    EXPECT_EQ(ui.ElementAt({401, 150}), nullptr);
+    EXPECT_EQ(lastFrame.size, glm::ivec2(800, 1200));
+}
+
+} // namespace
+} // namespace soma::ui
