@@ -78,6 +78,10 @@ struct Gallery : testing::TestWithParam<Look>, UiHarness {
 TEST_P(Gallery, WorksAndFitsInEveryLook) {
     const Look& look = GetParam();
     ExpectEverythingFits();
+    // The theme's tokens reach the page.
+    const Pixel background = Picture().At(static_cast<int>(640 * look.scale), static_cast<int>(4 * look.scale));
+    const Pixel expected = look.theme == "dark" ? Pixel{0x11, 0x11, 0x11, 255} : Pixel{0xF2, 0xF4, 0xF7, 255};
+    EXPECT_EQ(background, expected);
 
     // The states of the controls, worked as a person would.
     auto& sounds = *document->Root().Find<Toggle>("sounds");
