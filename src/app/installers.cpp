@@ -13,6 +13,7 @@
 #include "content/library/content_catalogue.h"
 #include "content/library/lesson_cue_table.h"
 #include "content/model/model_loader.h"
+#include "content/model/part_content_opener.h"
 #include "content/textures/texture_loader.h"
 #include "engine/core/container.h"
 #include "services/analytics/analytics_service.h"
@@ -101,6 +102,7 @@ void InstallModel(Container& container) {
     container.Bind<ClipLoader>().As<IAssetLoader>();
     container.Bind<PartAudioService>().As<IPartAudioService>();
     container.Bind<PartAudioPlayer>().As<IPartAudioPlayer>();
+    container.Bind<PartContentOpener>().As<IPartContentOpener>();
 }
 
 void InstallLaunch(Container& container) {
