@@ -152,8 +152,15 @@ TEST_F(Controls, ScrollViewsScrollByWheelAndDragWithoutClicking) {
     for (Button* row : list.FindAll<Button>({.className = "row"}))
         counting += row->OnClick([&] { ++clicks; });
     ASSERT_TRUE(driver.Drag("list", {0, -120}));
-    EXPECT_EQ(list.ScrollOffset().y, 96 + 120);
+    const float released = list.ScrollOffset().y;
+    EXPECT_GE(released, 96 + 120) << "The content follows the pointer";
     EXPECT_EQ(clicks, 0) << "A drag is no click";
+    RunFor(0.5s);
+    EXPECT_GT(list.ScrollOffset().y, released + 20) << "A quick drag flies on";
+    RunFor(2s);
+    const float settled = list.ScrollOffset().y;
+    RunFor(0.5s);
+    EXPECT_EQ(list.ScrollOffset().y, settled);
     ASSERT_TRUE(driver.Wheel("list", {0, -100}));
     EXPECT_EQ(list.ScrollOffset().y, 800) << "Clamped at the end";
     // What lies below the view is not there to be clicked.
