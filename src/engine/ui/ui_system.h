@@ -108,6 +108,7 @@ private:
     bool HidesScene() const;
 
     // Input.
+    void Dispatch(const InputEvent& event);
     void HandlePointer(const PointerInput& input);
     void HandleWheel(const WheelInput& input);
     void HandleKey(const KeyInput& input);

@@ -155,6 +155,10 @@ TEST_F(Events, TabEnterAndSpaceWorkTheFocusedControl) {
     EXPECT_TRUE(ui.IsTextFieldFocused());
     Get("field").SetEnabled(false);
     EXPECT_EQ(ui.FocusedElement(), nullptr) << "Disabling takes the focus away";
+    Get("first").Focus();
+    second.Root().SetDisplayed(false);
+    Frame();
+    EXPECT_EQ(ui.FocusedElement(), nullptr) << "So does hiding";
 }
 
 TEST_F(Events, WheelBubblesAndAFailingHandlerIsLogged) {
