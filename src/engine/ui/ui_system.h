@@ -159,7 +159,7 @@ private:
     Seconds hoverSince{};
     Document* tooltipDocument = nullptr;
     // The most recently used layouts first.
-    static constexpr std::size_t kCachedLayouts = 4096;
+    static constexpr std::size_t kCachedLayouts = 1024;
     std::list<std::pair<std::string, std::shared_ptr<const TextLayout>>> layoutCache;
     std::unordered_map<std::string_view, decltype(layoutCache)::iterator> layoutIndex;
     std::set<std::pair<std::string, int>> warned; // Declarations already said not to resolve.

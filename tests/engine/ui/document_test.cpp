@@ -130,5 +130,18 @@ TEST_F(Documents, StackBySortOrderAndSurviveHidingAndShowing) {
     EXPECT_FALSE(over);
 }
 
+TEST_F(Documents, FadeAsAWholeAndHideTheSceneOnlyWhenOpaque) {
+    Document& document = Show("", "Root { background-color: #000000; }");
+    EXPECT_TRUE(lastFrame.hidesScene);
+    document.SetOpacity(0.5f);
+    Frame();
+    EXPECT_EQ(lastFrame.changed, (std::vector<PixelRect>{{0, 0, 1280, 800}}));
+    EXPECT_FALSE(lastFrame.hidesScene);
+    EXPECT_NEAR(Picture(kWhite).At(640, 400).r, 128, 2);
+    document.SetOpacity(0);
+    Frame();
+    EXPECT_EQ(Picture(kWhite).At(640, 400).r, 255);
+}
+
 } // namespace
 } // namespace soma::ui
