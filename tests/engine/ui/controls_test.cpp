@@ -213,8 +213,18 @@ TEST_F(Controls, TogglesSlidersAndDropDownsChangeWithNotices) {
     ui.HandleInput(PointerInput{.kind = PointerInput::Kind::Down, .position = {1200, 700}});
     driver.Frames(2);
     EXPECT_FALSE(language.IsOpen());
-    language.SetIndexWithoutNotify(2);
-    EXPECT_EQ(chosen.size(), 1u);
+    // By the keyboard: the menu opens on the choice, the arrows move, Enter takes.
+    language.Focus();
+    driver.Press(Key::Enter);
+    ASSERT_TRUE(language.IsOpen());
+    EXPECT_EQ(static_cast<Label*>(ui.FocusedElement())->Text(), "Русский");
+    driver.Press(Key::Down);
+    driver.Press(Key::Enter);
+    EXPECT_FALSE(language.IsOpen());
+    EXPECT_EQ(language.Value(), "Deutsch");
+    EXPECT_EQ(ui.FocusedElement(), &language);
+    language.SetIndexWithoutNotify(0);
+    EXPECT_EQ(chosen, (std::vector<int>{1, 2}));
     // Left open, it goes with the rest.
     ASSERT_TRUE(driver.Click("language"));
 }
