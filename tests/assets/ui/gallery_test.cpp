@@ -119,6 +119,18 @@ TEST_P(Gallery, WorksAndFitsInEveryLook) {
     driver.SaveScreenshot(look.Name("-sheet"));
 }
 
+TEST(Theme, BackgroundImagesComeFromTheResources) {
+    UiHarness harness;
+    Image picture(4, 4, {255, 255, 255, 255});
+    harness.Write("ui/white.png", EncodePng(picture));
+    harness.Write("ui/cover.xml", R"(<Document><Style src="ui/theme/tokens.css"/><Style src="ui/theme/controls.css"/>
+        <Container class="card" style="width: 200px; height: 100px; background-image: url(ui/white.png);
+                   background-size: fill; image-tint: #006BFF"/></Document>)");
+    harness.ui.Open("ui/cover.xml");
+    harness.Frame();
+    EXPECT_EQ(harness.Picture(kBlack).At(100, 50), (Pixel{0x00, 0x6B, 0xFF, 255})) << "tinted by the style";
+}
+
 std::vector<Look> EveryLook() {
     std::vector<Look> looks;
     for (const std::string_view theme : {"light", "dark"})
