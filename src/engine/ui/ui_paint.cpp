@@ -97,8 +97,12 @@ void UiSystem::AddDirty(Rect physical) {
 }
 
 OverlayFrame UiSystem::Paint() {
-    if (!canvas || canvas->Size() != size) {
-        canvas = std::make_unique<Canvas>(glm::max(size, glm::ivec2(1)));
+    // Resizing keeps the canvas's decoded images and blurred shadows.
+    if (!canvas) {
+        canvas = std::make_unique<Canvas>(glm::max(size, glm::ivec2(1)), &resources);
+        repaintAll = true;
+    } else if (canvas->Size() != glm::max(size, glm::ivec2(1))) {
+        canvas->Resize(size);
         repaintAll = true;
     }
     OverlayFrame frame{.pixels = canvas->Pixels(), .size = canvas->Size()};
