@@ -34,7 +34,8 @@ public:
     ~UiSystem() override;
     UiSystem(const UiSystem&) = delete;
 
-    // Reads a document from the resources. Throws UiFileError for a fault in it or in what it includes.
+    // Reads a document from the resources. Throws UiFileError for a fault in it or in what it includes, and
+    // std::runtime_error when there is no such document.
     Document& Open(std::string_view path, int sortOrder = 0);
     // An empty document, to be filled from code.
     Document& Create(std::string name, int sortOrder = 0);

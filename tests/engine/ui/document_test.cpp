@@ -69,6 +69,7 @@ TEST_F(Documents, NameTheFileAndLineOfAFault) {
             EXPECT_THAT(error.what(), HasSubstr(fault.says)) << fault.xml;
         }
     }
+    EXPECT_THROW(ui.Open("ui/missing.xml"), std::runtime_error);
     // Nothing half-read is left behind.
     EXPECT_TRUE(ui.Documents().empty());
 }
