@@ -78,8 +78,6 @@ public:
 private:
     friend class Element;
     friend class Document;
-    friend class ScheduledItem;
-    friend class EventDispatch;
     friend class DropDown;
 
     struct PointerState {

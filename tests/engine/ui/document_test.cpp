@@ -53,6 +53,7 @@ TEST_F(Documents, NameTheFileAndLineOfAFault) {
         {"<Document>\n\n<Slidr/></Document>", "ui/doc.xml", 3, "unknown element <Slidr>"},
         {"<Document>\n<Label colour=\"red\"/></Document>", "ui/doc.xml", 2, "does not take colour"},
         {"<Document>\n<Label style=\"width: wide\"/></Document>", "ui/doc.xml", 2, "\"wide\" is not a value"},
+        {"<Document>\n<Label style=\"width 2px\"/></Document>", "ui/doc.xml", 2, "2: \"width 2px\" has no value"},
         {"<Document>\n<Include src=\"ui/bad_include.xml\"/></Document>", "ui/bad_include.xml", 3, "<Labell>"},
         {"<Document>\n<Include src=\"ui/none.xml\"/></Document>", "ui/doc.xml", 2, "no document \"ui/none.xml\""},
         {"<Document><Include src=\"ui/self.xml\"/></Document>", "ui/self.xml", 1, "includes itself"},
