@@ -13,7 +13,7 @@
 
 namespace soma::ui {
 
-// What the latest frames did, for tests and benchmarks.
+// Counts of the work done since the system was made, for tests and benchmarks.
 struct UiStatistics {
     std::uint64_t restyled = 0;
     std::uint64_t layouts = 0;
