@@ -225,8 +225,19 @@ TEST_F(Controls, TogglesSlidersAndDropDownsChangeWithNotices) {
     EXPECT_EQ(ui.FocusedElement(), &language);
     language.SetIndexWithoutNotify(0);
     EXPECT_EQ(chosen, (std::vector<int>{1, 2}));
-    // Left open, it goes with the rest.
+    // Low in the window, it opens upwards.
+    language.SetInlineStyle("position", "absolute");
+    language.SetInlineStyle("bottom", "10px");
+    driver.Frames();
     ASSERT_TRUE(driver.Click("language"));
+    Element* menu = nullptr;
+    for (Document* document : ui.Documents())
+        if (Element* found = document->Root().FindFirst({.className = "dropdown-menu"}))
+            menu = found;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_LE(menu->WorldBound().Max().y, language.WorldBound().y);
+    EXPECT_GT(menu->WorldBound().height, 60);
+    // Left open, it goes with the rest.
 }
 
 TEST_F(Controls, TooltipsShowAfterTheDelayAndGoWithThePointer) {
