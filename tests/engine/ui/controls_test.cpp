@@ -105,6 +105,9 @@ TEST_F(Controls, TextFieldsShowWhatTheInputMethodComposes) {
     ASSERT_TRUE(driver.Type("field", "ab"));
     ASSERT_TRUE(window.textInputArea.has_value()) << "The input method is told where the caret is";
     const Rect before = *window.textInputArea;
+    const int told = window.textInputAreas;
+    RunFor(2s);
+    EXPECT_EQ(window.textInputAreas, told) << "Not again while the caret blinks in place";
     ui.HandleInput(CompositionInput{"にほ", 2});
     driver.Frames();
     EXPECT_EQ(Field().Value(), "ab") << "Not yet part of the value";
