@@ -125,10 +125,19 @@ void DropDown::Open() {
         if (event.Target() == event.CurrentTarget())
             Close();
     });
-    menuConnections += layer.Root().On<KeyDownEvent>([this](KeyDownEvent& event) {
+    // Escape closes it; the arrows go from choice to choice, and Enter takes one.
+    menuConnections += layer.Root().On<KeyDownEvent>([this, items = &menuList](KeyDownEvent& event) {
         if (event.key == Key::Escape) {
             Close();
             Focus();
+        } else if (event.key == Key::Up || event.key == Key::Down) {
+            const auto& all = items->Children();
+            const auto at = std::ranges::find_if(all, [](const auto& item) { return item->HasFocus(); });
+            const std::ptrdiff_t index = at == all.end() ? -1 : at - all.begin();
+            const std::ptrdiff_t next = std::clamp<std::ptrdiff_t>(index + (event.key == Key::Up ? -1 : 1), 0,
+                                                                   static_cast<std::ptrdiff_t>(all.size()) - 1);
+            all[static_cast<std::size_t>(next)]->Focus();
+            event.StopPropagation();
         }
     });
     if (chosen)

@@ -140,7 +140,7 @@ OverlayFrame UiSystem::Paint() {
             continue;
         const bool faded = document->Opacity() < 1;
         if (faded)
-            canvas->PushOpacity(document->Opacity());
+            canvas->PushOpacity(document->Opacity(), document->Root().subtreeBounds);
         PaintElement(*canvas, document->Root(), areas);
         if (faded)
             canvas->PopOpacity();
