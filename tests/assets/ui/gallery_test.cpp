@@ -1,6 +1,7 @@
 // The shared style sheets, worked through every control of the gallery in both themes, in English and in Russian, at
 // scale 1 and 2. The screenshots it leaves under build/screens/ are the ones to look at after changing a sheet.
 #include "engine/io/files.h"
+#include "engine/text/text.h"
 #include "engine/ui/button.h"
 #include "engine/ui/drop_down.h"
 #include "engine/ui/label.h"
@@ -74,6 +75,32 @@ struct Gallery : testing::TestWithParam<Look>, UiHarness {
         }
     }
 
+    // Each text is drawn where its label lies: inside the label's box the picture has ink that stands out.
+    void ExpectTextInItsPlace() {
+        const Image picture = Picture();
+        const float scale = GetParam().scale;
+        for (Label* label : document->Root().FindAll<Label>()) {
+            if (!label->IsDisplayed() || text::IsBlank(label->Text()) || !label->Children().empty())
+                continue;
+            const Rect box = label->WorldBound();
+            std::array<int, 3> least{255, 255, 255}, most{0, 0, 0};
+            for (int y = static_cast<int>(box.y * scale); y < static_cast<int>(box.Max().y * scale); ++y)
+                for (int x = static_cast<int>(box.x * scale); x < static_cast<int>(box.Max().x * scale); ++x) {
+                    const Pixel pixel =
+                        picture.At(std::clamp(x, 0, picture.width - 1), std::clamp(y, 0, picture.height - 1));
+                    const std::array<int, 3> channels{pixel.r, pixel.g, pixel.b};
+                    for (std::size_t channel = 0; channel < 3; ++channel) {
+                        least[channel] = std::min(least[channel], channels[channel]);
+                        most[channel] = std::max(most[channel], channels[channel]);
+                    }
+                }
+            int spread = 0;
+            for (std::size_t channel = 0; channel < 3; ++channel)
+                spread = std::max(spread, most[channel] - least[channel]);
+            EXPECT_GT(spread, 40) << "\"" << label->Text() << "\" shows no ink in its box";
+        }
+    }
+
     Document* document = nullptr;
 };
 
@@ -84,6 +111,7 @@ TEST_P(Gallery, WorksAndFitsInEveryLook) {
     const Pixel background = Picture().At(static_cast<int>(640 * look.scale), static_cast<int>(4 * look.scale));
     const Pixel expected = look.theme == "dark" ? Pixel{0x11, 0x11, 0x11, 255} : Pixel{0xF2, 0xF4, 0xF7, 255};
     EXPECT_EQ(background, expected);
+    ExpectTextInItsPlace();
 
     // The states of the controls, worked as a person would.
     auto& sounds = *document->Root().Find<Toggle>("sounds");
