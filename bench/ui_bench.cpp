@@ -143,9 +143,27 @@ void UiIdleFrame(benchmark::State& state) {
 void UiBuild150NewRichRows(benchmark::State& state) {
     Screen screen;
     int first = 0;
+    const std::uint64_t before = screen.ui.Statistics().textLayouts;
     for ([[maybe_unused]] const auto iteration : state) {
         screen.FillList(first += 150);
         benchmark::DoNotOptimize(screen.Frame());
+    }
+    state.counters["layouts"] = benchmark::Counter(static_cast<double>(screen.ui.Statistics().textLayouts - before),
+                                                   benchmark::Counter::kAvgIterations);
+}
+
+// What one row's text costs to shape and lay out, which bounds how many new texts a frame can show.
+void UiShapeOneRichRow(benchmark::State& state) {
+    ComputedStyle style;
+    style.fontSize = 14;
+    int row = 0;
+    for ([[maybe_unused]] const auto iteration : state) {
+        const TextLayout layout(
+            fmt::format("<b>Arteria {}</b> supplies the <link=\"m\"><color=#006BFF>musculus</color></link> and "
+                        "<i>runs</i> beside the <u>nerve</u>",
+                        row++),
+            style, {.rich = true, .wrapWidth = 330.0f});
+        benchmark::DoNotOptimize(layout.Size());
     }
 }
 
@@ -153,6 +171,7 @@ BENCHMARK(UiFullRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(UiHoverChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(UiRebuild150RichRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(UiBuild150NewRichRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(UiShapeOneRichRow)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(UiScrollStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(UiIdleFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -134,7 +134,7 @@ private:
             try {
                 known = element->SetAttribute(attribute.name(), attribute.value());
             } catch (const UiFileError& failure) {
-                Fail(place, node, failure.what());
+                Fail(place, node, failure.Message());
             } catch (const std::invalid_argument& failure) {
                 Fail(place, node, failure.what());
             }

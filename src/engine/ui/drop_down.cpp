@@ -104,7 +104,12 @@ void DropDown::Open() {
     const Rect bound = WorldBound();
     list->SetInlineStyle("position", "absolute");
     list->SetInlineStyle("left", fmt::format("{}px", bound.x));
-    list->SetInlineStyle("top", fmt::format("{}px", bound.Max().y + 4));
+    // Below the control, or above it in the lower half of the window, where there is more room.
+    const float windowHeight = static_cast<float>(system->Window().PixelSize().y) / system->Scale();
+    if (bound.Center().y > windowHeight / 2)
+        list->SetInlineStyle("bottom", fmt::format("{}px", windowHeight - bound.y + 4));
+    else
+        list->SetInlineStyle("top", fmt::format("{}px", bound.Max().y + 4));
     list->SetInlineStyle("min-width", fmt::format("{}px", bound.width));
     Element& menuList = layer.Root().Add(list);
     Element* chosen = nullptr;
@@ -125,10 +130,19 @@ void DropDown::Open() {
         if (event.Target() == event.CurrentTarget())
             Close();
     });
-    menuConnections += layer.Root().On<KeyDownEvent>([this](KeyDownEvent& event) {
+    // Escape closes it; the arrows go from choice to choice, and Enter takes one.
+    menuConnections += layer.Root().On<KeyDownEvent>([this, items = &menuList](KeyDownEvent& event) {
         if (event.key == Key::Escape) {
             Close();
             Focus();
+        } else if (event.key == Key::Up || event.key == Key::Down) {
+            const auto& all = items->Children();
+            const auto at = std::ranges::find_if(all, [](const auto& item) { return item->HasFocus(); });
+            const std::ptrdiff_t index = at == all.end() ? -1 : at - all.begin();
+            const std::ptrdiff_t next = std::clamp<std::ptrdiff_t>(index + (event.key == Key::Up ? -1 : 1), 0,
+                                                                   static_cast<std::ptrdiff_t>(all.size()) - 1);
+            all[static_cast<std::size_t>(next)]->Focus();
+            event.StopPropagation();
         }
     });
     if (chosen)

@@ -79,6 +79,7 @@ void ScrollView::OnLayout() {
 bool ScrollView::HandleDefault(Event& event) {
     const auto axis = [this](Vec2 vector) { return mode == Mode::Vertical ? vector.y : vector.x; };
     if (const auto* wheel = dynamic_cast<const WheelEvent*>(&event)) {
+        StopFling();
         const float notches = mode == Mode::Vertical ? -wheel->notches.y : wheel->notches.x - wheel->notches.y;
         const Vec2 before = offset;
         SetScrollOffset(offset + (mode == Mode::Vertical ? Vec2(0, notches) : Vec2(notches, 0)) * kWheelStep);
@@ -86,9 +87,10 @@ bool ScrollView::HandleDefault(Event& event) {
         return offset != before || axis(MaxScrollOffset()) > 0;
     }
     if (const auto* down = dynamic_cast<const PointerDownEvent*>(&event)) {
+        StopFling();
         if (axis(MaxScrollOffset()) <= 0)
             return false;
-        drag = Drag{down->pointerId, down->position, offset};
+        drag = Drag{down->pointerId, down->position, offset, false, down->position, down->time};
         return true;
     }
     if (const auto* move = dynamic_cast<const PointerMoveEvent*>(&event); move && drag) {
@@ -105,17 +107,55 @@ bool ScrollView::HandleDefault(Event& event) {
         }
         if (drag->moving)
             SetScrollOffset(drag->startOffset - (move->position - drag->start));
+        // The speed of the latest moves, for a fling on release.
+        const float elapsed = static_cast<float>((move->time - drag->lastTime).count());
+        if (elapsed > 0) {
+            const Vec2 speed = (move->position - drag->lastPosition) / elapsed;
+            drag->velocity = glm::mix(drag->velocity, speed, 0.6f);
+            drag->lastPosition = move->position;
+            drag->lastTime = move->time;
+        }
         return drag->moving;
     }
     if (const auto* up = dynamic_cast<const PointerEvent*>(&event);
         up && drag && !takingOver && up->pointerId == drag->pointerId &&
         (dynamic_cast<const PointerUpEvent*>(&event) || dynamic_cast<const PointerCancelEvent*>(&event))) {
         const bool moved = drag->moving;
+        const Vec2 velocity = drag->velocity;
+        const bool recent = up->time - drag->lastTime < Seconds(0.1);
         drag.reset();
         ReleasePointer(up->pointerId);
+        if (moved && recent && dynamic_cast<const PointerUpEvent*>(&event))
+            Fling(-velocity);
         return moved;
     }
     return false;
+}
+
+void ScrollView::Fling(Vec2 velocity) {
+    velocity = mode == Mode::Vertical ? Vec2(0, velocity.y) : Vec2(velocity.x, 0);
+    if (glm::length(velocity) < kFlingSpeed)
+        return;
+    flingVelocity = velocity;
+    flingTime = Now();
+    flinging = Schedule(
+        [this] {
+            // Slows to a stop in about a second, or at either end.
+            const Seconds now = Now();
+            const float step = static_cast<float>((now - flingTime).count());
+            flingTime = now;
+            const Vec2 before = offset;
+            SetScrollOffset(offset + flingVelocity * step);
+            flingVelocity *= std::exp(-3.0f * step);
+            if (offset == before || glm::length(flingVelocity) < 20)
+                StopFling();
+        },
+        Seconds(0), Seconds(0));
+}
+
+void ScrollView::StopFling() {
+    flinging.Cancel();
+    flingVelocity = {};
 }
 
 void ScrollView::PaintOverChildren(Canvas& canvas, const PaintInfo& info) {

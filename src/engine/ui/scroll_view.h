@@ -10,6 +10,8 @@ class ScrollView final : public Element {
 public:
     // Style pixels per notch of the wheel.
     static constexpr float kWheelStep = 48;
+    // A drag released faster than this, in style pixels a second, flies on and slows down.
+    static constexpr float kFlingSpeed = 200;
 
     enum class Mode : std::uint8_t { Vertical, Horizontal };
 
@@ -42,13 +44,22 @@ private:
         Vec2 start{};
         Vec2 startOffset{};
         bool moving = false;
+        Vec2 lastPosition{};
+        Seconds lastTime{};
+        Vec2 velocity{};
     };
+
+    void Fling(Vec2 velocity);
+    void StopFling();
 
     std::shared_ptr<Element> content;
     Mode mode = Mode::Vertical;
     Vec2 offset{};
     std::optional<Drag> drag;
     bool takingOver = false;
+    Vec2 flingVelocity{};
+    Seconds flingTime{};
+    ScheduledItem flinging;
 };
 
 } // namespace soma::ui

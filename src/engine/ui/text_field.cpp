@@ -1,6 +1,7 @@
 #include "engine/ui/text_field.h"
 
 #include "engine/text/text.h"
+#include "engine/ui/style/style_values.h"
 #include "engine/ui/ui_system.h"
 
 #include <charconv>
@@ -25,6 +26,12 @@ std::string Sanitized(std::string_view text, bool multiline) {
 }
 
 constexpr Color kSelection = Color::FromHex(0x006BFF, 0.3f);
+
+// A colour that the theme gives through a custom property, or the fallback.
+Color ThemeColor(const Element& element, std::string_view property, Color fallback) {
+    const auto value = element.CustomProperty(property);
+    return value ? ParseColor(*value).value_or(fallback) : fallback;
+}
 
 } // namespace
 
@@ -274,6 +281,7 @@ bool TextField::HandleDefault(Event& event) {
         return true;
     }
     if (dynamic_cast<const FocusEvent*>(&event)) {
+        inputArea.reset();
         StartBlinking();
         return true;
     }
@@ -407,7 +415,7 @@ void TextField::PaintContent(Canvas& canvas, const PaintInfo& info) {
     canvas.ClipRect(textBox);
     if (value.empty() && composition.empty() && !placeholder.empty()) {
         ComputedStyle faded = Style();
-        faded.color = faded.color.WithAlpha(faded.color.a * 0.5f);
+        faded.color = ThemeColor(*this, "--placeholder", faded.color.WithAlpha(faded.color.a * 0.5f));
         const TextLayout hint(placeholder, faded,
                               {.wrapWidth = multiline ? std::optional(textBox.width) : std::nullopt,
                                .maxLines = multiline ? 0 : 1,
@@ -418,7 +426,8 @@ void TextField::PaintContent(Canvas& canvas, const PaintInfo& info) {
     if (focused && anchor != caret) {
         const auto [from, to] = std::minmax(anchor, caret);
         for (const Rect& rect : layout.SelectionRects(ShownIndex(from), ShownIndex(to)))
-            canvas.FillRect({origin.x + rect.x, origin.y + rect.y, rect.width, rect.height}, kSelection);
+            canvas.FillRect({origin.x + rect.x, origin.y + rect.y, rect.width, rect.height},
+                            ThemeColor(*this, "--selection", kSelection));
     }
     canvas.DrawText(layout, origin);
     if (!composition.empty())
@@ -430,9 +439,14 @@ void TextField::PaintContent(Canvas& canvas, const PaintInfo& info) {
                         Style().color);
     canvas.Restore();
 
+    // Told only when it moves: the window restarts the input method each time.
     if (focused && System()) {
         const Vec2 corner = WorldTransform().Apply(origin + caretPlace.Min());
-        System()->Window().SetTextInputArea(Rect{corner.x, corner.y, caretPlace.width, caretPlace.height});
+        const Rect area{corner.x, corner.y, caretPlace.width, caretPlace.height};
+        if (inputArea != area) {
+            inputArea = area;
+            System()->Window().SetTextInputArea(area);
+        }
     }
 }
 

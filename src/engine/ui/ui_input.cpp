@@ -49,6 +49,11 @@ void SetActiveChain(Element* element, bool active, auto setState) {
 } // namespace
 
 void UiSystem::HandleInput(const InputEvent& event) {
+    // What a handler throws is logged, and the next event is handled all the same.
+    CallAndLogFailure([&] { Dispatch(event); });
+}
+
+void UiSystem::Dispatch(const InputEvent& event) {
     std::visit(
         [this](const auto& input) {
             using T = std::decay_t<decltype(input)>;
@@ -98,8 +103,10 @@ void UiSystem::HandlePointer(const PointerInput& input) {
     PointerState& pointer = pointers[input.pointerId];
     pointer.position = input.position;
     Element* hit = input.kind == Kind::Leave ? nullptr : ElementAt(input.position);
-    if (input.pointerId == kMousePointerId || input.kind == Kind::Down)
-        UpdateHover(input.kind == Kind::Up && input.pointerId != kMousePointerId ? nullptr : hit, input);
+    // A touch hovers while it is down; the mouse wherever it is.
+    const bool touch = input.pointerId != kMousePointerId;
+    if (!touch || input.kind == Kind::Down || input.kind == Kind::Up || input.kind == Kind::Cancel)
+        UpdateHover(touch && input.kind != Kind::Down ? nullptr : hit, input);
     Element* target = pointer.capture ? pointer.capture.Get() : hit;
     const auto setActive = [](Element& element, bool active) { element.SetState(PseudoState::Active, active); };
 

@@ -97,8 +97,12 @@ void UiSystem::AddDirty(Rect physical) {
 }
 
 OverlayFrame UiSystem::Paint() {
-    if (!canvas || canvas->Size() != size) {
-        canvas = std::make_unique<Canvas>(glm::max(size, glm::ivec2(1)));
+    // Resizing keeps the canvas's decoded images and blurred shadows.
+    if (!canvas) {
+        canvas = std::make_unique<Canvas>(glm::max(size, glm::ivec2(1)), &resources);
+        repaintAll = true;
+    } else if (canvas->Size() != glm::max(size, glm::ivec2(1))) {
+        canvas->Resize(size);
         repaintAll = true;
     }
     OverlayFrame frame{.pixels = canvas->Pixels(), .size = canvas->Size()};
@@ -136,7 +140,7 @@ OverlayFrame UiSystem::Paint() {
             continue;
         const bool faded = document->Opacity() < 1;
         if (faded)
-            canvas->PushOpacity(document->Opacity());
+            canvas->PushOpacity(document->Opacity(), document->Root().subtreeBounds);
         PaintElement(*canvas, document->Root(), areas);
         if (faded)
             canvas->PopOpacity();

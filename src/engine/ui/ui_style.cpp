@@ -148,6 +148,9 @@ void UiSystem::StyleChanged(Element& element, const ComputedStyle& before) {
     LayoutAccess::OnStyleResolved(element);
     if (before == after && element.laidOut)
         return;
+    // What is no longer displayed cannot keep the focus.
+    if (after.display == Display::None && focused && element.Contains(*focused))
+        SetFocus(nullptr);
     if (AffectsLayout(before, after) || !element.laidOut) {
         ApplyLayoutStyle(element);
         layoutNeeded = true;

@@ -38,7 +38,7 @@ void UiSystem::SortDocuments() {
 Document& UiSystem::Open(std::string_view path, int sortOrder) {
     const auto xml = resources.LoadText(path);
     if (!xml)
-        throw UiFileError(path, 0, "there is no such document");
+        throw std::runtime_error(fmt::format("there is no such document \"{}\"", path));
     Document& document = Create(std::string(path), sortOrder);
     try {
         document.Load(*xml, path);

@@ -13,7 +13,7 @@
 
 namespace soma::ui {
 
-// What the latest frames did, for tests and benchmarks.
+// Counts of the work done since the system was made, for tests and benchmarks.
 struct UiStatistics {
     std::uint64_t restyled = 0;
     std::uint64_t layouts = 0;
@@ -34,7 +34,8 @@ public:
     ~UiSystem() override;
     UiSystem(const UiSystem&) = delete;
 
-    // Reads a document from the resources. Throws UiFileError for a fault in it or in what it includes.
+    // Reads a document from the resources. Throws UiFileError for a fault in it or in what it includes, and
+    // std::runtime_error when there is no such document.
     Document& Open(std::string_view path, int sortOrder = 0);
     // An empty document, to be filled from code.
     Document& Create(std::string name, int sortOrder = 0);
@@ -77,8 +78,6 @@ public:
 private:
     friend class Element;
     friend class Document;
-    friend class ScheduledItem;
-    friend class EventDispatch;
     friend class DropDown;
 
     struct PointerState {
@@ -108,6 +107,7 @@ private:
     bool HidesScene() const;
 
     // Input.
+    void Dispatch(const InputEvent& event);
     void HandlePointer(const PointerInput& input);
     void HandleWheel(const WheelInput& input);
     void HandleKey(const KeyInput& input);
@@ -158,7 +158,7 @@ private:
     Seconds hoverSince{};
     Document* tooltipDocument = nullptr;
     // The most recently used layouts first.
-    static constexpr std::size_t kCachedLayouts = 4096;
+    static constexpr std::size_t kCachedLayouts = 1024;
     std::list<std::pair<std::string, std::shared_ptr<const TextLayout>>> layoutCache;
     std::unordered_map<std::string_view, decltype(layoutCache)::iterator> layoutIndex;
     std::set<std::pair<std::string, int>> warned; // Declarations already said not to resolve.

@@ -1,6 +1,9 @@
 // The shared style sheets, worked through every control of the gallery in both themes, in English and in Russian, at
 // scale 1 and 2. The screenshots it leaves under build/screens/ are the ones to look at after changing a sheet.
 #include "engine/io/files.h"
+#include "engine/text/text.h"
+#include "engine/ui/button.h"
+#include "engine/ui/drop_down.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text_field.h"
@@ -72,6 +75,32 @@ struct Gallery : testing::TestWithParam<Look>, UiHarness {
         }
     }
 
+    // Each text is drawn where its label lies: inside the label's box the picture has ink that stands out.
+    void ExpectTextInItsPlace() {
+        const Image picture = Picture();
+        const float scale = GetParam().scale;
+        for (Label* label : document->Root().FindAll<Label>()) {
+            if (!label->IsDisplayed() || text::IsBlank(label->Text()) || !label->Children().empty())
+                continue;
+            const Rect box = label->WorldBound();
+            std::array<int, 3> least{255, 255, 255}, most{0, 0, 0};
+            for (int y = static_cast<int>(box.y * scale); y < static_cast<int>(box.Max().y * scale); ++y)
+                for (int x = static_cast<int>(box.x * scale); x < static_cast<int>(box.Max().x * scale); ++x) {
+                    const Pixel pixel =
+                        picture.At(std::clamp(x, 0, picture.width - 1), std::clamp(y, 0, picture.height - 1));
+                    const std::array<int, 3> channels{pixel.r, pixel.g, pixel.b};
+                    for (std::size_t channel = 0; channel < 3; ++channel) {
+                        least[channel] = std::min(least[channel], channels[channel]);
+                        most[channel] = std::max(most[channel], channels[channel]);
+                    }
+                }
+            int spread = 0;
+            for (std::size_t channel = 0; channel < 3; ++channel)
+                spread = std::max(spread, most[channel] - least[channel]);
+            EXPECT_GT(spread, 40) << "\"" << label->Text() << "\" shows no ink in its box";
+        }
+    }
+
     Document* document = nullptr;
 };
 
@@ -82,6 +111,7 @@ TEST_P(Gallery, WorksAndFitsInEveryLook) {
     const Pixel background = Picture().At(static_cast<int>(640 * look.scale), static_cast<int>(4 * look.scale));
     const Pixel expected = look.theme == "dark" ? Pixel{0x11, 0x11, 0x11, 255} : Pixel{0xF2, 0xF4, 0xF7, 255};
     EXPECT_EQ(background, expected);
+    ExpectTextInItsPlace();
 
     // The states of the controls, worked as a person would.
     auto& sounds = *document->Root().Find<Toggle>("sounds");
@@ -95,7 +125,28 @@ TEST_P(Gallery, WorksAndFitsInEveryLook) {
     ASSERT_TRUE(driver.Hover("primary"));
     driver.Frames(20); // The hover's transition runs its course.
     ExpectEverythingFits();
+
+    // The tooltip of the icon at the window's edge stays inside the window, over the page.
+    ASSERT_TRUE(driver.Hover("settings"));
+    driver.Frames(45);
+    const auto tooltips = ui.Documents().back()->Root().FindAll<Tooltip>();
+    ASSERT_EQ(tooltips.size(), 1u);
+    const Rect tip = tooltips[0]->WorldBound();
+    EXPECT_GE(tip.x, 0);
+    EXPECT_LE(tip.Max().x, 1280);
+    EXPECT_FALSE(tooltips[0]->IsEllipsized());
     driver.SaveScreenshot(look.Name(""));
+
+    // The drop-down's menu, over the page, and a choice in it.
+    ASSERT_TRUE(driver.Click("language"));
+    driver.Frames(10);
+    const auto items = ui.Documents().back()->Root().FindAll<Button>({.className = "dropdown-item"});
+    ASSERT_EQ(items.size(), 2u);
+    ExpectEverythingFits();
+    driver.SaveScreenshot(look.Name("-menu"));
+    ASSERT_TRUE(driver.Click(*items[1]));
+    driver.Frames(2);
+    EXPECT_EQ(document->Root().Find<DropDown>("language")->Index(), 1);
 
     // A dialog over everything, closed by its button.
     Element& dialog = *document->Root().Find("dialog");
@@ -117,6 +168,18 @@ TEST_P(Gallery, WorksAndFitsInEveryLook) {
     driver.Frames(2);
     ExpectEverythingFits();
     driver.SaveScreenshot(look.Name("-sheet"));
+}
+
+TEST(Theme, BackgroundImagesComeFromTheResources) {
+    UiHarness harness;
+    Image picture(4, 4, {255, 255, 255, 255});
+    harness.Write("ui/white.png", EncodePng(picture));
+    harness.Write("ui/cover.xml", R"(<Document><Style src="ui/theme/tokens.css"/><Style src="ui/theme/controls.css"/>
+        <Container class="card" style="width: 200px; height: 100px; background-image: url(ui/white.png);
+                   background-size: fill; image-tint: #006BFF"/></Document>)");
+    harness.ui.Open("ui/cover.xml");
+    harness.Frame();
+    EXPECT_EQ(harness.Picture(kBlack).At(100, 50), (Pixel{0x00, 0x6B, 0xFF, 255})) << "tinted by the style";
 }
 
 std::vector<Look> EveryLook() {

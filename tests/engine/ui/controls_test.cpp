@@ -105,6 +105,9 @@ TEST_F(Controls, TextFieldsShowWhatTheInputMethodComposes) {
     ASSERT_TRUE(driver.Type("field", "ab"));
     ASSERT_TRUE(window.textInputArea.has_value()) << "The input method is told where the caret is";
     const Rect before = *window.textInputArea;
+    const int told = window.textInputAreas;
+    RunFor(2s);
+    EXPECT_EQ(window.textInputAreas, told) << "Not again while the caret blinks in place";
     ui.HandleInput(CompositionInput{"にほ", 2});
     driver.Frames();
     EXPECT_EQ(Field().Value(), "ab") << "Not yet part of the value";
@@ -152,8 +155,15 @@ TEST_F(Controls, ScrollViewsScrollByWheelAndDragWithoutClicking) {
     for (Button* row : list.FindAll<Button>({.className = "row"}))
         counting += row->OnClick([&] { ++clicks; });
     ASSERT_TRUE(driver.Drag("list", {0, -120}));
-    EXPECT_EQ(list.ScrollOffset().y, 96 + 120);
+    const float released = list.ScrollOffset().y;
+    EXPECT_GE(released, 96 + 120) << "The content follows the pointer";
     EXPECT_EQ(clicks, 0) << "A drag is no click";
+    RunFor(0.5s);
+    EXPECT_GT(list.ScrollOffset().y, released + 20) << "A quick drag flies on";
+    RunFor(2s);
+    const float settled = list.ScrollOffset().y;
+    RunFor(0.5s);
+    EXPECT_EQ(list.ScrollOffset().y, settled);
     ASSERT_TRUE(driver.Wheel("list", {0, -100}));
     EXPECT_EQ(list.ScrollOffset().y, 800) << "Clamped at the end";
     // What lies below the view is not there to be clicked.
@@ -206,10 +216,31 @@ TEST_F(Controls, TogglesSlidersAndDropDownsChangeWithNotices) {
     ui.HandleInput(PointerInput{.kind = PointerInput::Kind::Down, .position = {1200, 700}});
     driver.Frames(2);
     EXPECT_FALSE(language.IsOpen());
-    language.SetIndexWithoutNotify(2);
-    EXPECT_EQ(chosen.size(), 1u);
-    // Left open, it goes with the rest.
+    // By the keyboard: the menu opens on the choice, the arrows move, Enter takes.
+    language.Focus();
+    driver.Press(Key::Enter);
+    ASSERT_TRUE(language.IsOpen());
+    EXPECT_EQ(static_cast<Label*>(ui.FocusedElement())->Text(), "Русский");
+    driver.Press(Key::Down);
+    driver.Press(Key::Enter);
+    EXPECT_FALSE(language.IsOpen());
+    EXPECT_EQ(language.Value(), "Deutsch");
+    EXPECT_EQ(ui.FocusedElement(), &language);
+    language.SetIndexWithoutNotify(0);
+    EXPECT_EQ(chosen, (std::vector<int>{1, 2}));
+    // Low in the window, it opens upwards.
+    language.SetInlineStyle("position", "absolute");
+    language.SetInlineStyle("bottom", "10px");
+    driver.Frames();
     ASSERT_TRUE(driver.Click("language"));
+    Element* menu = nullptr;
+    for (Document* document : ui.Documents())
+        if (Element* found = document->Root().FindFirst({.className = "dropdown-menu"}))
+            menu = found;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_LE(menu->WorldBound().Max().y, language.WorldBound().y);
+    EXPECT_GT(menu->WorldBound().height, 60);
+    // Left open, it goes with the rest.
 }
 
 TEST_F(Controls, TooltipsShowAfterTheDelayAndGoWithThePointer) {

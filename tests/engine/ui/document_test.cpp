@@ -53,6 +53,7 @@ TEST_F(Documents, NameTheFileAndLineOfAFault) {
         {"<Document>\n\n<Slidr/></Document>", "ui/doc.xml", 3, "unknown element <Slidr>"},
         {"<Document>\n<Label colour=\"red\"/></Document>", "ui/doc.xml", 2, "does not take colour"},
         {"<Document>\n<Label style=\"width: wide\"/></Document>", "ui/doc.xml", 2, "\"wide\" is not a value"},
+        {"<Document>\n<Label style=\"width 2px\"/></Document>", "ui/doc.xml", 2, "2: \"width 2px\" has no value"},
         {"<Document>\n<Include src=\"ui/bad_include.xml\"/></Document>", "ui/bad_include.xml", 3, "<Labell>"},
         {"<Document>\n<Include src=\"ui/none.xml\"/></Document>", "ui/doc.xml", 2, "no document \"ui/none.xml\""},
         {"<Document><Include src=\"ui/self.xml\"/></Document>", "ui/self.xml", 1, "includes itself"},
@@ -69,6 +70,7 @@ TEST_F(Documents, NameTheFileAndLineOfAFault) {
             EXPECT_THAT(error.what(), HasSubstr(fault.says)) << fault.xml;
         }
     }
+    EXPECT_THROW(ui.Open("ui/missing.xml"), std::runtime_error);
     // Nothing half-read is left behind.
     EXPECT_TRUE(ui.Documents().empty());
 }
@@ -128,6 +130,19 @@ TEST_F(Documents, StackBySortOrderAndSurviveHidingAndShowing) {
     EXPECT_TRUE(over) << "Closed documents last to the end of the frame";
     Frame();
     EXPECT_FALSE(over);
+}
+
+TEST_F(Documents, FadeAsAWholeAndHideTheSceneOnlyWhenOpaque) {
+    Document& document = Show("", "Root { background-color: #000000; }");
+    EXPECT_TRUE(lastFrame.hidesScene);
+    document.SetOpacity(0.5f);
+    Frame();
+    EXPECT_EQ(lastFrame.changed, (std::vector<PixelRect>{{0, 0, 1280, 800}}));
+    EXPECT_FALSE(lastFrame.hidesScene);
+    EXPECT_NEAR(Picture(kWhite).At(640, 400).r, 128, 2);
+    document.SetOpacity(0);
+    Frame();
+    EXPECT_EQ(Picture(kWhite).At(640, 400).r, 255);
 }
 
 } // namespace

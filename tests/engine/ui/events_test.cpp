@@ -1,4 +1,5 @@
 #include "engine/ui/button.h"
+#include "engine/ui/label.h"
 #include "engine/ui/text_field.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -154,6 +155,10 @@ TEST_F(Events, TabEnterAndSpaceWorkTheFocusedControl) {
     EXPECT_TRUE(ui.IsTextFieldFocused());
     Get("field").SetEnabled(false);
     EXPECT_EQ(ui.FocusedElement(), nullptr) << "Disabling takes the focus away";
+    Get("first").Focus();
+    second.Root().SetDisplayed(false);
+    Frame();
+    EXPECT_EQ(ui.FocusedElement(), nullptr) << "So does hiding";
 }
 
 TEST_F(Events, WheelBubblesAndAFailingHandlerIsLogged) {
@@ -164,6 +169,27 @@ TEST_F(Events, WheelBubblesAndAFailingHandlerIsLogged) {
     ui.HandleInput(WheelInput{.position = {20, 20}, .notches = {0, -2}});
     EXPECT_EQ(wheels, (std::vector<Vec2>{{0, -2}}));
     EXPECT_THAT(errors, testing::Contains(testing::HasSubstr("handler broke")));
+}
+
+TEST_F(Events, LinksOfRichTextAreHitAndClicked) {
+    Show(R"(<Label name="article" rich="true" style="position: absolute; left: 300px; top: 300px"/>)", "", 3);
+    auto& article = Get<Label>("article");
+    article.SetText(
+        fmt::format("<link=\"{}\">Humerus</link> and plain words after it", EscapeRichText("Humerus (r) <main>")));
+    Frame();
+    std::vector<std::string> links;
+    const Connection listening =
+        article.On<LinkClickedEvent>([&](LinkClickedEvent& event) { links.push_back(event.link); });
+    const Rect bound = article.WorldBound();
+    const Vec2 onLink{bound.x + 10, bound.Center().y};
+    const Vec2 onPlain{bound.Max().x - 10, bound.Center().y};
+    EXPECT_EQ(article.LinkAt(onLink), "Humerus (r) <main>");
+    EXPECT_EQ(article.LinkAt(onPlain), std::nullopt);
+    for (const Vec2 at : {onLink, onPlain}) {
+        Pointer(Kind::Down, at);
+        Pointer(Kind::Up, at);
+    }
+    EXPECT_EQ(links, (std::vector<std::string>{"Humerus (r) <main>"}));
 }
 
 TEST_F(Events, HoverFollowsThePointerAndSetsTheCursor) {

@@ -59,6 +59,24 @@ TEST_F(Layout, TextIsMeasuredAndWrapsOrEndsInAnEllipsis) {
     EXPECT_GT(Get("one").LayoutRect().height, one.height);
 }
 
+TEST_F(Layout, AlignedTextIsPaintedInsideItsOwnBox) {
+    Show(R"(<Container class="column"><Label name="centred" text="Centred"/><Label name="right" text="Right"/>
+            </Container>)",
+         ".column { width: 300px; align-items: center; text-align: center; background-color: #ffffff; }"
+         "Label { color: #000000; } #right { text-align: right; align-self: flex-end; }");
+    const Image picture = Picture();
+    for (const char* name : {"centred", "right"}) {
+        const Rect bound = Get(name).WorldBound();
+        int inside = 0, outside = 0;
+        for (int y = static_cast<int>(bound.y); y < static_cast<int>(bound.Max().y); ++y)
+            for (int x = 0; x < 300; ++x)
+                if (picture.At(x, y).r < 128)
+                    ++(bound.x - 1 <= x && x <= bound.Max().x + 1 ? inside : outside);
+        EXPECT_GT(inside, 20) << name;
+        EXPECT_EQ(outside, 0) << name;
+    }
+}
+
 TEST_F(Layout, ReportsGeometryChangesOnlyWhenTheyHappen) {
     Show(R"(<Container name="box" style="width: 100px; height: 50px"/>)");
     std::vector<GeometryChangedEvent> seen;

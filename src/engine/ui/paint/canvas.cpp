@@ -90,11 +90,11 @@ Ellipses Inner(const Ellipses& outer, const Sides<float>& widths) {
 
 // A spread grows a shadow's corners with it; a square corner stays square.
 Ellipses Spread(const Ellipses& corners, float spread) {
-    Ellipses spread_ = corners;
-    for (CornerEllipse& corner : spread_)
+    Ellipses grown = corners;
+    for (CornerEllipse& corner : grown)
         if (corner.x > 0 && corner.y > 0)
             corner = {std::max(0.0f, corner.x + spread), std::max(0.0f, corner.y + spread)};
-    return spread_;
+    return grown;
 }
 
 bool Empty(Rect box) {

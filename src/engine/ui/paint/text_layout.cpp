@@ -241,23 +241,30 @@ TextLayout::TextLayout(std::string text, const ComputedStyle& style, const TextO
     const PangoAlignment alignment = style.textAlign == TextAlign::Center  ? PANGO_ALIGN_CENTER
                                      : style.textAlign == TextAlign::Right ? PANGO_ALIGN_RIGHT
                                                                            : PANGO_ALIGN_LEFT;
-    const auto fitToWidth = [&] {
-        pango_layout_set_width(layout, ToPango(std::max(0.0f, *options.wrapWidth)));
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-        pango_layout_set_alignment(layout, alignment);
-    };
-    if (wraps)
-        fitToWidth();
+    // Pango aligns the lines of a text without a width to the widest of them; the offset below places that block.
+    pango_layout_set_alignment(layout, alignment);
     pango_layout_set_text(layout, state->shown.c_str(), static_cast<int>(state->shown.size()));
-    if (ellipsizes) {
-        // Without wrapping, the lines are counted before there is a width to wrap at.
-        state->Ellipsize(wraps ? (options.maxLines > 0 ? options.maxLines : std::numeric_limits<int>::max()) : 1);
-        if (!wraps)
-            fitToWidth();
-    }
 
-    // One line that neither wraps nor ends in an ellipsis is aligned here, since Pango aligns only within a width.
-    if (options.wrapWidth && !wraps && !ellipsizes && style.textAlign != TextAlign::Left) {
+    // Giving Pango a width costs about two thirds more than laying the text out on its own, even when it fits. So a
+    // text that may well fit, at half an em a character, is first laid out alone, and given the width only when that
+    // shows it does not fit.
+    const int allowed = !wraps ? 1 : options.maxLines > 0 ? options.maxLines : std::numeric_limits<int>::max();
+    bool fits = false;
+    if (wraps || ellipsizes) {
+        const float estimate = static_cast<float>(g_utf8_strlen(state->shown.c_str(), -1)) *
+                               (style.fontSize * 0.5f + style.letterSpacing) * scale;
+        fits =
+            estimate <= *options.wrapWidth && Size().x <= *options.wrapWidth && (!ellipsizes || LineCount() <= allowed);
+    }
+    if ((wraps || ellipsizes) && !fits) {
+        // Without wrapping, the lines are counted before there is a width to wrap at.
+        if (wraps)
+            pango_layout_set_width(layout, ToPango(std::max(0.0f, *options.wrapWidth)));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        if (ellipsizes)
+            state->Ellipsize(allowed);
+        pango_layout_set_width(layout, ToPango(std::max(0.0f, *options.wrapWidth)));
+    } else if (options.wrapWidth && style.textAlign != TextAlign::Left) {
         const float slack = *options.wrapWidth - Size().x;
         state->offsetX = style.textAlign == TextAlign::Center ? slack / 2 : slack;
     }

@@ -232,7 +232,7 @@ void ParseDeclarationsInto(Reader& reader, std::vector<Declaration>& declaration
 } // namespace
 
 UiFileError::UiFileError(std::string_view file, int line, std::string_view message)
-    : runtime_error(fmt::format("{}:{}: {}", file, line, message)), file(file), line(line) {}
+    : runtime_error(fmt::format("{}:{}: {}", file, line, message)), file(file), line(line), message(message) {}
 
 bool Selector::Matches(const Element& element) const {
     return MatchesFrom(*this, steps.size() - 1, &element);

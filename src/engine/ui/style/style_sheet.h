@@ -21,10 +21,13 @@ public:
 
     const std::string& File() const { return file; }
     int Line() const { return line; }
+    // Without the file and line.
+    const std::string& Message() const { return message; }
 
 private:
     std::string file;
     int line;
+    std::string message;
 };
 
 // The states that selectors test with :hover, :active, :focus, :disabled and :checked.

@@ -117,6 +117,21 @@ TEST(TextLayout, AlignsWithinTheWrapWidth) {
         style.textAlign = TextAlign::Right;
         EXPECT_NEAR(TextLayout("Bone", style, {.wrapWidth = 300}).CaretRect(4).x, 300, 1);
     }
+    // Each line of its own, whether the text is given the width or fits without it.
+    ComputedStyle style = Body();
+    style.textAlign = TextAlign::Center;
+    struct Case {
+        float width;
+        std::size_t lastLine; // Where the last line begins: at 80 px the second wraps.
+    };
+    for (const Case test : {Case{300, 5}, Case{80, 9}}) {
+        const TextLayout lines("Bone\nthe humerus", style, {.wrapWidth = test.width});
+        const float bone = TextLayout("Bone", Body(), {}).Size().x;
+        EXPECT_NEAR(lines.CaretRect(0).x, (test.width - bone) / 2, 1) << test.width;
+        const std::size_t end = lines.VisibleText().size();
+        const float last = lines.SelectionRects(test.lastLine, end).at(0).width;
+        EXPECT_NEAR(lines.CaretRect(end).x, (test.width + last) / 2, 1) << test.width;
+    }
 }
 
 TEST(TextLayout, FindsLinksUnderAPoint) {
