@@ -104,7 +104,12 @@ void DropDown::Open() {
     const Rect bound = WorldBound();
     list->SetInlineStyle("position", "absolute");
     list->SetInlineStyle("left", fmt::format("{}px", bound.x));
-    list->SetInlineStyle("top", fmt::format("{}px", bound.Max().y + 4));
+    // Below the control, or above it in the lower half of the window, where there is more room.
+    const float windowHeight = static_cast<float>(system->Window().PixelSize().y) / system->Scale();
+    if (bound.Center().y > windowHeight / 2)
+        list->SetInlineStyle("bottom", fmt::format("{}px", windowHeight - bound.y + 4));
+    else
+        list->SetInlineStyle("top", fmt::format("{}px", bound.Max().y + 4));
     list->SetInlineStyle("min-width", fmt::format("{}px", bound.width));
     Element& menuList = layer.Root().Add(list);
     Element* chosen = nullptr;

@@ -281,6 +281,7 @@ bool TextField::HandleDefault(Event& event) {
         return true;
     }
     if (dynamic_cast<const FocusEvent*>(&event)) {
+        inputArea.reset();
         StartBlinking();
         return true;
     }
@@ -438,9 +439,14 @@ void TextField::PaintContent(Canvas& canvas, const PaintInfo& info) {
                         Style().color);
     canvas.Restore();
 
+    // Told only when it moves: the window restarts the input method each time.
     if (focused && System()) {
         const Vec2 corner = WorldTransform().Apply(origin + caretPlace.Min());
-        System()->Window().SetTextInputArea(Rect{corner.x, corner.y, caretPlace.width, caretPlace.height});
+        const Rect area{corner.x, corner.y, caretPlace.width, caretPlace.height};
+        if (inputArea != area) {
+            inputArea = area;
+            System()->Window().SetTextInputArea(area);
+        }
     }
 }
 

@@ -81,6 +81,7 @@ private:
     Seconds lastPress{-1e9};
     std::optional<int> selectingPointer;
     ScheduledItem blinking;
+    std::optional<Rect> inputArea; // As the window was last told.
     std::optional<TextLayout> laidOut;
     float laidOutWidth = -1;
     float laidOutScale = 0;

@@ -105,6 +105,9 @@ TEST_F(Controls, TextFieldsShowWhatTheInputMethodComposes) {
     ASSERT_TRUE(driver.Type("field", "ab"));
     ASSERT_TRUE(window.textInputArea.has_value()) << "The input method is told where the caret is";
     const Rect before = *window.textInputArea;
+    const int told = window.textInputAreas;
+    RunFor(2s);
+    EXPECT_EQ(window.textInputAreas, told) << "Not again while the caret blinks in place";
     ui.HandleInput(CompositionInput{"にほ", 2});
     driver.Frames();
     EXPECT_EQ(Field().Value(), "ab") << "Not yet part of the value";
@@ -225,8 +228,19 @@ TEST_F(Controls, TogglesSlidersAndDropDownsChangeWithNotices) {
     EXPECT_EQ(ui.FocusedElement(), &language);
     language.SetIndexWithoutNotify(0);
     EXPECT_EQ(chosen, (std::vector<int>{1, 2}));
-    // Left open, it goes with the rest.
+    // Low in the window, it opens upwards.
+    language.SetInlineStyle("position", "absolute");
+    language.SetInlineStyle("bottom", "10px");
+    driver.Frames();
     ASSERT_TRUE(driver.Click("language"));
+    Element* menu = nullptr;
+    for (Document* document : ui.Documents())
+        if (Element* found = document->Root().FindFirst({.className = "dropdown-menu"}))
+            menu = found;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_LE(menu->WorldBound().Max().y, language.WorldBound().y);
+    EXPECT_GT(menu->WorldBound().height, 60);
+    // Left open, it goes with the rest.
 }
 
 TEST_F(Controls, TooltipsShowAfterTheDelayAndGoWithThePointer) {

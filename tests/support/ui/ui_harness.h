@@ -15,13 +15,17 @@ public:
     void SetCursor(CursorShape shape) override { cursor = shape; }
     std::string ClipboardText() const override { return clipboard; }
     void SetClipboardText(const std::string& text) override { clipboard = text; }
-    void SetTextInputArea(std::optional<Rect> caret) override { textInputArea = caret; }
+    void SetTextInputArea(std::optional<Rect> caret) override {
+        textInputArea = caret;
+        ++textInputAreas;
+    }
 
     glm::ivec2 size{1280, 800};
     float scale = 1;
     CursorShape cursor = CursorShape::Arrow;
     std::string clipboard;
     std::optional<Rect> textInputArea;
+    int textInputAreas = 0; // How often it was set.
 };
 
 // The user interface alone, on a loop whose clock the test drives. Its resources are the checkout's assets and a
