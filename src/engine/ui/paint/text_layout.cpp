@@ -149,8 +149,10 @@ struct TextLayout::State {
                 const std::uint32_t visibleCut = shownToVisible[cut];
                 shown.resize(cut);
                 shown += kEllipsis;
+                // The ellipsis stands for the hidden rest, whose end is the text's end.
                 shownToVisible.resize(cut);
-                shownToVisible.insert(shownToVisible.end(), kEllipsis.size() + 1, visibleCut);
+                shownToVisible.insert(shownToVisible.end(), kEllipsis.size(), visibleCut);
+                shownToVisible.push_back(static_cast<std::uint32_t>(visible.size()));
                 for (std::uint32_t& index : visibleToShown)
                     index = std::min(index, static_cast<std::uint32_t>(cut));
                 pango_layout_set_text(layout, shown.c_str(), static_cast<int>(shown.size()));
@@ -377,6 +379,9 @@ std::vector<Rect> TextLayout::SelectionRects(std::size_t from, std::size_t to) c
 }
 
 std::size_t TextLayout::Next(std::size_t index, bool word) const {
+    const std::string& visible = state->visible;
+    if (index >= visible.size())
+        return visible.size();
     int count = 0;
     const PangoLogAttr* attributes = state->Attributes(count);
     long character = state->CharacterAt(state->ToShown(index));
@@ -387,10 +392,16 @@ std::size_t TextLayout::Next(std::size_t index, bool word) const {
                  : attributes[character].is_cursor_position)
             break;
     }
-    return state->ToVisible(state->ByteAt(std::min(character, last)));
+    // A step always moves, also where the shown text stands for several characters of the visible one.
+    const std::size_t next = state->ToVisible(state->ByteAt(std::min(character, last)));
+    return next > index ? next : g_utf8_next_char(visible.c_str() + index) - visible.c_str();
 }
 
 std::size_t TextLayout::Previous(std::size_t index, bool word) const {
+    const std::string& visible = state->visible;
+    index = std::min(index, visible.size());
+    if (index == 0)
+        return 0;
     int count = 0;
     const PangoLogAttr* attributes = state->Attributes(count);
     long character = state->CharacterAt(state->ToShown(index));
@@ -400,7 +411,9 @@ std::size_t TextLayout::Previous(std::size_t index, bool word) const {
                  : attributes[character].is_cursor_position)
             break;
     }
-    return state->ToVisible(state->ByteAt(character));
+    const std::size_t previous = state->ToVisible(state->ByteAt(character));
+    return previous < index ? previous
+                            : g_utf8_find_prev_char(visible.c_str(), visible.c_str() + index) - visible.c_str();
 }
 
 void* TextLayout::Native() const {

@@ -1,3 +1,4 @@
+#include "engine/core/random.h"
 #include "engine/ui/paint/rich_text.h"
 #include "engine/ui/paint/text_layout.h"
 
@@ -56,6 +57,34 @@ TEST(RichText, EscapedTextShowsAsItIs) {
     const RichText link = ParseRichText(fmt::format(R"x(<link="{}">go</link>)x", EscapeRichText(R"x(a"><b>)x")));
     ASSERT_EQ(link.spans.size(), 1u);
     EXPECT_EQ(link.spans[0].target, R"x(a"><b>)x");
+}
+
+// Markup cut and spliced at random: whatever comes of it lays out, and every place in it can be pointed at.
+TEST(RichText, TakesAnySpliceOfMarkup) {
+    constexpr std::array<std::string_view, 16> kPieces{
+        "<b>", "</b>", "<i>", "</u>", "<color=#FF0000>", "</color>", "<link=\"a\">", "</link>", "<br>", "<",
+        ">",   "&lt;", "&",   "\"",   "кость ",          "\xF0\x9F"};
+    Random random;
+    random.Seed(7);
+    for (int sample = 0; sample < 200; ++sample) {
+        std::string markup;
+        for (int piece = random.Range(1, 12); piece > 0; --piece)
+            markup += kPieces[static_cast<std::size_t>(random.Range(0, kPieces.size()))];
+        ComputedStyle style = Body();
+        style.textOverflow = TextOverflow::Ellipsis;
+        const TextLayout layout(markup, style, {.rich = true, .wrapWidth = 60, .maxLines = 2});
+        const std::string& visible = layout.VisibleText();
+        for (std::size_t index = 0; index < visible.size();) {
+            const Rect caret = layout.CaretRect(index);
+            EXPECT_LE(layout.IndexAt(caret.Center()), visible.size()) << markup;
+            EXPECT_LE(layout.SelectionRects(0, index).size(), 8u) << markup;
+            layout.LinkAt(caret.Center());
+            const std::size_t next = layout.Next(index);
+            ASSERT_GT(next, index) << markup;
+            ASSERT_LT(layout.Previous(next), next) << markup;
+            index = next;
+        }
+    }
 }
 
 TEST(TextLayout, WrapsEllipsizesAndScales) {
