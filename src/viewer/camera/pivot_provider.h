@@ -2,17 +2,9 @@
 #pragma once
 
 #include "engine/scene/scene.h"
+#include "model/pivot_source.h"
 
 namespace soma {
-
-class IPivotSource {
-public:
-    virtual ~IPivotSource() = default;
-
-    virtual bool IsAvailable() const = 0;
-    // May be null even when available.
-    virtual SceneObject* GetPivot() = 0;
-};
 
 class IPivotProvider {
 public:
