@@ -644,6 +644,15 @@ float ShapeField::Distance(Vec3 point) const {
     return Join(all, point);
 }
 
+float ShapeField::LowerBound(Vec3 point) const {
+    // A smooth union reaches no more than a quarter of its blend below the least of its parts.
+    float lower = std::numeric_limits<float>::max();
+    for (const Step& step : steps)
+        if (step.operation == Primitive::Operation::Add)
+            lower = std::min(lower, step.field->LowerBound(point));
+    return lower - widestBlend * 0.25f;
+}
+
 // The steps that matter near a box. An added primitive farther than `reach` and the widest blend is no nearer to the
 // surface there, so leaving it out changes nothing within reach of zero; the same holds for a cut. A keep always stays.
 class ShapeField::Part final : public SurfaceField {

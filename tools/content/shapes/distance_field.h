@@ -33,6 +33,8 @@ public:
     // Leaves out the added primitives and cuts that lie too far from the box to matter there.
     std::unique_ptr<SurfaceField> Around(const Bounds& box, float reach) const override;
 
+    // No more than Distance, from the boxes of the added primitives.
+    float LowerBound(Vec3 point) const;
     // Holds the surface.
     const Bounds& Extent() const { return extent; }
     float LeastFeature() const { return leastFeature; }

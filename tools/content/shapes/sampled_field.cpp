@@ -6,8 +6,6 @@ namespace soma::content {
 
 namespace {
 
-constexpr int kSamples = 9;
-
 std::int64_t KeyOf(glm::ivec3 brick) {
     // Bricks within 2^20 of the origin on each axis, which at any useful spacing is more than the body.
     constexpr std::int64_t kOffset = 1 << 20;

@@ -16,7 +16,8 @@ public:
     float Distance(Vec3 point) const override;
 
 private:
-    static constexpr int kBrick = 8; // Intervals along a brick's edge.
+    static constexpr int kBrick = 4; // Intervals along a brick's edge.
+    static constexpr int kSamples = kBrick + 1;
 
     const std::vector<float>& BrickAt(glm::ivec3 brick) const;
 

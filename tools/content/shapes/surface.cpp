@@ -25,10 +25,19 @@ public:
     StructuresField(const std::vector<std::unique_ptr<ShapeField>>& shapes, std::size_t count)
         : shapes(shapes), count(count) {}
 
+    // The structure that may be nearest goes first, so that most others are skipped by their bounds.
     float Distance(Vec3 point) const override {
-        float nearest = std::numeric_limits<float>::max();
+        std::size_t first = 0;
+        float firstLower = std::numeric_limits<float>::max();
         for (std::size_t i = 0; i < count; ++i)
-            if (DistanceToBox(shapes[i]->Extent(), point) < nearest)
+            if (const float box = DistanceToBox(shapes[i]->Extent(), point); box < firstLower)
+                first = i, firstLower = box;
+        if (count == 0)
+            return std::numeric_limits<float>::max();
+        float nearest = shapes[first]->Distance(point);
+        for (std::size_t i = 0; i < count; ++i)
+            if (i != first && DistanceToBox(shapes[i]->Extent(), point) < nearest &&
+                shapes[i]->LowerBound(point) < nearest)
                 nearest = std::min(nearest, shapes[i]->Distance(point));
         return nearest;
     }
