@@ -11,12 +11,13 @@ namespace {
 constexpr float kCarveSpacing = 0.002f;
 
 // Enough cells across the thinnest part that it cannot slip between samples, and fine enough that a small structure
-// keeps its shape; from 0.25 to 1.5 mm, and no more than 350 cells along the longest side.
+// keeps its shape; from 0.25 mm up to 1.5 mm, or 2 mm for a structure longer than 40 cm, and no more than 350 cells
+// along the longest side.
 float CellFor(const ShapeField& field) {
     const Vec3 size = field.Extent().Size();
     const float longest = std::max({size.x, size.y, size.z});
     const float wanted = std::min(field.LeastFeature() * 0.8f, longest / 60);
-    return std::clamp(wanted, std::max(0.00025f, longest / 350), 0.0015f);
+    return std::clamp(wanted, std::max(0.00025f, longest / 350), std::clamp(longest / 200, 0.0015f, 0.002f));
 }
 
 // The nearest of some structures' fields.
@@ -43,6 +44,17 @@ public:
 
 private:
     std::vector<const ShapeField*> shapes;
+};
+
+// Another field seen in the mirror of the midline plane.
+class MirroredField final : public SurfaceField {
+public:
+    explicit MirroredField(const SurfaceField* field) : field(field) {}
+
+    float Distance(Vec3 point) const override { return field->Distance({-point.x, point.y, point.z}); }
+
+private:
+    const SurfaceField* field;
 };
 
 bool IsSoft(const std::vector<Primitive>& primitives) {
@@ -82,13 +94,28 @@ private:
 } // namespace
 
 SurfaceMesh BuildSurface(const std::vector<Primitive>& primitives, BodySide side, const SurfaceField* beneath) {
+    // The left side is the right side's mesh in the mirror, so that both are alike to the last vertex; what lies
+    // beneath a left structure is seen in the same mirror while it is built.
+    const bool left = side == BodySide::Left;
+    const MirroredField mirrored(beneath);
+    if (left && beneath)
+        beneath = &mirrored;
     // Keeping a muscle out of what lies beneath asks about that field all over the muscle's surface; a sampled copy
     // answers for a fraction of the cost, close enough at a spacing of 2 mm.
     std::optional<SampledField> carved;
     if (beneath)
         carved.emplace(*beneath, kCarveSpacing);
-    const ShapeField field(primitives, side, beneath, carved ? &*carved : nullptr);
-    return MeshField(field, {.extent = field.Extent(), .cell = CellFor(field)});
+    const ShapeField field(primitives, left ? BodySide::Right : side, beneath, carved ? &*carved : nullptr);
+    SurfaceMesh mesh = MeshField(field, {.extent = field.Extent(), .cell = CellFor(field)});
+    if (left) {
+        for (Vertex& vertex : mesh.vertices) {
+            vertex.position.x = -vertex.position.x;
+            vertex.packedNormal.x = static_cast<std::int8_t>(-vertex.packedNormal.x);
+        }
+        for (std::size_t i = 0; i < mesh.indices.size(); i += 3)
+            std::swap(mesh.indices[i + 1], mesh.indices[i + 2]);
+    }
+    return mesh;
 }
 
 std::unique_ptr<SurfaceField> FieldOf(const std::vector<std::vector<Primitive>>& structures,
