@@ -16,6 +16,8 @@ constexpr float kDefaultTendon = 0.15f; // of a belly's length, at each end
 constexpr float kCarveGap = 0.0003f;    // a muscle stays this far out of what lies beneath it
 constexpr int kBellySamples = 24;
 constexpr int kSheetDivisions = 6;
+// A point on the trunk's long axis, 80 mm in front of the heels, in world metres; y does not matter.
+constexpr Vec3 kTrunkAxis{0, 0, -0.08f};
 
 float SmoothMin(float a, float b, float k) {
     if (k <= 0)
@@ -480,10 +482,18 @@ Vec3 ClosestOnTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 c) {
 // A thick patch over three corners, or four in order around it, draped over what lies beneath.
 class Sheet final : public PrimitiveField {
 public:
-    Sheet(const std::vector<Vec3>& corners, float thickness, float lift, const SurfaceField* beneath,
+    Sheet(const std::vector<Vec3>& corners, float thickness, float lift, float bulge, const SurfaceField* beneath,
           const SurfaceField* carved)
         : half(thickness * 0.5f), carved(carved) {
         constexpr int n = kSheetDivisions;
+        // A bulge rises in the middle, away from the long axis of the trunk, as broad muscles round over the body.
+        const Vec3 far = corners.size() == 4 ? corners[3] : corners[2];
+        Vec3 outward = Normalized(glm::cross(corners[1] - corners[0], far - corners[0]));
+        Vec3 middle(0);
+        for (const Vec3& corner : corners)
+            middle += corner / static_cast<float>(corners.size());
+        if (glm::dot(outward, Vec3(middle.x, 0, middle.z) - kTrunkAxis) < 0)
+            outward = -outward;
         std::vector<Vec3> grid;
         const auto at = [&](int i, int j) { return static_cast<std::uint32_t>(i * (n + 1) + j); };
         for (int i = 0; i <= n; ++i)
@@ -492,6 +502,8 @@ public:
                 // Three corners collapse the far edge of the square onto the third.
                 const Vec3 d = corners.size() == 4 ? corners[3] : corners[2];
                 Vec3 point = Lerp(Lerp(corners[0], corners[1], u), Lerp(d, corners[2], u), v);
+                point += outward *
+                         (bulge * std::sin(std::numbers::pi_v<float> * u) * std::sin(std::numbers::pi_v<float> * v));
                 if (beneath)
                     point = LiftOff(*beneath, point, half + lift);
                 grid.push_back(point);
@@ -571,7 +583,7 @@ std::unique_ptr<PrimitiveField> Compile(const Primitive& primitive, BodySide sid
                                        Option(primitive, "tendon", kDefaultTendon), beneath, carved);
     case Primitive::Kind::Sheet:
         return std::make_unique<Sheet>(points, sizes.at(0), Option(primitive, "lift", kDefaultLift) * kMillimetre,
-                                       beneath, carved);
+                                       Option(primitive, "bulge", 0) * kMillimetre, beneath, carved);
     }
     throw ShapeError("unknown primitive");
 }

@@ -94,8 +94,9 @@ TEST_F(Surface, PrimitivesKeepTheirSizes) {
         {"ellipsoid ball 10 30 5 along (0, 0, 0) (100, 0, 0)", {60, 20, 10}},
         {"box ball 10 30 20 r=3", {20, 60, 40}},
         {"tube bone.bottom lerp(bone.bottom, bone.top, 0.5) + (30, 0, 0) bone.top 4", {~0, 408, 8}},
-        // A sheet's rim is rounded with half its thickness.
+        // A sheet's rim is rounded with half its thickness; a bulge rises in its middle, away from the trunk's axis.
         {"sheet (0, 500, 0) (100, 500, 0) (100, 600, 0) (0, 600, 0) 4", {104, 104, 4}},
+        {"sheet (0, 500, 200) (100, 500, 200) (100, 600, 200) (0, 600, 200) 4 bulge=20", {104, 104, 24}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -111,6 +112,14 @@ TEST_F(Surface, PrimitivesKeepTheirSizes) {
         EXPECT_NEAR(size.y, c.size.y, 0.6f);
         EXPECT_NEAR(size.z, c.size.z, 0.6f);
     }
+    // In front of the trunk's axis, a bulge comes forward.
+    float front = 0;
+    for (const Vertex& vertex :
+         BuildSurface(Shape({"sheet (0, 500, 200) (100, 500, 200) (100, 600, 200) (0, 600, 200) 4 bulge=20"}),
+                      BodySide::Right, nullptr)
+             .vertices)
+        front = std::min(front, vertex.position.z);
+    EXPECT_NEAR(front, -0.222f, 0.0006f);
 }
 
 TEST_F(Surface, BlendsCutsAndKeepsShapeWhatTheLinesBeforeThemMade) {
