@@ -14,7 +14,7 @@ constexpr float kDefaultBlend = 4;      // mm
 constexpr float kDefaultLift = 0.5f;    // mm between a muscle and what lies beneath it
 constexpr float kDefaultTendon = 0.15f; // of a belly's length, at each end
 constexpr float kCarveGap = 0.0003f;    // a muscle stays this far out of what lies beneath it
-constexpr int kBellySamples = 24;
+constexpr int kBellySamples = 16;
 constexpr int kSheetDivisions = 6;
 // A point on the trunk's long axis, 80 mm in front of the heels, in world metres; y does not matter.
 constexpr Vec3 kTrunkAxis{0, 0, -0.08f};

@@ -8,7 +8,7 @@ namespace soma::content {
 
 namespace {
 
-constexpr float kCarveSpacing = 0.002f;
+constexpr float kCarveSpacing = 0.003f;
 
 // Enough cells across the thinnest part that it cannot slip between samples, and fine enough that a small structure
 // keeps its shape; from 0.25 mm up to 1.5 mm, or 2 mm for a structure longer than 40 cm, and no more than 350 cells
@@ -101,7 +101,7 @@ SurfaceMesh BuildSurface(const std::vector<Primitive>& primitives, BodySide side
     if (left && beneath)
         beneath = &mirrored;
     // Keeping a muscle out of what lies beneath asks about that field all over the muscle's surface; a sampled copy
-    // answers for a fraction of the cost, close enough at a spacing of 2 mm.
+    // answers for a fraction of the cost, close enough at a spacing of 3 mm.
     std::optional<SampledField> carved;
     if (beneath)
         carved.emplace(*beneath, kCarveSpacing);
