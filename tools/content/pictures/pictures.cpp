@@ -96,6 +96,21 @@ Image PictureStudio::Render(std::span<const PicturePart> parts, const PictureFra
     eye.SetPosition(shown->Center() - look * distance);
     eye.LookAt(shown->Center());
 
+    // The caption stands before everything shown, facing the camera, one unit of its type to a pixel.
+    if (!frame.caption.empty()) {
+        constexpr float kMargin = 6;
+        SceneObject& line = engine.scene.Create("caption");
+        auto& text = line.AddComponent<WorldText>();
+        const Rect pixels = camera.PixelRect();
+        text.SetText(frame.caption, {.fontSize = 11, .width = pixels.width - 2 * kMargin});
+        text.SetColor(Color::FromHex(0x5A6068));
+        const float depth = std::max(distance - halfDepth, 0.05f) * 0.5f;
+        line.SetRotation(eye.Rotation());
+        line.SetLocalScale(Vec3(camera.PixelSizeAt(depth)));
+        line.SetPosition(camera.ScreenToWorldPoint({kMargin, kMargin + text.Size().y, depth}));
+        objects.push_back(&line);
+    }
+
     // The compositor draws once more with smooth edges when the scene has rested.
     for (int frameNumber = 0; frameNumber < 8; ++frameNumber) {
         state->clock.Advance(50ms);

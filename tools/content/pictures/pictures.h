@@ -27,6 +27,8 @@ struct PictureFrame {
     Color background = Color::FromHex(0xF4F6F8);
     // A narrow view from afar keeps proportions nearly those of a drawing.
     float fieldOfView = 10;
+    // A line of small type at the bottom left, such as the credit a picture of the scanned body carries.
+    std::string caption;
 };
 
 // Owns an off-screen engine; one thread only, and one studio at a time in a process.

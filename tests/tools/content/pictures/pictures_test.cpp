@@ -54,6 +54,23 @@ TEST_F(Pictures, EachViewpointSeesTheBodyFromItsOwnSide) {
     }
 }
 
+TEST_F(Pictures, ACaptionStandsAtTheBottomLeftBeforeTheBody) {
+    const auto inked = [](const Image& picture, int left, int top, int right, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                count += picture.At(x, y).r < 160;
+        return count;
+    };
+    const PicturePart wall[] = {{Ball({0, 1, 0}, 2), kBone}};
+    const Bounds box{{-0.3f, 0.7f, -0.3f}, {0.3f, 1.3f, 0.3f}};
+    const Image plain = studio.Render(wall, {.bounds = box});
+    const Image credited = studio.Render(wall, {.bounds = box, .caption = "BodyParts3D, CC BY 4.0"});
+    EXPECT_EQ(inked(plain, 0, 130, 200, 160), 0);
+    EXPECT_GT(inked(credited, 0, 140, 100, 160), 30);
+    EXPECT_EQ(inked(credited, 0, 0, 200, 120), 0);
+}
+
 TEST_F(Pictures, PicturesStandSideBySideAndTheStudioForgetsWhatItDrew) {
     const Image first = studio.Render(parts, {});
     const Image empty = studio.Render({}, {.bounds = Bounds{Vec3(-1), Vec3(1)}});
