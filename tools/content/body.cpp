@@ -193,7 +193,9 @@ private:
     }
 
     void ReadLandmark(const TableField& field, Structure& host) {
-        const std::vector<std::string> parts = text::SplitTrimmed(field.value, '|');
+        std::vector<std::string> parts;
+        for (const std::string& part : text::Split(field.value, '|'))
+            parts.emplace_back(text::Trim(part));
         if (parts.size() != 4) {
             faults.Add(field.place, "a landmark is written '<Latin> | <English> | <Russian> | <place>'");
             return;

@@ -122,10 +122,8 @@ BuildResult BuildContent(const BuildOptions& options) {
     fs::create_directories(work.path / "packages");
     AddModelPackages(body, meshes, writer);
     WriteTables({body, meshes, pins}, work.path);
-    if (options.speech) {
-        Speech speech;
-        AddSpokenPacks(body, speech, writer, options.threads, options.progress);
-    }
+    if (options.speech)
+        AddSpokenPacks(body, writer, options.threads, options.progress);
     writer.WriteCatalogue();
     files::Replace(work.path / kDigestFileName, digest);
     work.SwapInto(options.output);
