@@ -65,12 +65,23 @@ TEST(TableCheck, RefusesBadTablesWithFileLineAndReason) {
              Block("Arteria gamma", "parent: Arteria alpha\n", "artery"),
          "the parents go round in a cycle: Arteria alpha → Arteria beta → Arteria gamma → Arteria alpha"},
         {"a related name inside another name",
-         Block("Aorta", "", "artery") + Block("Aorta thoracica", "", "artery") +
-             Block("Arteria", "parent: Aorta\n", "artery"),
-         "t.txt:25: the related name 'Aorta' lies inside the name 'Aorta thoracica'"},
+         Block("Musculus", "artery: Aorta\n", "muscle3") + Block("Aorta", "", "artery") +
+             Block("Aorta thoracica", "", "artery"),
+         "t.txt:9: the related name 'Aorta' lies inside 'Aorta thoracica'"},
+        {"a parent up the chain inside another name",
+         Block("Musculus", "artery: Arteria\n", "muscle3") + Block("Aorta", "", "artery") +
+             Block("Aorta thoracica", "", "artery") + Block("Arteria", "parent: Aorta\n", "artery"),
+         "t.txt:9: the related name 'Aorta' lies inside 'Aorta thoracica'"},
     };
     for (const Refusal& refusal : refusals)
         EXPECT_THAT(FaultsOf({{"t.txt", refusal.table}}), testing::Contains(HasSubstr(refusal.fault))) << refusal.what;
+}
+
+TEST(TableCheck, LetsANameHoldOneThatIsNeverRevealed) {
+    // Bones are only ever the targets of their muscles, so the viewer never looks for one by name.
+    EXPECT_THAT(FaultsOf({{"t.txt", Block("Mandibula") + Block("Nervus mandibularis", "", "nerve") +
+                                        Block("Musculus", "origin: Mandibula\n", "muscle3")}}),
+                IsEmpty());
 }
 
 TEST(TableCheck, ReportsEveryFaultOfEveryFile) {
