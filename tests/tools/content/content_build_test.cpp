@@ -195,6 +195,25 @@ TEST_F(BuiltContent, SpeaksEveryNameOnceForBothSides) {
     EXPECT_GT(spoken.Length().count(), 0.3);
 }
 
+TEST(ContentBuild, BuildsTheSmallBodyFromItsShapes) {
+    TemporaryFolder folder;
+    BuildOptions options = OptionsFor(SmallBody(), folder / "content");
+    options.surfaces = MakeShapeSurfaces;
+    const BuildResult result = BuildContent(options);
+    ASSERT_THAT(result.faults, IsEmpty());
+    ASSERT_EQ(result.outcome, BuildOutcome::Built);
+
+    const auto catalogue = Table<PackageCatalogue>(folder / "content/packages", kCatalogueFileName);
+    for (const NamesEntry& entry : Table<NamesFile>(folder / "content", kNamesTablePath).entries)
+        if (entry.name.find('_') == entry.name.npos)
+            EXPECT_THAT(catalogue.assets, Contains(testing::Field(&AssetLocation::key, entry.name)));
+    // The head of the humerus is snapped onto the shaft's rounded end.
+    const auto labels = Table<LabelsFile>(folder / "content", kLabelTablePath);
+    const auto head = std::ranges::find(labels.entries, "Caput humeri", &LabelEntry::label);
+    ASSERT_NE(head, labels.entries.end());
+    EXPECT_NEAR(glm::length(head->position.ToVector() - ToWorld({170, 1440, 20}, BodySide::Right)), 0.012f, 0.004f);
+}
+
 TEST(ContentBuild, GivesTheSameBytesForTheSameTables) {
     TemporaryFolder folder;
     ASSERT_EQ(BuildContent(OptionsFor(SmallBody(), folder / "one", true)).outcome, BuildOutcome::Built);
