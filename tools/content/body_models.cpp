@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <mutex>
 
@@ -12,7 +13,10 @@ namespace soma::content {
 
 namespace {
 
-// What a muscle of a depth lies on: the skeleton, and the deeper muscles.
+bool IsSkeleton(LayerCode layer);
+
+// When a structure is meshed: the skeleton first, then each depth of muscle over what lies beneath it. What lifts off
+// nothing and lies under nothing goes with the deep muscles, so that it fills the cores while they wait.
 int StageOf(LayerCode layer) {
     switch (layer) {
     case LayerCode::DeepMuscle:
@@ -23,7 +27,7 @@ int StageOf(LayerCode layer) {
     case LayerCode::Muscle:
         return 3;
     default:
-        return 0;
+        return IsSkeleton(layer) ? 0 : 1;
     }
 }
 
@@ -190,6 +194,8 @@ StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const Su
         }
     };
 
+    // Seconds and structure, so that the slowest shapes can be named.
+    std::vector<std::pair<double, std::size_t>> slowest;
     // What lies beneath: the skeleton, then each depth of muscle as it is built.
     std::vector<std::size_t> beneath;
     std::vector<Extent> extents;
@@ -200,6 +206,11 @@ StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const Su
         for (std::size_t index = 0; index < count; ++index)
             if (StageOf(body.structures[index].PrimaryLayer()) == stage && !shapes.primitives[index].empty())
                 members.push_back(index);
+        // The largest first, so that none of them is left to run alone at the end.
+        std::ranges::stable_sort(members, std::greater<>(), [&](std::size_t index) {
+            const Vec3 size = glm::max(extents[index].max - extents[index].min, Vec3(0));
+            return size.x * size.y * size.z;
+        });
         ForEachIndex(members.size(), threads, [&](std::size_t member) {
             const std::size_t index = members[member];
             const Structure& structure = body.structures[index];
@@ -212,21 +223,29 @@ StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const Su
                     nearSides.push_back(body.structures[other].side);
                 }
             }
+            const auto start = std::chrono::steady_clock::now();
             const std::unique_ptr<SurfaceField> field = near.empty() ? nullptr : maker.FieldOf(near, nearSides);
             SurfaceMesh surface = maker.BuildSurface(shapes.primitives[index], structure.side, field.get());
             std::shared_ptr<const Mesh> mesh;
             if (!surface.indices.empty())
                 mesh = Mesh::WithLevels(std::move(surface.vertices), std::move(surface.indices));
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             const std::lock_guard lock(mutex);
+            slowest.emplace_back(took.count(), index);
             if (!mesh && structure.side != BodySide::Left)
                 faults.Add(structure.place, fmt::format("the shape of '{}' makes no surface", structure.latin));
             meshes[index] = std::move(mesh);
             report();
         });
         for (const std::size_t index : members)
-            if (stage > 0 || IsSkeleton(body.structures[index].PrimaryLayer()))
+            if (IsSkeleton(body.structures[index].PrimaryLayer()) ||
+                IsMuscleLayer(body.structures[index].PrimaryLayer()))
                 beneath.push_back(index);
     }
+    std::ranges::sort(slowest, std::greater<>());
+    if (progress)
+        for (const auto& [seconds, index] : std::span(slowest).first(std::min<std::size_t>(slowest.size(), 3)))
+            progress(fmt::format("slow to mesh: {} ({:.1f} s)", body.structures[index].name, seconds));
     return meshes;
 }
 
