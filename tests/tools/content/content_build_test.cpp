@@ -246,6 +246,12 @@ TEST(ContentBuild, DoesNothingWhenNothingChangedAndKeepsTheContentWhenRefused) {
     EXPECT_EQ(BuildContent(OptionsFor(folder / "data", output)).outcome, BuildOutcome::Built);
     EXPECT_FALSE(fs::exists(output / "untouched"));
     EXPECT_THAT(*files::Read(output / kNamesTablePath), HasSubstr("The biggest gland"));
+    // So does another build of the tool.
+    files::Replace(output / "untouched", "");
+    BuildOptions rebuiltTool = OptionsFor(folder / "data", output);
+    rebuiltTool.toolIdentity = "another";
+    EXPECT_EQ(BuildContent(rebuiltTool).outcome, BuildOutcome::Built);
+    EXPECT_FALSE(fs::exists(output / "untouched"));
     // Nothing is left beside the content.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "build"), fs::directory_iterator()), 1);
 }
