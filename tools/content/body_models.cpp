@@ -8,6 +8,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace soma::content {
 
@@ -179,8 +180,8 @@ BodyShapes ReadShapes(const Body& body, SurfaceMaker& maker, Faults& faults) {
     return shapes;
 }
 
-StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const SurfaceMaker& maker, unsigned threads,
-                            const ProgressLine& progress, Faults& faults) {
+StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const SurfaceMaker& maker,
+                            const MeshCache& cache, unsigned threads, const ProgressLine& progress, Faults& faults) {
     const std::size_t count = body.structures.size();
     StructureMeshes meshes(count);
     std::mutex mutex;
@@ -194,6 +195,8 @@ StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const Su
         }
     };
 
+    std::set<std::string> keys;
+    std::size_t kept = 0;
     // Seconds and structure, so that the slowest shapes can be named.
     std::vector<std::pair<double, std::size_t>> slowest;
     // What lies beneath: the skeleton, then each depth of muscle as it is built.
@@ -224,14 +227,22 @@ StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const Su
                 }
             }
             const auto start = std::chrono::steady_clock::now();
-            const std::unique_ptr<SurfaceField> field = near.empty() ? nullptr : maker.FieldOf(near, nearSides);
-            SurfaceMesh surface = maker.BuildSurface(shapes.primitives[index], structure.side, field.get());
+            const std::string key = cache.KeyOf(shapes.primitives[index], structure.side, near, nearSides);
+            std::optional<SurfaceMesh> surface = cache.Find(key);
+            const bool found = surface.has_value();
+            if (!found) {
+                const std::unique_ptr<SurfaceField> field = near.empty() ? nullptr : maker.FieldOf(near, nearSides);
+                surface = maker.BuildSurface(shapes.primitives[index], structure.side, field.get());
+                cache.Store(key, *surface);
+            }
             std::shared_ptr<const Mesh> mesh;
-            if (!surface.indices.empty())
-                mesh = Mesh::WithLevels(std::move(surface.vertices), std::move(surface.indices));
+            if (!surface->indices.empty())
+                mesh = Mesh::WithLevels(std::move(surface->vertices), std::move(surface->indices));
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             const std::lock_guard lock(mutex);
             slowest.emplace_back(took.count(), index);
+            keys.insert(key);
+            kept += found;
             if (!mesh && structure.side != BodySide::Left)
                 faults.Add(structure.place, fmt::format("the shape of '{}' makes no surface", structure.latin));
             meshes[index] = std::move(mesh);
@@ -242,8 +253,11 @@ StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const Su
                 IsMuscleLayer(body.structures[index].PrimaryLayer()))
                 beneath.push_back(index);
     }
+    cache.KeepOnly(keys);
+    if (progress && kept > 0)
+        progress(fmt::format("{} surfaces were kept from the last build", kept));
     std::ranges::sort(slowest, std::greater<>());
-    if (progress)
+    if (progress && kept < count)
         for (const auto& [seconds, index] : std::span(slowest).first(std::min<std::size_t>(slowest.size(), 3)))
             progress(fmt::format("slow to mesh: {} ({:.1f} s)", body.structures[index].name, seconds));
     return meshes;

@@ -3,6 +3,7 @@
 
 #include "engine/packages/catalogue.h"
 #include "tools/content/body.h"
+#include "tools/content/mesh_cache.h"
 #include "tools/content/surface_maker.h"
 
 namespace soma::content {
@@ -24,10 +25,10 @@ BodyShapes ReadShapes(const Body& body, SurfaceMaker& maker, Faults& faults);
 // A structure's surface with its levels of detail, in world space; null for one that has only scanned meshes.
 using StructureMeshes = std::vector<std::shared_ptr<const Mesh>>;
 
-// Bones and organs first, then each depth of muscle over what lies beneath it. Adds a fault for a shape that makes
-// no surface.
-StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const SurfaceMaker& maker, unsigned threads,
-                            const ProgressLine& progress, Faults& faults);
+// Bones first, then each depth of muscle over what lies beneath it; what the cache keeps is not made again, and what
+// it kept but this build did not use is dropped. Adds a fault for a shape that makes no surface.
+StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const SurfaceMaker& maker,
+                            const MeshCache& cache, unsigned threads, const ProgressLine& progress, Faults& faults);
 
 // A landmark on its host's surface, and the way out of it.
 struct Pin {

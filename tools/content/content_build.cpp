@@ -111,7 +111,8 @@ BuildResult BuildContent(const BuildOptions& options) {
         return {BuildOutcome::Refused, Texts(faults)};
     say(fmt::format("{} structures", body.structures.size()));
 
-    const StructureMeshes meshes = BuildMeshes(body, shapes, *maker, options.threads, options.progress, faults);
+    const MeshCache cache(options.meshCache, fmt::format("{}\n{}", kToolVersion, options.toolIdentity));
+    const StructureMeshes meshes = BuildMeshes(body, shapes, *maker, cache, options.threads, options.progress, faults);
     if (!faults.Empty())
         return {BuildOutcome::Refused, Texts(faults)};
     const std::vector<std::vector<Pin>> pins = SnapLandmarks(body, shapes, meshes);

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    options.meshCache = options.output.parent_path() / fmt::format(".{}-meshes", options.output.filename().string());
     options.progress = [](std::string_view line) { fmt::print(stderr, "soma-content: {}\n", line); };
     if (const std::optional<std::string> program = soma::files::Read("/proc/self/exe"))
         options.toolIdentity = soma::crypto::ToHex(soma::crypto::Sha256(*program));

@@ -217,11 +217,23 @@ TEST(ContentBuild, BuildsTheSmallBodyFromItsShapes) {
 TEST(ContentBuild, GivesTheSameBytesForTheSameTables) {
     TemporaryFolder folder;
     ASSERT_EQ(BuildContent(OptionsFor(SmallBody(), folder / "one", true)).outcome, BuildOutcome::Built);
-    ASSERT_EQ(BuildContent(OptionsFor(SmallBody(), folder / "two", true)).outcome, BuildOutcome::Built);
-    const auto one = Contents(folder / "one"), two = Contents(folder / "two");
-    ASSERT_EQ(one.size(), two.size());
-    for (const auto& [file, bytes] : one)
-        EXPECT_TRUE(two.at(file) == bytes) << file;
+    // The second build fills the cache, and the third meshes nothing: it takes the surfaces that the cache kept.
+    BuildOptions cached = OptionsFor(SmallBody(), folder / "two", true);
+    cached.meshCache = folder / "meshes";
+    ASSERT_EQ(BuildContent(cached).outcome, BuildOutcome::Built);
+    cached.output = folder / "three";
+    std::vector<std::string> lines;
+    cached.progress = [&](std::string_view line) { lines.emplace_back(line); };
+    ASSERT_EQ(BuildContent(cached).outcome, BuildOutcome::Built);
+    EXPECT_THAT(lines, Contains("45 surfaces were kept from the last build"));
+
+    const auto one = Contents(folder / "one");
+    for (const char* other : {"two", "three"}) {
+        const auto contents = Contents(folder / other);
+        ASSERT_EQ(one.size(), contents.size());
+        for (const auto& [file, bytes] : one)
+            EXPECT_TRUE(contents.at(file) == bytes) << other << " " << file;
+    }
 }
 
 TEST(ContentBuild, DoesNothingWhenNothingChangedAndKeepsTheContentWhenRefused) {
