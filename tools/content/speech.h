@@ -1,0 +1,22 @@
+// Spoken names and sentences, synthesised by espeak-ng.
+#pragma once
+
+#include "engine/audio/audio_clip.h"
+
+#include <span>
+#include <string_view>
+
+namespace soma::content {
+
+struct SpokenLine {
+    std::string_view text;
+    std::string_view language;
+};
+
+// A mono clip for each line, in order. The library keeps one voice for a process, and what it said before changes its
+// next samples slightly, so the lines are spoken in a fixed number of runs, each in a process of its own that starts
+// afresh: the same lines give the same samples, on any number of cores. Call it while no other thread of this process
+// runs. Throws std::runtime_error when the library or its voices cannot be found.
+std::vector<AudioClip> Speak(std::span<const SpokenLine> lines, unsigned processes);
+
+} // namespace soma::content
