@@ -52,8 +52,8 @@ struct Primitive {
 
     Kind kind = Kind::Capsule;
     Operation operation = Operation::Add;
-    std::vector<AnatomicalPoint> points;        // In the order of the line.
-    std::vector<float> numbers;                 // Radii, half sizes, widths, in the order of the line.
+    std::vector<AnatomicalPoint> points;               // In the order of the line.
+    std::vector<float> numbers;                        // Radii, half sizes, widths, in the order of the line.
     std::map<std::string, float, std::less<>> options; // blend=, lift=, tendon=, r=
     std::optional<std::pair<AnatomicalPoint, AnatomicalPoint>> along;
 };
@@ -73,7 +73,8 @@ struct SurfaceMesh {
     std::vector<std::uint32_t> indices;
 };
 
-// Meshes the blended primitives of one structure on one side. The same input gives the same bytes.
+// Meshes the blended primitives of one structure on one side; no triangles when cuts or keeps leave nothing. Throws
+// ShapeError for no primitives or a first one that is not added. The same input gives the same bytes; any thread.
 SurfaceMesh BuildSurface(const std::vector<Primitive>& primitives, BodySide side, const SurfaceField* beneath);
 
 // The field of a set of built structures, for what is built after them.
