@@ -11,12 +11,13 @@ namespace {
 constexpr float kCarveSpacing = 0.002f;
 
 // Enough cells across the thinnest part that it cannot slip between samples, and fine enough that a small structure
-// keeps its shape; from 0.25 to 1.5 mm, and no more than 350 cells along the longest side.
+// keeps its shape; from 0.25 mm up to 1.5 mm, or 2 mm for a structure longer than 40 cm, and no more than 350 cells
+// along the longest side.
 float CellFor(const ShapeField& field) {
     const Vec3 size = field.Extent().Size();
     const float longest = std::max({size.x, size.y, size.z});
     const float wanted = std::min(field.LeastFeature() * 0.8f, longest / 60);
-    return std::clamp(wanted, std::max(0.00025f, longest / 350), 0.0015f);
+    return std::clamp(wanted, std::max(0.00025f, longest / 350), std::clamp(longest / 200, 0.0015f, 0.002f));
 }
 
 // The nearest of some structures' fields.
