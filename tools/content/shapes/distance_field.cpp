@@ -202,6 +202,30 @@ public:
         return nearest;
     }
 
+    // As Nearest, for a distance that can tell from the best so far that it cannot beat it, and then return it.
+    template <class Distance>
+    float NearestBelow(Vec3 p, Distance distance) const {
+        std::size_t closest = 0;
+        float closestBox = std::numeric_limits<float>::max();
+        for (std::size_t run = 0; run < runs.size(); ++run)
+            if (const float box = DistanceToBox(runs[run], p); box < closestBox)
+                closest = run, closestBox = box;
+        float nearest = std::numeric_limits<float>::max();
+        const auto visit = [&](std::size_t run) {
+            if (DistanceToBox(runs[run], p) >= nearest)
+                return;
+            const std::size_t first = run * kRun;
+            for (std::size_t i = first; i < std::min(first + kRun, pieces.size()); ++i)
+                if (DistanceToBox(pieces[i].bounds, p) < nearest)
+                    nearest = std::min(nearest, distance(pieces[i], nearest));
+        };
+        visit(closest);
+        for (std::size_t run = 0; run < runs.size(); ++run)
+            if (run != closest)
+                visit(run);
+        return nearest;
+    }
+
     const std::vector<Piece>& Pieces() const { return pieces; }
 
 private:
@@ -373,11 +397,14 @@ public:
     }
 
     float Distance(Vec3 p) const override {
-        const float nearest = segments->Nearest(p, 0, [&](const Segment& segment) {
+        const float nearest = segments->NearestBelow(p, [&](const Segment& segment, float best) {
             const float s = Clamp01(glm::dot(p - segment.start, segment.along) * segment.inverseLength);
             const Vec3 q = p - (segment.start + segment.along * (s / segment.inverseLength));
             const float halfWidth = Lerp(segment.halfWidth.x, segment.halfWidth.y, s);
             const float halfThickness = Lerp(segment.halfThickness.x, segment.halfThickness.y, s);
+            // No nearer than the distance from the axis less the larger radius.
+            if (const float lower = glm::length(q) - std::max(halfWidth, halfThickness); lower >= best)
+                return best;
             const Vec3 radii{halfWidth, halfThickness, std::min(halfWidth, halfThickness)};
             return EllipsoidDistance(
                 {glm::dot(q, segment.side), glm::dot(q, segment.normal), glm::dot(q, segment.along)}, radii);
