@@ -1,4 +1,5 @@
 #include "tools/content/shapes/distance_field.h"
+#include "tools/content/shapes/sampled_field.h"
 #include "tools/content/shapes/surface_net.h"
 
 #include <fmt/format.h>
@@ -7,11 +8,15 @@ namespace soma::content {
 
 namespace {
 
-// About three cells across the thinnest part, between 0.25 and 1.5 mm, and no more than 1500 along the longest side.
+constexpr float kCarveSpacing = 0.002f;
+
+// Enough cells across the thinnest part that it cannot slip between samples, and fine enough that a small structure
+// keeps its shape; from 0.25 to 1.5 mm, and no more than 350 cells along the longest side.
 float CellFor(const ShapeField& field) {
     const Vec3 size = field.Extent().Size();
     const float longest = std::max({size.x, size.y, size.z});
-    return std::max(std::clamp(field.LeastFeature() / 3, 0.00025f, 0.0015f), longest / 1500);
+    const float wanted = std::min(field.LeastFeature() * 0.8f, longest / 60);
+    return std::clamp(wanted, std::max(0.00025f, longest / 350), 0.0015f);
 }
 
 // The nearest of the first `count` structures' fields.
@@ -20,10 +25,19 @@ public:
     StructuresField(const std::vector<std::unique_ptr<ShapeField>>& shapes, std::size_t count)
         : shapes(shapes), count(count) {}
 
+    // The structure that may be nearest goes first, so that most others are skipped by their bounds.
     float Distance(Vec3 point) const override {
-        float nearest = std::numeric_limits<float>::max();
+        std::size_t first = 0;
+        float firstLower = std::numeric_limits<float>::max();
         for (std::size_t i = 0; i < count; ++i)
-            if (DistanceToBox(shapes[i]->Extent(), point) < nearest)
+            if (const float box = DistanceToBox(shapes[i]->Extent(), point); box < firstLower)
+                first = i, firstLower = box;
+        if (count == 0)
+            return std::numeric_limits<float>::max();
+        float nearest = shapes[first]->Distance(point);
+        for (std::size_t i = 0; i < count; ++i)
+            if (i != first && DistanceToBox(shapes[i]->Extent(), point) < nearest &&
+                shapes[i]->LowerBound(point) < nearest)
                 nearest = std::min(nearest, shapes[i]->Distance(point));
         return nearest;
     }
@@ -41,7 +55,7 @@ public:
             before.push_back(std::make_unique<StructuresField>(shapes, i));
             // Carving is left out: it would make each structure evaluate all those before it.
             shapes.push_back(
-                std::make_unique<ShapeField>(structures[i], sides[i], i > 0 ? before[i].get() : nullptr, false));
+                std::make_unique<ShapeField>(structures[i], sides[i], i > 0 ? before[i].get() : nullptr, nullptr));
         }
         all = std::make_unique<StructuresField>(shapes, shapes.size());
     }
@@ -57,11 +71,13 @@ private:
 } // namespace
 
 SurfaceMesh BuildSurface(const std::vector<Primitive>& primitives, BodySide side, const SurfaceField* beneath) {
-    const ShapeField field(primitives, side, beneath);
-    SurfaceMesh mesh = MeshField(field, {.extent = field.Extent(), .cell = CellFor(field)});
-    if (mesh.indices.empty())
-        throw ShapeError("the shape has no surface: its cuts or keeps remove all of it");
-    return mesh;
+    // Keeping a muscle out of what lies beneath asks about that field all over the muscle's surface; a sampled copy
+    // answers for a fraction of the cost, close enough at a spacing of 2 mm.
+    std::optional<SampledField> carved;
+    if (beneath)
+        carved.emplace(*beneath, kCarveSpacing);
+    const ShapeField field(primitives, side, beneath, carved ? &*carved : nullptr);
+    return MeshField(field, {.extent = field.Extent(), .cell = CellFor(field)});
 }
 
 std::unique_ptr<SurfaceField> FieldOf(const std::vector<std::vector<Primitive>>& structures,

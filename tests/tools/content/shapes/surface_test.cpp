@@ -146,8 +146,9 @@ TEST_F(Surface, BlendsCutsAndKeepsShapeWhatTheLinesBeforeThemMade) {
         ASSERT_GT(vertex.position.y, top.y - 0.0003f);
     ExpectClosed(kept);
 
-    EXPECT_THROW(BuildSurface(Shape({"ellipsoid ball 5 5 5", "cut ellipsoid ball 10 10 10"}), BodySide::Right, nullptr),
-                 ShapeError);
+    // A shape cut away entirely has no surface, which the caller reports.
+    EXPECT_TRUE(BuildSurface(Shape({"ellipsoid ball 5 5 5", "cut ellipsoid ball 10 10 10"}), BodySide::Right, nullptr)
+                    .indices.empty());
     EXPECT_THROW(BuildSurface(Shape({"cut ellipsoid ball 10 10 10"}), BodySide::Right, nullptr), ShapeError);
     EXPECT_THROW(BuildSurface({}, BodySide::Right, nullptr), ShapeError);
 }
