@@ -163,10 +163,10 @@ public:
         }
     }
 
-    // The least of `distance` over the pieces, where a piece lies no nearer than its box less `slack`. The nearest
-    // run goes first, so that the others are mostly skipped.
+    // The least of `distance` over the pieces, each no nearer than its box. The nearest run goes first, so that the
+    // others are mostly skipped.
     template <class Distance>
-    float Nearest(Vec3 p, float slack, Distance distance) const {
+    float Nearest(Vec3 p, Distance distance) const {
         std::size_t closest = 0;
         float closestBox = std::numeric_limits<float>::max();
         for (std::size_t run = 0; run < runs.size(); ++run)
@@ -174,11 +174,11 @@ public:
                 closest = run, closestBox = box;
         float nearest = std::numeric_limits<float>::max();
         const auto visit = [&](std::size_t run) {
-            if (DistanceToBox(runs[run], p) - slack >= nearest)
+            if (DistanceToBox(runs[run], p) >= nearest)
                 return;
             const std::size_t first = run * kRun;
             for (std::size_t i = first; i < std::min(first + kRun, pieces.size()); ++i)
-                if (DistanceToBox(pieces[i].bounds, p) - slack < nearest)
+                if (DistanceToBox(pieces[i].bounds, p) < nearest)
                     nearest = std::min(nearest, distance(pieces[i]));
         };
         visit(closest);
@@ -202,6 +202,30 @@ public:
         return nearest;
     }
 
+    // As Nearest, for a distance that can tell from the best so far that it cannot beat it, and then return it.
+    template <class Distance>
+    float NearestBelow(Vec3 p, Distance distance) const {
+        std::size_t closest = 0;
+        float closestBox = std::numeric_limits<float>::max();
+        for (std::size_t run = 0; run < runs.size(); ++run)
+            if (const float box = DistanceToBox(runs[run], p); box < closestBox)
+                closest = run, closestBox = box;
+        float nearest = std::numeric_limits<float>::max();
+        const auto visit = [&](std::size_t run) {
+            if (DistanceToBox(runs[run], p) >= nearest)
+                return;
+            const std::size_t first = run * kRun;
+            for (std::size_t i = first; i < std::min(first + kRun, pieces.size()); ++i)
+                if (DistanceToBox(pieces[i].bounds, p) < nearest)
+                    nearest = std::min(nearest, distance(pieces[i], nearest));
+        };
+        visit(closest);
+        for (std::size_t run = 0; run < runs.size(); ++run)
+            if (run != closest)
+                visit(run);
+        return nearest;
+    }
+
     const std::vector<Piece>& Pieces() const { return pieces; }
 
 private:
@@ -222,7 +246,7 @@ public:
     }
 
     float Distance(Vec3 p) const override {
-        return links.Nearest(p, 0, [&](const RoundCone& link) { return link.Distance(p); });
+        return links.Nearest(p, [&](const RoundCone& link) { return link.Distance(p); });
     }
 
     float LowerBound(Vec3 p) const override { return links.DistanceToRuns(p); }
@@ -373,11 +397,14 @@ public:
     }
 
     float Distance(Vec3 p) const override {
-        const float nearest = segments->Nearest(p, 0, [&](const Segment& segment) {
+        const float nearest = segments->NearestBelow(p, [&](const Segment& segment, float best) {
             const float s = Clamp01(glm::dot(p - segment.start, segment.along) * segment.inverseLength);
             const Vec3 q = p - (segment.start + segment.along * (s / segment.inverseLength));
             const float halfWidth = Lerp(segment.halfWidth.x, segment.halfWidth.y, s);
             const float halfThickness = Lerp(segment.halfThickness.x, segment.halfThickness.y, s);
+            // No nearer than the distance from the axis less the larger radius.
+            if (const float lower = glm::length(q) - std::max(halfWidth, halfThickness); lower >= best)
+                return best;
             const Vec3 radii{halfWidth, halfThickness, std::min(halfWidth, halfThickness)};
             return EllipsoidDistance(
                 {glm::dot(q, segment.side), glm::dot(q, segment.normal), glm::dot(q, segment.along)}, radii);
@@ -495,7 +522,7 @@ public:
     }
 
     float Distance(Vec3 p) const override {
-        const float nearest = triangles->Nearest(p, 0, [&](const Triangle& triangle) {
+        const float nearest = triangles->Nearest(p, [&](const Triangle& triangle) {
             return glm::distance(p, ClosestOnTriangle(p, triangle.a, triangle.b, triangle.c));
         });
         return Carve(nearest - half, carved, p);
