@@ -1,0 +1,251 @@
+#include "tools/content/body_models.h"
+
+#include "tools/content/parallel.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+namespace soma::content {
+
+namespace {
+
+// What a muscle of a depth lies on: the skeleton, and the deeper muscles.
+int StageOf(LayerCode layer) {
+    switch (layer) {
+    case LayerCode::DeepMuscle:
+        return 1;
+    case LayerCode::MiddleMuscle:
+        return 2;
+    case LayerCode::SuperficialMuscle:
+    case LayerCode::Muscle:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+bool IsSkeleton(LayerCode layer) {
+    return layer == LayerCode::Bone || layer == LayerCode::Cartilage || layer == LayerCode::Joint;
+}
+
+struct LayerColorRow {
+    LayerCode layer;
+    std::uint32_t rgb;
+};
+
+// sRGB. Organs take the colour of their system, the second layer of their list.
+constexpr LayerColorRow kLayerColors[] = {
+    {LayerCode::Bone, 0xE9DFC7},       {LayerCode::Cartilage, 0xBFD8D2},    {LayerCode::Joint, 0xD8CB98},
+    {LayerCode::DeepMuscle, 0x9E3F36}, {LayerCode::MiddleMuscle, 0xA9473C}, {LayerCode::SuperficialMuscle, 0xB4513F},
+    {LayerCode::Muscle, 0xB4513F},     {LayerCode::Artery, 0xC62A2F},       {LayerCode::Vein, 0x2E5DAE},
+    {LayerCode::Nerve, 0xE9C443},      {LayerCode::Brain, 0xE3B7AE},        {LayerCode::Heart, 0xAE3538},
+    {LayerCode::Digestive, 0xC98A66},  {LayerCode::Respiratory, 0xE2A2A4},  {LayerCode::Urinary, 0xA65B48},
+    {LayerCode::Genital, 0xC47E83},    {LayerCode::Endocrine, 0xCBA24E},    {LayerCode::Immune, 0x9B6EA3},
+    {LayerCode::Eye, 0xEEEDE8},        {LayerCode::Ear, 0xD6AE8C},          {LayerCode::Oral, 0xD6797C},
+    {LayerCode::Organ, 0xBF7F62},      {LayerCode::Skin, 0xE1B898},         {LayerCode::Lymph, 0x86AE5E},
+    {LayerCode::Fascia, 0xD9D7C6},
+};
+
+constexpr std::uint32_t kOtherColor = 0xA3A3A3;
+
+Vec3 ClosestOnTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 c, Vec3& weights) {
+    const Vec3 ab = b - a, ac = c - a, ap = p - a;
+    const float d1 = glm::dot(ab, ap), d2 = glm::dot(ac, ap);
+    if (d1 <= 0 && d2 <= 0)
+        return weights = {1, 0, 0}, a;
+    const Vec3 bp = p - b;
+    const float d3 = glm::dot(ab, bp), d4 = glm::dot(ac, bp);
+    if (d3 >= 0 && d4 <= d3)
+        return weights = {0, 1, 0}, b;
+    const float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) {
+        const float v = d1 / (d1 - d3);
+        return weights = {1 - v, v, 0}, a + ab * v;
+    }
+    const Vec3 cp = p - c;
+    const float d5 = glm::dot(ab, cp), d6 = glm::dot(ac, cp);
+    if (d6 >= 0 && d5 <= d6)
+        return weights = {0, 0, 1}, c;
+    const float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) {
+        const float w = d2 / (d2 - d6);
+        return weights = {1 - w, 0, w}, a + ac * w;
+    }
+    const float va = d3 * d6 - d5 * d4;
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) {
+        const float w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+        return weights = {0, 1 - w, w}, b + (c - b) * w;
+    }
+    const float denominator = 1 / (va + vb + vc);
+    const float v = vb * denominator, w = vc * denominator;
+    return weights = {1 - v - w, v, w}, a + ab * v + ac * w;
+}
+
+Pin Snap(Vec3 place, const Mesh* mesh) {
+    if (!mesh)
+        return {place, -kForward};
+    const std::vector<Vertex>& vertices = mesh->Vertices();
+    const std::vector<std::uint32_t>& indices = mesh->Levels().front().indices;
+    Pin best{place, -kForward};
+    float nearest = std::numeric_limits<float>::infinity();
+    for (std::size_t corner = 0; corner + 2 < indices.size(); corner += 3) {
+        const Vertex& a = vertices[indices[corner]];
+        const Vertex& b = vertices[indices[corner + 1]];
+        const Vertex& c = vertices[indices[corner + 2]];
+        Vec3 weights;
+        const Vec3 point = ClosestOnTriangle(place, a.position, b.position, c.position, weights);
+        const float distance = glm::length(point - place);
+        if (distance < nearest) {
+            nearest = distance;
+            const Vec3 normal = a.Normal() * weights.x + b.Normal() * weights.y + c.Normal() * weights.z;
+            best = {point, glm::length(normal) > 0 ? glm::normalize(normal) : -kForward};
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+BodyShapes ReadShapes(const Body& body, SurfaceMaker& maker, Faults& faults) {
+    for (const TablePoint& point : body.points) {
+        try {
+            maker.DefinePoint(point.name, point.place);
+        } catch (const ShapeError& error) {
+            faults.Add(point.where, error.what());
+        }
+    }
+    BodyShapes shapes;
+    for (const Structure& structure : body.structures) {
+        // Both sides read the same lines; one fault for each.
+        const bool report = structure.side != BodySide::Left;
+        std::vector<Primitive>& primitives = shapes.primitives.emplace_back();
+        for (const TableField& line : structure.shapes) {
+            try {
+                primitives.push_back(maker.ParseShape(line.value));
+            } catch (const ShapeError& error) {
+                if (report)
+                    faults.Add(line.place, error.what());
+            }
+        }
+        std::vector<Vec3>& places = shapes.landmarkPlaces.emplace_back();
+        for (const Landmark& landmark : structure.landmarks) {
+            try {
+                places.push_back(maker.PlaceInWorld(landmark.place, structure.side));
+            } catch (const ShapeError& error) {
+                places.push_back({});
+                if (report)
+                    faults.Add(landmark.where, error.what());
+            }
+        }
+    }
+    return shapes;
+}
+
+StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const SurfaceMaker& maker, unsigned threads,
+                            const ProgressLine& progress, Faults& faults) {
+    const std::size_t count = body.structures.size();
+    StructureMeshes meshes(count);
+    std::mutex mutex;
+    std::size_t built = 0, shown = 0;
+    const auto report = [&] {
+        // Under the lock.
+        ++built;
+        if (progress && (built * 10 / count > shown || built == count)) {
+            shown = built * 10 / count;
+            progress(fmt::format("surfaces {}/{}", built, count));
+        }
+    };
+
+    std::vector<std::vector<Primitive>> beneath;
+    std::vector<BodySide> beneathSides;
+    for (int stage = 0; stage <= 3; ++stage) {
+        std::vector<std::size_t> members;
+        for (std::size_t index = 0; index < count; ++index)
+            if (StageOf(body.structures[index].PrimaryLayer()) == stage && !shapes.primitives[index].empty())
+                members.push_back(index);
+        const std::unique_ptr<SurfaceField> field = stage > 0 ? maker.FieldOf(beneath, beneathSides) : nullptr;
+        ForEachIndex(members.size(), threads, [&](std::size_t member) {
+            const std::size_t index = members[member];
+            const Structure& structure = body.structures[index];
+            SurfaceMesh surface = maker.BuildSurface(shapes.primitives[index], structure.side, field.get());
+            std::shared_ptr<const Mesh> mesh;
+            if (!surface.indices.empty())
+                mesh = Mesh::WithLevels(std::move(surface.vertices), std::move(surface.indices));
+            const std::lock_guard lock(mutex);
+            if (!mesh && structure.side != BodySide::Left)
+                faults.Add(structure.place, fmt::format("the shape of '{}' makes no surface", structure.latin));
+            meshes[index] = std::move(mesh);
+            report();
+        });
+        for (const std::size_t index : members) {
+            if (stage == 0 && !IsSkeleton(body.structures[index].PrimaryLayer()))
+                continue;
+            beneath.push_back(shapes.primitives[index]);
+            beneathSides.push_back(body.structures[index].side);
+        }
+    }
+    return meshes;
+}
+
+std::vector<std::vector<Pin>> SnapLandmarks(const Body& body, const BodyShapes& shapes, const StructureMeshes& meshes) {
+    std::vector<std::vector<Pin>> pins(body.structures.size());
+    ForEachIndex(body.structures.size(), 0, [&](std::size_t index) {
+        for (const Vec3& place : shapes.landmarkPlaces[index])
+            pins[index].push_back(Snap(place, meshes[index].get()));
+    });
+    return pins;
+}
+
+Color LayerColor(std::span<const LayerCode> layers) {
+    if (layers.empty())
+        return Color::FromHex(kOtherColor);
+    LayerCode layer = layers.front();
+    if (layer == LayerCode::Organ && layers.size() > 1)
+        layer = layers[1];
+    const auto row = std::ranges::find(kLayerColors, layer, &LayerColorRow::layer);
+    return Color::FromHex(row != std::end(kLayerColors) ? row->rgb : kOtherColor);
+}
+
+std::vector<std::string> PackageLabelsOf(const Structure& structure) {
+    std::vector<std::string> labels{structure.name};
+    const auto add = [&](std::string label) {
+        if (std::ranges::find(labels, label) == labels.end())
+            labels.push_back(std::move(label));
+    };
+    std::vector<LayerCode> layers = structure.layers;
+    // The heart loads with the arteries.
+    if (std::ranges::find(layers, LayerCode::Heart) != layers.end() &&
+        std::ranges::find(layers, LayerCode::Artery) == layers.end())
+        layers.push_back(LayerCode::Artery);
+    for (const LayerCode layer : layers) {
+        for (const ModelKind kind : structure.kinds) {
+            add(PackageLabel(layer, kind));
+            if (IsSidedKind(kind) && structure.SideOfBody())
+                add(PackageLabel(layer, kind, structure.SideOfBody()));
+        }
+    }
+    // A detail model of a paired region shows the right one.
+    if (structure.detail && structure.side != BodySide::Left)
+        add(fmt::format("{}{}", *structure.detail, kDetailSuffix));
+    return labels;
+}
+
+void AddModelPackages(const Body& body, const StructureMeshes& meshes, PackageWriter& writer) {
+    std::map<std::string, std::vector<PackageWriter::Part>> packages;
+    for (std::size_t index = 0; index < body.structures.size(); ++index) {
+        const Structure& structure = body.structures[index];
+        if (!meshes[index])
+            continue;
+        const ModelKind kind = structure.kinds.front();
+        const std::optional<Side> side = IsSidedKind(kind) ? structure.SideOfBody() : std::nullopt;
+        packages[PackageLabel(structure.PrimaryLayer(), kind, side) + ".glb"].push_back(
+            {{structure.name, meshes[index], LayerColor(structure.layers)}, PackageLabelsOf(structure)});
+    }
+    for (const auto& [file, parts] : packages)
+        writer.AddModel(file, parts);
+}
+
+} // namespace soma::content

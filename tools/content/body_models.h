@@ -1,0 +1,50 @@
+// The surfaces of the body's structures, their landmarks' pins, and the packages that hold them.
+#pragma once
+
+#include "engine/packages/catalogue.h"
+#include "tools/content/body.h"
+#include "tools/content/surface_maker.h"
+
+namespace soma::content {
+
+// Progress lines for the person who waits.
+using ProgressLine = std::function<void(std::string_view line)>;
+
+// The shapes and landmark places of every structure, read once all points are known.
+struct BodyShapes {
+    // By structure.
+    std::vector<std::vector<Primitive>> primitives;
+    // By structure and landmark; world space.
+    std::vector<std::vector<Vec3>> landmarkPlaces;
+};
+
+// Adds a fault for a point, shape line or landmark place that does not read.
+BodyShapes ReadShapes(const Body& body, SurfaceMaker& maker, Faults& faults);
+
+// A structure's surface with its levels of detail, in world space; null for one that has only scanned meshes.
+using StructureMeshes = std::vector<std::shared_ptr<const Mesh>>;
+
+// Bones and organs first, then each depth of muscle over what lies beneath it. Adds a fault for a shape that makes
+// no surface.
+StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const SurfaceMaker& maker, unsigned threads,
+                            const ProgressLine& progress, Faults& faults);
+
+// A landmark on its host's surface, and the way out of it.
+struct Pin {
+    Vec3 position;
+    Vec3 outward;
+};
+
+// By structure and landmark.
+std::vector<std::vector<Pin>> SnapLandmarks(const Body& body, const BodyShapes& shapes, const StructureMeshes& meshes);
+
+// The colour of a structure's layers in the atlas.
+Color LayerColor(std::span<const LayerCode> layers);
+
+// The package labels under which a structure loads, its own name first.
+std::vector<std::string> PackageLabelsOf(const Structure& structure);
+
+// The models, a package for each primary layer, kind and side.
+void AddModelPackages(const Body& body, const StructureMeshes& meshes, PackageWriter& writer);
+
+} // namespace soma::content

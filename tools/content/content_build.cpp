@@ -1,0 +1,136 @@
+#include "tools/content/content_build.h"
+
+#include "engine/io/crypto.h"
+#include "engine/io/files.h"
+#include "tools/content/spoken_packs.h"
+#include "tools/content/table_outputs.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+namespace soma::content {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string DigestOf(const std::vector<SourceFile>& files, const BuildOptions& options) {
+    std::string input = fmt::format("{}\n{}\n", kToolVersion, options.speech ? "speech" : "silent");
+    for (const SourceFile& file : files)
+        input += fmt::format("{}\n{}\n", file.name, file.bytes.size()) + file.bytes;
+    return crypto::ToHex(crypto::Sha256(input));
+}
+
+std::string PrefixOfWork(const fs::path& output) {
+    return fmt::format(".{}-building-", output.filename().string());
+}
+
+// Folders that builds which were interrupted left behind.
+void RemoveLeftovers(const fs::path& output) {
+    const fs::path parent = output.parent_path();
+    if (!fs::is_directory(parent))
+        return;
+    const std::string prefix = PrefixOfWork(output);
+    for (const fs::directory_entry& entry : fs::directory_iterator(parent)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix))
+            continue;
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+            fs::remove_all(entry.path());
+    }
+}
+
+// Removes the folder unless it was swapped in.
+class WorkFolder {
+public:
+    explicit WorkFolder(const fs::path& output)
+        : path(output.parent_path() / (PrefixOfWork(output) + std::to_string(::getpid()))) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~WorkFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    // Afterwards the folder holds the previous content, which the destructor removes.
+    void SwapInto(const fs::path& output) const {
+        if (!fs::exists(output)) {
+            fs::rename(path, output);
+            return;
+        }
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, output.c_str(), RENAME_EXCHANGE) == 0)
+            return;
+        // A file system that cannot exchange: the output is missing for a moment.
+        const fs::path old = path.string() + "-old";
+        fs::rename(output, old);
+        fs::rename(path, output);
+        fs::rename(old, path);
+    }
+
+    const fs::path path;
+};
+
+std::vector<std::string> Texts(const Faults& faults) {
+    std::vector<std::string> texts;
+    for (const Fault& fault : faults.List())
+        texts.push_back(fault.Text());
+    return texts;
+}
+
+} // namespace
+
+BuildResult BuildContent(const BuildOptions& options) {
+    const auto say = [&](std::string_view line) {
+        if (options.progress)
+            options.progress(line);
+    };
+    const std::vector<SourceFile> files = ListTables(options.data);
+    const std::string digest = DigestOf(files, options);
+    if (files::Read(options.output / kDigestFileName) == digest) {
+        say("the content is up to date");
+        return {BuildOutcome::UpToDate};
+    }
+
+    say(fmt::format("reading {} tables", files.size()));
+    Faults faults;
+    Body body = ExpandBody(ReadTables(files, faults), faults);
+    const std::unique_ptr<SurfaceMaker> maker = options.surfaces();
+    const BodyShapes shapes = ReadShapes(body, *maker, faults);
+    if (!faults.Empty())
+        return {BuildOutcome::Refused, Texts(faults)};
+    say(fmt::format("{} structures", body.structures.size()));
+
+    const StructureMeshes meshes = BuildMeshes(body, shapes, *maker, options.threads, options.progress, faults);
+    if (!faults.Empty())
+        return {BuildOutcome::Refused, Texts(faults)};
+    const std::vector<std::vector<Pin>> pins = SnapLandmarks(body, shapes, meshes);
+
+    fs::create_directories(options.output.parent_path());
+    RemoveLeftovers(options.output);
+    const WorkFolder work(options.output);
+    PackageWriter writer(work.path / "packages");
+    fs::create_directories(work.path / "packages");
+    AddModelPackages(body, meshes, writer);
+    WriteTables({body, meshes, pins}, work.path);
+    if (options.speech) {
+        Speech speech;
+        AddSpokenPacks(body, speech, writer, options.threads, options.progress);
+    }
+    writer.WriteCatalogue();
+    files::Replace(work.path / kDigestFileName, digest);
+    work.SwapInto(options.output);
+    say(fmt::format("wrote {}", options.output.string()));
+    return {BuildOutcome::Built};
+}
+
+} // namespace soma::content

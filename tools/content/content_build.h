@@ -1,0 +1,39 @@
+// The whole build of build/content/ from data/: checked, made in a folder of its own beside the output, and swapped in
+// only when everything succeeded.
+#pragma once
+
+#include "tools/content/body_models.h"
+
+#include <filesystem>
+
+namespace soma::content {
+
+// Changes whenever the tool would write other bytes for the same tables.
+inline constexpr std::string_view kToolVersion = "soma-content 1";
+
+// Holds the digest of what the content was built from.
+inline constexpr std::string_view kDigestFileName = "source.sha256";
+
+struct BuildOptions {
+    std::filesystem::path data;
+    std::filesystem::path output;
+    std::function<std::unique_ptr<SurfaceMaker>()> surfaces;
+    bool speech = true;
+    // All cores for 0.
+    unsigned threads = 0;
+    ProgressLine progress;
+};
+
+enum class BuildOutcome { Built, UpToDate, Refused };
+
+struct BuildResult {
+    BuildOutcome outcome = BuildOutcome::Refused;
+    // "data/bones.txt:12: reason", in the order of the tables.
+    std::vector<std::string> faults;
+};
+
+// Throws std::runtime_error for what is not the tables' fault (an unreadable folder, a full disk); the previous
+// content stays whole then too.
+BuildResult BuildContent(const BuildOptions& options);
+
+} // namespace soma::content

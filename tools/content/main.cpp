@@ -1,0 +1,57 @@
+// soma-content: builds the program's content from the anatomy tables.
+#include "tools/content/content_build.h"
+
+#include <fmt/format.h>
+
+namespace {
+
+constexpr std::string_view kUsage = R"(Builds the program's content from the anatomy tables.
+
+Usage: soma-content [--data <folder>] [--output <folder>] [--silent] [--threads <n>]
+
+  --data     the tables (data)
+  --output   where the content goes (build/content)
+  --silent   leaves out the spoken names
+  --threads  how many threads work (all cores)
+)";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace soma::content;
+    BuildOptions options{.data = "data", .output = "build/content", .surfaces = MakeShapeSurfaces};
+    for (int index = 1; index < argc; ++index) {
+        const std::string_view argument = argv[index];
+        const bool hasValue = index + 1 < argc;
+        if (argument == "--help") {
+            fmt::print("{}", kUsage);
+            return 0;
+        } else if (argument == "--data" && hasValue) {
+            options.data = argv[++index];
+        } else if (argument == "--output" && hasValue) {
+            options.output = argv[++index];
+        } else if (argument == "--threads" && hasValue) {
+            options.threads = static_cast<unsigned>(std::max(0, std::atoi(argv[++index])));
+        } else if (argument == "--silent") {
+            options.speech = false;
+        } else {
+            fmt::print(stderr, "soma-content: unknown argument '{}'; see --help\n", argument);
+            return 2;
+        }
+    }
+    options.progress = [](std::string_view line) { fmt::print(stderr, "soma-content: {}\n", line); };
+    try {
+        const BuildResult result = BuildContent(options);
+        for (const std::string& fault : result.faults)
+            fmt::print(stderr, "{}\n", fault);
+        if (result.outcome == BuildOutcome::Refused) {
+            fmt::print(stderr, "soma-content: {} faults in the tables; the content was left as it was\n",
+                       result.faults.size());
+            return 1;
+        }
+        return 0;
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "soma-content: {}; the content was left as it was\n", error.what());
+        return 1;
+    }
+}
