@@ -52,8 +52,8 @@ struct Primitive {
 
     Kind kind = Kind::Capsule;
     Operation operation = Operation::Add;
-    std::vector<AnatomicalPoint> points;        // In the order of the line.
-    std::vector<float> numbers;                 // Radii, half sizes, widths, in the order of the line.
+    std::vector<AnatomicalPoint> points;               // In the order of the line.
+    std::vector<float> numbers;                        // Radii, half sizes, widths, in the order of the line.
     std::map<std::string, float, std::less<>> options; // blend=, lift=, tendon=, r=
     std::optional<std::pair<AnatomicalPoint, AnatomicalPoint>> along;
 };

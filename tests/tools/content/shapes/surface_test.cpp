@@ -1,0 +1,187 @@
+#include "tests/support/geometry_matchers.h"
+#include "tools/content/shapes/shape.h"
+
+#include <cstring>
+
+namespace soma::content {
+namespace {
+
+class Surface : public testing::Test {
+protected:
+    Surface() {
+        points.Define("bone.top", "(100, 900, 50)");
+        points.Define("bone.bottom", "(100, 500, 50)");
+        points.Define("ball", "(100, 1000, 50)");
+    }
+
+    std::vector<Primitive> Shape(std::initializer_list<std::string_view> lines) const {
+        std::vector<Primitive> primitives;
+        for (const std::string_view line : lines)
+            primitives.push_back(ParseShape(line, points));
+        return primitives;
+    }
+
+    PointTable points;
+};
+
+// Every edge is shared by exactly two triangles, which run opposite ways along it.
+void ExpectClosed(const SurfaceMesh& mesh) {
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
+    for (std::size_t i = 0; i < mesh.indices.size(); i += 3)
+        for (int k = 0; k < 3; ++k)
+            ++edges[{mesh.indices[i + k], mesh.indices[i + (k + 1) % 3]}];
+    int unmatched = 0;
+    for (const auto& [edge, count] : edges)
+        unmatched += count != 1 || !edges.contains({edge.second, edge.first});
+    EXPECT_EQ(unmatched, 0) << "of " << edges.size() << " edges";
+}
+
+// The share of triangles whose clockwise normal points away from the centre, and of vertex normals that do.
+std::pair<float, float> OutwardShare(const SurfaceMesh& mesh, Vec3 center) {
+    int triangles = 0, normals = 0;
+    for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
+        const Vec3 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
+                   c = mesh.vertices[mesh.indices[i + 2]].position;
+        triangles += glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - center) > 0;
+    }
+    for (const Vertex& vertex : mesh.vertices)
+        normals += glm::dot(vertex.Normal(), Normalized(vertex.position - center)) > 0.9f;
+    return {static_cast<float>(triangles) / (mesh.indices.size() / 3),
+            static_cast<float>(normals) / mesh.vertices.size()};
+}
+
+TEST_F(Surface, ABallIsClosedOnItsRadiusWoundClockwiseFromOutsideWithSmoothNormals) {
+    for (const BodySide side : {BodySide::Right, BodySide::Left}) {
+        const SurfaceMesh mesh = BuildSurface(Shape({"ellipsoid ball 20 20 20"}), side, nullptr);
+        const Vec3 center = ToWorld({100, 1000, 50}, side);
+        ASSERT_GT(mesh.indices.size(), 1000u);
+        for (const Vertex& vertex : mesh.vertices)
+            ASSERT_NEAR(glm::distance(vertex.position, center), 0.020f, 0.0002f);
+        EXPECT_EQ(OutwardShare(mesh, center), std::make_pair(1.0f, 1.0f));
+        ExpectClosed(mesh);
+    }
+}
+
+TEST_F(Surface, TheSameShapeGivesTheSameBytesAndTheLeftSideIsTheMirrorImage) {
+    const auto shape = Shape({"capsule bone.top bone.bottom 12 8", "ellipsoid bone.top 25 20 22",
+                              "cut ellipsoid bone.top + (0, 0, 20) 10 10 10"});
+    const SurfaceMesh right = BuildSurface(shape, BodySide::Right, nullptr);
+    const SurfaceMesh again = BuildSurface(shape, BodySide::Right, nullptr);
+    ASSERT_EQ(right.vertices.size(), again.vertices.size());
+    ASSERT_EQ(right.indices, again.indices);
+    EXPECT_EQ(std::memcmp(right.vertices.data(), again.vertices.data(), right.vertices.size() * sizeof(Vertex)), 0);
+
+    const SurfaceMesh left = BuildSurface(shape, BodySide::Left, nullptr);
+    Bounds rightBox{Vec3(1), Vec3(-1)}, leftBox{Vec3(1), Vec3(-1)};
+    for (const Vertex& vertex : right.vertices)
+        rightBox.Encapsulate(vertex.position * Vec3(-1, 1, 1));
+    for (const Vertex& vertex : left.vertices)
+        leftBox.Encapsulate(vertex.position);
+    EXPECT_THAT(leftBox.min, IsNear(rightBox.min, 0.002f));
+    EXPECT_THAT(leftBox.max, IsNear(rightBox.max, 0.002f));
+    EXPECT_EQ(OutwardShare(left, ToWorld({100, 700, 50}, BodySide::Left)),
+              OutwardShare(right, ToWorld({100, 700, 50}, BodySide::Right)));
+}
+
+TEST_F(Surface, PrimitivesKeepTheirSizes) {
+    struct Case {
+        std::string_view line;
+        Vec3 size; // mm, in lat, sup and ant.
+    };
+    const Case cases[] = {
+        {"capsule bone.top bone.bottom 10", {20, 420, 20}},
+        {"capsule bone.top bone.bottom 14 6", {28, 420, 28}},
+        {"ellipsoid ball 10 30 20", {20, 60, 40}},
+        {"ellipsoid ball 10 30 5 along (0, 0, 0) (100, 0, 0)", {60, 20, 10}},
+        {"box ball 10 30 20 r=3", {20, 60, 40}},
+        {"tube bone.bottom lerp(bone.bottom, bone.top, 0.5) + (30, 0, 0) bone.top 4", {~0, 408, 8}},
+        // A sheet's rim is rounded with half its thickness.
+        {"sheet (0, 500, 0) (100, 500, 0) (100, 600, 0) (0, 600, 0) 4", {104, 104, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const SurfaceMesh mesh = BuildSurface(Shape({c.line}), BodySide::Right, nullptr);
+        Bounds box{Vec3(1e3f), Vec3(-1e3f)};
+        for (const Vertex& vertex : mesh.vertices)
+            box.Encapsulate(vertex.position);
+        const Vec3 size = box.Size() * 1000.0f;
+        if (c.size.x > 0)
+            EXPECT_NEAR(size.x, c.size.x, 0.6f);
+        else
+            EXPECT_GT(size.x, 30); // The tube bends out through its middle place.
+        EXPECT_NEAR(size.y, c.size.y, 0.6f);
+        EXPECT_NEAR(size.z, c.size.z, 0.6f);
+    }
+}
+
+TEST_F(Surface, BlendsCutsAndKeepsShapeWhatTheLinesBeforeThemMade) {
+    const Vec3 top = ToWorld({100, 900, 50}, BodySide::Right);
+    const auto nearest = [](const SurfaceMesh& mesh, Vec3 point) {
+        float best = 1e9f;
+        for (const Vertex& vertex : mesh.vertices)
+            best = std::min(best, glm::distance(vertex.position, point));
+        return best;
+    };
+    // Two balls 30 mm apart: a 10 mm blend fills the waist between them, no blend leaves it pinched.
+    const Vec3 waist = ToWorld({100, 915, 50}, BodySide::Right) + Vec3(0.012f, 0, 0);
+    const SurfaceMesh sharp =
+        BuildSurface(Shape({"ellipsoid bone.top 16 16 16 blend=0", "ellipsoid bone.top + (0, 30, 0) 16 16 16 blend=0"}),
+                     BodySide::Right, nullptr);
+    const SurfaceMesh smooth =
+        BuildSurface(Shape({"ellipsoid bone.top 16 16 16", "ellipsoid bone.top + (0, 30, 0) 16 16 16 blend=10"}),
+                     BodySide::Right, nullptr);
+    EXPECT_GT(nearest(sharp, waist), nearest(smooth, waist) + 0.0005f);
+
+    const SurfaceMesh cut = BuildSurface(
+        Shape({"ellipsoid bone.top 20 20 20", "cut capsule bone.top + (0, 0, -40) bone.top + (0, 0, 40) 6 blend=1"}),
+        BodySide::Right, nullptr);
+    for (const Vertex& vertex : cut.vertices)
+        ASSERT_GT(glm::length(Vec2(vertex.position.x - top.x, vertex.position.y - top.y)), 0.0055f);
+    ExpectClosed(cut);
+
+    const SurfaceMesh kept =
+        BuildSurface(Shape({"ellipsoid bone.top 20 20 20", "keep box bone.top + (0, 20, 0) 30 20 30 blend=0"}),
+                     BodySide::Right, nullptr);
+    for (const Vertex& vertex : kept.vertices)
+        ASSERT_GT(vertex.position.y, top.y - 0.0003f);
+    ExpectClosed(kept);
+
+    EXPECT_THROW(BuildSurface(Shape({"ellipsoid ball 5 5 5", "cut ellipsoid ball 10 10 10"}), BodySide::Right, nullptr),
+                 ShapeError);
+    EXPECT_THROW(BuildSurface(Shape({"cut ellipsoid ball 10 10 10"}), BodySide::Right, nullptr), ShapeError);
+    EXPECT_THROW(BuildSurface({}, BodySide::Right, nullptr), ShapeError);
+}
+
+TEST_F(Surface, AMuscleLiesOnTheBoneItCrossesAndTapersToItsTendons) {
+    const std::vector<std::vector<Primitive>> bones{Shape({"capsule bone.top bone.bottom 15"})};
+    const auto field = FieldOf(bones, {BodySide::Right});
+    // From the front of the bone's top to the front of its bottom: the straight line runs through the bone.
+    const auto muscle = Shape({"belly bone.top + (0, 0, 5) bone.bottom + (0, 0, 5) 30 16 lift=1"});
+    const SurfaceMesh mesh = BuildSurface(muscle, BodySide::Right, field.get());
+    ASSERT_FALSE(mesh.indices.empty());
+    // Only where the tendons meet the bone may a vertex stray into it, by less than a cell.
+    float deepest = 1, frontmost = 0;
+    std::size_t inside = 0;
+    for (const Vertex& vertex : mesh.vertices) {
+        const float depth = field->Distance(vertex.position);
+        deepest = std::min(deepest, depth);
+        inside += depth < -0.0003f;
+        frontmost = std::min(frontmost, vertex.position.z);
+    }
+    EXPECT_GT(deepest, -0.0015f);
+    EXPECT_LT(inside, mesh.vertices.size() / 50);
+    // The bone's front is at 65 mm; the belly's middle rises 16 mm and more in front of it.
+    EXPECT_LT(frontmost, -0.080f);
+    // The ends are thin tendons: near the origin the muscle is narrower than a tenth of its width.
+    const Vec3 top = ToWorld({100, 900, 55}, BodySide::Right);
+    float nearOrigin = 0;
+    for (const Vertex& vertex : mesh.vertices)
+        if (std::abs(vertex.position.y - (top.y - 0.01f)) < 0.002f)
+            nearOrigin = std::max(nearOrigin, std::abs(vertex.position.x - top.x));
+    EXPECT_LT(nearOrigin, 0.004f);
+
+    EXPECT_THROW(FieldOf(bones, {}), ShapeError);
+}
+
+} // namespace
+} // namespace soma::content
