@@ -193,7 +193,9 @@ private:
     }
 
     void ReadLandmark(const TableField& field, Structure& host) {
-        const std::vector<std::string> parts = text::SplitTrimmed(field.value, '|');
+        std::vector<std::string> parts;
+        for (const std::string& part : text::Split(field.value, '|'))
+            parts.emplace_back(text::Trim(part));
         if (parts.size() != 4) {
             faults.Add(field.place, "a landmark is written '<Latin> | <English> | <Russian> | <place>'");
             return;
@@ -346,19 +348,48 @@ private:
         }
     }
 
+    // The names that the viewer reveals beside a structure, as its related-structure rules find them: the muscles of
+    // a bone, a vessel or a nerve; the vessels and nerves of a muscle with their parents up the chain; the structures
+    // at a landmark. It finds their objects by containment, so no other structure's name may hold one.
     void CheckContainment() {
         std::map<std::string, std::pair<std::string, SourcePlace>> related;
-        for (std::size_t row = 0; row < body.relations.size(); ++row)
-            for (const std::string* name : {&body.relations[row].source, &body.relations[row].target})
-                if (byName.contains(text::FoldCase(*name)))
-                    related.try_emplace(text::FoldCase(*name), *name, places[row]);
-        for (const Structure& structure : body.structures) {
-            const std::string folded = text::FoldCase(structure.name);
-            for (const auto& [name, about] : related)
-                if (name != folded && folded.find(name) != folded.npos)
-                    faults.Add(about.second, fmt::format("the related name '{}' lies inside the name '{}', so "
-                                                         "revealing it would show both",
-                                                         about.first, structure.name));
+        const auto add = [&](const std::string& name, const SourcePlace& place) {
+            related.try_emplace(text::FoldCase(name), name, place);
+        };
+        std::map<std::string, std::string, std::less<>> parentOf;
+        for (const RelationRow& row : body.relations)
+            if (row.kind == relation::kBranchOf)
+                parentOf.try_emplace(row.source, row.target);
+        for (std::size_t index = 0; index < body.relations.size(); ++index) {
+            const RelationRow& row = body.relations[index];
+            const SourcePlace& place = places[index];
+            if (row.kind == relation::kArisesFrom || row.kind == relation::kInsertsOn ||
+                row.kind == relation::kArisesAt || row.kind == relation::kInsertsAt ||
+                row.kind == relation::kAttachesAt || row.kind == relation::kPassesBy)
+                add(row.source, place);
+            if (row.kind != relation::kSupplies && row.kind != relation::kDrains && row.kind != relation::kInnervates)
+                continue;
+            add(row.target, place);
+            std::set<std::string_view> seen;
+            for (std::string_view up = row.source; seen.insert(up).second;) {
+                add(std::string(up), place);
+                const auto parent = parentOf.find(up);
+                if (parent == parentOf.end())
+                    break;
+                up = parent->second;
+            }
+        }
+        for (const auto& [folded, about] : related) {
+            std::vector<std::string> holders;
+            for (const Structure& structure : body.structures) {
+                const std::string name = text::FoldCase(structure.name);
+                if (name != folded && name.find(folded) != name.npos)
+                    holders.push_back(structure.name);
+            }
+            if (!holders.empty())
+                faults.Add(about.second, fmt::format("the related name '{}' lies inside '{}', so the viewer would "
+                                                     "reveal both; rename one of them",
+                                                     about.first, text::Join(holders, "', '")));
         }
     }
 

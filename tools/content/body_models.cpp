@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <mutex>
 
@@ -12,7 +13,10 @@ namespace soma::content {
 
 namespace {
 
-// What a muscle of a depth lies on: the skeleton, and the deeper muscles.
+bool IsSkeleton(LayerCode layer);
+
+// When a structure is meshed: the skeleton first, then each depth of muscle over what lies beneath it. What lifts off
+// nothing and lies under nothing goes with the deep muscles, so that it fills the cores while they wait.
 int StageOf(LayerCode layer) {
     switch (layer) {
     case LayerCode::DeepMuscle:
@@ -23,12 +27,43 @@ int StageOf(LayerCode layer) {
     case LayerCode::Muscle:
         return 3;
     default:
-        return 0;
+        return IsSkeleton(layer) ? 0 : 1;
     }
 }
 
 bool IsSkeleton(LayerCode layer) {
     return layer == LayerCode::Bone || layer == LayerCode::Cartilage || layer == LayerCode::Joint;
+}
+
+// How far beneath a muscle the surfaces that it lifts off may lie, in millimetres.
+constexpr float kBeneathReach = 40;
+
+// A box around a structure's primitives in the body's own axes, grown by their largest size.
+struct Extent {
+    Vec3 min{std::numeric_limits<float>::infinity()};
+    Vec3 max{-std::numeric_limits<float>::infinity()};
+    BodySide side = BodySide::Midline;
+
+    bool Near(const Extent& other, float reach) const {
+        if (side != BodySide::Midline && other.side != BodySide::Midline && side != other.side)
+            return false;
+        return glm::all(glm::lessThanEqual(min - reach, other.max)) &&
+               glm::all(glm::lessThanEqual(other.min, max + reach));
+    }
+};
+
+Extent ExtentOf(const std::vector<Primitive>& primitives, BodySide side) {
+    Extent extent{.side = side};
+    for (const Primitive& primitive : primitives) {
+        float size = 0;
+        for (const float number : primitive.numbers)
+            size = std::max(size, std::abs(number));
+        for (const Vec3& point : primitive.points) {
+            extent.min = glm::min(extent.min, point - size);
+            extent.max = glm::max(extent.max, point + size);
+        }
+    }
+    return extent;
 }
 
 struct LayerColorRow {
@@ -159,34 +194,58 @@ StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const Su
         }
     };
 
-    std::vector<std::vector<Primitive>> beneath;
-    std::vector<BodySide> beneathSides;
+    // Seconds and structure, so that the slowest shapes can be named.
+    std::vector<std::pair<double, std::size_t>> slowest;
+    // What lies beneath: the skeleton, then each depth of muscle as it is built.
+    std::vector<std::size_t> beneath;
+    std::vector<Extent> extents;
+    for (std::size_t index = 0; index < count; ++index)
+        extents.push_back(ExtentOf(shapes.primitives[index], body.structures[index].side));
     for (int stage = 0; stage <= 3; ++stage) {
         std::vector<std::size_t> members;
         for (std::size_t index = 0; index < count; ++index)
             if (StageOf(body.structures[index].PrimaryLayer()) == stage && !shapes.primitives[index].empty())
                 members.push_back(index);
-        const std::unique_ptr<SurfaceField> field = stage > 0 ? maker.FieldOf(beneath, beneathSides) : nullptr;
+        // The largest first, so that none of them is left to run alone at the end.
+        std::ranges::stable_sort(members, std::greater<>(), [&](std::size_t index) {
+            const Vec3 size = glm::max(extents[index].max - extents[index].min, Vec3(0));
+            return size.x * size.y * size.z;
+        });
         ForEachIndex(members.size(), threads, [&](std::size_t member) {
             const std::size_t index = members[member];
             const Structure& structure = body.structures[index];
+            // A muscle lifts off only what lies near it, which keeps the field small.
+            std::vector<std::vector<Primitive>> near;
+            std::vector<BodySide> nearSides;
+            for (const std::size_t other : stage > 0 ? beneath : std::vector<std::size_t>{}) {
+                if (extents[index].Near(extents[other], kBeneathReach)) {
+                    near.push_back(shapes.primitives[other]);
+                    nearSides.push_back(body.structures[other].side);
+                }
+            }
+            const auto start = std::chrono::steady_clock::now();
+            const std::unique_ptr<SurfaceField> field = near.empty() ? nullptr : maker.FieldOf(near, nearSides);
             SurfaceMesh surface = maker.BuildSurface(shapes.primitives[index], structure.side, field.get());
             std::shared_ptr<const Mesh> mesh;
             if (!surface.indices.empty())
                 mesh = Mesh::WithLevels(std::move(surface.vertices), std::move(surface.indices));
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             const std::lock_guard lock(mutex);
+            slowest.emplace_back(took.count(), index);
             if (!mesh && structure.side != BodySide::Left)
                 faults.Add(structure.place, fmt::format("the shape of '{}' makes no surface", structure.latin));
             meshes[index] = std::move(mesh);
             report();
         });
-        for (const std::size_t index : members) {
-            if (stage == 0 && !IsSkeleton(body.structures[index].PrimaryLayer()))
-                continue;
-            beneath.push_back(shapes.primitives[index]);
-            beneathSides.push_back(body.structures[index].side);
-        }
+        for (const std::size_t index : members)
+            if (IsSkeleton(body.structures[index].PrimaryLayer()) ||
+                IsMuscleLayer(body.structures[index].PrimaryLayer()))
+                beneath.push_back(index);
     }
+    std::ranges::sort(slowest, std::greater<>());
+    if (progress)
+        for (const auto& [seconds, index] : std::span(slowest).first(std::min<std::size_t>(slowest.size(), 3)))
+            progress(fmt::format("slow to mesh: {} ({:.1f} s)", body.structures[index].name, seconds));
     return meshes;
 }
 

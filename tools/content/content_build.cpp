@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string DigestOf(const std::vector<SourceFile>& files, const BuildOptions& options) {
-    std::string input = fmt::format("{}\n{}\n", kToolVersion, options.speech ? "speech" : "silent");
+    std::string input =
+        fmt::format("{}\n{}\n{}\n", kToolVersion, options.toolIdentity, options.speech ? "speech" : "silent");
     for (const SourceFile& file : files)
         input += fmt::format("{}\n{}\n", file.name, file.bytes.size()) + file.bytes;
     return crypto::ToHex(crypto::Sha256(input));
@@ -122,10 +123,8 @@ BuildResult BuildContent(const BuildOptions& options) {
     fs::create_directories(work.path / "packages");
     AddModelPackages(body, meshes, writer);
     WriteTables({body, meshes, pins}, work.path);
-    if (options.speech) {
-        Speech speech;
-        AddSpokenPacks(body, speech, writer, options.threads, options.progress);
-    }
+    if (options.speech)
+        AddSpokenPacks(body, writer, options.threads, options.progress);
     writer.WriteCatalogue();
     files::Replace(work.path / kDigestFileName, digest);
     work.SwapInto(options.output);

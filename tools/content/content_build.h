@@ -21,6 +21,8 @@ struct BuildOptions {
     bool speech = true;
     // All cores for 0.
     unsigned threads = 0;
+    // Stands for the build of the tool itself (the digest of its program), so that a changed tool builds again.
+    std::string toolIdentity;
     ProgressLine progress;
 };
 

@@ -1,4 +1,6 @@
 // soma-content: builds the program's content from the anatomy tables.
+#include "engine/io/crypto.h"
+#include "engine/io/files.h"
 #include "tools/content/content_build.h"
 
 #include <fmt/format.h>
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
         }
     }
     options.progress = [](std::string_view line) { fmt::print(stderr, "soma-content: {}\n", line); };
+    if (const std::optional<std::string> program = soma::files::Read("/proc/self/exe"))
+        options.toolIdentity = soma::crypto::ToHex(soma::crypto::Sha256(*program));
     try {
         const BuildResult result = BuildContent(options);
         for (const std::string& fault : result.faults)

@@ -2,63 +2,137 @@
 
 #include <espeak-ng/speak_lib.h>
 #include <fmt/format.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <mutex>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace soma::content {
 
 namespace {
 
-std::mutex turn;
-int users = 0;
-int sampleRate = 0;
+// Fixed, so that the runs and with them the samples do not depend on the machine.
+constexpr std::size_t kRuns = 16;
 
 int Collect(short* samples, int count, espeak_EVENT* events) {
+    auto* into = static_cast<std::vector<std::int16_t>*>(events->user_data);
     if (samples && count > 0)
-        static_cast<std::vector<std::int16_t>*>(events->user_data)
-            ->insert(static_cast<std::vector<std::int16_t>*>(events->user_data)->end(), samples, samples + count);
+        into->insert(into->end(), samples, samples + count);
     return 0;
 }
 
-// The voices of the content languages; English as the British speak it.
+// The voices of the content languages: English is the British voice.
 const char* VoiceOf(std::string_view language) {
-    return language == "ru" ? "ru" : "en-gb";
+    return language == "ru" ? "ru" : "en";
+}
+
+// A stretch of silence at each end, always the same.
+void Pause(std::vector<std::int16_t>& samples, int sampleRate) {
+    constexpr std::int16_t kSilence = 64;
+    const auto loud = [](std::int16_t sample) { return std::abs(sample) > kSilence; };
+    const auto first = std::ranges::find_if(samples, loud);
+    const auto last = std::ranges::find_if(samples.rbegin(), samples.rend(), loud).base();
+    std::vector<std::int16_t> sound(sampleRate / 10, 0);
+    sound.insert(sound.end(), first, std::max(first, last));
+    sound.insert(sound.end(), sampleRate / 10, 0);
+    samples = std::move(sound);
+}
+
+// In the child: says the lines and writes rate, then count and samples of each clip. Never returns.
+[[noreturn]] void SpeakRun(std::span<const SpokenLine> lines, std::FILE* out) {
+    const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+    if (rate <= 0)
+        std::_Exit(2);
+    espeak_SetSynthCallback(Collect);
+    std::fwrite(&rate, sizeof rate, 1, out);
+    for (const SpokenLine& line : lines) {
+        std::vector<std::int16_t> samples;
+        const std::string text(line.text);
+        if (espeak_SetVoiceByName(VoiceOf(line.language)) != EE_OK)
+            std::_Exit(3);
+        espeak_SetParameter(espeakRATE, 150, 0);
+        if (espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &samples) !=
+                EE_OK ||
+            espeak_Synchronize() != EE_OK)
+            std::_Exit(4);
+        Pause(samples, rate);
+        const std::uint64_t count = samples.size();
+        std::fwrite(&count, sizeof count, 1, out);
+        std::fwrite(samples.data(), sizeof(std::int16_t), samples.size(), out);
+    }
+    std::_Exit(std::fflush(out) == 0 ? 0 : 5);
+}
+
+struct Run {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file{nullptr, std::fclose};
+    pid_t pid = 0;
+};
+
+void Read(std::FILE* file, void* into, std::size_t bytes) {
+    if (bytes && std::fread(into, 1, bytes, file) != bytes)
+        throw std::runtime_error("the speech of a run was cut short");
+}
+
+void Finish(Run& run, std::vector<AudioClip>& clips) {
+    int status = 0;
+    if (::waitpid(run.pid, &status, 0) != run.pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error(fmt::format("espeak-ng failed (status {}): are its voices (espeak-ng-data) "
+                                             "installed?",
+                                             WIFEXITED(status) ? WEXITSTATUS(status) : -1));
+    std::rewind(run.file.get());
+    int rate = 0;
+    Read(run.file.get(), &rate, sizeof rate);
+    for (std::size_t index = run.begin; index < run.end; ++index) {
+        std::uint64_t count = 0;
+        Read(run.file.get(), &count, sizeof count);
+        clips[index] = {.sampleRate = rate, .channels = 1, .samples = std::vector<std::int16_t>(count)};
+        Read(run.file.get(), clips[index].samples.data(), count * sizeof(std::int16_t));
+    }
 }
 
 } // namespace
 
-Speech::Speech() {
-    const std::lock_guard lock(turn);
-    if (users++ > 0)
-        return;
-    sampleRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
-    if (sampleRate <= 0) {
-        --users;
-        throw std::runtime_error("espeak-ng could not start: are its voices (espeak-ng-data) installed?");
+std::vector<AudioClip> Speak(std::span<const SpokenLine> lines, unsigned processes) {
+    if (processes == 0)
+        processes = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<AudioClip> clips(lines.size());
+    std::vector<Run> runs;
+    for (std::size_t run = 0; run < kRuns; ++run)
+        if (const std::size_t begin = run * lines.size() / kRuns, end = (run + 1) * lines.size() / kRuns; begin < end)
+            runs.push_back({begin, end});
+
+    std::size_t started = 0, finished = 0;
+    try {
+        while (finished < runs.size()) {
+            while (started < runs.size() && started - finished < processes) {
+                Run& run = runs[started];
+                run.file.reset(std::tmpfile());
+                if (!run.file)
+                    throw std::runtime_error("no room for the speech");
+                std::fflush(nullptr);
+                run.pid = ::fork();
+                if (run.pid < 0)
+                    throw std::runtime_error("no process could be started for the speech");
+                if (run.pid == 0)
+                    SpeakRun(lines.subspan(run.begin, run.end - run.begin), run.file.get());
+                ++started;
+            }
+            Finish(runs[finished++], clips);
+        }
+    } catch (...) {
+        for (; finished < started; ++finished)
+            ::waitpid(runs[finished].pid, nullptr, 0);
+        throw;
     }
-    espeak_SetSynthCallback(Collect);
-}
-
-Speech::~Speech() {
-    const std::lock_guard lock(turn);
-    if (--users == 0)
-        espeak_Terminate();
-}
-
-AudioClip Speech::Say(std::string_view text, std::string_view language) {
-    const std::lock_guard lock(turn);
-    if (espeak_SetVoiceByName(VoiceOf(language)) != EE_OK)
-        throw std::runtime_error(fmt::format("espeak-ng has no voice for '{}'", language));
-    espeak_SetParameter(espeakRATE, 150, 0);
-    AudioClip clip{.sampleRate = sampleRate, .channels = 1};
-    const std::string line(text);
-    if (espeak_Synth(line.c_str(), line.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &clip.samples) !=
-            EE_OK ||
-        espeak_Synchronize() != EE_OK)
-        throw std::runtime_error(fmt::format("espeak-ng could not say '{}'", text));
-    return clip;
+    return clips;
 }
 
 } // namespace soma::content

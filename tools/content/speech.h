@@ -3,21 +3,20 @@
 
 #include "engine/audio/audio_clip.h"
 
+#include <span>
 #include <string_view>
 
 namespace soma::content {
 
-// The library holds one voice for the whole process, so any thread may call, and calls take turns.
-class Speech {
-public:
-    // Throws std::runtime_error when the library or its voices cannot be found.
-    Speech();
-    ~Speech();
-    Speech(const Speech&) = delete;
-    Speech& operator=(const Speech&) = delete;
-
-    // A mono clip at the library's own rate. The same text gives the same samples. Throws std::runtime_error.
-    AudioClip Say(std::string_view text, std::string_view language);
+struct SpokenLine {
+    std::string_view text;
+    std::string_view language;
 };
+
+// A mono clip for each line, in order. The library keeps one voice for a process, and what it said before changes its
+// next samples slightly, so the lines are spoken in a fixed number of runs, each in a process of its own that starts
+// afresh: the same lines give the same samples, on any number of cores. Call it while no other thread of this process
+// runs. Throws std::runtime_error when the library or its voices cannot be found.
+std::vector<AudioClip> Speak(std::span<const SpokenLine> lines, unsigned processes);
 
 } // namespace soma::content

@@ -40,23 +40,17 @@ std::vector<Utterance> UtterancesOf(const Body& body) {
 
 } // namespace
 
-void AddSpokenPacks(const Body& body, Speech& speech, PackageWriter& writer, unsigned threads,
-                    const ProgressLine& progress) {
+void AddSpokenPacks(const Body& body, PackageWriter& writer, unsigned threads, const ProgressLine& progress) {
     const std::vector<Utterance> utterances = UtterancesOf(body);
+    std::vector<SpokenLine> lines;
+    for (const Utterance& utterance : utterances)
+        lines.push_back({utterance.text, utterance.language});
+    if (progress)
+        progress(fmt::format("speaking {} names and sentences", lines.size()));
+    const std::vector<AudioClip> spoken = Speak(lines, threads);
     std::vector<std::string> clips(utterances.size());
-    std::size_t shown = 0;
-    ForEachIndex(
-        utterances.size(), threads,
-        [&](std::size_t index) {
-            const Utterance& utterance = utterances[index];
-            clips[index] = EncodeAudio(speech.Say(utterance.text, utterance.language), kSpokenFormat);
-        },
-        [&](std::size_t done) {
-            if (progress && (done * 10 / utterances.size() > shown || done == utterances.size())) {
-                shown = done * 10 / utterances.size();
-                progress(fmt::format("speech {}/{}", done, utterances.size()));
-            }
-        });
+    ForEachIndex(utterances.size(), threads,
+                 [&](std::size_t index) { clips[index] = EncodeAudio(spoken[index], kSpokenFormat); });
 
     std::map<std::string, std::vector<PackageWriter::File>> packs;
     for (std::size_t index = 0; index < utterances.size(); ++index) {

@@ -11,7 +11,6 @@ namespace soma::content {
 inline constexpr AudioFormat kSpokenFormat = AudioFormat::Mp3;
 
 // Names and sentences of the right side and the midline, and the names of their landmarks.
-void AddSpokenPacks(const Body& body, Speech& speech, PackageWriter& writer, unsigned threads,
-                    const ProgressLine& progress);
+void AddSpokenPacks(const Body& body, PackageWriter& writer, unsigned threads, const ProgressLine& progress);
 
 } // namespace soma::content

@@ -1,26 +1,279 @@
 #include "content/catalogues/content_tables.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/io/files.h"
+#include "engine/packages/catalogue.h"
+#include "engine/text/text.h"
 #include "tests/support/folders.h"
 #include "tests/tools/content/test_surfaces.h"
 #include "tools/content/content_build.h"
 
 #include <gmock/gmock.h>
 
+#include <set>
+
 namespace soma::content {
 namespace {
 
 namespace fs = std::filesystem;
+
+using testing::Contains;
+using testing::HasSubstr;
+using testing::IsEmpty;
 
 BuildOptions OptionsFor(const fs::path& data, const fs::path& output, bool speech = false) {
     return {
         .data = data, .output = output, .surfaces = [] { return std::make_unique<TestSurfaces>(); }, .speech = speech};
 }
 
-TEST(ContentBuild, BuildsTheTestBody) {
+fs::path SmallBody() {
+    return SourceFolder() / "tests/data/body";
+}
+
+// Every file below the folder, by its relative path.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+    std::map<std::string, std::string> contents;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            contents[entry.path().lexically_relative(folder).generic_string()] = *files::Read(entry.path());
+    return contents;
+}
+
+template <class Record>
+Record Table(const fs::path& content, std::string_view path) {
+    return ParseJson<Record>(files::Read(content / path).value_or("")).value();
+}
+
+// The test body built once, with its spoken names, for the tests that read it.
+class BuiltContent : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = new TemporaryFolder;
+        const BuildResult result = BuildContent(OptionsFor(SmallBody(), *folder / "content", true));
+        ASSERT_THAT(result.faults, IsEmpty());
+        ASSERT_EQ(result.outcome, BuildOutcome::Built);
+    }
+    static void TearDownTestSuite() { delete folder; }
+
+    static fs::path Content() { return *folder / "content"; }
+    static PackageCatalogue Catalogue() { return Table<PackageCatalogue>(Content() / "packages", kCatalogueFileName); }
+
+    // The structures that load under a label.
+    static std::set<std::string> Under(const PackageCatalogue& catalogue, std::string_view label) {
+        std::set<std::string> keys;
+        for (const AssetLocation& asset : catalogue.assets)
+            if (asset.type == AssetType::Prefab && std::ranges::find(asset.labels, label) != asset.labels.end())
+                keys.insert(asset.key);
+        return keys;
+    }
+
+    static inline TemporaryFolder* folder = nullptr;
+};
+
+TEST_F(BuiltContent, EveryPackageLoadsAndHoldsWhatTheCatalogueSays) {
+    const PackageCatalogue catalogue = Catalogue();
+    ASSERT_THAT(catalogue.packages, testing::Not(IsEmpty()));
+    std::map<std::string, std::vector<ModelPart>> models;
+    for (const PackageEntry& package : catalogue.packages) {
+        const std::string bytes = *files::Read(Content() / "packages" / package.file);
+        EXPECT_EQ(bytes.size(), package.size) << package.file;
+        if (package.file.ends_with(".glb"))
+            models[package.file] = ReadModel(bytes);
+    }
+    for (const AssetLocation& asset : catalogue.assets) {
+        if (asset.type != AssetType::Prefab)
+            continue;
+        EXPECT_EQ(asset.labels.front(), asset.key);
+        const auto& parts = models.at(asset.package);
+        const auto part = std::ranges::find(parts, asset.key, &ModelPart::name);
+        ASSERT_NE(part, parts.end()) << asset.key;
+        EXPECT_GT(part->mesh->Levels().size(), 1u) << asset.key;
+    }
+    EXPECT_EQ(Under(catalogue, "Humerus (l)"), std::set<std::string>{"Humerus (l)"});
+    // The left arm lies on the viewer's right, at +X.
+    const auto& arm = models.at("bone_arm_left.glb");
+    EXPECT_GT(std::ranges::find(arm, "Humerus (l)", &ModelPart::name)->mesh->LocalBounds().Center().x, 0.1f);
+}
+
+TEST_F(BuiltContent, EveryKeyOfTheHomeScreenFindsStructures) {
+    const PackageCatalogue catalogue = Catalogue();
+    const std::vector<std::string> bonesOfEveryRegion[] = {{"bone_arm_right", "cartilage_arm_right"},
+                                                           {"bone_arm_left"},
+                                                           {"bone_arm"},
+                                                           {"bone_leg_right"},
+                                                           {"bone_leg_left"},
+                                                           {"bone_head"},
+                                                           {"bone_trunk"},
+                                                           {"bone_neck"}};
+    for (const auto& labels : bonesOfEveryRegion) {
+        std::set<std::string> found;
+        for (const std::string& label : labels)
+            found.merge(Under(catalogue, label));
+        EXPECT_THAT(found, testing::Not(IsEmpty())) << labels.front();
+    }
+    EXPECT_THAT(Under(catalogue, "bone_arm_right"), testing::ElementsAre("Humerus (r)", "Radius (r)", "Scapula (r)"));
+    EXPECT_THAT(Under(catalogue, "bone_head"), Contains("Vertebra cervicalis"));
+    EXPECT_THAT(Under(catalogue, "artery_trunk"), Contains("Cor"));
+    EXPECT_THAT(Under(catalogue, "digestive_trunk"), Contains("Hepar"));
+    EXPECT_THAT(Under(catalogue, "skull_detail"), testing::ElementsAre("Mandibula", "Os frontale"));
+    EXPECT_THAT(Under(catalogue, "muscle3_arm_left"), testing::ElementsAre("Musculus biceps brachii (l)"));
+}
+
+TEST_F(BuiltContent, EverySearchTermHasAModelThatHoldsIt) {
+    const auto models = Table<ViewerCatalogue>(Content(), kViewerCataloguePath);
+    const PackageCatalogue catalogue = Catalogue();
+    std::set<std::string> held;
+    for (const CatalogueEntry& entry : models.entries)
+        held.insert(entry.ids.begin(), entry.ids.end());
+    std::size_t terms = 0;
+    for (const std::string_view language : kContentLanguages) {
+        for (const std::string_view list : kTermLists) {
+            for (const TermEntry& term : Table<TermListFile>(Content(), TermListPath(list, language)).terms) {
+                ++terms;
+                EXPECT_TRUE(held.contains(term.id)) << term.id;
+                EXPECT_FALSE(term.name.empty() || term.description.empty()) << term.id;
+            }
+        }
+    }
+    EXPECT_GT(terms, 100u);
+    // A structure's model holds exactly what loads under its label.
+    for (const CatalogueEntry& entry : models.entries)
+        if (!entry.key.ends_with(kDetailSuffix) && !entry.key.ends_with(")"))
+            for (const std::string& id : entry.ids)
+                if (id.find('_') == id.npos)
+                    EXPECT_TRUE(Under(catalogue, entry.key).contains(id)) << entry.key << " " << id;
+}
+
+TEST_F(BuiltContent, TablesDescribeEveryStructureAndLandmark) {
+    const auto names = Table<NamesFile>(Content(), kNamesTablePath);
+    const auto details = Table<DetailsFile>(Content(), kDetailsTablePath);
+    const auto labels = Table<LabelsFile>(Content(), kLabelTablePath);
+    const auto relations = Table<RelationFile>(Content(), kRelationTablePath);
+    ASSERT_EQ(names.entries.size(), details.entries.size());
+
+    const auto landmark = std::ranges::find(details.entries, "Humerus (l)_Caput humeri", &DetailsEntry::name);
+    ASSERT_NE(landmark, details.entries.end());
+    EXPECT_EQ(landmark->categories, "landmark");
+    const auto heart = std::ranges::find(details.entries, "Cor", &DetailsEntry::name);
+    EXPECT_EQ(heart->modelName, "heart");
+    EXPECT_EQ(heart->kinds, "trunk,body");
+
+    // A pin sits on its host's surface and points out of it.
+    const auto pin = std::ranges::find(labels.entries, "Caput humeri", &LabelEntry::label);
+    ASSERT_NE(pin, labels.entries.end());
+    EXPECT_EQ(pin->partName, "Humerus (r)");
+    EXPECT_EQ(pin->number, 1);
+    const Vec3 head = TestSurfaces::World({170, 1440, 20}, BodySide::Right);
+    const Vec3 centre = TestSurfaces::World({185, 1285, 15}, BodySide::Right);
+    EXPECT_NEAR(glm::length(pin->position.ToVector() - centre), 0.012f, 0.002f);
+    EXPECT_GT(glm::dot(pin->secondPoint.ToVector() - pin->position.ToVector(), head - centre), 0);
+
+    EXPECT_THAT(relations.rows, Contains(std::vector<std::string>{"Arteria brachialis (l)",
+                                                                  "Musculus biceps brachii (l)", "supplies"}));
+    EXPECT_THAT(relations.rows,
+                Contains(std::vector<std::string>{"Musculus biceps brachii (r)",
+                                                  "Scapula (r)_Tuberculum supraglenoidale", "originAt"}));
+    EXPECT_THAT(relations.rows, Contains(std::vector<std::string>{"Nervus phrenicus (l)", "Diaphragma", "innervates"}));
+    EXPECT_THAT(Table<KnownKeysFile>(Content(), kKnownKeysPath).entries.size(), 3u);
+}
+
+TEST_F(BuiltContent, SpeaksEveryNameOnceForBothSides) {
+    const PackageCatalogue catalogue = Catalogue();
+    std::set<std::string> clips;
+    for (const AssetLocation& asset : catalogue.assets)
+        if (asset.type == AssetType::Clip)
+            clips.insert(asset.key);
+    for (const std::string_view language : kContentLanguages) {
+        EXPECT_TRUE(clips.contains(PartAudioKey("Humerus (l)", PartAudioKinds::Primary, language)));
+        EXPECT_TRUE(clips.contains(PartAudioKey("Cor", PartAudioKinds::Secondary, language)));
+        EXPECT_TRUE(clips.contains(PartAudioKey("Humerus (r)_Caput humeri", PartAudioKinds::Primary, language)));
+    }
+    const auto clip = std::ranges::find(catalogue.assets, "Humerus (r)_name_ru", &AssetLocation::key);
+    ASSERT_NE(clip, catalogue.assets.end());
+    EXPECT_THAT(clip->labels, Contains(AudioPackKey("bone", "ru")));
+    const std::string pack = *files::Read(Content() / "packages" / clip->package);
+    const AudioClip spoken = DecodeAudio(std::string_view(pack).substr(clip->offset, clip->size));
+    EXPECT_GT(spoken.Length().count(), 0.3);
+}
+
+TEST(ContentBuild, BuildsTheSmallBodyFromItsShapes) {
     TemporaryFolder folder;
-    const BuildResult result = BuildContent(OptionsFor(SourceFolder() / "tests/data/body", folder / "content"));
-    EXPECT_THAT(result.faults, testing::IsEmpty());
-    EXPECT_EQ(result.outcome, BuildOutcome::Built);
+    BuildOptions options = OptionsFor(SmallBody(), folder / "content");
+    options.surfaces = MakeShapeSurfaces;
+    const BuildResult result = BuildContent(options);
+    ASSERT_THAT(result.faults, IsEmpty());
+    ASSERT_EQ(result.outcome, BuildOutcome::Built);
+
+    const auto catalogue = Table<PackageCatalogue>(folder / "content/packages", kCatalogueFileName);
+    for (const NamesEntry& entry : Table<NamesFile>(folder / "content", kNamesTablePath).entries)
+        if (entry.name.find('_') == entry.name.npos)
+            EXPECT_THAT(catalogue.assets, Contains(testing::Field(&AssetLocation::key, entry.name)));
+    // The head of the humerus is snapped onto the shaft's rounded end.
+    const auto labels = Table<LabelsFile>(folder / "content", kLabelTablePath);
+    const auto head = std::ranges::find(labels.entries, "Caput humeri", &LabelEntry::label);
+    ASSERT_NE(head, labels.entries.end());
+    EXPECT_NEAR(glm::length(head->position.ToVector() - ToWorld({170, 1440, 20}, BodySide::Right)), 0.012f, 0.004f);
+}
+
+TEST(ContentBuild, GivesTheSameBytesForTheSameTables) {
+    TemporaryFolder folder;
+    ASSERT_EQ(BuildContent(OptionsFor(SmallBody(), folder / "one", true)).outcome, BuildOutcome::Built);
+    ASSERT_EQ(BuildContent(OptionsFor(SmallBody(), folder / "two", true)).outcome, BuildOutcome::Built);
+    const auto one = Contents(folder / "one"), two = Contents(folder / "two");
+    ASSERT_EQ(one.size(), two.size());
+    for (const auto& [file, bytes] : one)
+        EXPECT_TRUE(two.at(file) == bytes) << file;
+}
+
+TEST(ContentBuild, DoesNothingWhenNothingChangedAndKeepsTheContentWhenRefused) {
+    TemporaryFolder folder;
+    fs::copy(SmallBody(), folder / "data", fs::copy_options::recursive);
+    const fs::path output = folder / "build/content";
+    ASSERT_EQ(BuildContent(OptionsFor(folder / "data", output)).outcome, BuildOutcome::Built);
+    // A build that did anything would swap this out.
+    files::Replace(output / "untouched", "");
+    EXPECT_EQ(BuildContent(OptionsFor(folder / "data", output)).outcome, BuildOutcome::UpToDate);
+
+    files::Replace(folder / "data/extra.txt", "= Os novum\nen: New bone\n");
+    const BuildResult refused = BuildContent(OptionsFor(folder / "data", output));
+    EXPECT_EQ(refused.outcome, BuildOutcome::Refused);
+    EXPECT_THAT(refused.faults, Contains(HasSubstr("data/extra.txt:1: 'Os novum' lacks 'ru'")));
+    fs::remove(folder / "data/extra.txt");
+    EXPECT_EQ(BuildContent(OptionsFor(folder / "data", output)).outcome, BuildOutcome::UpToDate);
+    EXPECT_TRUE(fs::exists(output / "untouched"));
+
+    const std::string organs = *files::Read(folder / "data/organs.txt");
+    files::Replace(folder / "data/organs.txt", text::Replace(organs, "The largest gland", "The biggest gland"));
+    EXPECT_EQ(BuildContent(OptionsFor(folder / "data", output)).outcome, BuildOutcome::Built);
+    EXPECT_FALSE(fs::exists(output / "untouched"));
+    EXPECT_THAT(*files::Read(output / kNamesTablePath), HasSubstr("The biggest gland"));
+    // So does another build of the tool.
+    files::Replace(output / "untouched", "");
+    BuildOptions rebuiltTool = OptionsFor(folder / "data", output);
+    rebuiltTool.toolIdentity = "another";
+    EXPECT_EQ(BuildContent(rebuiltTool).outcome, BuildOutcome::Built);
+    EXPECT_FALSE(fs::exists(output / "untouched"));
+    // Nothing is left beside the content.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "build"), fs::directory_iterator()), 1);
+}
+
+TEST(ContentBuild, LeavesTheContentWholeWhenTheBuildFails) {
+    TemporaryFolder folder;
+    const fs::path output = folder / "content";
+    ASSERT_EQ(BuildContent(OptionsFor(SmallBody(), output)).outcome, BuildOutcome::Built);
+    const auto built = Contents(output);
+    BuildOptions failing = OptionsFor(SmallBody(), output);
+    failing.speech = true;
+    failing.surfaces = [] {
+        struct Failing : TestSurfaces {
+            SurfaceMesh BuildSurface(const std::vector<Primitive>&, BodySide, const SurfaceField*) const override {
+                throw std::runtime_error("out of memory");
+            }
+        };
+        return std::make_unique<Failing>();
+    };
+    EXPECT_THROW(BuildContent(failing), std::runtime_error);
+    EXPECT_TRUE(Contents(output) == built);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
 }
 
 } // namespace

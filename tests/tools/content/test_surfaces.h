@@ -12,7 +12,7 @@
 
 namespace soma::content {
 
-class TestSurfaces final : public SurfaceMaker {
+class TestSurfaces : public SurfaceMaker {
 public:
     void DefinePoint(std::string name, std::string_view place) override {
         if (points.contains(name))
@@ -51,7 +51,7 @@ public:
             count += static_cast<float>(primitive.points.size());
             radius = std::max(radius, primitive.numbers.front());
         }
-        const auto ball = Ball(World(sum / count, side), radius / 1000, 6);
+        const auto ball = Ball(World(sum / count, side), radius / 1000, 16);
         return {ball->Vertices(), ball->Levels().front().indices};
     }
 

@@ -14,8 +14,10 @@ constexpr float kDefaultBlend = 4;      // mm
 constexpr float kDefaultLift = 0.5f;    // mm between a muscle and what lies beneath it
 constexpr float kDefaultTendon = 0.15f; // of a belly's length, at each end
 constexpr float kCarveGap = 0.0003f;    // a muscle stays this far out of what lies beneath it
-constexpr int kBellySamples = 24;
-constexpr int kSheetDivisions = 8;
+constexpr int kBellySamples = 16;
+constexpr int kSheetDivisions = 6;
+// A point on the trunk's long axis, 80 mm in front of the heels, in world metres; y does not matter.
+constexpr Vec3 kTrunkAxis{0, 0, -0.08f};
 
 float SmoothMin(float a, float b, float k) {
     if (k <= 0)
@@ -148,30 +150,118 @@ private:
     float round;
 };
 
-// A chain of round cones, each skipped when its box is farther than the nearest found so far.
+// Pieces in runs of neighbours, each run skipped when its box is farther than the nearest piece found so far.
+template <class Piece>
+class Runs {
+public:
+    static constexpr std::size_t kRun = 8;
+
+    explicit Runs(std::vector<Piece> pieces) : pieces(std::move(pieces)) {
+        for (std::size_t first = 0; first < this->pieces.size(); first += kRun) {
+            Bounds box = this->pieces[first].bounds;
+            for (std::size_t i = first; i < std::min(first + kRun, this->pieces.size()); ++i)
+                box.Encapsulate(this->pieces[i].bounds);
+            runs.push_back(box);
+        }
+    }
+
+    // The least of `distance` over the pieces, each no nearer than its box. The nearest run goes first, so that the
+    // others are mostly skipped.
+    template <class Distance>
+    float Nearest(Vec3 p, Distance distance) const {
+        std::size_t closest = 0;
+        float closestBox = std::numeric_limits<float>::max();
+        for (std::size_t run = 0; run < runs.size(); ++run)
+            if (const float box = DistanceToBox(runs[run], p); box < closestBox)
+                closest = run, closestBox = box;
+        float nearest = std::numeric_limits<float>::max();
+        const auto visit = [&](std::size_t run) {
+            if (DistanceToBox(runs[run], p) >= nearest)
+                return;
+            const std::size_t first = run * kRun;
+            for (std::size_t i = first; i < std::min(first + kRun, pieces.size()); ++i)
+                if (DistanceToBox(pieces[i].bounds, p) < nearest)
+                    nearest = std::min(nearest, distance(pieces[i]));
+        };
+        visit(closest);
+        for (std::size_t run = 0; run < runs.size(); ++run)
+            if (run != closest)
+                visit(run);
+        return nearest;
+    }
+
+    float DistanceToRuns(const Bounds& box) const {
+        float nearest = std::numeric_limits<float>::max();
+        for (const Bounds& run : runs)
+            nearest = std::min(nearest, DistanceBetween(run, box));
+        return nearest;
+    }
+
+    float DistanceToRuns(Vec3 p) const {
+        float nearest = std::numeric_limits<float>::max();
+        for (const Bounds& run : runs)
+            nearest = std::min(nearest, DistanceToBox(run, p));
+        return nearest;
+    }
+
+    // As Nearest, for a distance that can tell from the best so far that it cannot beat it, and then return it.
+    template <class Distance>
+    float NearestBelow(Vec3 p, Distance distance) const {
+        std::size_t closest = 0;
+        float closestBox = std::numeric_limits<float>::max();
+        for (std::size_t run = 0; run < runs.size(); ++run)
+            if (const float box = DistanceToBox(runs[run], p); box < closestBox)
+                closest = run, closestBox = box;
+        float nearest = std::numeric_limits<float>::max();
+        const auto visit = [&](std::size_t run) {
+            if (DistanceToBox(runs[run], p) >= nearest)
+                return;
+            const std::size_t first = run * kRun;
+            for (std::size_t i = first; i < std::min(first + kRun, pieces.size()); ++i)
+                if (DistanceToBox(pieces[i].bounds, p) < nearest)
+                    nearest = std::min(nearest, distance(pieces[i], nearest));
+        };
+        visit(closest);
+        for (std::size_t run = 0; run < runs.size(); ++run)
+            if (run != closest)
+                visit(run);
+        return nearest;
+    }
+
+    const std::vector<Piece>& Pieces() const { return pieces; }
+
+private:
+    std::vector<Piece> pieces;
+    std::vector<Bounds> runs;
+};
+
+// A chain of round cones.
 class Chain final : public PrimitiveField {
 public:
-    explicit Chain(std::vector<RoundCone> links) : links(std::move(links)) {
-        if (this->links.empty())
-            throw ShapeError("a tube has no length");
-        bounds = this->links.front().bounds;
-        feature = this->links.front().feature;
-        for (const RoundCone& link : this->links) {
+    explicit Chain(std::vector<RoundCone> links) : links(CheckedLinks(std::move(links))) {
+        bounds = this->links.Pieces().front().bounds;
+        feature = this->links.Pieces().front().feature;
+        for (const RoundCone& link : this->links.Pieces()) {
             bounds.Encapsulate(link.bounds);
             feature = std::min(feature, link.feature);
         }
     }
 
     float Distance(Vec3 p) const override {
-        float nearest = std::numeric_limits<float>::max();
-        for (const RoundCone& link : links)
-            if (DistanceToBox(link.bounds, p) < nearest)
-                nearest = std::min(nearest, link.Distance(p));
-        return nearest;
+        return links.Nearest(p, [&](const RoundCone& link) { return link.Distance(p); });
     }
 
+    float LowerBound(Vec3 p) const override { return links.DistanceToRuns(p); }
+    float LowerBound(const Bounds& box) const override { return links.DistanceToRuns(box); }
+
 private:
-    std::vector<RoundCone> links;
+    static std::vector<RoundCone> CheckedLinks(std::vector<RoundCone> links) {
+        if (links.empty())
+            throw ShapeError("a tube has no length");
+        return links;
+    }
+
+    Runs<RoundCone> links;
 };
 
 // A centripetal Catmull-Rom spline through the points, as a polyline with the parameter of each sample.
@@ -235,7 +325,7 @@ Vec3 LiftOff(const SurfaceField& beneath, Vec3 point, float clearance) {
 
 // Keeps a muscle out of what lies beneath it. Only near the muscle's surface is the field beneath consulted.
 float Carve(float distance, const SurfaceField* beneath, Vec3 point) {
-    if (!beneath || distance > 0.004f)
+    if (!beneath || distance > 0.002f)
         return distance;
     return std::max(distance, kCarveGap - beneath->Distance(point));
 }
@@ -274,31 +364,58 @@ public:
             sections.push_back(section);
         }
         Smooth();
-        feature = thickness * 0.5f;
-        bounds = BoxAround(sections.front().center, 0);
-        for (const Section& section : sections)
-            bounds.Encapsulate(BoxAround(section.center, std::max(section.halfWidth, section.halfThickness)));
-    }
-
-    float Distance(Vec3 p) const override {
-        float nearest = std::numeric_limits<float>::max();
+        // Each piece between two sections keeps one frame, that of its middle; the rounded ends of neighbouring
+        // pieces overlap, so the seams stay smooth.
+        std::vector<Segment> pieces;
         for (std::size_t i = 0; i + 1 < sections.size(); ++i) {
             const Section& a = sections[i];
             const Section& b = sections[i + 1];
-            const Vec3 ab = b.center - a.center;
-            const float s = Clamp01(glm::dot(p - a.center, ab) / std::max(glm::dot(ab, ab), 1e-12f));
-            const Vec3 q = p - Lerp(a.center, b.center, s);
-            const Vec3 along = Normalized(ab);
-            const Vec3 normal = Normalized(ProjectOnPlane(Lerp(a.normal, b.normal, s), along));
-            const Vec3 side = glm::cross(along, normal);
-            const float halfWidth = Lerp(a.halfWidth, b.halfWidth, s);
-            const float halfThickness = Lerp(a.halfThickness, b.halfThickness, s);
-            const Vec3 radii{halfWidth, halfThickness, std::min(halfWidth, halfThickness)};
-            nearest = std::min(nearest,
-                               EllipsoidDistance({glm::dot(q, side), glm::dot(q, normal), glm::dot(q, along)}, radii));
+            Segment segment;
+            segment.start = a.center;
+            const float length = glm::distance(a.center, b.center);
+            if (length < 1e-7f)
+                continue;
+            segment.along = (b.center - a.center) / length;
+            segment.inverseLength = 1 / length;
+            segment.normal = Normalized(ProjectOnPlane(a.normal + b.normal, segment.along));
+            if (segment.normal == Vec3(0))
+                segment.normal = Normalized(ProjectOnPlane(kForward, segment.along));
+            if (segment.normal == Vec3(0))
+                segment.normal = Normalized(ProjectOnPlane(kRight, segment.along));
+            segment.side = glm::cross(segment.along, segment.normal);
+            segment.halfWidth = {a.halfWidth, b.halfWidth};
+            segment.halfThickness = {a.halfThickness, b.halfThickness};
+            segment.bounds = BoxAround(a.center, std::max(a.halfWidth, a.halfThickness));
+            segment.bounds.Encapsulate(BoxAround(b.center, std::max(b.halfWidth, b.halfThickness)));
+            pieces.push_back(segment);
         }
+        if (pieces.empty())
+            throw ShapeError("a belly has no length");
+        feature = thickness * 0.5f;
+        bounds = pieces.front().bounds;
+        for (const Segment& segment : pieces)
+            bounds.Encapsulate(segment.bounds);
+        segments.emplace(std::move(pieces));
+    }
+
+    float Distance(Vec3 p) const override {
+        const float nearest = segments->NearestBelow(p, [&](const Segment& segment, float best) {
+            const float s = Clamp01(glm::dot(p - segment.start, segment.along) * segment.inverseLength);
+            const Vec3 q = p - (segment.start + segment.along * (s / segment.inverseLength));
+            const float halfWidth = Lerp(segment.halfWidth.x, segment.halfWidth.y, s);
+            const float halfThickness = Lerp(segment.halfThickness.x, segment.halfThickness.y, s);
+            // No nearer than the distance from the axis less the larger radius.
+            if (const float lower = glm::length(q) - std::max(halfWidth, halfThickness); lower >= best)
+                return best;
+            const Vec3 radii{halfWidth, halfThickness, std::min(halfWidth, halfThickness)};
+            return EllipsoidDistance(
+                {glm::dot(q, segment.side), glm::dot(q, segment.normal), glm::dot(q, segment.along)}, radii);
+        });
         return Carve(nearest, carved, p);
     }
+
+    float LowerBound(Vec3 p) const override { return segments->DistanceToRuns(p); }
+    float LowerBound(const Bounds& box) const override { return segments->DistanceToRuns(box); }
 
 private:
     struct Section {
@@ -324,7 +441,15 @@ private:
         }
     }
 
+    struct Segment {
+        Vec3 start, along, normal, side;
+        float inverseLength;
+        Vec2 halfWidth, halfThickness; // At the start and at the end.
+        Bounds bounds;
+    };
+
     std::vector<Section> sections;
+    std::optional<Runs<Segment>> segments;
     const SurfaceField* carved;
 };
 
@@ -357,10 +482,18 @@ Vec3 ClosestOnTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 c) {
 // A thick patch over three corners, or four in order around it, draped over what lies beneath.
 class Sheet final : public PrimitiveField {
 public:
-    Sheet(const std::vector<Vec3>& corners, float thickness, float lift, const SurfaceField* beneath,
+    Sheet(const std::vector<Vec3>& corners, float thickness, float lift, float bulge, const SurfaceField* beneath,
           const SurfaceField* carved)
         : half(thickness * 0.5f), carved(carved) {
         constexpr int n = kSheetDivisions;
+        // A bulge rises in the middle, away from the long axis of the trunk, as broad muscles round over the body.
+        const Vec3 far = corners.size() == 4 ? corners[3] : corners[2];
+        Vec3 outward = Normalized(glm::cross(corners[1] - corners[0], far - corners[0]));
+        Vec3 middle(0);
+        for (const Vec3& corner : corners)
+            middle += corner / static_cast<float>(corners.size());
+        if (glm::dot(outward, Vec3(middle.x, 0, middle.z) - kTrunkAxis) < 0)
+            outward = -outward;
         std::vector<Vec3> grid;
         const auto at = [&](int i, int j) { return static_cast<std::uint32_t>(i * (n + 1) + j); };
         for (int i = 0; i <= n; ++i)
@@ -369,31 +502,46 @@ public:
                 // Three corners collapse the far edge of the square onto the third.
                 const Vec3 d = corners.size() == 4 ? corners[3] : corners[2];
                 Vec3 point = Lerp(Lerp(corners[0], corners[1], u), Lerp(d, corners[2], u), v);
+                point += outward *
+                         (bulge * std::sin(std::numbers::pi_v<float> * u) * std::sin(std::numbers::pi_v<float> * v));
                 if (beneath)
                     point = LiftOff(*beneath, point, half + lift);
                 grid.push_back(point);
             }
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) {
-                AddTriangle(grid[at(i, j)], grid[at(i + 1, j)], grid[at(i + 1, j + 1)]);
-                AddTriangle(grid[at(i, j)], grid[at(i + 1, j + 1)], grid[at(i, j + 1)]);
-            }
-        if (triangles.empty())
+        std::vector<Triangle> pieces;
+        const auto add = [&](Vec3 a, Vec3 b, Vec3 c) {
+            if (SquaredLength(glm::cross(b - a, c - a)) < 1e-14f)
+                return;
+            pieces.push_back({a, b, c, {glm::min(glm::min(a, b), c), glm::max(glm::max(a, b), c)}});
+        };
+        // Two by two cells at a time, so that the runs of triangles are compact.
+        for (int i0 = 0; i0 < n; i0 += 2)
+            for (int j0 = 0; j0 < n; j0 += 2)
+                for (int i = i0; i < std::min(i0 + 2, n); ++i)
+                    for (int j = j0; j < std::min(j0 + 2, n); ++j) {
+                        add(grid[at(i, j)], grid[at(i + 1, j)], grid[at(i + 1, j + 1)]);
+                        add(grid[at(i, j)], grid[at(i + 1, j + 1)], grid[at(i, j + 1)]);
+                    }
+        if (pieces.empty())
             throw ShapeError("a sheet's corners lie on one line");
+        triangles.emplace(std::move(pieces));
         feature = half;
-        bounds = triangles.front().bounds;
-        for (const Triangle& triangle : triangles)
+        bounds = triangles->Pieces().front().bounds;
+        for (const Triangle& triangle : triangles->Pieces())
             bounds.Encapsulate(triangle.bounds);
+        bounds.min -= Vec3(half);
+        bounds.max += Vec3(half);
     }
 
     float Distance(Vec3 p) const override {
-        float nearest = std::numeric_limits<float>::max();
-        for (const Triangle& triangle : triangles)
-            if (DistanceToBox(triangle.bounds, p) - half < nearest)
-                nearest = std::min(nearest,
-                                   glm::distance(p, ClosestOnTriangle(p, triangle.a, triangle.b, triangle.c)) - half);
-        return Carve(nearest, carved, p);
+        const float nearest = triangles->Nearest(p, [&](const Triangle& triangle) {
+            return glm::distance(p, ClosestOnTriangle(p, triangle.a, triangle.b, triangle.c));
+        });
+        return Carve(nearest - half, carved, p);
     }
+
+    float LowerBound(Vec3 p) const override { return triangles->DistanceToRuns(p) - half; }
+    float LowerBound(const Bounds& box) const override { return triangles->DistanceToRuns(box) - half; }
 
 private:
     struct Triangle {
@@ -401,14 +549,7 @@ private:
         Bounds bounds;
     };
 
-    void AddTriangle(Vec3 a, Vec3 b, Vec3 c) {
-        if (SquaredLength(glm::cross(b - a, c - a)) < 1e-14f)
-            return;
-        Bounds box{glm::min(glm::min(a, b), c) - Vec3(half), glm::max(glm::max(a, b), c) + Vec3(half)};
-        triangles.push_back({a, b, c, box});
-    }
-
-    std::vector<Triangle> triangles;
+    std::optional<Runs<Triangle>> triangles;
     float half;
     const SurfaceField* carved;
 };
@@ -442,12 +583,24 @@ std::unique_ptr<PrimitiveField> Compile(const Primitive& primitive, BodySide sid
                                        Option(primitive, "tendon", kDefaultTendon), beneath, carved);
     case Primitive::Kind::Sheet:
         return std::make_unique<Sheet>(points, sizes.at(0), Option(primitive, "lift", kDefaultLift) * kMillimetre,
-                                       beneath, carved);
+                                       Option(primitive, "bulge", 0) * kMillimetre, beneath, carved);
     }
     throw ShapeError("unknown primitive");
 }
 
 } // namespace
+
+float PrimitiveField::LowerBound(Vec3 point) const {
+    return DistanceToBox(bounds, point);
+}
+
+float PrimitiveField::LowerBound(const Bounds& box) const {
+    return DistanceBetween(bounds, box);
+}
+
+float DistanceBetween(const Bounds& a, const Bounds& b) {
+    return glm::length(glm::max(glm::max(a.min - b.max, b.min - a.max), Vec3(0)));
+}
 
 float DistanceToBox(const Bounds& box, Vec3 point) {
     return glm::length(point - box.ClosestPoint(point));
@@ -461,19 +614,20 @@ Vec3 FieldGradient(const SurfaceField& field, Vec3 point, float step) {
 }
 
 ShapeField::ShapeField(const std::vector<Primitive>& primitives, BodySide side, const SurfaceField* beneath,
-                       bool carve) {
+                       const SurfaceField* carved) {
     if (primitives.empty())
         throw ShapeError("the structure has no shape");
     if (primitives.front().operation != Primitive::Operation::Add)
         throw ShapeError("a shape starts with a primitive to add, not with a cut or a keep");
     leastFeature = std::numeric_limits<float>::max();
-    float widestBlend = 0;
+    steps.reserve(primitives.size());
     for (const Primitive& primitive : primitives) {
         try {
             Step step{primitive.operation, Option(primitive, "blend", kDefaultBlend) * kMillimetre,
-                      Compile(primitive, side, beneath, carve ? beneath : nullptr)};
+                      Compile(primitive, side, beneath, carved)};
             widestBlend = std::max(widestBlend, step.blend);
             steps.push_back(std::move(step));
+            all.push_back(&steps.back());
         } catch (const std::out_of_range&) {
             throw ShapeError("a primitive lacks places or sizes");
         }
@@ -494,12 +648,15 @@ ShapeField::ShapeField(const std::vector<Primitive>& primitives, BodySide side, 
     extent.max = glm::max(extent.max, extent.min);
 }
 
-float ShapeField::Distance(Vec3 point) const {
+// Steps here are pointers to the shape's own steps.
+template <class Steps>
+float ShapeField::Join(const Steps& steps, Vec3 point) {
     float distance = 0;
     bool first = true;
-    for (const Step& step : steps) {
+    for (const auto& entry : steps) {
+        const Step& step = *entry;
         // A primitive whose box lies far enough away cannot change the result, which saves most of the work.
-        const float lower = DistanceToBox(step.field->bounds, point);
+        const float lower = step.field->LowerBound(point);
         switch (step.operation) {
         case Primitive::Operation::Add:
             if (first)
@@ -520,6 +677,51 @@ float ShapeField::Distance(Vec3 point) const {
         }
     }
     return distance;
+}
+
+float ShapeField::Distance(Vec3 point) const {
+    return Join(all, point);
+}
+
+float ShapeField::LowerBound(Vec3 point) const {
+    // A smooth union reaches no more than a quarter of its blend below the least of its parts.
+    float lower = std::numeric_limits<float>::max();
+    for (const Step& step : steps)
+        if (step.operation == Primitive::Operation::Add)
+            lower = std::min(lower, step.field->LowerBound(point));
+    return lower - widestBlend * 0.25f;
+}
+
+// The steps that matter near a box. An added primitive farther than `reach` and the widest blend is no nearer to the
+// surface there, so leaving it out changes nothing within reach of zero; the same holds for a cut. A keep always stays.
+class ShapeField::Part final : public SurfaceField {
+public:
+    Part(std::vector<const Step*> steps, float fallback) : steps(std::move(steps)), fallback(fallback) {}
+
+    float Distance(Vec3 point) const override { return steps.empty() ? fallback : Join(steps, point); }
+
+private:
+    std::vector<const Step*> steps;
+    float fallback;
+};
+
+std::unique_ptr<SurfaceField> ShapeField::Around(const Bounds& box, float reach) const {
+    std::vector<const Step*> near;
+    bool added = false;
+    for (const Step& step : steps) {
+        // Before the first near primitive is added, the shape is far from the box, and cuts and keeps leave it so.
+        const bool keep = step.operation == Primitive::Operation::Keep;
+        if (!added && step.operation != Primitive::Operation::Add)
+            continue;
+        if (keep || step.field->LowerBound(box) < reach + widestBlend) {
+            near.push_back(&step);
+            added = true;
+        }
+    }
+    // With nothing added near the box, it lies wholly outside.
+    if (!added)
+        near.clear();
+    return std::make_unique<Part>(std::move(near), reach + widestBlend);
 }
 
 } // namespace soma::content

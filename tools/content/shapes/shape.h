@@ -73,7 +73,8 @@ struct SurfaceMesh {
     std::vector<std::uint32_t> indices;
 };
 
-// Meshes the blended primitives of one structure on one side. The same input gives the same bytes.
+// Meshes the blended primitives of one structure on one side; no triangles when cuts or keeps leave nothing. Throws
+// ShapeError for no primitives or a first one that is not added. The same input gives the same bytes; any thread.
 SurfaceMesh BuildSurface(const std::vector<Primitive>& primitives, BodySide side, const SurfaceField* beneath);
 
 // The field of a set of built structures, for what is built after them.

@@ -79,7 +79,15 @@ const Grammar kGrammar[] = {
      {"lift", "tendon"},
      false,
      "belly <origin> <insertion> <width> <thickness> [lift=<mm>] [tendon=<fraction>]"},
-    {"sheet", Primitive::Kind::Sheet, 3, 4, 1, 1, {"lift"}, false, "sheet <a> <b> <c> [<d>] <thickness>"},
+    {"sheet",
+     Primitive::Kind::Sheet,
+     3,
+     4,
+     1,
+     1,
+     {"lift", "bulge"},
+     false,
+     "sheet <a> <b> <c> [<d>] <thickness> [lift=<mm>] [bulge=<mm>]"},
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tools/content/shapes/distance_field.h"
+#include "tools/content/shapes/sampled_field.h"
 #include "tools/content/shapes/surface_net.h"
 
 #include <fmt/format.h>
@@ -7,60 +8,113 @@ namespace soma::content {
 
 namespace {
 
-// About three cells across the thinnest part, between 0.25 and 1.5 mm, and no more than 1500 along the longest side.
+constexpr float kCarveSpacing = 0.003f;
+
+// Enough cells across the thinnest part that it cannot slip between samples, and fine enough that a small structure
+// keeps its shape; from 0.25 mm up to 1.5 mm, or 2 mm for a structure longer than 40 cm, and no more than 350 cells
+// along the longest side.
 float CellFor(const ShapeField& field) {
     const Vec3 size = field.Extent().Size();
     const float longest = std::max({size.x, size.y, size.z});
-    return std::max(std::clamp(field.LeastFeature() / 3, 0.00025f, 0.0015f), longest / 1500);
+    const float wanted = std::min(field.LeastFeature() * 0.8f, longest / 60);
+    return std::clamp(wanted, std::max(0.00025f, longest / 350), std::clamp(longest / 200, 0.0015f, 0.002f));
 }
 
-// The nearest of the first `count` structures' fields.
+// The nearest of some structures' fields.
 class StructuresField final : public SurfaceField {
 public:
-    StructuresField(const std::vector<std::unique_ptr<ShapeField>>& shapes, std::size_t count)
-        : shapes(shapes), count(count) {}
+    explicit StructuresField(std::vector<const ShapeField*> shapes) : shapes(std::move(shapes)) {}
 
+    // The structure that may be nearest goes first, so that most others are skipped by their bounds.
     float Distance(Vec3 point) const override {
-        float nearest = std::numeric_limits<float>::max();
-        for (std::size_t i = 0; i < count; ++i)
-            if (DistanceToBox(shapes[i]->Extent(), point) < nearest)
+        if (shapes.empty())
+            return std::numeric_limits<float>::max();
+        std::size_t first = 0;
+        float firstLower = std::numeric_limits<float>::max();
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            if (const float box = DistanceToBox(shapes[i]->Extent(), point); box < firstLower)
+                first = i, firstLower = box;
+        float nearest = shapes[first]->Distance(point);
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            if (i != first && DistanceToBox(shapes[i]->Extent(), point) < nearest &&
+                shapes[i]->LowerBound(point) < nearest)
                 nearest = std::min(nearest, shapes[i]->Distance(point));
         return nearest;
     }
 
 private:
-    const std::vector<std::unique_ptr<ShapeField>>& shapes;
-    std::size_t count;
+    std::vector<const ShapeField*> shapes;
 };
 
-// Owns the structures; each one's muscles lift off the structures before it.
+// Another field seen in the mirror of the midline plane.
+class MirroredField final : public SurfaceField {
+public:
+    explicit MirroredField(const SurfaceField* field) : field(field) {}
+
+    float Distance(Vec3 point) const override { return field->Distance({-point.x, point.y, point.z}); }
+
+private:
+    const SurfaceField* field;
+};
+
+bool IsSoft(const std::vector<Primitive>& primitives) {
+    return std::ranges::any_of(primitives, [](const Primitive& primitive) {
+        return primitive.kind == Primitive::Kind::Belly || primitive.kind == Primitive::Kind::Sheet;
+    });
+}
+
+// Owns the structures. A muscle among them lifts off the firm structures before it (bones, cartilage), as it did
+// when it was built; lifting each off every muscle before it too would cost the square of their number.
 class BuiltField final : public SurfaceField {
 public:
     BuiltField(const std::vector<std::vector<Primitive>>& structures, const std::vector<BodySide>& sides) {
+        std::vector<const ShapeField*> firm;
         for (std::size_t i = 0; i < structures.size(); ++i) {
-            before.push_back(std::make_unique<StructuresField>(shapes, i));
-            // Carving is left out: it would make each structure evaluate all those before it.
-            shapes.push_back(
-                std::make_unique<ShapeField>(structures[i], sides[i], i > 0 ? before[i].get() : nullptr, false));
+            // Lifting happens while the shape is made, so the field of the firm ones so far need not outlive it.
+            const bool soft = IsSoft(structures[i]);
+            const StructuresField firmSoFar(soft ? firm : std::vector<const ShapeField*>{});
+            shapes.push_back(std::make_unique<ShapeField>(structures[i], sides[i],
+                                                          soft && !firm.empty() ? &firmSoFar : nullptr, nullptr));
+            if (!soft)
+                firm.push_back(shapes.back().get());
         }
-        all = std::make_unique<StructuresField>(shapes, shapes.size());
+        std::vector<const ShapeField*> every;
+        for (const auto& shape : shapes)
+            every.push_back(shape.get());
+        all = std::make_unique<StructuresField>(std::move(every));
     }
 
     float Distance(Vec3 point) const override { return all->Distance(point); }
 
 private:
     std::vector<std::unique_ptr<ShapeField>> shapes;
-    std::vector<std::unique_ptr<StructuresField>> before;
     std::unique_ptr<StructuresField> all;
 };
 
 } // namespace
 
 SurfaceMesh BuildSurface(const std::vector<Primitive>& primitives, BodySide side, const SurfaceField* beneath) {
-    const ShapeField field(primitives, side, beneath);
+    // The left side is the right side's mesh in the mirror, so that both are alike to the last vertex; what lies
+    // beneath a left structure is seen in the same mirror while it is built.
+    const bool left = side == BodySide::Left;
+    const MirroredField mirrored(beneath);
+    if (left && beneath)
+        beneath = &mirrored;
+    // Keeping a muscle out of what lies beneath asks about that field all over the muscle's surface; a sampled copy
+    // answers for a fraction of the cost, close enough at a spacing of 3 mm.
+    std::optional<SampledField> carved;
+    if (beneath)
+        carved.emplace(*beneath, kCarveSpacing);
+    const ShapeField field(primitives, left ? BodySide::Right : side, beneath, carved ? &*carved : nullptr);
     SurfaceMesh mesh = MeshField(field, {.extent = field.Extent(), .cell = CellFor(field)});
-    if (mesh.indices.empty())
-        throw ShapeError("the shape has no surface: its cuts or keeps remove all of it");
+    if (left) {
+        for (Vertex& vertex : mesh.vertices) {
+            vertex.position.x = -vertex.position.x;
+            vertex.packedNormal.x = static_cast<std::int8_t>(-vertex.packedNormal.x);
+        }
+        for (std::size_t i = 0; i < mesh.indices.size(); i += 3)
+            std::swap(mesh.indices[i + 1], mesh.indices[i + 2]);
+    }
     return mesh;
 }
 

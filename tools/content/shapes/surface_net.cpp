@@ -8,14 +8,14 @@ namespace soma::content {
 
 namespace {
 
-constexpr int kBlock = 8; // Cells along a block's edge.
+constexpr int kBlock = 4; // Cells along a block's edge.
 constexpr int kSamples = kBlock + 1;
 
 using Index3 = glm::ivec3;
 
 class SurfaceNet {
 public:
-    SurfaceNet(const SurfaceField& field, const SurfaceGrid& grid) : field(field), cell(grid.cell) {
+    SurfaceNet(const RegionalField& field, const SurfaceGrid& grid) : field(field), cell(grid.cell) {
         origin = grid.extent.min - Vec3(2 * cell);
         const Vec3 size = grid.extent.Size() + Vec3(4 * cell);
         cells = Index3(glm::ceil(size / cell));
@@ -38,6 +38,7 @@ private:
     struct Block {
         Index3 corner; // In cells.
         std::vector<float> values;
+        std::unique_ptr<SurfaceField> local; // The field near the block.
     };
 
     Vec3 SampleAt(Index3 sample) const { return origin + Vec3(sample) * cell; }
@@ -67,13 +68,16 @@ private:
                     FindBlocks(at + Index3(x, y, z) * half, half);
     }
 
+    // Differences for gradients and steps onto the surface stay within a cell of the block.
     void SampleBlock(Block& block) const {
+        const Vec3 low = SampleAt(block.corner);
+        block.local = field.Around({low, low + Vec3(kBlock * cell)}, 3 * cell);
         block.values.resize(kSamples * kSamples * kSamples);
         for (int z = 0; z < kSamples; ++z)
             for (int y = 0; y < kSamples; ++y)
                 for (int x = 0; x < kSamples; ++x)
                     block.values[(z * kSamples + y) * kSamples + x] =
-                        field.Distance(SampleAt(block.corner + Index3(x, y, z)));
+                        block.local->Distance(SampleAt(block.corner + Index3(x, y, z)));
     }
 
     static float ValueIn(const Block& block, Index3 local) {
@@ -111,24 +115,27 @@ private:
                 sum += Lerp(a, b, t);
                 ++crossings;
             }
+        const auto block = blockIndex.find(BlockKey(c / kBlock));
+        const SurfaceField& near =
+            block != blockIndex.end() ? *active[block->second].local : static_cast<const SurfaceField&>(field);
         const Vec3 low = SampleAt(c);
         Vec3 position = low + (crossings > 0 ? sum / static_cast<float>(crossings) : Vec3(0.5f)) * cell;
-        // Differences across a crease shorten the gradient, so only its direction is trusted.
-        for (int step = 0; step < 2; ++step)
-            position -= Normalized(Gradient(position)) * field.Distance(position);
+        // One step along the gradient puts the vertex on the surface; only the gradient's direction is trusted, as
+        // differences across a crease shorten it. The normal is the gradient at the mean, within a tenth of a cell.
+        const Vec3 normal = Gradient(near, position);
+        position -= Normalized(normal) * near.Distance(position);
         position = glm::clamp(position, low - Vec3(cell * 0.5f), low + Vec3(cell * 1.5f));
         Vertex& vertex = mesh.vertices.emplace_back();
         vertex.position = position;
-        const Vec3 normal = Gradient(position);
         vertex.SetNormal(normal != Vec3(0) ? normal : kUp);
         found->second = static_cast<std::uint32_t>(mesh.vertices.size() - 1);
         return found->second;
     }
 
-    Vec3 Gradient(Vec3 point) const {
+    Vec3 Gradient(const SurfaceField& near, Vec3 point) const {
         const float step = cell * 0.5f;
         const auto difference = [&](Vec3 axis) {
-            return field.Distance(point + axis * step) - field.Distance(point - axis * step);
+            return near.Distance(point + axis * step) - near.Distance(point - axis * step);
         };
         return Vec3(difference(kRight), difference(kUp), difference(kForward)) / (2 * step);
     }
@@ -175,7 +182,7 @@ private:
             mesh.indices.insert(mesh.indices.end(), {corner[0], corner[1], corner[3], corner[1], corner[2], corner[3]});
     }
 
-    const SurfaceField& field;
+    const RegionalField& field;
     float cell;
     Vec3 origin{};
     Index3 cells{}, blocks{};
@@ -187,7 +194,7 @@ private:
 
 } // namespace
 
-SurfaceMesh MeshField(const SurfaceField& field, const SurfaceGrid& grid) {
+SurfaceMesh MeshField(const RegionalField& field, const SurfaceGrid& grid) {
     return SurfaceNet(field, grid).Run();
 }
 

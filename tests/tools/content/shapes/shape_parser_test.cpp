@@ -48,6 +48,7 @@ TEST_F(ShapeParser, ReadsEveryPrimitiveWithItsPlacesSizesAndOptions) {
          {{"lift", 2}, {"tendon", 0.2f}},
          false},
         {"sheet a.one a.two a.three 3", Kind::Sheet, Operation::Add, 3, {3}, {}, false},
+        {"sheet a.one a.two a.three (0, 0, 0) 3 bulge=15", Kind::Sheet, Operation::Add, 4, {3}, {{"bulge", 15}}, false},
         {"cut ellipsoid a.three 5 5 5 blend=0", Kind::Ellipsoid, Operation::Cut, 1, {5, 5, 5}, {{"blend", 0}}, false},
         {"keep box a.three 50 50 50", Kind::Box, Operation::Keep, 1, {50, 50, 50}, {}, false},
     };

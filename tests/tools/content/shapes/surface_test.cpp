@@ -72,15 +72,14 @@ TEST_F(Surface, TheSameShapeGivesTheSameBytesAndTheLeftSideIsTheMirrorImage) {
     EXPECT_EQ(std::memcmp(right.vertices.data(), again.vertices.data(), right.vertices.size() * sizeof(Vertex)), 0);
 
     const SurfaceMesh left = BuildSurface(shape, BodySide::Left, nullptr);
-    Bounds rightBox{Vec3(1), Vec3(-1)}, leftBox{Vec3(1), Vec3(-1)};
-    for (const Vertex& vertex : right.vertices)
-        rightBox.Encapsulate(vertex.position * Vec3(-1, 1, 1));
-    for (const Vertex& vertex : left.vertices)
-        leftBox.Encapsulate(vertex.position);
-    EXPECT_THAT(leftBox.min, IsNear(rightBox.min, 0.002f));
-    EXPECT_THAT(leftBox.max, IsNear(rightBox.max, 0.002f));
+    ASSERT_EQ(left.vertices.size(), right.vertices.size());
+    for (std::size_t i = 0; i < left.vertices.size(); ++i) {
+        ASSERT_EQ(left.vertices[i].position, right.vertices[i].position * Vec3(-1, 1, 1));
+        ASSERT_THAT(left.vertices[i].Normal(), IsNear(right.vertices[i].Normal() * Vec3(-1, 1, 1), 1e-5f));
+    }
     EXPECT_EQ(OutwardShare(left, ToWorld({100, 700, 50}, BodySide::Left)),
               OutwardShare(right, ToWorld({100, 700, 50}, BodySide::Right)));
+    EXPECT_GT(OutwardShare(left, ToWorld({100, 700, 50}, BodySide::Left)).first, 0.85f);
 }
 
 TEST_F(Surface, PrimitivesKeepTheirSizes) {
@@ -95,8 +94,9 @@ TEST_F(Surface, PrimitivesKeepTheirSizes) {
         {"ellipsoid ball 10 30 5 along (0, 0, 0) (100, 0, 0)", {60, 20, 10}},
         {"box ball 10 30 20 r=3", {20, 60, 40}},
         {"tube bone.bottom lerp(bone.bottom, bone.top, 0.5) + (30, 0, 0) bone.top 4", {~0, 408, 8}},
-        // A sheet's rim is rounded with half its thickness.
+        // A sheet's rim is rounded with half its thickness; a bulge rises in its middle, away from the trunk's axis.
         {"sheet (0, 500, 0) (100, 500, 0) (100, 600, 0) (0, 600, 0) 4", {104, 104, 4}},
+        {"sheet (0, 500, 200) (100, 500, 200) (100, 600, 200) (0, 600, 200) 4 bulge=20", {104, 104, 24}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -112,6 +112,14 @@ TEST_F(Surface, PrimitivesKeepTheirSizes) {
         EXPECT_NEAR(size.y, c.size.y, 0.6f);
         EXPECT_NEAR(size.z, c.size.z, 0.6f);
     }
+    // In front of the trunk's axis, a bulge comes forward.
+    float front = 0;
+    for (const Vertex& vertex :
+         BuildSurface(Shape({"sheet (0, 500, 200) (100, 500, 200) (100, 600, 200) (0, 600, 200) 4 bulge=20"}),
+                      BodySide::Right, nullptr)
+             .vertices)
+        front = std::min(front, vertex.position.z);
+    EXPECT_NEAR(front, -0.222f, 0.0006f);
 }
 
 TEST_F(Surface, BlendsCutsAndKeepsShapeWhatTheLinesBeforeThemMade) {
@@ -146,40 +154,43 @@ TEST_F(Surface, BlendsCutsAndKeepsShapeWhatTheLinesBeforeThemMade) {
         ASSERT_GT(vertex.position.y, top.y - 0.0003f);
     ExpectClosed(kept);
 
-    EXPECT_THROW(BuildSurface(Shape({"ellipsoid ball 5 5 5", "cut ellipsoid ball 10 10 10"}), BodySide::Right, nullptr),
-                 ShapeError);
+    // A shape cut away entirely has no surface, which the caller reports.
+    EXPECT_TRUE(BuildSurface(Shape({"ellipsoid ball 5 5 5", "cut ellipsoid ball 10 10 10"}), BodySide::Right, nullptr)
+                    .indices.empty());
     EXPECT_THROW(BuildSurface(Shape({"cut ellipsoid ball 10 10 10"}), BodySide::Right, nullptr), ShapeError);
     EXPECT_THROW(BuildSurface({}, BodySide::Right, nullptr), ShapeError);
 }
 
 TEST_F(Surface, AMuscleLiesOnTheBoneItCrossesAndTapersToItsTendons) {
     const std::vector<std::vector<Primitive>> bones{Shape({"capsule bone.top bone.bottom 15"})};
-    const auto field = FieldOf(bones, {BodySide::Right});
     // From the front of the bone's top to the front of its bottom: the straight line runs through the bone.
     const auto muscle = Shape({"belly bone.top + (0, 0, 5) bone.bottom + (0, 0, 5) 30 16 lift=1"});
-    const SurfaceMesh mesh = BuildSurface(muscle, BodySide::Right, field.get());
-    ASSERT_FALSE(mesh.indices.empty());
-    // Only where the tendons meet the bone may a vertex stray into it, by less than a cell.
-    float deepest = 1, frontmost = 0;
-    std::size_t inside = 0;
-    for (const Vertex& vertex : mesh.vertices) {
-        const float depth = field->Distance(vertex.position);
-        deepest = std::min(deepest, depth);
-        inside += depth < -0.0003f;
-        frontmost = std::min(frontmost, vertex.position.z);
+    for (const BodySide side : {BodySide::Right, BodySide::Left}) {
+        SCOPED_TRACE(static_cast<int>(side));
+        const auto field = FieldOf(bones, {side});
+        const SurfaceMesh mesh = BuildSurface(muscle, side, field.get());
+        ASSERT_FALSE(mesh.indices.empty());
+        // Only where the tendons meet the bone may a vertex stray into it, by less than a cell.
+        float deepest = 1, frontmost = 0;
+        std::size_t inside = 0;
+        for (const Vertex& vertex : mesh.vertices) {
+            const float depth = field->Distance(vertex.position);
+            deepest = std::min(deepest, depth);
+            inside += depth < -0.0003f;
+            frontmost = std::min(frontmost, vertex.position.z);
+        }
+        EXPECT_GT(deepest, -0.0015f);
+        EXPECT_LT(inside, mesh.vertices.size() / 50);
+        // The bone's front is at 65 mm; the belly's middle rises 16 mm and more in front of it.
+        EXPECT_LT(frontmost, -0.080f);
+        // The ends are thin tendons: near the origin the muscle is narrower than a tenth of its width.
+        const Vec3 top = ToWorld({100, 900, 55}, side);
+        float nearOrigin = 0;
+        for (const Vertex& vertex : mesh.vertices)
+            if (std::abs(vertex.position.y - (top.y - 0.01f)) < 0.002f)
+                nearOrigin = std::max(nearOrigin, std::abs(vertex.position.x - top.x));
+        EXPECT_LT(nearOrigin, 0.004f);
     }
-    EXPECT_GT(deepest, -0.0015f);
-    EXPECT_LT(inside, mesh.vertices.size() / 50);
-    // The bone's front is at 65 mm; the belly's middle rises 16 mm and more in front of it.
-    EXPECT_LT(frontmost, -0.080f);
-    // The ends are thin tendons: near the origin the muscle is narrower than a tenth of its width.
-    const Vec3 top = ToWorld({100, 900, 55}, BodySide::Right);
-    float nearOrigin = 0;
-    for (const Vertex& vertex : mesh.vertices)
-        if (std::abs(vertex.position.y - (top.y - 0.01f)) < 0.002f)
-            nearOrigin = std::max(nearOrigin, std::abs(vertex.position.x - top.x));
-    EXPECT_LT(nearOrigin, 0.004f);
-
     EXPECT_THROW(FieldOf(bones, {}), ShapeError);
 }
 
