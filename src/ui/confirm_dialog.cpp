@@ -21,6 +21,9 @@ constexpr std::array<DialogText, 4> kTexts{{
 } // namespace
 
 ConfirmDialogView::ConfirmDialogView(ViewContext context) : ScreenView(std::move(context)) {
+    for (const DialogText& text : kTexts)
+        if (const auto* label = FindElement<ui::Label>(text.element))
+            authored.emplace(text.element, label->Text());
     connections += BindClick("confirm-yes", [this] { Answer(true); });
     connections += BindClick("confirm-no", [this] { Answer(false); });
 }
@@ -38,7 +41,7 @@ Task<bool> ConfirmDialogView::ShowAsync(std::string question, std::string title)
     Show();
     for (const DialogText& text : kTexts)
         if (auto* label = FindElement<ui::Label>(text.element))
-            UiTextLocalizer::SetLocalizedText(label, Localization(), text.key);
+            UiTextLocalizer::SetLocalizedText(label, Localization(), text.key, authored[text.element]);
     if (auto* label = FindElement<ui::Label>("confirm-question"); label && !text::IsBlank(question))
         label->SetText(std::move(question));
     if (auto* label = FindElement<ui::Label>("confirm-title"); label && !text::IsBlank(title))

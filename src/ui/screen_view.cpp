@@ -29,6 +29,7 @@ void ScreenView::Destroy() {
 void ScreenView::Activate() {
     if (destroyed || !document)
         return;
+    StopFade();
     document->SetVisible(true);
     showing = true;
     if (localization && !localeFollowing)
@@ -40,7 +41,6 @@ void ScreenView::Show() {
     if (destroyed || !document)
         return;
     Activate();
-    StopFade();
     fade = FadeAsync(document->Opacity(), 1, false, fading.Token());
     if (ReportsScreenView())
         Report();

@@ -73,7 +73,7 @@ public:
 protected:
     ILocalizationService* Localization() const { return localization; }
     IEventReporter* Reporter() const { return reporter; }
-    // Makes the document visible and localised at once, without a fade.
+    // Makes the document visible and localised at once, stopping a fade.
     void Activate();
 
 private:

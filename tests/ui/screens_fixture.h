@@ -2,6 +2,7 @@
 // whose presenters write down what the navigation tells them.
 #pragma once
 
+#include "engine/io/files.h"
 #include "engine/io/preferences.h"
 #include "engine/scene/scene.h"
 #include "tests/support/ui/ui_harness.h"
@@ -10,6 +11,7 @@
 #include "ui/popup_service.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace soma {
 
@@ -117,6 +119,13 @@ struct ScreensFixture : testing::Test, ui::UiHarness {
 </Document>)",
                                                                    name));
         Write("ui/landscape/test/first.xml", R"(<Document><Label name="wide" text="first, wide"/></Document>)");
+
+        // The framework's own texts, in every language.
+        const auto strings =
+            nlohmann::json::parse(files::Read(SourceFolder() / "assets/strings/ui/framework.json").value());
+        for (const auto& [key, languages] : strings.items())
+            for (const auto& [language, text] : languages.items())
+                localization.texts[fmt::format("{}:{}", language, key)] = text.get<std::string>();
 
         ScreenRegistry registry = MakeRegistry();
         container.BindInstance(loop);
