@@ -25,7 +25,7 @@ std::string_view ScreenPresenter::PresenterName() const {
         const std::unique_ptr<char, decltype(&std::free)> demangled(
             abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
         std::string name = status == 0 && demangled ? demangled.get() : type.name();
-        if (const std::size_t colon = name.rfind("::"); colon != name.npos)
+        if (const std::size_t colon = name.rfind("::", name.find('<')); colon != name.npos)
             name.erase(0, colon + 2);
         found = names.emplace(type, std::move(name)).first;
     }

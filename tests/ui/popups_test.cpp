@@ -105,8 +105,8 @@ TEST_P(PopupLooks, LookFinishedAndFit) {
     const auto [theme, scale] = GetParam();
     window.scale = scale;
     window.size = glm::ivec2(glm::vec2(1280, 800) * scale);
-    settings.stored.theme = theme == "dark" ? Theme::Dark : Theme::Light;
-    ASSERT_EQ(Get<ThemeService>().Current(), settings.stored.theme);
+    settings.Set(&UserSettingsData::theme, theme == "dark" ? Theme::Dark : Theme::Light);
+    ASSERT_EQ(Get<ThemeService>().Current(), settings.Values().theme);
     const auto shoot = [&](std::string_view what) {
         Settle();
         for (ui::Document* document : ui.Documents())

@@ -141,7 +141,7 @@ struct ScreensFixture : testing::Test, ui::UiHarness {
         container.Bind<ScreenRoot>();
         container.Bind<ScreenAssetProvider>();
         container.Bind<UiTextLocalizer>();
-        container.Bind<ThemeService>();
+        container.Bind<ThemeService>().Eager();
         container.Bind<ScreenRouter>();
         container.Bind<PopupService>().As<IPopupService>();
         container.Bind<BusyOverlay>().As<ILoadingScreen>();
