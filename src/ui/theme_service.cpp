@@ -2,14 +2,15 @@
 
 #include "engine/io/preferences.h"
 #include "engine/render/camera.h"
+#include "engine/render/compositor.h"
 #include "engine/ui/ui_system.h"
 #include "services/app_constants.h"
 
 namespace soma {
 
 ThemeService::ThemeService(IUserSettings& settings, ui::UiSystem& ui, Scene& scene, Preferences& preferences,
-                           ILogService& log)
-    : settings(settings), ui(ui), scene(scene), preferences(preferences), log(log) {
+                           ILogService& log, Compositor* compositor)
+    : settings(settings), ui(ui), scene(scene), preferences(preferences), log(log), compositor(compositor) {
     following = settings.OnChanged(&UserSettingsData::theme, [this] { OnThemeSetting(); });
 }
 
@@ -103,6 +104,8 @@ void ThemeService::ApplyCamera() {
         return;
     if (Camera* camera = scene.FindComponent<Camera>(Inactive::Include))
         camera->SetClearColor(BackgroundFor(*theme));
+    if (compositor)
+        compositor->SetBackground(BackgroundFor(*theme));
 }
 
 } // namespace soma

@@ -11,6 +11,7 @@
 
 namespace soma {
 
+class Compositor;
 class Preferences;
 class Scene;
 namespace ui {
@@ -25,7 +26,9 @@ public:
     static constexpr std::string_view kGreyClass = "theme-grey";
     static constexpr std::string_view kDarkClass = "theme-dark";
 
-    ThemeService(IUserSettings& settings, ui::UiSystem& ui, Scene& scene, Preferences& preferences, ILogService& log);
+    // Without a compositor, as in tests of the interface alone, only a camera gets the background.
+    ThemeService(IUserSettings& settings, ui::UiSystem& ui, Scene& scene, Preferences& preferences, ILogService& log,
+                 Compositor* compositor);
 
     // Reads the stored theme, then applies it everywhere and announces it.
     void Start() override;
@@ -58,6 +61,7 @@ private:
     Scene& scene;
     Preferences& preferences;
     ILogService& log;
+    Compositor* compositor;
     std::optional<Theme> theme;
     Connection following;
     Task<> initialization;
