@@ -62,6 +62,12 @@ void ConfirmDialogView::Hide() {
         std::exchange(pending, std::nullopt)->SetResult(false);
 }
 
+void ConfirmDialogView::Destroy() {
+    if (pending)
+        std::exchange(pending, std::nullopt)->SetResult(false);
+    ScreenView::Destroy();
+}
+
 void ConfirmDialogView::Answer(bool yes) {
     ScreenView::Hide();
     if (pending)

@@ -15,8 +15,9 @@ public:
     Task<bool> ShowAsync(std::string question = {}, std::string title = {});
     // Shows it at once, without a fade.
     void Show() override;
-    // A pending answer becomes false.
+    // A pending answer becomes false, here and when the dialog goes.
     void Hide() override;
+    void Destroy() override;
 
     Signal<> confirmed;
     Signal<> cancelled;

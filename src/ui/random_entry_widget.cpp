@@ -81,6 +81,11 @@ void RandomEntryWidget::Hide() {
     ScreenView::Hide();
 }
 
+void RandomEntryWidget::Destroy() {
+    Stop();
+    ScreenView::Destroy();
+}
+
 void RandomEntryWidget::Stop() {
     running.Renew();
     languageFollowing.Disconnect();

@@ -30,6 +30,7 @@ public:
     void Show() override;
     // Stops them and hides.
     void Hide() override;
+    void Destroy() override;
 
     // The hint keys in their order: "hint.1" to "hint.30".
     static const std::array<std::string, kHintCount>& HintKeys();

@@ -54,8 +54,8 @@ public:
     void Hide() override;
     virtual bool ReportsScreenView() const { return true; }
     void LocalizeView();
-    // Show and Hide do nothing from now on.
-    void Destroy();
+    // Show and Hide do nothing from now on; a subclass ends its own work here too.
+    virtual void Destroy();
 
     // The element of that name and type, or null.
     template <std::derived_from<ui::Element> T = ui::Element>

@@ -103,6 +103,15 @@ TEST_F(Hints, ChangeEvery14sAndFollowTheLanguage) {
     })) << shown;
 }
 
+TEST_F(Hints, StopTurningWhenTheOverlayIsGone) {
+    RandomEntryWidget& widget = Widget();
+    Popups().Dispose();
+    RunFrames(2);
+    const float angle = widget.RingOneAngle();
+    RunFor(0.5s);
+    EXPECT_EQ(widget.RingOneAngle(), angle);
+}
+
 TEST_F(Hints, AreLeftOutWhenTheUserTurnedThemOff) {
     settings.Set(&UserSettingsData::showHints, false);
     RandomEntryWidget& widget = Widget();
