@@ -1,6 +1,7 @@
 // The launch of the whole program, off screen with the local backend: it reaches the choice of the first screen,
 // waits out a backend that fails, and starts over files that are damaged.
 #include "engine/io/files.h"
+#include "engine/io/image.h"
 #include "tests/support/program/whole_program.h"
 #include "ui/busy_overlay.h"
 #include "ui/popup_service.h"
@@ -31,6 +32,12 @@ struct ProgramLaunch : Test, WholeProgram {
         return std::ranges::any_of(
             Frames().errors, [](const std::string& line) { return line.find(kFirstScreenAsked) != std::string::npos; });
     }
+    // What the window shows, under build/screens/.
+    void SaveWindow(std::string_view name) {
+        const std::filesystem::path path = SourceFolder() / "build" / "screens" / fmt::format("{}.png", name);
+        std::filesystem::create_directories(path.parent_path());
+        files::Replace(path, EncodePng(GetEngine().compositor.Screenshot()));
+    }
     void ExpectTheLaunchEndsAtTheFirstScreen() {
         Frames().RunUntil([&] { return Launch().IsDone(); }, 120s);
         EXPECT_TRUE(Launch().Succeeded());
@@ -44,6 +51,8 @@ struct ProgramLaunch : Test, WholeProgram {
 TEST_F(ProgramLaunch, ReachesTheFirstScreenWithTheLoadingScreenShownOnTheWay) {
     Frames().RunUntil([&] { return BusyShown(); });
     EXPECT_EQ(Get<BusyOverlay>().RequestCount(), 1);
+    Frames().RunFor(1s);
+    SaveWindow("program-launch");
     ExpectTheLaunchEndsAtTheFirstScreen();
     // And again over what the first run kept.
     Restart();
@@ -55,6 +64,7 @@ TEST_F(ProgramLaunch, ShowsTheOfflinePopupWhileTheBackendFailsAndGoesOnWhenItAns
     Restart();
     Frames().RunUntil([&] { return OfflinePopupShown(); });
     Frames().RunFor(10s);
+    SaveWindow("program-offline");
     EXPECT_TRUE(OfflinePopupShown());
     EXPECT_FALSE(Launch().IsDone());
 
