@@ -26,6 +26,10 @@ ConfirmDialogView::ConfirmDialogView(ViewContext context) : ScreenView(std::move
             authored.emplace(text.element, label->Text());
     connections += BindClick("confirm-yes", [this] { Answer(true); });
     connections += BindClick("confirm-no", [this] { Answer(false); });
+    connections += Root().On<ui::KeyDownEvent>([this](ui::KeyDownEvent& event) {
+        if (IsShowing() && event.key == Key::Escape)
+            Answer(false);
+    });
 }
 
 ConfirmDialogView::~ConfirmDialogView() {

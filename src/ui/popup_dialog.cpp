@@ -45,6 +45,11 @@ const StyleTexts* TextsOf(PopupStyle style) {
 
 PopupDialog::PopupDialog(ViewContext context, ThemeService* theme) : ScreenView(std::move(context)), theme(theme) {
     connections += BindClick("popup-close", [this] { Hide(); });
+    // Enter and Escape close it as its one button does.
+    connections += Root().On<ui::KeyDownEvent>([this](ui::KeyDownEvent& event) {
+        if (IsShowing() && (event.key == Key::Escape || event.key == Key::Enter))
+            Hide();
+    });
     if (Localization())
         connections += Localization()->languageChanged.Connect([this] { Refresh(); });
     if (theme)

@@ -25,13 +25,18 @@ TEST_F(PopupScreens, TheOfflinePopupStaysUntilHiddenAndBackClosesItOnce) {
     EXPECT_TRUE(Popups().HandleBack());
     EXPECT_FALSE(Popups().HandleBack());
 
-    // Closed by its button, it leaves the back action to the screens.
-    Popups().ShowOfflinePopup();
-    Settle();
-    ASSERT_TRUE(driver.Click("popup-close"));
-    Settle();
-    EXPECT_FALSE(Popups().MessageDialog()->IsActive());
-    EXPECT_FALSE(Popups().HandleBack());
+    // Closed by its button or a key, it leaves the back action to the screens.
+    for (const bool byKey : {false, true}) {
+        Popups().ShowOfflinePopup();
+        Settle();
+        if (byKey)
+            driver.Press(Key::Escape);
+        else
+            ASSERT_TRUE(driver.Click("popup-close"));
+        Settle();
+        EXPECT_FALSE(Popups().MessageDialog()->IsActive());
+        EXPECT_FALSE(Popups().HandleBack());
+    }
 }
 
 TEST_F(PopupScreens, MessagesFallBackToTheirStylesTextsAndAlertsAreMarked) {
@@ -75,6 +80,11 @@ TEST_F(PopupScreens, AConfirmationAnswersOnceAndAReplacedOneAnswersNo) {
     Settle();
     ASSERT_TRUE(driver.Click("confirm-no"));
     EXPECT_FALSE(third.Result());
+    const Task<bool> fourth = Popups().ConfirmAsync("Leave the quiz?", "");
+    Settle();
+    driver.Press(Key::Escape);
+    ASSERT_TRUE(fourth.IsDone());
+    EXPECT_FALSE(fourth.Result());
     EXPECT_FALSE(Popups().HandleBack()) << "back never answers a question";
 }
 
