@@ -12,6 +12,7 @@
 #include "content/labels/label_catalog.h"
 #include "content/library/content_catalogue.h"
 #include "content/library/lesson_cue_table.h"
+#include "content/library/static_term_tables.h"
 #include "content/model/model_loader.h"
 #include "content/model/part_content_opener.h"
 #include "content/textures/texture_loader.h"
@@ -29,8 +30,24 @@
 #include "services/settings/settings_store.h"
 #include "services/settings/start_content_key.h"
 #include "services/url_opener.h"
+#include "ui/busy_overlay.h"
+#include "ui/navigation_service.h"
+#include "ui/popup_service.h"
+#include "ui/window_controls.h"
 
 namespace soma {
+namespace {
+
+// A library route's alias is a term list's entry; it reopens that list.
+class TermRouteAliases final : public IRouteAliases {
+public:
+    std::optional<std::string> ResolveRouteAlias(std::string_view alias) const override {
+        const std::optional<std::string_view> section = static_terms::TryFindSectionKey(alias);
+        return section ? std::optional<std::string>(*section) : std::nullopt;
+    }
+};
+
+} // namespace
 
 void InstallCoreServices(Container& container, const LaunchOptions& options) {
     AppConfig config = AppConfig::Load(container.Get<Resources>(), container.Get<DataFolder>());
@@ -109,6 +126,42 @@ void InstallLaunch(Container& container) {
     container.Bind<StartScreenPolicy>().As<IStartScreenPolicy>();
     container.Bind<AppLauncher>().As<AppLauncher, IContentDownloads>();
     container.Bind<LaunchDriver>();
+}
+
+ScreenRegistry MakeScreenRegistry() {
+    ScreenRegistry registry;
+    registry.Add(ScreenRegistry::DescribeOverlay<RandomEntryWidget>("framework/busy_overlay"));
+    registry.Add(ScreenRegistry::DescribeOverlay<PopupDialog>("framework/popup_dialog"));
+    registry.Add(ScreenRegistry::DescribeOverlay<ConfirmDialogView>("framework/confirm_dialog"));
+    return registry;
+}
+
+void InstallScreens(Container& container) {
+    container.BindValue(MakeScreenRegistry());
+    container.Bind<ScreenRoot>();
+    container.Bind<ScreenAssetProvider>();
+    container.Bind<UiTextLocalizer>();
+    container.Bind<ThemeService>().Eager();
+    container.Bind<ScreenRouter>();
+    container.Bind<PopupService>().As<IPopupService, IRequestNotices>();
+    container.Bind<BusyOverlay>().As<ILoadingScreen>();
+    container.Bind<TermRouteAliases>().As<IRouteAliases>();
+    container.Bind<NavigationService>().As<INavigationService>();
+    container.Bind<WindowControls>();
+}
+
+void InstallProgram(Container& container, const LaunchOptions& options) {
+    InstallCoreServices(container, options);
+    InstallDataServices(container);
+    InstallCatalogues(container);
+    InstallModel(container);
+    InstallScreens(container);
+    InstallLaunch(container);
+}
+
+Task<> StartProgram(Container& container) {
+    container.Start();
+    return container.Get<LaunchDriver>().LaunchAsync();
 }
 
 } // namespace soma

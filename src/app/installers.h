@@ -1,11 +1,14 @@
 #pragma once
 
+#include "engine/core/task.h"
+
 #include <optional>
 #include <string>
 
 namespace soma {
 
 class Container;
+class ScreenRegistry;
 
 // What the command line asks for.
 struct LaunchOptions {
@@ -27,5 +30,15 @@ void InstallModel(Container& container);
 
 // Binds the launch: its policy, its attempts and what drives them.
 void InstallLaunch(Container& container);
+
+// Binds the screen framework: the registry of screens, navigation, theme, pop-ups and the loading screen.
+void InstallScreens(Container& container);
+// Every screen and overlay the program can build. Screens of features are added here as they come.
+ScreenRegistry MakeScreenRegistry();
+
+// Binds all of the above in their order, as the program runs.
+void InstallProgram(Container& container, const LaunchOptions& options = {});
+// Starts the services, then the launch, which the task follows to its end.
+Task<> StartProgram(Container& container);
 
 } // namespace soma

@@ -20,10 +20,8 @@ int RunProgram(const LaunchOptions& options) {
                           .background = palette::kLightBackground,
                           .data = DataFolder::OfUser(),
                           .resourceFolders = {SOMA_ASSETS_DIR}});
-    InstallCoreServices(engine.services, options);
-    InstallDataServices(engine.services);
-    InstallCatalogues(engine.services);
-    engine.services.Start();
+    InstallProgram(engine.services, options);
+    const Task<> launch = StartProgram(engine.services);
     return engine.loop.Run();
 }
 

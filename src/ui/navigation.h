@@ -3,6 +3,7 @@
 #pragma once
 
 #include <any>
+#include <compare>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,22 +11,42 @@
 
 namespace soma {
 
-// The identity of a view type, complete or not.
+namespace detail {
+
+// The name of a class without its namespaces, such as "HomeView"; the class may be incomplete.
+template <class T>
+std::string_view SimpleTypeName() {
+    static const std::string_view name = [signature = std::string_view(__PRETTY_FUNCTION__)] {
+        const std::size_t start = signature.find("T = ") + 4;
+        std::string_view full = signature.substr(start, signature.rfind(']') - start);
+        if (const std::size_t colon = full.rfind("::"); colon != full.npos)
+            full.remove_prefix(colon + 2);
+        return full;
+    }();
+    return name;
+}
+
+} // namespace detail
+
+// The identity of a view type, complete or not, and its name for messages and routes.
 class ScreenKey {
 public:
     template <class View>
     static ScreenKey Of() {
         static const char identity = 0;
-        return ScreenKey(&identity);
+        return ScreenKey(&identity, detail::SimpleTypeName<View>());
     }
 
-    bool operator==(const ScreenKey&) const = default;
-    auto operator<=>(const ScreenKey&) const = default;
+    std::string_view Name() const { return name; }
+
+    bool operator==(const ScreenKey& other) const { return identity == other.identity; }
+    auto operator<=>(const ScreenKey& other) const { return std::compare_three_way()(identity, other.identity); }
 
 private:
-    explicit ScreenKey(const void* identity) : identity(identity) {}
+    ScreenKey(const void* identity, std::string_view name) : identity(identity), name(name) {}
 
     const void* identity;
+    std::string_view name;
 };
 
 // What a screen is opened with; its presenter knows what to expect at each place.

@@ -26,6 +26,12 @@ public:
 
     virtual void Show(std::string status) = 0;
     virtual void Hide() = 0;
+
+    // A request that ends when the connection does, once.
+    [[nodiscard]] Connection Acquire(std::string status) {
+        Show(std::move(status));
+        return Connection([this] { Hide(); });
+    }
 };
 
 } // namespace soma

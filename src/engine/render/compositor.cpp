@@ -107,6 +107,11 @@ bool Compositor::UpdateOverlay(const OverlayFrame& frame) {
     return !changed.empty();
 }
 
+void Compositor::SetBackground(Color color) {
+    if (std::exchange(background, color) != color && surfaces)
+        surfaces->revision.reset();
+}
+
 bool Compositor::UpdateScene() {
     const RenderWorld& world = scene.Shared<RenderWorld>();
     const Seconds now = scene.Loop().GetClock().Now();

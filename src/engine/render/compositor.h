@@ -26,6 +26,8 @@ public:
     ~Compositor();
 
     void SetOverlay(Overlay* value);
+    // What the window shows while there is no camera, as the theme has it.
+    void SetBackground(Color color);
 
     // What the window showed after the latest frame.
     Image Screenshot() const;

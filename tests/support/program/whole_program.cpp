@@ -5,8 +5,10 @@
 
 namespace soma {
 
-WholeProgram::WholeProgram() {
+WholeProgram::WholeProgram(WholeProgramOptions options) : options(options) {
     files::CreateFolders(contentFolder);
+    // No body yet: the launch needs only a catalogue to read.
+    PackageWriter(contentFolder).WriteCatalogue();
     RestartBackend();
 }
 
@@ -15,8 +17,10 @@ WholeProgram::~WholeProgram() {
     server.reset();
 }
 
-void WholeProgram::Restart() {
+void WholeProgram::Restart(const std::function<void()>& whileStopped) {
     StopProgram();
+    if (whileStopped)
+        whileStopped();
     StartProgram();
 }
 
@@ -58,14 +62,16 @@ void WholeProgram::StartProgram() {
                                         .resourceFolders = {SourceFolder() / "assets"}});
     driver.emplace(engine->loop, clock);
     // As the program's main composes it.
-    InstallCoreServices(engine->services);
-    InstallDataServices(engine->services);
-    InstallCatalogues(engine->services);
-    engine->services.Start();
+    InstallProgram(engine->services);
+    if (options.launch)
+        launch = soma::StartProgram(engine->services);
+    else
+        engine->services.Start();
 }
 
 void WholeProgram::StopProgram() {
     // The engine announces the quit as it goes.
+    launch = {};
     driver.reset();
     engine.reset();
 }

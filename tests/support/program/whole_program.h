@@ -9,17 +9,25 @@ namespace soma {
 
 // The whole program as its composition root binds it, off screen, on a clock driven by hand, over a temporary data
 // folder, with the local backend in this process on the same clock. The backend outlives restarts of the program.
+struct WholeProgramOptions {
+    // Whether each run starts the launch, as the program does, or only its services.
+    bool launch = true;
+};
+
 class WholeProgram {
 public:
-    WholeProgram();
+    explicit WholeProgram(WholeProgramOptions options = {});
     ~WholeProgram();
 
-    // Quits the program, as closing its window does, and starts it again on the same data.
-    void Restart();
+    // Quits the program, as closing its window does, and starts it again on the same data, changed as the test likes
+    // while it was not running.
+    void Restart(const std::function<void()>& whileStopped = {});
     // Starts the backend again on its data, on another port, and the program with it.
     void RestartBackend();
 
     Engine& GetEngine() { return *engine; }
+    // The launch of the current run, from the start of its services to the first screen.
+    const Task<>& Launch() const { return launch; }
     FrameDriver& Frames() { return *driver; }
     template <class T>
     T& Get() {
@@ -51,6 +59,8 @@ private:
     std::optional<backend::BackendServer> server;
     std::optional<Engine> engine;
     std::optional<FrameDriver> driver;
+    WholeProgramOptions options;
+    Task<> launch;
 };
 
 } // namespace soma

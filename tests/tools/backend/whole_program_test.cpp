@@ -11,6 +11,9 @@ using namespace testing;
 using backend::BackendFault;
 
 struct WholeProgramWithBackend : Test, WholeProgram {
+    // The launch would fetch the configuration on its own.
+    WholeProgramWithBackend() : WholeProgram({.launch = false}) {}
+
     // Through the program's own endpoints, as its account screens do.
     void SignIn() {
         BackendEndpoints& endpoints = Get<BackendEndpoints>();

@@ -1,0 +1,94 @@
+// The launch of the whole program, off screen with the local backend: it reaches the choice of the first screen,
+// waits out a backend that fails, and starts over files that are damaged.
+#include "engine/io/files.h"
+#include "engine/io/image.h"
+#include "tests/support/program/whole_program.h"
+#include "ui/busy_overlay.h"
+#include "ui/popup_service.h"
+
+#include <gtest/gtest.h>
+
+namespace soma {
+namespace {
+
+using namespace testing;
+using backend::BackendFault;
+
+// The home screen comes with a later version; asking for it is how the launch ends for now.
+constexpr std::string_view kFirstScreenAsked = "HomeView could not be opened";
+
+struct ProgramLaunch : Test, WholeProgram {
+    PopupService& Popups() { return Get<PopupService>(); }
+
+    bool OfflinePopupShown() {
+        const PopupDialog* dialog = Popups().MessageDialog();
+        return dialog && dialog->IsShowing() && dialog->Style() == PopupStyle::Offline;
+    }
+    bool BusyShown() {
+        const RandomEntryWidget* busy = Popups().BusyWidget();
+        return busy && busy->IsShowing();
+    }
+    bool FirstScreenAsked() {
+        return std::ranges::any_of(
+            Frames().errors, [](const std::string& line) { return line.find(kFirstScreenAsked) != std::string::npos; });
+    }
+    // What the window shows, under build/screens/.
+    void SaveWindow(std::string_view name) {
+        const std::filesystem::path path = SourceFolder() / "build" / "screens" / fmt::format("{}.png", name);
+        std::filesystem::create_directories(path.parent_path());
+        files::Replace(path, EncodePng(GetEngine().compositor.Screenshot()));
+    }
+    void ExpectTheLaunchEndsAtTheFirstScreen() {
+        Frames().RunUntil([&] { return Launch().IsDone(); }, 120s);
+        EXPECT_TRUE(Launch().Succeeded());
+        EXPECT_TRUE(FirstScreenAsked());
+        EXPECT_FALSE(OfflinePopupShown());
+        Frames().RunFor(1s);
+        EXPECT_FALSE(BusyShown()) << "the loading screen stays after the launch";
+    }
+};
+
+TEST_F(ProgramLaunch, ReachesTheFirstScreenWithTheLoadingScreenShownOnTheWay) {
+    Frames().RunUntil([&] { return BusyShown(); });
+    EXPECT_EQ(Get<BusyOverlay>().RequestCount(), 1);
+    Frames().RunFor(1s);
+    SaveWindow("program-launch");
+    ExpectTheLaunchEndsAtTheFirstScreen();
+    // And again over what the first run kept.
+    Restart();
+    ExpectTheLaunchEndsAtTheFirstScreen();
+}
+
+TEST_F(ProgramLaunch, ShowsTheOfflinePopupWhileTheBackendFailsAndGoesOnWhenItAnswers) {
+    Backend().SetFault(BackendFault::Fail);
+    Restart();
+    Frames().RunUntil([&] { return OfflinePopupShown(); });
+    Frames().RunFor(10s);
+    SaveWindow("program-offline");
+    EXPECT_TRUE(OfflinePopupShown());
+    EXPECT_FALSE(Launch().IsDone());
+
+    Backend().SetFault(BackendFault::None);
+    Frames().RunUntil([&] { return !OfflinePopupShown(); }, 10s);
+    ExpectTheLaunchEndsAtTheFirstScreen();
+}
+
+TEST_F(ProgramLaunch, StartsOverADamagedCacheOrPreferencesFile) {
+    ExpectTheLaunchEndsAtTheFirstScreen();
+    for (const std::string_view file : {"cache/remote_config.json", "preferences.json"}) {
+        SCOPED_TRACE(file);
+        Frames().errors.clear();
+        Restart([&] { files::Replace(folder / "data" / file, "{\"truncated\": [1, 2"); });
+        ExpectTheLaunchEndsAtTheFirstScreen();
+    }
+}
+
+TEST_F(ProgramLaunch, StartsOverADamagedConfigurationAndSaysThatTheBackendIsAway) {
+    // Without its own configuration the program looks for the backend at the default address, which is not here.
+    Restart([&] { files::Replace(folder / "data" / "config.json", "{\"backendUrl\": "); });
+    Frames().RunUntil([&] { return OfflinePopupShown(); });
+    EXPECT_FALSE(Launch().IsDone());
+}
+
+} // namespace
+} // namespace soma
