@@ -7,19 +7,22 @@ namespace {
 
 constexpr std::string_view kUsage = R"(Soma, a 3D atlas of the human body.
 
-Usage: soma [--backend URL]
+Usage: soma [--backend URL] [--content FOLDER]
        soma --help | --version
 
-  --backend URL   the address of the backend, in place of the one in the configuration
+  --backend URL      the address of the backend, in place of the one in the configuration
+  --content FOLDER   the content that soma-content built, in place of the one of this build
 )";
 
-int RunProgram(const LaunchOptions& options) {
+int RunProgram(const LaunchOptions& options, const std::filesystem::path& content) {
     MainLoop::QuitOnSignals();
     SystemClock clock;
+    // The content's tables are resources too, after the program's own files.
     Engine engine(clock, {.window = {.title = "Soma"},
                           .background = palette::kLightBackground,
                           .data = DataFolder::OfUser(),
-                          .resourceFolders = {SOMA_ASSETS_DIR}});
+                          .contentFolder = content / "packages",
+                          .resourceFolders = {SOMA_ASSETS_DIR, content}});
     InstallProgram(engine.services, options);
     const Task<> launch = StartProgram(engine.services);
     return engine.loop.Run();
@@ -31,6 +34,7 @@ int RunProgram(const LaunchOptions& options) {
 int main(int argc, char** argv) {
     using namespace soma;
     LaunchOptions options;
+    std::filesystem::path content = SOMA_CONTENT_DIR;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--help") {
@@ -51,11 +55,15 @@ int main(int argc, char** argv) {
             }
             continue;
         }
+        if (argument == "--content" && i + 1 < argc) {
+            content = std::filesystem::absolute(argv[++i]);
+            continue;
+        }
         fmt::print(stderr, "soma: unknown argument '{}'; see --help\n", argument);
         return 2;
     }
     try {
-        return RunProgram(options);
+        return RunProgram(options, content);
     } catch (const std::exception& error) {
         fmt::print(stderr, "soma: {}\n", error.what());
         return 1;
