@@ -57,7 +57,8 @@ ApiFailure ApiClient::ReadSuccess(const ApiRequest& request, const WebResponse& 
     } catch (const JsonError& error) {
         const ApiFailure failure{error.what(), response.status, ApiErrorKind::InvalidResponse};
         log.Error("The answer to {} {} is unreadable: {}", request.verb, request.url, failure.error);
-        notifier.NotifyFailure(failure, {});
+        if (!request.background)
+            notifier.NotifyFailure(failure, {});
         return failure;
     }
     log.Info("{} for {} {}", response.status, request.verb, request.url);
@@ -73,7 +74,8 @@ ApiFailure ApiClient::ReportFailure(const ApiRequest& request, const WebResponse
     log.Warning("{} {} failed: {}", request.verb, request.url, failure.error);
 
     // Not finding an account is an ordinary answer.
-    if (!IsGet(request) || !text::ContainsIgnoreCase(request.url, api::kAccountLookup))
+    const bool lookup = IsGet(request) && text::ContainsIgnoreCase(request.url, api::kAccountLookup);
+    if (!request.background && !lookup)
         notifier.NotifyFailure(failure, mayHoldTokens ? std::string_view() : response.body);
     return failure;
 }

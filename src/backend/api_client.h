@@ -13,6 +13,8 @@ struct ApiRequest {
     std::string accessToken;
     // Whether a 204 without content is a success.
     bool acceptsNoContent = false;
+    // Work the user did not ask for: its failures are logged, not shown.
+    bool background = false;
 };
 
 // The reply of a request whose answer may be any JSON, and is not looked at.

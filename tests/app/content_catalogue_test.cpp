@@ -107,6 +107,13 @@ TEST_F(Catalogue, ADownloadIsKeptForItsLanguageAndShownOnlyWhileThatIsCurrent) {
     EXPECT_EQ(Content().GetEntries("").size(), 0u);
 }
 
+TEST_F(Catalogue, AFailedDownloadIsLoggedButNotShown) {
+    answers = {{404, R"({"message": "There is no such file"})"}};
+    Load();
+    EXPECT_THAT(shown, IsEmpty());
+    EXPECT_THAT(warnings, Contains(HasSubstr("not downloaded")));
+}
+
 TEST_F(Catalogue, ADamagedCacheCountsAsNoneAndStays) {
     files::Replace(data.path / "cache/content/content_en.json", "{ broken");
     Start();

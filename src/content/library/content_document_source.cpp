@@ -14,7 +14,7 @@ Task<ApiResult<ContentDocument>> ContentDocumentDownloader::FetchAsync(std::stri
     std::string accessToken = co_await AccessTokenAsync();
     token.ThrowIfCancelled();
     co_return co_await client.SendAsync<ContentDocument>(
-        {.url = address.BuildUrl(path), .accessToken = std::move(accessToken)});
+        {.url = address.BuildUrl(path), .accessToken = std::move(accessToken), .background = true});
 }
 
 Task<std::string> ContentDocumentDownloader::AccessTokenAsync() {
