@@ -110,3 +110,18 @@ TEST_F(Layout, FollowsTheWindowAndItsScale) {
 
 } // namespace
 } // namespace soma::ui
+
+namespace soma::ui {
+namespace {
+
+TEST_F(Layout, AWordWiderThanItsBoxStaysOneLineThatOverflows) {
+    Show(R"(<Container class="box"><Label name="word" text="Toplardamarlar"/></Container>)",
+         ".box { width: 40px; flex-direction: row; } Label { flex-shrink: 1; min-width: 0; }");
+    Frame();
+    const Label& word = Get<Label>("word");
+    EXPECT_LE(word.LayoutRect().width, 40);
+    EXPECT_FALSE(std::isnan(word.LayoutRect().height));
+}
+
+} // namespace
+} // namespace soma::ui
