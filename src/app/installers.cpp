@@ -17,6 +17,8 @@
 #include "content/model/part_content_opener.h"
 #include "content/textures/texture_loader.h"
 #include "engine/core/container.h"
+#include "home/home_presenter.h"
+#include "home/home_view.h"
 #include "services/analytics/analytics_service.h"
 #include "services/analytics/analytics_sink.h"
 #include "services/analytics/usage_time_tracker.h"
@@ -133,6 +135,7 @@ ScreenRegistry MakeScreenRegistry() {
     registry.Add(ScreenRegistry::DescribeOverlay<RandomEntryWidget>("framework/busy_overlay"));
     registry.Add(ScreenRegistry::DescribeOverlay<PopupDialog>("framework/popup_dialog"));
     registry.Add(ScreenRegistry::DescribeOverlay<ConfirmDialogView>("framework/confirm_dialog"));
+    registry.Add(ScreenRegistry::DescribeScreen<HomeView, HomePresenter>("home/home", true, kMainScreen));
     return registry;
 }
 

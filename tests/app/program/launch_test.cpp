@@ -4,6 +4,7 @@
 #include "engine/io/image.h"
 #include "tests/support/program/whole_program.h"
 #include "ui/busy_overlay.h"
+#include "ui/navigation_service.h"
 #include "ui/popup_service.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,6 @@ namespace {
 
 using namespace testing;
 using backend::BackendFault;
-
-// The home screen comes with a later version; asking for it is how the launch ends for now.
-constexpr std::string_view kFirstScreenAsked = "HomeView could not be opened";
 
 struct ProgramLaunch : Test, WholeProgram {
     PopupService& Popups() { return Get<PopupService>(); }
@@ -28,9 +26,10 @@ struct ProgramLaunch : Test, WholeProgram {
         const RandomEntryWidget* busy = Popups().BusyWidget();
         return busy && busy->IsShowing();
     }
+    // The launch ends on the home screen.
     bool FirstScreenAsked() {
-        return std::ranges::any_of(
-            Frames().errors, [](const std::string& line) { return line.find(kFirstScreenAsked) != std::string::npos; });
+        NavigationService& navigation = Get<NavigationService>();
+        return navigation.Depth() > 0 && navigation.At(navigation.Depth() - 1).Descriptor().Name() == "HomeView";
     }
     // What the window shows, under build/screens/.
     void SaveWindow(std::string_view name) {

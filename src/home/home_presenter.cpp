@@ -1,0 +1,185 @@
+#include "home/home_presenter.h"
+
+#include "engine/io/resources.h"
+#include "engine/text/text.h"
+#include "services/localization/localization_service.h"
+#include "services/records/current_model_key.h"
+#include "services/settings/start_content_key.h"
+#include "ui/ui_text_localizer.h"
+#include "ui/window_controls.h"
+
+#include <algorithm>
+
+namespace soma {
+
+class ContentLoadingView;
+class ItemListView;
+class ProfileMenuView;
+class SearchView;
+
+namespace {
+
+constexpr std::string_view kMissingKeyMessage = "Home: no model key to open";
+
+// The regions under which saved views are kept, tested in this order.
+constexpr std::array<std::string_view, 5> kRegionTokens{"head", "arm", "leg", "trunk", "body"};
+
+} // namespace
+
+HomePresenter::HomePresenter(HomeView& view, INavigationService& navigation, ILogService& log,
+                             ILocalizationService& localization, StartContentKeyStore& startKeys,
+                             const Resources& resources, ICurrentModelKey* currentKey, ISavedViewStore* savedViews,
+                             WindowControls* windowControls)
+    : ScreenPresenter(navigation, log),
+      view(view),
+      localization(localization),
+      startKeys(startKeys),
+      currentKey(currentKey),
+      savedViews(savedViews),
+      windowControls(windowControls),
+      search(HomeSearch::Load(resources)) {
+    connections += view.profileRequested.Connect([this] { this->navigation.Open<ProfileMenuView>(); });
+    connections += view.modelRequested.Connect([this] {
+        const std::string key = this->currentKey && !this->currentKey->Key().empty()
+                                    ? this->currentKey->Key()
+                                    : this->startKeys.GetStartContentKey();
+        SelectModelKey(key);
+    });
+    connections += view.itemListRequested.Connect([this] { this->navigation.Open<ItemListView>(); });
+    connections += view.searchScreenRequested.Connect([this] { this->navigation.Open<SearchView>(); });
+    connections += view.searchTextChanged.Connect([this](const std::string& query) { Search(query); });
+    connections += view.searchResultChosen.Connect([this](const std::string& key) { OpenSearchResult(key); });
+    connections += view.modelKeyChosen.Connect([this](const std::string& key) { SelectModelKey(key); });
+    connections += view.savedViewRestoreChosen.Connect([this] { RestoreSavedView(); });
+    connections += view.savedViewDiscardChosen.Connect([this] { DiscardSavedView(); });
+    connections += view.quitRequested.Connect([this] {
+        if (this->windowControls)
+            this->windowControls->QuitApplication();
+    });
+    connections += view.minimizeRequested.Connect([this] {
+        if (this->windowControls)
+            this->windowControls->MinimizeWindow();
+    });
+    connections += view.fullscreenToggleRequested.Connect([this] {
+        if (this->windowControls)
+            this->windowControls->ToggleFullscreen();
+    });
+}
+
+void HomePresenter::OnNavigatedTo(const ScreenArgs& /*args*/) {
+    view.Show();
+    view.ResetSearch();
+}
+
+void HomePresenter::OnNavigatedFrom() {
+    view.Hide();
+}
+
+void HomePresenter::OnDispose() {
+    connections.Clear();
+}
+
+std::string HomePresenter::Localize(std::string_view key, std::string_view fallback) const {
+    return UiTextLocalizer::GetLocalizedText(&localization, key, fallback);
+}
+
+void HomePresenter::SelectModelKey(const std::string& key) {
+    if (key.empty()) {
+        log.Warning(kMissingKeyMessage);
+        return;
+    }
+    const std::string normalized = NormalizeModelKey(key);
+    if (normalized.empty() || !savedViews)
+        return OpenModelContent(key);
+    std::optional<SavedView> record = savedViews->Load(normalized);
+    if (!record || record->hiddenIds.empty() || !text::EqualsIgnoreCase(record->modelKey, key))
+        return OpenModelContent(key);
+    selectedModelKey = key;
+    pendingSavedView = std::move(record);
+    view.ShowSavedViewPrompt();
+}
+
+void HomePresenter::RestoreSavedView() {
+    view.HideSavedViewPrompt();
+    std::string key = selectedModelKey;
+    if (pendingSavedView) {
+        if (!pendingSavedView->modelKey.empty())
+            key = pendingSavedView->modelKey;
+        if (savedViews)
+            savedViews->SetPending(pendingSavedView);
+    }
+    OpenModelContent(key);
+    pendingSavedView.reset();
+}
+
+void HomePresenter::DiscardSavedView() {
+    view.HideSavedViewPrompt();
+    if (savedViews) {
+        if (pendingSavedView && !text::IsBlank(pendingSavedView->storageKey))
+            savedViews->Delete(pendingSavedView->storageKey);
+        else if (!text::IsBlank(selectedModelKey))
+            savedViews->Delete(NormalizeModelKey(selectedModelKey));
+    }
+    OpenModelContent(selectedModelKey);
+    pendingSavedView.reset();
+}
+
+void HomePresenter::OpenModelContent(const std::string& key) {
+    if (key.empty()) {
+        log.Warning(kMissingKeyMessage);
+        return;
+    }
+    startKeys.SetStartContentKey(key);
+    navigation.Open<ContentLoadingView>(ModelLoadArgs(key));
+}
+
+ScreenArgs HomePresenter::ModelLoadArgs(std::string key, std::any payload) {
+    return {std::move(key), std::move(payload), true, true, false, false, true};
+}
+
+std::string HomePresenter::ToCanonicalRegionToken(std::string_view part) {
+    // The region is the last token of a part: "bone_cartilage_arm(r)" names the arm.
+    std::string token = text::ToLower(text::Trim(part));
+    if (const std::size_t separator = token.rfind(kKeySeparator); separator != std::string::npos)
+        token.erase(0, separator + 1);
+    for (const std::string_view region : kRegionTokens)
+        if (text::Contains(token, region))
+            return std::string(region);
+    return {};
+}
+
+std::string HomePresenter::NormalizeModelKey(std::string_view key) {
+    if (text::IsBlank(key))
+        return {};
+    std::vector<std::string> tokens;
+    for (const std::string& part : text::Split(key, kKeyJoin)) {
+        std::string token = ToCanonicalRegionToken(part);
+        if (!token.empty() && std::ranges::find(tokens, token) == tokens.end())
+            tokens.push_back(std::move(token));
+    }
+    std::ranges::sort(tokens);
+    return text::Join(tokens, std::string(1, kKeyJoin));
+}
+
+void HomePresenter::Search(const std::string& query) {
+    if (query.empty())
+        return view.ShowSearchResults({});
+    // The side words follow the interface's language, whatever the query's.
+    const SearchLabels labels{
+        .group = Localize("home.search.group", "Structures"),
+        .rightSide = Localize("home.search.right", " · right"),
+        .leftSide = Localize("home.search.left", " · left"),
+    };
+    const std::vector<SearchResultRow> rows = search.Search(query, labels);
+    view.ShowSearchResults(rows);
+}
+
+void HomePresenter::OpenSearchResult(const std::string& resultKey) {
+    const std::optional<SearchResult> result = HomeSearch::ParseResultKey(resultKey);
+    if (!result || result->modelKey.empty())
+        return;
+    // The structure goes with the load, so that the viewer can show it once the model is there.
+    navigation.Open<ContentLoadingView>(ModelLoadArgs(result->modelKey, result->structureName));
+}
+
+} // namespace soma

@@ -1,0 +1,67 @@
+// The presenter of the home screen: it opens the other screens, opens the composed model (offering first to restore
+// the view that was saved for it), runs the search and handles the window buttons. Main thread only; made by the
+// container whenever the home screen is built.
+#pragma once
+
+#include "home/home_search.h"
+#include "home/home_view.h"
+#include "home/saved_view_store.h"
+#include "ui/screen_presenter.h"
+
+namespace soma {
+
+class ICurrentModelKey;
+class ILocalizationService;
+class Resources;
+class StartContentKeyStore;
+class WindowControls;
+
+class HomePresenter final : public ScreenPresenter {
+public:
+    HomePresenter(HomeView& view, INavigationService& navigation, ILogService& log, ILocalizationService& localization,
+                  StartContentKeyStore& startKeys, const Resources& resources, ICurrentModelKey* currentKey,
+                  ISavedViewStore* savedViews, WindowControls* windowControls);
+
+    void OnNavigatedTo(const ScreenArgs& args) override;
+    void OnNavigatedFrom() override;
+
+    // Offers the saved view of that model when there is one, and otherwise opens it.
+    void SelectModelKey(const std::string& key);
+    // Remembers the key as the one to open next time, and opens it.
+    void OpenModelContent(const std::string& key);
+    void Search(const std::string& query);
+    void OpenSearchResult(const std::string& resultKey);
+
+    // The region tokens of a model key, each once, sorted and joined by '+': the form under which a saved view is kept.
+    // Empty when no part names a region.
+    static std::string NormalizeModelKey(std::string_view key);
+    // The region that a part of a key names, or empty.
+    static std::string ToCanonicalRegionToken(std::string_view part);
+
+    // What the content-loading screen is opened with to load a model and show it in the viewer.
+    static ScreenArgs ModelLoadArgs(std::string key, std::any payload = {});
+
+    const std::string& SelectedModelKey() const { return selectedModelKey; }
+    const std::optional<SavedView>& PendingSavedView() const { return pendingSavedView; }
+
+protected:
+    void OnDispose() override;
+
+private:
+    void RestoreSavedView();
+    void DiscardSavedView();
+    std::string Localize(std::string_view key, std::string_view fallback) const;
+
+    HomeView& view;
+    ILocalizationService& localization;
+    StartContentKeyStore& startKeys;
+    ICurrentModelKey* currentKey;
+    ISavedViewStore* savedViews;
+    WindowControls* windowControls;
+    HomeSearch search;
+    std::string selectedModelKey;
+    std::optional<SavedView> pendingSavedView;
+    Connections connections;
+};
+
+} // namespace soma

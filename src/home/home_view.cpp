@@ -1,0 +1,238 @@
+#include "home/home_view.h"
+
+#include "engine/io/preferences.h"
+#include "engine/text/text.h"
+#include "engine/ui/button.h"
+#include "engine/ui/document.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/text_field.h"
+#include "engine/ui/ui_system.h"
+#include "services/app_constants.h"
+#include "ui/layout_rules.h"
+#include "ui/tab_bar.h"
+
+namespace soma {
+namespace {
+
+constexpr std::string_view kHomeTabName = "tab-home";
+constexpr std::string_view kVersionLabelName = "version-label";
+constexpr std::string_view kSearchClearName = "search-clear";
+// What the results take the place of.
+constexpr std::string_view kHiddenWhileSearchingClass = "hides-in-search";
+constexpr std::string_view kSearchingClass = "searching";
+constexpr std::string_view kLandscapeClass = "landscape";
+constexpr std::string_view kPortraitClass = "portrait";
+constexpr std::string_view kSquareClass = "square";
+// Result rows report their clicks under this prefix and their key.
+constexpr std::string_view kResultClickPrefix = "search-result:";
+
+// The buttons that only raise a signal; binding by name keeps the document free to arrange them.
+struct SignalButton {
+    std::string_view name;
+    Signal<> HomeView::* signal;
+    bool reported;
+};
+
+} // namespace
+
+HomeView::HomeView(ViewContext context, Preferences& preferences, StartContentKeyStore& startKeys)
+    : ScreenView(std::move(context)), preferences(preferences), startKeys(startKeys) {
+    ApplyLayoutClasses();
+    BindButtons();
+    BindComposer();
+    if (Localization())
+        connections += Localization()->languageChanged.Connect([this] {
+            ApplyTexts();
+            UpdateRegionSummary();
+            if (walkthroughActive)
+                ShowWalkthroughStep();
+        });
+    TabBar::MarkActiveTab(Root(), kHomeTabName);
+    HideSavedViewPrompt();
+    HideChooseLayerHint();
+    RestoreSelections();
+    UpdateRegionSummary();
+    ApplyTexts();
+    UpdateVersionLabel();
+    ResetSearch();
+    CheckWalkthrough();
+}
+
+HomeView::~HomeView() {
+    HomeView::Destroy();
+}
+
+void HomeView::Destroy() {
+    StopWalkthrough();
+    connections.Clear();
+    ScreenView::Destroy();
+}
+
+void HomeView::Show() {
+    ScreenView::Show();
+    ResetSearch();
+}
+
+void HomeView::ApplyLayoutClasses() {
+    const glm::ivec2 size = GetDocument().System().Window().PixelSize();
+    const bool landscape = layout_rules::IsLandscape(size.x, size.y);
+    Root().SetClass(kLandscapeClass, landscape);
+    Root().SetClass(kPortraitClass, !landscape);
+    Root().SetClass(kSquareClass, layout_rules::IsSquare(size.x, size.y));
+}
+
+void HomeView::BindButtons() {
+    static constexpr std::array<SignalButton, 10> kButtons{{
+        {kHomeTabName, &HomeView::homeRequested, false},
+        {"tab-library", &HomeView::itemListRequested, false},
+        {"tab-atlas", &HomeView::modelRequested, false},
+        {"tab-search", &HomeView::searchScreenRequested, false},
+        {"tab-profile", &HomeView::profileRequested, false},
+        {"window-minimize", &HomeView::minimizeRequested, false},
+        {"window-fullscreen", &HomeView::fullscreenToggleRequested, false},
+        {"window-quit", &HomeView::quitRequested, false},
+        {"saved-view-restore", &HomeView::savedViewRestoreChosen, true},
+        {"saved-view-discard", &HomeView::savedViewDiscardChosen, true},
+    }};
+    for (const SignalButton& button : kButtons) {
+        Signal<>& signal = this->*button.signal;
+        if (button.reported)
+            connections += BindClick(button.name, [&signal] { signal.Raise(); });
+        else if (ui::Element* element = FindElement(button.name))
+            connections += element->OnClick([&signal] { signal.Raise(); });
+    }
+
+    if (auto* field = FindElement<ui::TextField>(kSearchFieldName))
+        connections += field->On<ui::ChangeEvent<std::string>>(
+            [this](ui::ChangeEvent<std::string>& event) { OnSearchChanged(event.newValue); });
+    if (ui::Element* clear = FindElement(kSearchClearName))
+        connections += clear->OnClick([this] {
+            ResetSearch();
+            if (auto* field = FindElement<ui::TextField>(kSearchFieldName))
+                field->Focus();
+        });
+    // Escape in the field empties it, as the clear button does.
+    if (auto* field = FindElement<ui::TextField>(kSearchFieldName))
+        connections += field->On<ui::KeyDownEvent>([this](ui::KeyDownEvent& event) {
+            if (event.key == Key::Escape)
+                ResetSearch();
+        });
+}
+
+std::string HomeView::Text(std::string_view key, std::string_view fallback) const {
+    return UiTextLocalizer::GetLocalizedText(Localization(), key, fallback);
+}
+
+void HomeView::ApplyTexts() {
+    struct Tooltip {
+        std::string_view name;
+        std::string_view key;
+        std::string_view fallback;
+    };
+    static constexpr std::array<Tooltip, 4> kTooltips{{
+        {"window-minimize", "home.window.minimize", "Minimise"},
+        {"window-fullscreen", "home.window.fullscreen", "Full screen"},
+        {"window-quit", "home.window.quit", "Quit Soma"},
+        {kSearchClearName, "home.search.clear", "Clear the search"},
+    }};
+    for (const Tooltip& tooltip : kTooltips)
+        if (ui::Element* element = FindElement(tooltip.name))
+            element->SetTooltip(Text(tooltip.key, tooltip.fallback));
+    if (auto* field = FindElement<ui::TextField>(kSearchFieldName))
+        field->SetPlaceholder(Text("home.search.placeholder", "Search structures"));
+    LocalizeView();
+}
+
+void HomeView::UpdateVersionLabel() {
+    if (auto* label = FindElement<ui::Label>(kVersionLabelName))
+        label->SetText(fmt::format("Soma {}", kAppVersion));
+}
+
+// Search box, result list and saved-view prompt
+
+void HomeView::OnSearchChanged(const std::string& value) {
+    const std::string text(text::Trim(value));
+    if (ui::Element* clear = FindElement(kSearchClearName))
+        clear->SetDisplayed(!value.empty());
+    if (text.empty()) {
+        if (auto* list = FindElement<ui::ScrollView>(kResultListName))
+            list->Content().Clear();
+        SetSearchMode(false);
+        return;
+    }
+    SetSearchMode(true);
+    searchTextChanged.Raise(text);
+}
+
+void HomeView::SetSearchMode(bool showingResults) {
+    if (ui::Element* list = FindElement(kResultListName))
+        list->SetDisplayed(showingResults);
+    Root().SetClass(kSearchingClass, showingResults);
+    for (ui::Element* element : Root().FindAll({.className = kHiddenWhileSearchingClass}))
+        element->SetDisplayed(!showingResults);
+}
+
+void HomeView::ResetSearch() {
+    if (auto* field = FindElement<ui::TextField>(kSearchFieldName))
+        field->SetValueWithoutNotify("");
+    if (ui::Element* clear = FindElement(kSearchClearName))
+        clear->SetDisplayed(false);
+    if (auto* list = FindElement<ui::ScrollView>(kResultListName))
+        list->Content().Clear();
+    SetSearchMode(false);
+}
+
+void HomeView::ShowSearchResults(std::span<const SearchResultRow> rows) {
+    auto* list = FindElement<ui::ScrollView>(kResultListName);
+    if (!list)
+        return;
+    list->Content().Clear();
+    list->SetScrollOffset({0, 0});
+    std::string previousLabel;
+    for (const SearchResultRow& row : rows) {
+        if (row.groupLabel != previousLabel) {
+            auto& header = list->Add<ui::Label>(row.groupLabel);
+            header.AddClass(kResultHeaderClass);
+            previousLabel = row.groupLabel;
+        }
+        auto& button = list->Add<ui::Button>();
+        button.SetName(row.resultKey);
+        button.AddClass(kResultRowClass);
+        auto& icon = button.Add<ui::Label>("\ue8b6");
+        icon.AddClass("search-row-icon");
+        auto& label = button.Add<ui::Label>(row.text);
+        label.SetRichText(true);
+        label.AddClass("search-row-text");
+        auto& chevron = button.Add<ui::Label>("\ue5cc");
+        chevron.AddClass("search-row-chevron");
+        connections += button.OnClick([this, key = row.resultKey] {
+            if (Reporter())
+                Reporter()->ReportClick(fmt::format("{}{}", kResultClickPrefix, key));
+            searchResultChosen.Raise(key);
+        });
+    }
+    if (rows.empty()) {
+        auto& empty = list->Add<ui::Label>(Text("home.search.nothing", "Nothing found"));
+        empty.AddClass("search-empty");
+    }
+}
+
+void HomeView::ShowSavedViewPrompt() {
+    if (ui::Element* prompt = FindElement(kSavedViewPromptName)) {
+        prompt->SetDisplayed(true);
+        if (ui::Element* restore = FindElement("saved-view-restore"))
+            restore->Focus();
+    }
+}
+
+void HomeView::HideSavedViewPrompt() {
+    if (ui::Element* prompt = FindElement(kSavedViewPromptName))
+        prompt->SetDisplayed(false);
+}
+
+bool HomeView::IsSavedViewPromptShown() const {
+    const ui::Element* prompt = FindElement(kSavedViewPromptName);
+    return prompt && prompt->IsDisplayed();
+}
+
+} // namespace soma

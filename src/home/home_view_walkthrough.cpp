@@ -1,0 +1,425 @@
+// The walkthrough of a first start: a dimmed screen with a spotlight on what to touch, a bubble that says why, and a
+// hand that shows it. Scheduled steps carry the generation they were made in, so a later step makes them do nothing.
+#include "engine/io/preferences.h"
+#include "engine/ui/button.h"
+#include "home/home_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace soma {
+namespace {
+
+struct WalkthroughStepTexts {
+    WalkthroughTarget target;
+    std::string_view titleKey;
+    std::string_view bodyKey;
+    std::string_view title;
+    std::string_view body;
+};
+
+constexpr std::array<WalkthroughStepTexts, 3> kSteps{{
+    {WalkthroughTarget::RegionOptions, "home.walkthrough.regions.title", "home.walkthrough.regions.body",
+     "Choose a region", "Pick the parts of the body you want to study. You can choose several."},
+    {WalkthroughTarget::LayerCards, "home.walkthrough.systems.title", "home.walkthrough.systems.body",
+     "Add body systems", "Bones, muscles, vessels: choose what the model shows. Tap a card to add or remove it."},
+    {WalkthroughTarget::OpenButton, "home.walkthrough.open.title", "home.walkthrough.open.body", "Open the model",
+     "Your model is ready. Open it to turn, zoom and explore every structure."},
+}};
+
+constexpr std::string_view kOverlayName = "walkthrough";
+constexpr std::string_view kBubbleName = "walkthrough-bubble";
+constexpr std::string_view kCounterName = "walkthrough-counter";
+constexpr std::string_view kTitleName = "walkthrough-title";
+constexpr std::string_view kBodyName = "walkthrough-body";
+constexpr std::string_view kSkipName = "walkthrough-skip";
+constexpr std::string_view kNextName = "walkthrough-next";
+constexpr std::string_view kSpotlightName = "walkthrough-spotlight";
+constexpr std::string_view kHandName = "walkthrough-hand";
+constexpr std::array<std::string_view, 4> kMaskNames{"walkthrough-mask-top", "walkthrough-mask-left",
+                                                     "walkthrough-mask-right", "walkthrough-mask-bottom"};
+
+constexpr std::string_view kStepClass = "walkthrough-step";
+constexpr std::array<std::string_view, 3> kStepVariantClasses{"step-regions", "step-systems", "step-open"};
+constexpr std::string_view kHighlightClass = "walkthrough-target";
+constexpr std::string_view kPulseClass = "walkthrough-pulse";
+constexpr std::string_view kHandPressedClass = "pressed";
+constexpr std::string_view kHandMirroredClass = "mirrored";
+constexpr std::string_view kHandOpenStepClass = "at-open";
+
+// Where the hand points: these first, then what the step falls back on.
+constexpr std::string_view kRegionHandTarget = "region-trunk";
+constexpr std::string_view kRegionHandFallback = "region-leftArm";
+constexpr std::string_view kCardHandTarget = "card-muscles";
+
+constexpr float kDefaultBubbleHeight = 172;
+constexpr float kDefaultBubbleWidth = 400;
+constexpr float kBubbleGap = 16;
+constexpr float kHandSize = 54;
+
+bool Usable(const Rect& rect) {
+    return std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) && std::isfinite(rect.height) &&
+           rect.width > 0 && rect.height > 0;
+}
+
+std::string Pixels(float value) {
+    return fmt::format("{}px", value);
+}
+
+void PlaceMaskPart(ui::Element* element, float x, float y, float width, float height) {
+    if (!element)
+        return;
+    if (width <= 0.5f || height <= 0.5f) {
+        element->SetDisplayed(false);
+        return;
+    }
+    element->SetDisplayed(true);
+    element->SetInlineStyle("left", Pixels(x));
+    element->SetInlineStyle("top", Pixels(y));
+    element->SetInlineStyle("width", Pixels(width));
+    element->SetInlineStyle("height", Pixels(height));
+}
+
+float MarginOf(WalkthroughTarget target) {
+    switch (target) {
+    case WalkthroughTarget::RegionOptions:
+        return 10;
+    case WalkthroughTarget::LayerCards:
+        return 8;
+    case WalkthroughTarget::OpenButton:
+        return 6;
+    }
+    return 8;
+}
+
+} // namespace
+
+void HomeView::CheckWalkthrough() {
+    ui::Element* overlay = FindElement(kOverlayName);
+    if (!overlay)
+        return;
+    connections += BindClick(kSkipName, [this] {
+        if (walkthroughActive)
+            FinishWalkthrough();
+    });
+    connections += BindClick(kNextName, [this] { NextWalkthroughStep(); });
+    if (preferences.GetInt(kWalkthroughDonePreference) != 1) {
+        walkthroughActive = true;
+        firstStepDone = false;
+        secondStepTouched = false;
+        walkthroughStep = 0;
+        overlay->SetDisplayed(true);
+        ShowWalkthroughStep();
+    } else {
+        overlay->SetDisplayed(false);
+        StopPulse();
+        StopHand();
+        ClearWalkthroughHighlights();
+        HideWalkthroughMask();
+    }
+}
+
+void HomeView::ShowWalkthroughStep() {
+    if (!walkthroughActive || walkthroughStep < 0 || walkthroughStep >= static_cast<int>(kSteps.size()))
+        return;
+    const WalkthroughStepTexts& step = kSteps[walkthroughStep];
+    if (auto* counter = FindElement<ui::Label>(kCounterName))
+        counter->SetText(fmt::format(fmt::runtime(Text("home.walkthrough.counter", "Step {0} of {1}")),
+                                     walkthroughStep + 1, kSteps.size()));
+    if (auto* title = FindElement<ui::Label>(kTitleName))
+        title->SetText(Text(step.titleKey, step.title));
+    if (auto* body = FindElement<ui::Label>(kBodyName))
+        body->SetText(Text(step.bodyKey, step.body));
+    if (auto* skip = FindElement<ui::Label>(kSkipName))
+        skip->SetText(Text("home.walkthrough.skip", "Skip"));
+    if (auto* next = FindElement<ui::Label>(kNextName))
+        next->SetText(walkthroughStep + 1 == static_cast<int>(kSteps.size()) ? Text("home.walkthrough.finish", "Got it")
+                                                                             : Text("home.walkthrough.next", "Next"));
+
+    if (ui::Element* overlay = FindElement(kOverlayName)) {
+        for (const std::string_view variant : kStepVariantClasses)
+            overlay->RemoveClass(variant);
+        overlay->AddClass(kStepClass);
+        overlay->AddClass(kStepVariantClasses[walkthroughStep]);
+    }
+
+    ClearWalkthroughHighlights();
+    if (ui::Element* target = WalkthroughTargetElement())
+        target->AddClass(kHighlightClass);
+    UpdateNextButton();
+    StopPulse();
+    Pulse(++pulseGeneration);
+    UpdateWalkthroughMask();
+    StopHand();
+    if (FindElement(kHandName)) {
+        handFast = false;
+        AnimateHand(++handGeneration);
+    }
+    // Once more when the step's texts have been laid out.
+    if (ui::Element* overlay = FindElement(kOverlayName))
+        overlay->Schedule([this] { UpdateWalkthroughMask(); });
+}
+
+bool HomeView::CanAdvanceWalkthrough() const {
+    switch (walkthroughStep) {
+    case 0:
+        return firstStepDone;
+    case 1:
+        return secondStepTouched && HasSelectedLayerCard();
+    default:
+        return true;
+    }
+}
+
+void HomeView::UpdateNextButton() {
+    if (ui::Element* next = FindElement(kNextName))
+        next->SetEnabled(CanAdvanceWalkthrough());
+}
+
+void HomeView::NextWalkthroughStep() {
+    if (!walkthroughActive || !CanAdvanceWalkthrough())
+        return;
+    ++walkthroughStep;
+    if (walkthroughStep >= static_cast<int>(kSteps.size()))
+        FinishWalkthrough();
+    else
+        ShowWalkthroughStep();
+}
+
+void HomeView::StopWalkthrough() {
+    walkthroughActive = false;
+    StopPulse();
+    StopHand();
+    ClearWalkthroughHighlights();
+    HideWalkthroughMask();
+    firstStepDone = false;
+}
+
+void HomeView::FinishWalkthrough() {
+    walkthroughActive = false;
+    if (ui::Element* overlay = FindElement(kOverlayName)) {
+        overlay->SetDisplayed(false);
+        overlay->RemoveClass(kStepClass);
+        for (const std::string_view variant : kStepVariantClasses)
+            overlay->RemoveClass(variant);
+    }
+    StopWalkthrough();
+    preferences.SetInt(kWalkthroughDonePreference, 1);
+    preferences.Save();
+}
+
+ui::Element* HomeView::WalkthroughTargetElement() const {
+    switch (kSteps[std::clamp(walkthroughStep, 0, 2)].target) {
+    case WalkthroughTarget::RegionOptions:
+        return FindElement(kRegionOptionsName);
+    case WalkthroughTarget::LayerCards:
+        return FindElement(kLayerCardsName);
+    case WalkthroughTarget::OpenButton:
+        return FindElement(kOpenButtonName);
+    }
+    return nullptr;
+}
+
+ui::Element* HomeView::HandTarget() const {
+    switch (kSteps[std::clamp(walkthroughStep, 0, 2)].target) {
+    case WalkthroughTarget::RegionOptions:
+        if (ui::Element* option = FindElement(kRegionHandTarget))
+            return option;
+        if (ui::Element* option = FindElement(kRegionHandFallback))
+            return option;
+        return FindElement(kRegionOptionsName);
+    case WalkthroughTarget::LayerCards:
+        if (ui::Element* card = FindElement(kCardHandTarget))
+            return card;
+        for (const Handle<ui::Button>& card : layerCards)
+            if (card && card->IsEnabledSelf())
+                return card.Get();
+        return FindElement(kLayerCardsName);
+    case WalkthroughTarget::OpenButton:
+        return FindElement(kOpenButtonName);
+    }
+    return nullptr;
+}
+
+void HomeView::UpdateWalkthroughMask() {
+    ui::Element* overlay = FindElement(kOverlayName);
+    if (!walkthroughActive || !overlay) {
+        HideWalkthroughMask();
+        return;
+    }
+    ui::Element* target = WalkthroughTargetElement();
+    const Rect a = overlay->WorldBound();
+    const Rect t = target ? target->WorldBound() : Rect{};
+    if (!target || !Usable(a) || !Usable(t)) {
+        HideWalkthroughMask();
+        RetryWalkthroughMask();
+        return;
+    }
+    const float margin = MarginOf(kSteps[walkthroughStep].target);
+    const float left = std::clamp(t.x - a.x - margin, 0.0f, a.width);
+    const float top = std::clamp(t.y - a.y - margin, 0.0f, a.height);
+    const float right = std::clamp(t.x + t.width - a.x + margin, 0.0f, a.width);
+    const float bottom = std::clamp(t.y + t.height - a.y + margin, 0.0f, a.height);
+    const float width = std::max(0.0f, right - left);
+    const float height = std::max(0.0f, bottom - top);
+    if (!(width > 1 && height > 1)) {
+        HideWalkthroughMask();
+        RetryWalkthroughMask();
+        return;
+    }
+    PlaceMaskPart(FindElement(kMaskNames[0]), 0, 0, a.width, top);
+    PlaceMaskPart(FindElement(kMaskNames[1]), 0, top, left, height);
+    PlaceMaskPart(FindElement(kMaskNames[2]), right, top, a.width - right, height);
+    PlaceMaskPart(FindElement(kMaskNames[3]), 0, bottom, a.width, a.height - bottom);
+    PlaceMaskPart(FindElement(kSpotlightName), left, top, width, height);
+    PlaceWalkthroughBubble(a, {left, top, width, height});
+}
+
+void HomeView::RetryWalkthroughMask() {
+    ui::Element* overlay = FindElement(kOverlayName);
+    if (!walkthroughActive || !overlay)
+        return;
+    overlay->Schedule([this] { UpdateWalkthroughMask(); }, kMaskRetry);
+}
+
+void HomeView::HideWalkthroughMask() {
+    for (const std::string_view name : kMaskNames)
+        if (ui::Element* band = FindElement(name))
+            band->SetDisplayed(false);
+    if (ui::Element* spotlight = FindElement(kSpotlightName))
+        spotlight->SetDisplayed(false);
+}
+
+void HomeView::PlaceWalkthroughBubble(const Rect& overlayBound, const Rect& spotlight) {
+    ui::Element* bubble = FindElement(kBubbleName);
+    if (!bubble)
+        return;
+    // Beside the spotlight, never over it: below when there is room, else above, else at the foot of the window.
+    const Rect laidOut = bubble->LayoutRect();
+    const float width = std::isfinite(laidOut.width) && laidOut.width > 0 ? laidOut.width : kDefaultBubbleWidth;
+    const float height = std::isfinite(laidOut.height) && laidOut.height > 0 ? laidOut.height : kDefaultBubbleHeight;
+    const float below = spotlight.y + spotlight.height + kBubbleGap;
+    const float above = spotlight.y - kBubbleGap - height;
+    float top = overlayBound.height - height - kBubbleGap;
+    if (below + height + kBubbleGap <= overlayBound.height)
+        top = below;
+    else if (above >= kBubbleGap)
+        top = above;
+    const float centre = spotlight.x + spotlight.width / 2;
+    const float left =
+        std::clamp(centre - width / 2, kBubbleGap, std::max(kBubbleGap, overlayBound.width - width - kBubbleGap));
+    bubble->SetInlineStyle("left", Pixels(left));
+    bubble->SetInlineStyle("top", Pixels(std::max(kBubbleGap, top)));
+}
+
+void HomeView::AnimateHand(int generation) {
+    ui::Element* hand = FindElement(kHandName);
+    ui::Element* overlay = FindElement(kOverlayName);
+    if (!walkthroughActive || generation != handGeneration || !hand || !overlay)
+        return;
+    ui::Element* target = HandTarget();
+    const Rect a = overlay->WorldBound();
+    const Rect b = target ? target->WorldBound() : Rect{};
+    if (!target || !Usable(a) || !Usable(b)) {
+        hand->SetDisplayed(false);
+        // Not laid out yet: try again shortly.
+        hand->Schedule([this, generation] { AnimateHand(generation); }, kMaskRetry);
+        return;
+    }
+    const float inset = std::clamp(0.08f * b.width, 10.0f, 20.0f);
+    const bool right = b.x + b.width / 2 >= a.x + a.width / 2;
+    const float m = right ? b.x + b.width - a.x - inset : b.x - a.x + inset;
+    float y = b.y - a.y + 0.42f * b.height - 22;
+    // The glyph's fingertip is at the middle of its box.
+    float x = m - kHandSize / 2;
+    float startX = right ? x + 110 : x - 110;
+    float startY = y - 10;
+    const float maxX = std::max(0.0f, a.width - kHandSize);
+    const float maxY = std::max(0.0f, a.height - kHandSize);
+    startX = std::clamp(startX, 0.0f, maxX);
+    x = std::clamp(x, 0.0f, maxX);
+    startY = std::clamp(startY, 0.0f, maxY);
+    y = std::clamp(y, 0.0f, maxY);
+    if (std::abs(startX - x) < 40)
+        startX = std::clamp(right ? x + 40 : x - 40, 0.0f, maxX);
+
+    hand->SetDisplayed(true);
+    hand->RemoveClass(kHandPressedClass);
+    hand->SetClass(kHandOpenStepClass, kSteps[walkthroughStep].target == WalkthroughTarget::OpenButton);
+    hand->SetClass(kHandMirroredClass, !right);
+
+    Handle<ui::Element> handle(*hand);
+    const auto phase = [this, generation, handle](std::function<void(ui::Element&)> action) {
+        return [this, generation, handle, action = std::move(action)] {
+            if (walkthroughActive && generation == handGeneration && handle)
+                action(*handle);
+        };
+    };
+    const auto moveTo = [x, y](ui::Element& element) {
+        element.SetInlineStyle("left", Pixels(x));
+        element.SetInlineStyle("top", Pixels(y));
+        element.SetOpacity(0.9f);
+    };
+    const auto press = [this](ui::Element& element) {
+        handFast = true;
+        element.AddClass(kHandPressedClass);
+    };
+    const auto release = [](ui::Element& element) { element.RemoveClass(kHandPressedClass); };
+    const auto restart = [this, generation](ui::Element&) { AnimateHand(generation); };
+    if (handFast) {
+        moveTo(*hand);
+        hand->Schedule(phase(press), Seconds(0.24));
+        hand->Schedule(phase(release), Seconds(0.82));
+        hand->Schedule(phase(restart), Seconds(1.5));
+    } else {
+        hand->SetInlineStyle("left", Pixels(startX));
+        hand->SetInlineStyle("top", Pixels(startY));
+        hand->SetOpacity(0.25f);
+        hand->Schedule(phase(moveTo), Seconds(0.12));
+        hand->Schedule(phase(press), Seconds(1.12));
+        hand->Schedule(phase(release), Seconds(1.7));
+        hand->Schedule(phase(restart), Seconds(2.55));
+    }
+}
+
+void HomeView::StopHand() {
+    ++handGeneration;
+    handFast = false;
+    if (ui::Element* hand = FindElement(kHandName)) {
+        hand->RemoveClass(kHandPressedClass);
+        hand->RemoveClass(kHandOpenStepClass);
+        hand->SetDisplayed(false);
+    }
+}
+
+void HomeView::Pulse(int generation) {
+    if (!walkthroughActive || generation != pulseGeneration || walkthroughStep < 0 ||
+        walkthroughStep >= static_cast<int>(kSteps.size()) ||
+        kSteps[walkthroughStep].target != WalkthroughTarget::OpenButton)
+        return;
+    UpdateWalkthroughMask();
+    ui::Element* target = WalkthroughTargetElement();
+    if (!target || !target->HasClass(kHighlightClass))
+        return;
+    pulseOn = !pulseOn;
+    target->SetClass(kPulseClass, pulseOn);
+    target->Schedule([this, generation] { Pulse(generation); }, kPulsePeriod);
+}
+
+void HomeView::StopPulse() {
+    ++pulseGeneration;
+    pulseOn = false;
+    for (const std::string_view name : {kRegionOptionsName, kLayerCardsName, kOpenButtonName})
+        if (ui::Element* target = FindElement(name))
+            target->RemoveClass(kPulseClass);
+}
+
+void HomeView::ClearWalkthroughHighlights() {
+    for (const std::string_view name : {kRegionOptionsName, kLayerCardsName, kOpenButtonName})
+        if (ui::Element* target = FindElement(name)) {
+            target->RemoveClass(kHighlightClass);
+            target->RemoveClass(kPulseClass);
+        }
+}
+
+} // namespace soma

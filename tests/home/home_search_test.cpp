@@ -1,0 +1,106 @@
+// The home search over a catalogue and term lists of the test's own.
+#include "home/home_search.h"
+
+#include <gtest/gtest.h>
+
+namespace soma {
+namespace {
+
+using testing::ElementsAre;
+
+const SearchLabels kLabels{.group = "Structures", .rightSide = ", right", .leftSide = ", left"};
+
+std::vector<std::string> Keys(const std::vector<SearchResultRow>& rows) {
+    std::vector<std::string> keys;
+    for (const SearchResultRow& row : rows)
+        keys.push_back(row.resultKey);
+    return keys;
+}
+
+std::vector<std::string> Texts(const std::vector<SearchResultRow>& rows) {
+    std::vector<std::string> texts;
+    for (const SearchResultRow& row : rows)
+        texts.push_back(row.text);
+    return texts;
+}
+
+HomeSearch MakeSearch() {
+    ViewerCatalogue catalogue;
+    catalogue.entries = {
+        {"bone_body", {"Humerus (r)", "Femur (r)", "Femur (l)"}},
+        {"bone_arm", {"Humerus (r)", "Radius (r)"}},
+        {"bone_arm(r)", {"Humerus (r)", "Radius (r)"}},
+        {"bone_leg(l)", {"Femur (l)"}},
+    };
+    return HomeSearch(std::move(catalogue),
+                      {{"Бедренная кость", "Femur (r)", ""},
+                       {"Бедренная кость", "Femur (l)", ""},
+                       {"Бедро без модели", "Femur (x)", ""}},
+                      {{"Thigh bone", "Femur (r)", ""}, {"Upper arm bone", "Humerus (r)", ""}});
+}
+
+TEST(HomeSearch, EachNameOnceUnderTheSmallestModelAndInTheOrderOfItsOwner) {
+    const HomeSearch search = MakeSearch();
+    // The humerus is in three models: the arm's two of two names tie, and the first of them wins. The left femur
+    // moves to the leg, which comes last.
+    EXPECT_THAT(Keys(search.Search("u", kLabels)), ElementsAre("bone_body|Femur (r)", "bone_arm|Humerus (r)",
+                                                               "bone_arm|Radius (r)", "bone_leg(l)|Femur (l)"));
+    EXPECT_THAT(Keys(search.Search("FEMUR (L", kLabels)), ElementsAre("bone_leg(l)|Femur (l)"));
+}
+
+TEST(HomeSearch, ARussianQueryLooksAmongTheRussianNamesOfStructuresThatAModelHolds) {
+    const std::vector<SearchResultRow> rows = MakeSearch().Search("бедр", kLabels);
+    EXPECT_THAT(Keys(rows), ElementsAre("bone_body|Femur (r)", "bone_leg(l)|Femur (l)"));
+    EXPECT_THAT(Texts(rows), ElementsAre("<b>Бедр</b>енная кость, right", "<b>Бедр</b>енная кость, left"));
+    EXPECT_EQ(rows.front().groupLabel, "Structures");
+}
+
+TEST(HomeSearch, AnotherQueryTriesTheLatinNamesFirstAndThenTheEnglishOnes) {
+    const HomeSearch search = MakeSearch();
+    EXPECT_THAT(Texts(search.Search("radius", kLabels)), ElementsAre("<b>Radius</b> (r)"));
+    // "bone" is in no Latin name, so the English names answer.
+    EXPECT_THAT(Keys(search.Search("bone", kLabels)), ElementsAre("bone_body|Femur (r)", "bone_arm|Humerus (r)"));
+    EXPECT_TRUE(search.Search("", kLabels).empty());
+    EXPECT_TRUE(search.Search("xyz", kLabels).empty());
+    EXPECT_TRUE(HomeSearch().Search("femur", kLabels).empty()) << "without a catalogue nothing can be opened";
+}
+
+TEST(HomeSearch, NeverShowsMoreThanItsCapOfRows) {
+    ViewerCatalogue catalogue;
+    catalogue.entries.push_back({"bone_body", {}});
+    for (int index = 0; index < 200; ++index)
+        catalogue.entries.back().ids.push_back(fmt::format("Os {}", index));
+    EXPECT_EQ(HomeSearch(catalogue, {}, {}).Search("os", kLabels).size(), HomeSearch::kMaxRows);
+}
+
+TEST(HomeSearch, HighlightsEveryMatchAsWrittenAndEscapesTheRest) {
+    struct Case {
+        std::string_view text;
+        std::string_view query;
+        std::string_view marked;
+    };
+    const Case cases[] = {
+        {"Musculus biceps brachii", "BI", "Musculus <b>bi</b>ceps brachii"},
+        {"Бедренная кость", "КОСТЬ", "Бедренная <b>кость</b>"},
+        {"aaaa", "aa", "<b>aa</b><b>aa</b>"},
+        {"A <b> tag & more", "<b>", "A <b>&lt;b&gt;</b> tag &amp; more"},
+        {"x.y", ".", "x<b>.</b>y"},
+        {"Radius", "ulna", "Radius"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.text);
+        EXPECT_EQ(HomeSearch::HighlightMatches(test.text, test.query), test.marked);
+    }
+}
+
+TEST(HomeSearch, AResultKeyIsAModelAndAStructure) {
+    const std::optional<SearchResult> result = HomeSearch::ParseResultKey("bone_arm(r)|Humerus (r)|more");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->modelKey, "bone_arm(r)");
+    EXPECT_EQ(result->structureName, "Humerus (r)");
+    EXPECT_FALSE(HomeSearch::ParseResultKey("bone_arm(r)"));
+    EXPECT_FALSE(HomeSearch::ParseResultKey(""));
+}
+
+} // namespace
+} // namespace soma

@@ -1,0 +1,175 @@
+// The home screen as a user works it: the walkthrough of a first start, the composer and its stored choices, the hint
+// under a refused open, and the screen's look in every shape, theme and language.
+#include "engine/text/text.h"
+#include "engine/ui/button.h"
+#include "services/settings/start_content_key.h"
+#include "tests/home/home_fixture.h"
+
+namespace soma {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr glm::ivec2 kWide{1280, 800};
+constexpr glm::ivec2 kNarrow{400, 800};
+
+struct HomeViewTest : HomeFixture {
+    bool Selected(std::string_view name) { return driver.Find(name)->HasClass(HomeView::kSelectedClass); }
+    bool Enabled(std::string_view name) { return driver.Find(name)->IsEnabled(); }
+    std::string OpenedKey() {
+        return loadingRequests.empty() ? "" : std::any_cast<std::string>(loadingRequests.back().at(0));
+    }
+};
+
+TEST_F(HomeViewTest, TheWalkthroughLeadsANewUserToTheModelTheyChose) {
+    HomeView& home = OpenHome(kWide);
+    ASSERT_TRUE(home.IsWalkthroughActive());
+    EXPECT_TRUE(driver.Find("walkthrough-spotlight")->IsDisplayed());
+    driver.SaveScreenshot("home-walkthrough-1-wide-light");
+    // The right arm is chosen already, but the step wants a choice of the user's own.
+    EXPECT_TRUE(Selected("region-rightArm"));
+    EXPECT_FALSE(Enabled("walkthrough-next"));
+    const ui::Element* card = driver.Find("card-muscles");
+    EXPECT_EQ(ui.ElementAt(card->WorldBound().Center())->Name(), "walkthrough-mask-bottom")
+        << "the shade keeps what this step is not about out of reach";
+
+    ASSERT_TRUE(driver.Click("region-trunk"));
+    ASSERT_TRUE(driver.Click("walkthrough-next"));
+    Settle();
+    EXPECT_EQ(home.WalkthroughStep(), 1);
+    driver.SaveScreenshot("home-walkthrough-2-wide-light");
+    EXPECT_FALSE(Enabled("walkthrough-next"));
+    ASSERT_TRUE(driver.Click("card-muscles"));
+    ASSERT_TRUE(driver.Click("walkthrough-next"));
+    Settle();
+    EXPECT_EQ(home.WalkthroughStep(), 2);
+    driver.SaveScreenshot("home-walkthrough-3-wide-light");
+
+    // The open button itself ends the walkthrough and opens the model.
+    ASSERT_TRUE(driver.Click(HomeView::kOpenButtonName));
+    EXPECT_FALSE(home.IsWalkthroughActive());
+    EXPECT_EQ(preferences.GetInt(HomeView::kWalkthroughDonePreference), 1);
+    ASSERT_EQ(loadingRequests.size(), 1u);
+    EXPECT_EQ(OpenedKey(),
+              "bone_cartilage_muscle1_muscle2_muscle3_arm(r)+bone_cartilage_muscle1_muscle2_muscle3_trunk");
+    EXPECT_EQ(loadingRequests.back().size(), 7u);
+    EXPECT_EQ(StartContentKeyStore(preferences).GetStartContentKey(), OpenedKey()) << "remembered for the next start";
+}
+
+TEST_F(HomeViewTest, SkippingEndsTheWalkthroughForGood) {
+    OpenHome(kNarrow);
+    driver.SaveScreenshot("home-walkthrough-1-narrow-light");
+    ASSERT_TRUE(driver.Click("walkthrough-skip"));
+    EXPECT_FALSE(driver.Find("walkthrough")->IsDisplayed());
+    EXPECT_FALSE(OpenHome(kNarrow).IsWalkthroughActive());
+}
+
+TEST_F(HomeViewTest, TheChoicesSurviveARestartOnceTheWalkthroughIsDone) {
+    FinishWalkthrough();
+    OpenHome();
+    ASSERT_TRUE(driver.Click("region-rightArm"));
+    ASSERT_TRUE(driver.Click("region-leftLeg"));
+    ASSERT_TRUE(driver.Click("region-head"));
+    ASSERT_TRUE(driver.Click("card-bones"));
+    ASSERT_TRUE(driver.Click("card-veins"));
+    ASSERT_TRUE(driver.Click("card-arteries"));
+
+    HomeView& again = OpenHome();
+    EXPECT_THAT(again.SelectedRegions(), ElementsAre("leftLeg", "head"));
+    EXPECT_THAT(again.SelectedCards(), ElementsAre("arteries", "veins")) << "in the order of the cards";
+    EXPECT_EQ(again.BuildModelKey(), "artery_vein_leg(l)+artery_vein_head");
+    EXPECT_EQ(static_cast<ui::Label*>(driver.Find("region-summary"))->Text(), "Head · Legs");
+}
+
+TEST_F(HomeViewTest, StoredChoicesCountOnlyAfterTheWalkthroughAndTheOldDefaultMovesOnce) {
+    struct Case {
+        std::string_view name;
+        bool walkthroughDone;
+        bool migrated;
+        std::string_view regions;
+        std::string_view preferred;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"a first start ignores what is stored", false, false, "head,trunk", "head", {"rightArm"}},
+        {"the old default moves to the right arm", true, false, "leftArm", "", {"rightArm"}},
+        {"a left arm chosen by the user stays", true, true, "leftArm", "leftArm", {"leftArm"}},
+        {"another choice is kept as it is", true, false, "leftArm,,trunk", "trunk", {"leftArm", "trunk"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        preferences.SetInt(HomeView::kWalkthroughDonePreference, test.walkthroughDone ? 1 : 0);
+        preferences.SetInt(HomeView::kRegionsMigratedPreference, test.migrated ? 1 : 0);
+        preferences.SetString(kSelectionListPreference, test.regions);
+        preferences.SetString(kPreferredSelectionPreference, test.preferred);
+        preferences.SetString(kInterestListPreference, "joints");
+        HomeView& home = OpenHome();
+        EXPECT_EQ(home.SelectedRegions(), test.shown);
+        EXPECT_THAT(home.SelectedCards(), ElementsAre(test.walkthroughDone ? "joints" : "bones"));
+        if (test.walkthroughDone && !test.migrated && test.regions == "leftArm")
+            EXPECT_EQ(preferences.GetString(kSelectionListPreference), "rightArm") << "written back";
+    }
+    // And once moved, a left arm chosen afterwards is the user's choice.
+    preferences.SetString(kSelectionListPreference, "leftArm");
+    preferences.SetString(kPreferredSelectionPreference, "leftArm");
+    EXPECT_THAT(OpenHome().SelectedRegions(), ElementsAre("leftArm"));
+}
+
+TEST_F(HomeViewTest, OpeningWithoutABodySystemShowsAHintInstead) {
+    FinishWalkthrough();
+    HomeView& home = OpenHome(kNarrow);
+    ASSERT_TRUE(driver.Click("card-bones"));
+    ASSERT_TRUE(driver.Click(HomeView::kOpenButtonName));
+    Settle(2);
+    EXPECT_TRUE(home.IsChooseLayerHintShown());
+    EXPECT_THAT(loadingRequests, IsEmpty());
+    driver.SaveScreenshot("home-hint-narrow-light");
+
+    // Shown again, it stays for its whole time from then.
+    driver.Frames(300);
+    ASSERT_TRUE(driver.Click(HomeView::kOpenButtonName));
+    driver.Frames(300);
+    EXPECT_TRUE(home.IsChooseLayerHintShown());
+    driver.Frames(400);
+    EXPECT_FALSE(home.IsChooseLayerHintShown());
+
+    // A card chosen takes it away at once.
+    ASSERT_TRUE(driver.Click(HomeView::kOpenButtonName));
+    ASSERT_TRUE(driver.Click("card-joints"));
+    EXPECT_FALSE(home.IsChooseLayerHintShown());
+}
+
+TEST_F(HomeViewTest, TheLayersWithoutContentCannotBeChosen) {
+    FinishWalkthrough();
+    HomeView& home = OpenHome();
+    for (const std::string_view card : {"card-skin", "card-lymph", "card-fascia"}) {
+        SCOPED_TRACE(card);
+        EXPECT_FALSE(Enabled(card));
+    }
+    EXPECT_THAT(home.SelectedCards(), ElementsAre("bones"));
+}
+
+TEST_F(HomeViewTest, EveryTextFitsInEveryShapeThemeAndLanguage) {
+    FinishWalkthrough();
+    struct Shape {
+        std::string_view name;
+        glm::ivec2 size;
+    };
+    for (const Shape shape : {Shape{"wide", kWide}, Shape{"narrow", kNarrow}, Shape{"square", {900, 900}}})
+        for (const std::string_view language : {"en", "ru", "de", "es", "tr"})
+            for (const Theme theme : {Theme::Light, Theme::Dark}) {
+                const std::string name =
+                    fmt::format("home-{}-{}-{}", shape.name, language, theme == Theme::Dark ? "dark" : "light");
+                SCOPED_TRACE(name);
+                OpenHome(shape.size, language, theme);
+                EXPECT_THAT(CutLabels(), IsEmpty());
+                for (ui::Label* label : Home().Root().FindAll<ui::Label>())
+                    EXPECT_FALSE(label->Text().starts_with("home.")) << "untranslated: " << label->Text();
+                if (language == "en" || language == "ru")
+                    driver.SaveScreenshot(name);
+            }
+}
+
+} // namespace
+} // namespace soma
