@@ -111,12 +111,19 @@ void HomeView::BindButtons() {
             if (auto* field = FindElement<ui::TextField>(kSearchFieldName))
                 field->Focus();
         });
-    // Escape in the field empties it, as the clear button does.
-    if (auto* field = FindElement<ui::TextField>(kSearchFieldName))
+    // Escape in the field empties it, as the clear button does; Enter opens the first result.
+    if (auto* field = FindElement<ui::TextField>(kSearchFieldName)) {
         connections += field->On<ui::KeyDownEvent>([this](ui::KeyDownEvent& event) {
             if (event.key == Key::Escape)
                 ResetSearch();
         });
+        connections += field->On<ui::SubmitEvent>([this](ui::SubmitEvent&) {
+            ui::Element* list = FindElement(kResultListName);
+            ui::Element* first = list ? list->FindFirst({.className = kResultRowClass}) : nullptr;
+            if (first && list->IsDisplayed())
+                searchResultChosen.Raise(first->Name());
+        });
+    }
 }
 
 std::string HomeView::Text(std::string_view key, std::string_view fallback) const {

@@ -129,6 +129,12 @@ TEST_F(HomePresenterTest, TypingSearchesAndAResultOpensItsModelForTheStructure) 
     EXPECT_EQ(Text(request[1]), "Femur (r)") << "the structure goes with the load";
     EXPECT_EQ(StartContentKeyStore(preferences).GetStartContentKey(), "bone_cartilage_arm(r)")
         << "a search result does not change the model of the next start";
+
+    // Enter takes the first row.
+    OpenHome({400, 800});
+    ASSERT_TRUE(driver.Type(HomeView::kSearchFieldName, "femur"));
+    driver.Press(Key::Enter);
+    EXPECT_EQ(Text(LastRequest().at(1)), "Femur (l)");
 }
 
 TEST_F(HomePresenterTest, RussianRowsShowTheSideAndEscapeWhatTheyShow) {

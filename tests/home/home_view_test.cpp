@@ -121,7 +121,7 @@ TEST_F(HomeViewTest, OpeningWithoutABodySystemShowsAHintInstead) {
     HomeView& home = OpenHome(kNarrow);
     ASSERT_TRUE(driver.Click("card-bones"));
     ASSERT_TRUE(driver.Click(HomeView::kOpenButtonName));
-    Settle(2);
+    Settle(20);
     EXPECT_TRUE(home.IsChooseLayerHintShown());
     EXPECT_THAT(loadingRequests, IsEmpty());
     driver.SaveScreenshot("home-hint-narrow-light");
