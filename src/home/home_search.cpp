@@ -24,9 +24,12 @@ std::vector<TermEntry> LoadTermLists(const Resources& resources, std::string_vie
     return terms;
 }
 
-// A landmark's record joins its host and its own name; the list shows them apart.
+// A landmark's record joins its host and its own name; the list shows its own name first.
 std::string ShownName(std::string_view structureName) {
-    return text::Replace(structureName, "_", " · ");
+    const std::size_t separator = structureName.find(kKeySeparator);
+    if (separator == std::string_view::npos)
+        return std::string(structureName);
+    return fmt::format("{} · {}", structureName.substr(separator + 1), structureName.substr(0, separator));
 }
 
 } // namespace

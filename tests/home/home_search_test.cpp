@@ -1,5 +1,7 @@
 // The home search over a catalogue and term lists of the test's own.
+#include "engine/io/resources.h"
 #include "home/home_search.h"
+#include "tests/support/folders.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +32,7 @@ HomeSearch MakeSearch() {
         {"bone_body", {"Humerus (r)", "Femur (r)", "Femur (l)"}},
         {"bone_arm", {"Humerus (r)", "Radius (r)"}},
         {"bone_arm(r)", {"Humerus (r)", "Radius (r)"}},
-        {"bone_leg(l)", {"Femur (l)"}},
+        {"bone_leg(l)", {"Femur (l)", "Femur (l)_Caput femoris"}},
     };
     return HomeSearch(std::move(catalogue),
                       {{"Бедренная кость", "Femur (r)", ""},
@@ -43,9 +45,12 @@ TEST(HomeSearch, EachNameOnceUnderTheSmallestModelAndInTheOrderOfItsOwner) {
     const HomeSearch search = MakeSearch();
     // The humerus is in three models: the arm's two of two names tie, and the first of them wins. The left femur
     // moves to the leg, which comes last.
-    EXPECT_THAT(Keys(search.Search("u", kLabels)), ElementsAre("bone_body|Femur (r)", "bone_arm|Humerus (r)",
-                                                               "bone_arm|Radius (r)", "bone_leg(l)|Femur (l)"));
-    EXPECT_THAT(Keys(search.Search("FEMUR (L", kLabels)), ElementsAre("bone_leg(l)|Femur (l)"));
+    EXPECT_THAT(Keys(search.Search("u", kLabels)),
+                ElementsAre("bone_body|Femur (r)", "bone_arm|Humerus (r)", "bone_arm|Radius (r)",
+                            "bone_leg(l)|Femur (l)", "bone_leg(l)|Femur (l)_Caput femoris"));
+    // A landmark shows its own name before its host's.
+    EXPECT_THAT(Texts(search.Search("FEMUR (L", kLabels)),
+                ElementsAre("<b>Femur (l</b>)", "Caput femoris · <b>Femur (l</b>)"));
 }
 
 TEST(HomeSearch, ARussianQueryLooksAmongTheRussianNamesOfStructuresThatAModelHolds) {
@@ -100,6 +105,32 @@ TEST(HomeSearch, AResultKeyIsAModelAndAStructure) {
     EXPECT_EQ(result->structureName, "Humerus (r)");
     EXPECT_FALSE(HomeSearch::ParseResultKey("bone_arm(r)"));
     EXPECT_FALSE(HomeSearch::ParseResultKey(""));
+}
+
+} // namespace
+} // namespace soma
+
+namespace soma {
+namespace {
+
+// Over the tables that the content tool built, when it has: both languages find the thigh bone of each side.
+TEST(HomeSearch, FindsTheFemurInTheBuiltContentInBothLanguages) {
+    const std::filesystem::path content = SourceFolder() / "build" / "content";
+    if (!std::filesystem::exists(content / kViewerCataloguePath))
+        GTEST_SKIP() << "the content is not built";
+    const HomeSearch search = HomeSearch::Load(Resources({content}));
+    for (const std::string_view query : {"бедр", "femur"}) {
+        SCOPED_TRACE(query);
+        const std::vector<SearchResultRow> rows = search.Search(query, kLabels);
+        const auto holds = [&](std::string_view name) {
+            return std::ranges::any_of(rows, [&](const SearchResultRow& row) {
+                const std::optional<SearchResult> result = HomeSearch::ParseResultKey(row.resultKey);
+                return result && result->structureName == name && !result->modelKey.empty();
+            });
+        };
+        EXPECT_TRUE(holds("Femur (r)"));
+        EXPECT_TRUE(holds("Femur (l)"));
+    }
 }
 
 } // namespace
