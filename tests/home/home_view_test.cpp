@@ -57,6 +57,36 @@ TEST_F(HomeViewTest, TheWalkthroughLeadsANewUserToTheModelTheyChose) {
     EXPECT_EQ(StartContentKeyStore(preferences).GetStartContentKey(), OpenedKey()) << "remembered for the next start";
 }
 
+TEST_F(HomeViewTest, TheShadeTilesTheWindowAroundTheSpotlightAtEveryStep) {
+    for (const glm::ivec2 size : {kWide, kNarrow}) {
+        SCOPED_TRACE(size.x);
+        preferences.SetInt(HomeView::kWalkthroughDonePreference, 0);
+        HomeView& home = OpenHome(size);
+        for (const std::string_view click : {"region-head", "card-joints", ""}) {
+            SCOPED_TRACE(home.WalkthroughStep());
+            const Rect overlay = driver.Find("walkthrough")->WorldBound();
+            const Rect spotlight = driver.Find("walkthrough-spotlight")->WorldBound();
+            float shaded = 0;
+            for (const std::string_view band :
+                 {"walkthrough-mask-top", "walkthrough-mask-left", "walkthrough-mask-right", "walkthrough-mask-bottom"})
+                if (const ui::Element* element = driver.Find(band); element->IsDisplayed())
+                    shaded += element->WorldBound().width * element->WorldBound().height;
+            EXPECT_NEAR(shaded + spotlight.width * spotlight.height, overlay.width * overlay.height, 1.0f);
+            // The bubble lies beside the spotlight, not over it.
+            const Rect bubble = driver.Find("walkthrough-bubble")->WorldBound();
+            EXPECT_TRUE(bubble.y >= spotlight.y + spotlight.height || bubble.y + bubble.height <= spotlight.y);
+            const Rect hand = driver.Find("walkthrough-hand")->WorldBound();
+            EXPECT_TRUE(overlay.Contains(hand.Min()) && hand.Max().x <= overlay.Max().x);
+            if (click.empty())
+                break;
+            ASSERT_TRUE(driver.Click(click));
+            ASSERT_TRUE(driver.Click("walkthrough-next"));
+            Settle();
+        }
+        EXPECT_EQ(home.WalkthroughStep(), 2);
+    }
+}
+
 TEST_F(HomeViewTest, SkippingEndsTheWalkthroughForGood) {
     OpenHome(kNarrow);
     driver.SaveScreenshot("home-walkthrough-1-narrow-light");
