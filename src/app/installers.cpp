@@ -101,6 +101,7 @@ void InstallCatalogues(Container& container) {
     container.Bind<ContentCatalogue>().As<IContentCatalogue, IContentItemSource>();
     container.Bind<TextureLoader>().As<ITextureLoader>();
     container.Bind<JsonLookupTable>().As<ILessonCueTable>();
+    container.Bind<HomeSearchSource>();
 }
 
 void InstallModel(Container& container) {

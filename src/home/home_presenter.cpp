@@ -1,6 +1,5 @@
 #include "home/home_presenter.h"
 
-#include "engine/io/resources.h"
 #include "engine/text/text.h"
 #include "services/localization/localization_service.h"
 #include "services/records/current_model_key.h"
@@ -28,7 +27,7 @@ constexpr std::array<std::string_view, 5> kRegionTokens{"head", "arm", "leg", "t
 
 HomePresenter::HomePresenter(HomeView& view, INavigationService& navigation, ILogService& log,
                              ILocalizationService& localization, StartContentKeyStore& startKeys,
-                             const Resources& resources, ICurrentModelKey* currentKey, ISavedViewStore* savedViews,
+                             HomeSearchSource& search, ICurrentModelKey* currentKey, ISavedViewStore* savedViews,
                              WindowControls* windowControls)
     : ScreenPresenter(navigation, log),
       view(view),
@@ -37,7 +36,7 @@ HomePresenter::HomePresenter(HomeView& view, INavigationService& navigation, ILo
       currentKey(currentKey),
       savedViews(savedViews),
       windowControls(windowControls),
-      search(HomeSearch::Load(resources)) {
+      search(search) {
     connections += view.profileRequested.Connect([this] { this->navigation.Open<ProfileMenuView>(); });
     connections += view.modelRequested.Connect([this] {
         const std::string key = this->currentKey && !this->currentKey->Key().empty()
@@ -170,7 +169,7 @@ void HomePresenter::Search(const std::string& query) {
         .rightSide = Localize("home.search.right", " · right"),
         .leftSide = Localize("home.search.left", " · left"),
     };
-    const std::vector<SearchResultRow> rows = search.Search(query, labels);
+    const std::vector<SearchResultRow> rows = search.Get().Search(query, labels);
     view.ShowSearchResults(rows);
 }
 

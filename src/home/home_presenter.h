@@ -12,14 +12,13 @@ namespace soma {
 
 class ICurrentModelKey;
 class ILocalizationService;
-class Resources;
 class StartContentKeyStore;
 class WindowControls;
 
 class HomePresenter final : public ScreenPresenter {
 public:
     HomePresenter(HomeView& view, INavigationService& navigation, ILogService& log, ILocalizationService& localization,
-                  StartContentKeyStore& startKeys, const Resources& resources, ICurrentModelKey* currentKey,
+                  StartContentKeyStore& startKeys, HomeSearchSource& search, ICurrentModelKey* currentKey,
                   ISavedViewStore* savedViews, WindowControls* windowControls);
 
     void OnNavigatedTo(const ScreenArgs& args) override;
@@ -58,7 +57,7 @@ private:
     ICurrentModelKey* currentKey;
     ISavedViewStore* savedViews;
     WindowControls* windowControls;
-    HomeSearch search;
+    HomeSearchSource& search;
     std::string selectedModelKey;
     std::optional<SavedView> pendingSavedView;
     Connections connections;

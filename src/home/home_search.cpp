@@ -67,6 +67,12 @@ HomeSearch HomeSearch::Load(const Resources& resources) {
                       LoadTermLists(resources, kEnglish));
 }
 
+const HomeSearch& HomeSearchSource::Get() {
+    if (!search)
+        search = HomeSearch::Load(resources);
+    return *search;
+}
+
 bool HomeSearch::IsPrimaryLanguageQuery(std::string_view query) {
     return text::ContainsCyrillic(query);
 }

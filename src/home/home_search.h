@@ -79,4 +79,17 @@ private:
     std::vector<TermEntry> englishTerms;
 };
 
+// The search's data, read from the resources when it is first asked for and kept from then on, so that building the
+// home screen again costs nothing. Main thread only.
+class HomeSearchSource {
+public:
+    explicit HomeSearchSource(const Resources& resources) : resources(resources) {}
+
+    const HomeSearch& Get();
+
+private:
+    const Resources& resources;
+    std::optional<HomeSearch> search;
+};
+
 } // namespace soma

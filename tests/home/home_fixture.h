@@ -130,6 +130,7 @@ struct HomeFixture : testing::Test, ui::UiHarness {
         container.BindInstance(currentKey).As<ICurrentModelKey>();
         container.Bind<ConsoleLogger>().As<ILogService>();
         container.Bind<StartContentKeyStore>();
+        container.Bind<HomeSearchSource>();
         container.BindValue(std::move(registry));
         container.Bind<ScreenRoot>();
         container.Bind<ScreenAssetProvider>();
