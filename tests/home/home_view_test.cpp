@@ -180,6 +180,22 @@ TEST_F(HomeViewTest, TheLayersWithoutContentCannotBeChosen) {
     EXPECT_THAT(home.SelectedCards(), ElementsAre("bones"));
 }
 
+TEST_F(HomeViewTest, TheTextsFollowAChangeOfLanguageWhileShown) {
+    HomeView& home = OpenHome(kWide);
+    ASSERT_TRUE(driver.Click("region-head"));
+    localization.SetLanguage("ru");
+    Settle();
+    const auto text = [&](std::string_view name) { return static_cast<ui::Label*>(driver.Find(name))->Text(); };
+    EXPECT_EQ(text("walkthrough-title"), "Выберите область");
+    EXPECT_EQ(text("walkthrough-counter"), "Шаг 1 из 3");
+    EXPECT_EQ(text("region-summary"), "Голова · Руки");
+    EXPECT_TRUE(home.IsWalkthroughActive());
+    bool titleShown = false;
+    for (ui::Label* label : home.Root().FindAll<ui::Label>())
+        titleShown = titleShown || label->Text() == "Соберите свою модель";
+    EXPECT_TRUE(titleShown);
+}
+
 TEST_F(HomeViewTest, EveryTextFitsInEveryShapeThemeAndLanguage) {
     FinishWalkthrough();
     struct Shape {
