@@ -137,6 +137,22 @@ TEST_F(HomePresenterTest, TypingSearchesAndAResultOpensItsModelForTheStructure) 
     EXPECT_EQ(Text(LastRequest().at(1)), "Femur (l)");
 }
 
+TEST_F(HomePresenterTest, ALongResultListStaysAboveTheTabsAndScrolls) {
+    std::string names;
+    for (int index = 0; index < 80; ++index)
+        names += fmt::format("{}\"Os {}\"", index == 0 ? "" : ", ", index);
+    Write("tables/search_models.json", fmt::format(R"({{"entries": [{{"key": "bone_body", "ids": [{}]}}]}})", names));
+    OpenHome({400, 800});
+    ASSERT_TRUE(driver.Type(HomeView::kSearchFieldName, "os"));
+    Settle();
+    EXPECT_EQ(ResultRows().size(), 80u);
+    auto* list = static_cast<ui::ScrollView*>(driver.Find(HomeView::kResultListName));
+    EXPECT_LE(list->WorldBound().Max().y, driver.Find("tab-home")->WorldBound().y);
+    ASSERT_TRUE(driver.Wheel(HomeView::kResultListName, {0, -3}));
+    Settle();
+    EXPECT_GT(list->ScrollOffset().y, 0);
+}
+
 TEST_F(HomePresenterTest, RussianRowsShowTheSideAndEscapeWhatTheyShow) {
     OpenHome({1280, 800}, "ru");
     ASSERT_TRUE(driver.Type(HomeView::kSearchFieldName, "бедр"));
