@@ -35,8 +35,8 @@ struct SignalButton {
 
 } // namespace
 
-HomeView::HomeView(ViewContext context, Preferences& preferences, StartContentKeyStore& startKeys)
-    : ScreenView(std::move(context)), preferences(preferences), startKeys(startKeys) {
+HomeView::HomeView(ViewContext context, Preferences& preferences, StartContentKeyStore& startKeys, HomeSession* session)
+    : ScreenView(std::move(context)), preferences(preferences), startKeys(startKeys), session(session) {
     ApplyLayoutClasses();
     BindButtons();
     BindComposer();

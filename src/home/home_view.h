@@ -6,6 +6,7 @@
 
 #include "engine/ui/element.h"
 #include "home/home_search.h"
+#include "home/home_session.h"
 #include "services/settings/start_content_key.h"
 #include "ui/screen_view.h"
 
@@ -50,7 +51,8 @@ public:
     static constexpr Seconds kMaskRetry{0.09};
     static constexpr Seconds kPulsePeriod{0.65};
 
-    HomeView(ViewContext context, Preferences& preferences, StartContentKeyStore& startKeys);
+    // Without a session, a rebuilt screen starts from what is stored.
+    HomeView(ViewContext context, Preferences& preferences, StartContentKeyStore& startKeys, HomeSession* session);
     ~HomeView() override;
 
     // Shows the screen with an empty search.
@@ -140,6 +142,7 @@ private:
 
     Preferences& preferences;
     StartContentKeyStore& startKeys;
+    HomeSession* session;
     Connections connections;
 
     std::vector<Handle<ui::Button>> regionOptions;

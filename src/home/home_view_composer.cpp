@@ -92,9 +92,9 @@ void HomeView::BindComposer() {
 }
 
 void HomeView::RestoreSelections() {
-    // Until the walkthrough has been finished the stored choice is not the user's own.
-    const bool useStored =
-        preferences.GetInt(kWalkthroughDonePreference) != 0 && preferences.HasKey(kSelectionListPreference);
+    // Until the walkthrough has been finished the stored choice is not the user's own, unless they made it in this run.
+    const bool useStored = (preferences.GetInt(kWalkthroughDonePreference) != 0 || (session && session->choicesMade)) &&
+                           preferences.HasKey(kSelectionListPreference);
     selectedRegions.clear();
     std::vector<std::string> cards;
     if (useStored) {
@@ -161,10 +161,14 @@ void HomeView::OnRegionClicked(ui::Button& option) {
     }
     if (Reporter())
         Reporter()->ReportClick(option.Name());
+    if (session)
+        session->choicesMade = true;
     SaveSelections();
     UpdateRegionSummary();
     if (walkthroughActive && walkthroughStep == static_cast<int>(WalkthroughTarget::RegionOptions)) {
         firstStepDone = true;
+        if (session)
+            session->firstStepDone = true;
         UpdateNextButton();
     }
 }
@@ -175,11 +179,15 @@ void HomeView::OnLayerCardClicked(ui::Button& card) {
     SetLayerCardSelected(card, !card.HasClass(kSelectedClass));
     if (Reporter())
         Reporter()->ReportClick(card.Name());
+    if (session)
+        session->choicesMade = true;
     SaveSelections();
     if (HasSelectedLayerCard())
         HideChooseLayerHint();
     if (walkthroughActive && walkthroughStep == static_cast<int>(WalkthroughTarget::LayerCards)) {
         secondStepTouched = true;
+        if (session)
+            session->secondStepTouched = true;
         UpdateNextButton();
     }
 }

@@ -105,9 +105,10 @@ void HomeView::CheckWalkthrough() {
     connections += BindClick(kNextName, [this] { NextWalkthroughStep(); });
     if (preferences.GetInt(kWalkthroughDonePreference) != 1) {
         walkthroughActive = true;
-        firstStepDone = false;
-        secondStepTouched = false;
-        walkthroughStep = 0;
+        // A screen built again in this run goes on at the step the user had reached.
+        firstStepDone = session && session->firstStepDone;
+        secondStepTouched = session && session->secondStepTouched;
+        walkthroughStep = session ? std::clamp(session->walkthroughStep, 0, static_cast<int>(kSteps.size()) - 1) : 0;
         overlay->SetDisplayed(true);
         ShowWalkthroughStep();
     } else {
@@ -180,6 +181,8 @@ void HomeView::NextWalkthroughStep() {
     if (!walkthroughActive || !CanAdvanceWalkthrough())
         return;
     ++walkthroughStep;
+    if (session)
+        session->walkthroughStep = walkthroughStep;
     if (walkthroughStep >= static_cast<int>(kSteps.size()))
         FinishWalkthrough();
     else
@@ -204,6 +207,8 @@ void HomeView::FinishWalkthrough() {
             overlay->RemoveClass(variant);
     }
     StopWalkthrough();
+    if (session)
+        *session = {.choicesMade = session->choicesMade};
     preferences.SetInt(kWalkthroughDonePreference, 1);
     preferences.Save();
 }

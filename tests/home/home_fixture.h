@@ -131,6 +131,7 @@ struct HomeFixture : testing::Test, ui::UiHarness {
         container.Bind<ConsoleLogger>().As<ILogService>();
         container.Bind<StartContentKeyStore>();
         container.Bind<HomeSearchSource>();
+        container.BindInstance(session);
         container.BindValue(std::move(registry));
         container.Bind<ScreenRoot>();
         container.Bind<ScreenAssetProvider>();
@@ -206,6 +207,7 @@ struct HomeFixture : testing::Test, ui::UiHarness {
     TableLocalization localization;
     MemorySavedViews savedViews;
     CurrentModelKey currentKey;
+    HomeSession session;
     Container container;
     Connection ticking;
     bool started = false;

@@ -60,7 +60,8 @@ TEST_F(HomeViewTest, TheWalkthroughLeadsANewUserToTheModelTheyChose) {
 TEST_F(HomeViewTest, TheShadeTilesTheWindowAroundTheSpotlightAtEveryStep) {
     for (const glm::ivec2 size : {kWide, kNarrow}) {
         SCOPED_TRACE(size.x);
-        preferences.SetInt(HomeView::kWalkthroughDonePreference, 0);
+        // A new start of the program each time.
+        session = {};
         HomeView& home = OpenHome(size);
         for (const std::string_view click : {"region-head", "card-joints", ""}) {
             SCOPED_TRACE(home.WalkthroughStep());
@@ -85,6 +86,22 @@ TEST_F(HomeViewTest, TheShadeTilesTheWindowAroundTheSpotlightAtEveryStep) {
         }
         EXPECT_EQ(home.WalkthroughStep(), 2);
     }
+}
+
+TEST_F(HomeViewTest, AScreenBuiltAgainForAnotherShapeGoesOnWhereTheUserWas) {
+    OpenHome(kWide);
+    ASSERT_TRUE(driver.Click("region-trunk"));
+    ASSERT_TRUE(driver.Click("walkthrough-next"));
+    Settle();
+    ASSERT_TRUE(driver.Click("card-muscles"));
+
+    HomeView& rebuilt = OpenHome(kNarrow);
+    EXPECT_TRUE(rebuilt.IsWalkthroughActive());
+    EXPECT_EQ(rebuilt.WalkthroughStep(), 1);
+    EXPECT_TRUE(rebuilt.CanAdvanceWalkthrough());
+    EXPECT_THAT(rebuilt.SelectedRegions(), ElementsAre("rightArm", "trunk"));
+    EXPECT_THAT(rebuilt.SelectedCards(), ElementsAre("bones", "muscles"));
+    driver.SaveScreenshot("home-walkthrough-2-narrow-light");
 }
 
 TEST_F(HomeViewTest, SkippingEndsTheWalkthroughForGood) {
