@@ -130,9 +130,11 @@ private:
     void UpdateWalkthroughMask();
     void RetryWalkthroughMask();
     void HideWalkthroughMask();
-    // The spotlight in the overlay's coordinates.
-    void PlaceWalkthroughBubble(const Rect& overlay, const Rect& spotlight);
+    // The spotlight in the overlay's coordinates. Gives the bubble's top when it had no room beside the spotlight.
+    std::optional<float> PlaceWalkthroughBubble(const Rect& overlay, const Rect& spotlightArea);
     ui::Element* WalkthroughTargetElement() const;
+    // The part of the element that its scroller shows.
+    Rect VisibleBound(const ui::Element& element) const;
     ui::Element* HandTarget() const;
     void AnimateHand(int generation);
     void StopHand();
@@ -160,6 +162,8 @@ private:
     int handGeneration = 0;
     bool handFast = false;
     bool pulseOn = false;
+    // Where the spotlight is, in the window.
+    Rect spotlight;
 };
 
 } // namespace soma

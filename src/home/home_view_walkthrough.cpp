@@ -2,6 +2,7 @@
 // hand that shows it. Scheduled steps carry the generation they were made in, so a later step makes them do nothing.
 #include "engine/io/preferences.h"
 #include "engine/ui/button.h"
+#include "engine/ui/scroll_view.h"
 #include "home/home_view.h"
 
 #include <algorithm>
@@ -40,6 +41,8 @@ constexpr std::array<std::string_view, 4> kMaskNames{"walkthrough-mask-top", "wa
                                                      "walkthrough-mask-right", "walkthrough-mask-bottom"};
 
 constexpr std::string_view kStepClass = "walkthrough-step";
+// The scroller whose content the steps point into.
+constexpr std::string_view kScrollName = "home-scroll";
 constexpr std::array<std::string_view, 3> kStepVariantClasses{"step-regions", "step-systems", "step-open"};
 constexpr std::string_view kHighlightClass = "walkthrough-target";
 constexpr std::string_view kPulseClass = "walkthrough-pulse";
@@ -55,7 +58,18 @@ constexpr std::string_view kCardHandTarget = "card-muscles";
 constexpr float kDefaultBubbleHeight = 172;
 constexpr float kDefaultBubbleWidth = 400;
 constexpr float kBubbleGap = 16;
+// At the foot of the window the bubble keeps clear of the open button and the tabs.
+constexpr float kFootRoom = 160;
 constexpr float kHandSize = 54;
+
+// The part of a rectangle inside another; of no size when they do not meet.
+Rect Intersect(const Rect& a, const Rect& b) {
+    const float left = std::max(a.x, b.x);
+    const float top = std::max(a.y, b.y);
+    const float right = std::min(a.x + a.width, b.x + b.width);
+    const float bottom = std::min(a.y + a.height, b.y + b.height);
+    return {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+}
 
 bool Usable(const Rect& rect) {
     return std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) && std::isfinite(rect.height) &&
@@ -147,6 +161,14 @@ void HomeView::ShowWalkthroughStep() {
     ClearWalkthroughHighlights();
     if (ui::Element* target = WalkthroughTargetElement())
         target->AddClass(kHighlightClass);
+    // The step's target is brought to the top of the view first.
+    ui::Element* target = WalkthroughTargetElement();
+    if (auto* scroll = FindElement<ui::ScrollView>(kScrollName); scroll && target && scroll->Contains(*target)) {
+        const Rect view = scroll->WorldBound();
+        const Rect bound = target->WorldBound();
+        if (Usable(view) && Usable(bound))
+            scroll->SetScrollOffset({0, std::max(0.0f, scroll->ScrollOffset().y + bound.y - view.y - kBubbleGap)});
+    }
     UpdateNextButton();
     StopPulse();
     Pulse(++pulseGeneration);
@@ -254,7 +276,7 @@ void HomeView::UpdateWalkthroughMask() {
     }
     ui::Element* target = WalkthroughTargetElement();
     const Rect a = overlay->WorldBound();
-    const Rect t = target ? target->WorldBound() : Rect{};
+    const Rect t = target ? VisibleBound(*target) : Rect{};
     if (!target || !Usable(a) || !Usable(t)) {
         HideWalkthroughMask();
         RetryWalkthroughMask();
@@ -264,20 +286,32 @@ void HomeView::UpdateWalkthroughMask() {
     const float left = std::clamp(t.x - a.x - margin, 0.0f, a.width);
     const float top = std::clamp(t.y - a.y - margin, 0.0f, a.height);
     const float right = std::clamp(t.x + t.width - a.x + margin, 0.0f, a.width);
-    const float bottom = std::clamp(t.y + t.height - a.y + margin, 0.0f, a.height);
+    float bottom = std::clamp(t.y + t.height - a.y + margin, 0.0f, a.height);
     const float width = std::max(0.0f, right - left);
-    const float height = std::max(0.0f, bottom - top);
+    float height = std::max(0.0f, bottom - top);
     if (!(width > 1 && height > 1)) {
         HideWalkthroughMask();
         RetryWalkthroughMask();
         return;
     }
+    // Where the bubble has no room beside the spotlight, the spotlight ends above it.
+    if (const std::optional<float> bubbleTop = PlaceWalkthroughBubble(a, {left, top, width, height});
+        bubbleTop && *bubbleTop - kBubbleGap - top > 1)
+        bottom = std::min(bottom, *bubbleTop - kBubbleGap);
+    height = bottom - top;
+    spotlight = {a.x + left, a.y + top, width, height};
     PlaceMaskPart(FindElement(kMaskNames[0]), 0, 0, a.width, top);
     PlaceMaskPart(FindElement(kMaskNames[1]), 0, top, left, height);
     PlaceMaskPart(FindElement(kMaskNames[2]), right, top, a.width - right, height);
     PlaceMaskPart(FindElement(kMaskNames[3]), 0, bottom, a.width, a.height - bottom);
     PlaceMaskPart(FindElement(kSpotlightName), left, top, width, height);
-    PlaceWalkthroughBubble(a, {left, top, width, height});
+}
+
+Rect HomeView::VisibleBound(const ui::Element& element) const {
+    const ui::Element* scroll = FindElement(kScrollName);
+    if (scroll && scroll->Contains(element))
+        return Intersect(element.WorldBound(), scroll->WorldBound());
+    return element.WorldBound();
 }
 
 void HomeView::RetryWalkthroughMask() {
@@ -295,26 +329,31 @@ void HomeView::HideWalkthroughMask() {
         spotlight->SetDisplayed(false);
 }
 
-void HomeView::PlaceWalkthroughBubble(const Rect& overlayBound, const Rect& spotlight) {
+std::optional<float> HomeView::PlaceWalkthroughBubble(const Rect& overlayBound, const Rect& spotlightArea) {
     ui::Element* bubble = FindElement(kBubbleName);
     if (!bubble)
-        return;
+        return std::nullopt;
     // Beside the spotlight, never over it: below when there is room, else above, else at the foot of the window.
     const Rect laidOut = bubble->LayoutRect();
     const float width = std::isfinite(laidOut.width) && laidOut.width > 0 ? laidOut.width : kDefaultBubbleWidth;
     const float height = std::isfinite(laidOut.height) && laidOut.height > 0 ? laidOut.height : kDefaultBubbleHeight;
-    const float below = spotlight.y + spotlight.height + kBubbleGap;
-    const float above = spotlight.y - kBubbleGap - height;
-    float top = overlayBound.height - height - kBubbleGap;
-    if (below + height + kBubbleGap <= overlayBound.height)
+    const float below = spotlightArea.y + spotlightArea.height + kBubbleGap;
+    const float above = spotlightArea.y - kBubbleGap - height;
+    float top = std::max(kBubbleGap, overlayBound.height - height - kFootRoom);
+    std::optional<float> atFoot = top;
+    if (below + height + kBubbleGap <= overlayBound.height) {
         top = below;
-    else if (above >= kBubbleGap)
+        atFoot.reset();
+    } else if (above >= kBubbleGap) {
         top = above;
-    const float centre = spotlight.x + spotlight.width / 2;
+        atFoot.reset();
+    }
+    const float centre = spotlightArea.x + spotlightArea.width / 2;
     const float left =
         std::clamp(centre - width / 2, kBubbleGap, std::max(kBubbleGap, overlayBound.width - width - kBubbleGap));
     bubble->SetInlineStyle("left", Pixels(left));
-    bubble->SetInlineStyle("top", Pixels(std::max(kBubbleGap, top)));
+    bubble->SetInlineStyle("top", Pixels(top));
+    return atFoot;
 }
 
 void HomeView::AnimateHand(int generation) {
@@ -323,8 +362,17 @@ void HomeView::AnimateHand(int generation) {
     if (!walkthroughActive || generation != handGeneration || !hand || !overlay)
         return;
     ui::Element* target = HandTarget();
+    // A card outside the spotlight gives way to the first one that can be chosen.
+    if (target && kSteps[walkthroughStep].target == WalkthroughTarget::LayerCards &&
+        !Usable(Intersect(VisibleBound(*target), spotlight)))
+        for (const Handle<ui::Button>& card : layerCards)
+            if (card && card->IsEnabledSelf()) {
+                target = card.Get();
+                break;
+            }
     const Rect a = overlay->WorldBound();
-    const Rect b = target ? target->WorldBound() : Rect{};
+    const Rect b =
+        target ? Intersect(VisibleBound(*target), Usable(spotlight) ? spotlight : VisibleBound(*target)) : Rect{};
     if (!target || !Usable(a) || !Usable(b)) {
         hand->SetDisplayed(false);
         // Not laid out yet: try again shortly.
