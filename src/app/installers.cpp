@@ -102,7 +102,7 @@ void InstallCatalogues(Container& container) {
     container.Bind<TextureLoader>().As<ITextureLoader>();
     container.Bind<JsonLookupTable>().As<ILessonCueTable>();
     container.Bind<HomeSearchSource>();
-    container.BindValue(HomeSession{});
+    container.BindValue(HomeRunState{});
 }
 
 void InstallModel(Container& container) {

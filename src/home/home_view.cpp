@@ -35,8 +35,9 @@ struct SignalButton {
 
 } // namespace
 
-HomeView::HomeView(ViewContext context, Preferences& preferences, StartContentKeyStore& startKeys, HomeSession* session)
-    : ScreenView(std::move(context)), preferences(preferences), startKeys(startKeys), session(session) {
+HomeView::HomeView(ViewContext context, Preferences& preferences, StartContentKeyStore& startKeys,
+                   HomeRunState* runState)
+    : ScreenView(std::move(context)), preferences(preferences), startKeys(startKeys), runState(runState) {
     ApplyLayoutClasses();
     BindButtons();
     BindComposer();

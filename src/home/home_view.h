@@ -5,8 +5,8 @@
 #pragma once
 
 #include "engine/ui/element.h"
+#include "home/home_run_state.h"
 #include "home/home_search.h"
-#include "home/home_session.h"
 #include "services/settings/start_content_key.h"
 #include "ui/screen_view.h"
 
@@ -51,8 +51,8 @@ public:
     static constexpr Seconds kMaskRetry{0.09};
     static constexpr Seconds kPulsePeriod{0.65};
 
-    // Without a session, a rebuilt screen starts from what is stored.
-    HomeView(ViewContext context, Preferences& preferences, StartContentKeyStore& startKeys, HomeSession* session);
+    // Without a record of this run, a rebuilt screen starts from what is stored.
+    HomeView(ViewContext context, Preferences& preferences, StartContentKeyStore& startKeys, HomeRunState* runState);
     ~HomeView() override;
 
     // Shows the screen with an empty search.
@@ -144,7 +144,7 @@ private:
 
     Preferences& preferences;
     StartContentKeyStore& startKeys;
-    HomeSession* session;
+    HomeRunState* runState;
     Connections connections;
 
     std::vector<Handle<ui::Button>> regionOptions;

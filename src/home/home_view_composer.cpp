@@ -93,8 +93,9 @@ void HomeView::BindComposer() {
 
 void HomeView::RestoreSelections() {
     // Until the walkthrough has been finished the stored choice is not the user's own, unless they made it in this run.
-    const bool useStored = (preferences.GetInt(kWalkthroughDonePreference) != 0 || (session && session->choicesMade)) &&
-                           preferences.HasKey(kSelectionListPreference);
+    const bool useStored =
+        (preferences.GetInt(kWalkthroughDonePreference) != 0 || (runState && runState->choicesMade)) &&
+        preferences.HasKey(kSelectionListPreference);
     selectedRegions.clear();
     std::vector<std::string> cards;
     if (useStored) {
@@ -161,14 +162,14 @@ void HomeView::OnRegionClicked(ui::Button& option) {
     }
     if (Reporter())
         Reporter()->ReportClick(option.Name());
-    if (session)
-        session->choicesMade = true;
+    if (runState)
+        runState->choicesMade = true;
     SaveSelections();
     UpdateRegionSummary();
     if (walkthroughActive && walkthroughStep == static_cast<int>(WalkthroughTarget::RegionOptions)) {
         firstStepDone = true;
-        if (session)
-            session->firstStepDone = true;
+        if (runState)
+            runState->firstStepDone = true;
         UpdateNextButton();
     }
 }
@@ -179,15 +180,15 @@ void HomeView::OnLayerCardClicked(ui::Button& card) {
     SetLayerCardSelected(card, !card.HasClass(kSelectedClass));
     if (Reporter())
         Reporter()->ReportClick(card.Name());
-    if (session)
-        session->choicesMade = true;
+    if (runState)
+        runState->choicesMade = true;
     SaveSelections();
     if (HasSelectedLayerCard())
         HideChooseLayerHint();
     if (walkthroughActive && walkthroughStep == static_cast<int>(WalkthroughTarget::LayerCards)) {
         secondStepTouched = true;
-        if (session)
-            session->secondStepTouched = true;
+        if (runState)
+            runState->secondStepTouched = true;
         UpdateNextButton();
     }
 }

@@ -120,9 +120,9 @@ void HomeView::CheckWalkthrough() {
     if (preferences.GetInt(kWalkthroughDonePreference) != 1) {
         walkthroughActive = true;
         // A screen built again in this run goes on at the step the user had reached.
-        firstStepDone = session && session->firstStepDone;
-        secondStepTouched = session && session->secondStepTouched;
-        walkthroughStep = session ? std::clamp(session->walkthroughStep, 0, static_cast<int>(kSteps.size()) - 1) : 0;
+        firstStepDone = runState && runState->firstStepDone;
+        secondStepTouched = runState && runState->secondStepTouched;
+        walkthroughStep = runState ? std::clamp(runState->walkthroughStep, 0, static_cast<int>(kSteps.size()) - 1) : 0;
         overlay->SetDisplayed(true);
         ShowWalkthroughStep();
     } else {
@@ -203,8 +203,8 @@ void HomeView::NextWalkthroughStep() {
     if (!walkthroughActive || !CanAdvanceWalkthrough())
         return;
     ++walkthroughStep;
-    if (session)
-        session->walkthroughStep = walkthroughStep;
+    if (runState)
+        runState->walkthroughStep = walkthroughStep;
     if (walkthroughStep >= static_cast<int>(kSteps.size()))
         FinishWalkthrough();
     else
@@ -229,8 +229,8 @@ void HomeView::FinishWalkthrough() {
             overlay->RemoveClass(variant);
     }
     StopWalkthrough();
-    if (session)
-        *session = {.choicesMade = session->choicesMade};
+    if (runState)
+        *runState = {.choicesMade = runState->choicesMade};
     preferences.SetInt(kWalkthroughDonePreference, 1);
     preferences.Save();
 }

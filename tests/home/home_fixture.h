@@ -131,7 +131,7 @@ struct HomeFixture : testing::Test, ui::UiHarness {
         container.Bind<ConsoleLogger>().As<ILogService>();
         container.Bind<StartContentKeyStore>();
         container.Bind<HomeSearchSource>();
-        container.BindInstance(session);
+        container.BindInstance(runState);
         container.BindValue(std::move(registry));
         container.Bind<ScreenRoot>();
         container.Bind<ScreenAssetProvider>();
@@ -207,7 +207,7 @@ struct HomeFixture : testing::Test, ui::UiHarness {
     TableLocalization localization;
     MemorySavedViews savedViews;
     CurrentModelKey currentKey;
-    HomeSession session;
+    HomeRunState runState;
     Container container;
     Connection ticking;
     bool started = false;

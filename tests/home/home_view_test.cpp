@@ -61,7 +61,7 @@ TEST_F(HomeViewTest, TheShadeTilesTheWindowAroundTheSpotlightAtEveryStep) {
     for (const glm::ivec2 size : {kWide, kNarrow}) {
         SCOPED_TRACE(size.x);
         // A new start of the program each time.
-        session = {};
+        runState = {};
         HomeView& home = OpenHome(size);
         for (const std::string_view click : {"region-head", "card-joints", ""}) {
             SCOPED_TRACE(home.WalkthroughStep());

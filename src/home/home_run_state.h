@@ -4,7 +4,7 @@
 
 namespace soma {
 
-struct HomeSession {
+struct HomeRunState {
     // The user changed a choice in this run, so the stored choices are theirs even before the walkthrough ends.
     bool choicesMade = false;
     int walkthroughStep = 0;
