@@ -169,8 +169,42 @@ void HomePresenter::Search(const std::string& query) {
         .rightSide = Localize("home.search.right", " · right"),
         .leftSide = Localize("home.search.left", " · left"),
     };
-    const std::vector<SearchResultRow> rows = search.Get().Search(query, labels);
+    std::vector<SearchResultRow> rows = search.Get().Search(query, labels);
+    for (SearchResultRow& row : rows)
+        if (const std::optional<SearchResult> result = HomeSearch::ParseResultKey(row.resultKey))
+            row.subtitle = DescribeModel(result->modelKey);
     view.ShowSearchResults(rows);
+}
+
+std::string HomePresenter::DescribeModel(std::string_view modelKey) const {
+    const std::vector<std::string> tokens = text::Split(modelKey, kKeySeparator);
+    if (tokens.size() < 2)
+        return {};
+    const std::string& last = tokens.back();
+    const std::optional<ModelKind> kind = TryParseKind(NormalizeKindToken(last));
+    if (!kind)
+        return {};
+    std::vector<std::string> parts;
+    for (std::size_t index = 0; index + 1 < tokens.size(); ++index) {
+        const std::optional<LayerCode> layer = TryParseLayerCode(tokens[index]);
+        const auto interest = std::ranges::find_if(Interests(), [&](const Interest& each) {
+            return layer && std::ranges::find(each.layers, *layer) != each.layers.end();
+        });
+        if (interest == Interests().end())
+            continue;
+        std::string name = Localize(fmt::format("home.card.{}", interest->key), interest->key);
+        if (std::ranges::find(parts, name) == parts.end())
+            parts.push_back(std::move(name));
+    }
+    const std::optional<Side> side = SideOf(last);
+    const auto region = std::ranges::find_if(RegionSelections(), [&](const RegionSelection& each) {
+        return each.kind == *kind && (!each.side || each.side == side);
+    });
+    std::string_view regionKey = KindToken(*kind);
+    if (region != RegionSelections().end() && (region->side || !IsSidedKind(*kind)))
+        regionKey = region->key;
+    parts.push_back(Localize(fmt::format("home.region.{}", regionKey), regionKey));
+    return text::Join(parts, " · ");
 }
 
 void HomePresenter::OpenSearchResult(const std::string& resultKey) {

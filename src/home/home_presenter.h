@@ -37,6 +37,9 @@ public:
     // The region that a part of a key names, or empty.
     static std::string ToCanonicalRegionToken(std::string_view part);
 
+    // What a model holds, in the interface's language: "Bones · Right leg". Empty for a key of another form.
+    std::string DescribeModel(std::string_view modelKey) const;
+
     // What the content-loading screen is opened with to load a model and show it in the viewer.
     static ScreenArgs ModelLoadArgs(std::string key, std::any payload = {});
 

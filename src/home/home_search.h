@@ -21,6 +21,8 @@ struct SearchResultRow {
     std::string text;
     // The model's key and the structure's name, joined by kResultKeySeparator.
     std::string resultKey;
+    // Plain text: what the model that opens holds. The presenter writes it.
+    std::string subtitle = {};
 
     bool operator==(const SearchResultRow&) const = default;
 };

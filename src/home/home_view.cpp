@@ -208,9 +208,14 @@ void HomeView::ShowSearchResults(std::span<const SearchResultRow> rows) {
         button.AddClass(kResultRowClass);
         auto& icon = button.Add<ui::Label>("\ue8b6");
         icon.AddClass("search-row-icon");
-        auto& label = button.Add<ui::Label>(row.text);
+        auto& words = button.Add<ui::Element>();
+        words.AddClass("search-row-words");
+        words.SetPicking(ui::PickingMode::Ignore);
+        auto& label = words.Add<ui::Label>(row.text);
         label.SetRichText(true);
         label.AddClass("search-row-text");
+        if (!row.subtitle.empty())
+            words.Add<ui::Label>(row.subtitle).AddClass("search-row-subtitle");
         auto& chevron = button.Add<ui::Label>("\ue5cc");
         chevron.AddClass("search-row-chevron");
         connections += button.OnClick([this, key = row.resultKey] {

@@ -121,6 +121,10 @@ TEST_F(HomePresenterTest, TypingSearchesAndAResultOpensItsModelForTheStructure) 
     EXPECT_THAT(ResultRows(), ElementsAre("bone_body|Femur (l)", "bone_leg(r)|Femur (r)"));
     EXPECT_FALSE(driver.Find("home-scroll")->IsDisplayed()) << "the results take the composer's place";
     driver.SaveScreenshot("home-search-narrow-light");
+    std::vector<std::string> subtitles;
+    for (ui::Element* label : driver.Find(HomeView::kResultListName)->FindAll({.className = "search-row-subtitle"}))
+        subtitles.push_back(static_cast<ui::Label*>(label)->Text());
+    EXPECT_THAT(subtitles, ElementsAre("Bones · Whole body", "Bones · Right leg")) << "what each row opens";
 
     ASSERT_TRUE(driver.Click("bone_leg(r)|Femur (r)"));
     const ScreenArgs request = LastRequest();
