@@ -219,7 +219,8 @@ TEST_F(HomeViewTest, EveryTextFitsInEveryShapeThemeAndLanguage) {
         std::string_view name;
         glm::ivec2 size;
     };
-    for (const Shape shape : {Shape{"wide", kWide}, Shape{"narrow", kNarrow}, Shape{"square", {900, 900}}})
+    for (const Shape shape :
+         {Shape{"wide", kWide}, Shape{"narrow", kNarrow}, Shape{"square", {900, 900}}, Shape{"smallest", {360, 640}}})
         for (const std::string_view language : {"en", "ru", "de", "es", "tr"})
             for (const Theme theme : {Theme::Light, Theme::Dark}) {
                 const std::string name =
