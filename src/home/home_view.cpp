@@ -106,6 +106,14 @@ void HomeView::BindButtons() {
     if (auto* field = FindElement<ui::TextField>(kSearchFieldName))
         connections += field->On<ui::ChangeEvent<std::string>>(
             [this](ui::ChangeEvent<std::string>& event) { OnSearchChanged(event.newValue); });
+    // The arrows walk the result rows, and Up from the first goes back to the field.
+    if (ui::Element* list = FindElement(kResultListName))
+        connections += list->On<ui::KeyDownEvent>([this](ui::KeyDownEvent& event) {
+            if (event.key == Key::Down || event.key == Key::Up) {
+                MoveResultFocus(event.key == Key::Down ? 1 : -1);
+                event.StopPropagation();
+            }
+        });
     if (ui::Element* clear = FindElement(kSearchClearName))
         connections += clear->OnClick([this] {
             ResetSearch();
@@ -117,6 +125,8 @@ void HomeView::BindButtons() {
         connections += field->On<ui::KeyDownEvent>([this](ui::KeyDownEvent& event) {
             if (event.key == Key::Escape)
                 ResetSearch();
+            else if (event.key == Key::Down)
+                MoveResultFocus(1);
         });
         connections += field->On<ui::SubmitEvent>([this](ui::SubmitEvent&) {
             ui::Element* list = FindElement(kResultListName);
@@ -227,6 +237,24 @@ void HomeView::ShowSearchResults(std::span<const SearchResultRow> rows) {
     if (rows.empty()) {
         auto& empty = list->Add<ui::Label>(Text("home.search.nothing", "Nothing found"));
         empty.AddClass("search-empty");
+    }
+}
+
+void HomeView::MoveResultFocus(int step) {
+    ui::Element* list = FindElement(kResultListName);
+    if (!list || !list->IsDisplayed())
+        return;
+    const std::vector<ui::Element*> rows = list->FindAll({.className = kResultRowClass});
+    const auto focused = std::ranges::find_if(rows, [](const ui::Element* row) { return row->HasFocus(); });
+    const int index = focused == rows.end() ? -1 : static_cast<int>(focused - rows.begin());
+    const int next = index + step;
+    if (next < 0) {
+        if (ui::Element* field = FindElement(kSearchFieldName))
+            field->Focus();
+    } else if (next < static_cast<int>(rows.size())) {
+        rows[next]->Focus();
+        if (auto* scroll = dynamic_cast<ui::ScrollView*>(list))
+            scroll->ScrollTo(*rows[next]);
     }
 }
 

@@ -119,6 +119,8 @@ private:
     // Search
     void OnSearchChanged(const std::string& value);
     void SetSearchMode(bool showingResults);
+    // Moves the focus among the result rows by this many; before the first is the field.
+    void MoveResultFocus(int step);
 
     // Walkthrough
     void CheckWalkthrough();

@@ -134,7 +134,20 @@ TEST_F(HomePresenterTest, TypingSearchesAndAResultOpensItsModelForTheStructure) 
     EXPECT_EQ(StartContentKeyStore(preferences).GetStartContentKey(), "bone_cartilage_arm(r)")
         << "a search result does not change the model of the next start";
 
-    // Enter takes the first row.
+    // The arrows walk the rows, and Enter on one opens it.
+    OpenHome({400, 800});
+    ASSERT_TRUE(driver.Type(HomeView::kSearchFieldName, "femur"));
+    driver.Press(Key::Down);
+    driver.Press(Key::Down);
+    EXPECT_TRUE(driver.Find("bone_leg(r)|Femur (r)")->HasFocus());
+    driver.Press(Key::Up);
+    driver.Press(Key::Up);
+    EXPECT_TRUE(driver.Find(HomeView::kSearchFieldName)->HasFocus());
+    driver.Press(Key::Down);
+    driver.Press(Key::Enter);
+    EXPECT_EQ(Text(LastRequest().at(1)), "Femur (l)");
+
+    // Enter in the field takes the first row.
     OpenHome({400, 800});
     ASSERT_TRUE(driver.Type(HomeView::kSearchFieldName, "femur"));
     driver.Press(Key::Enter);
