@@ -10,17 +10,16 @@ using namespace testing;
 
 struct Annotations : EngineFixture {
     Annotations() {
-        watching += state.labelShown.Connect(
-            [&](SceneObject* part, const std::vector<LabelEntry>& entries) {
-                events.push_back(fmt::format("shown {} {}", part->Name(), entries.size()));
-            });
+        watching += state.labelShown.Connect([&](SceneObject* part, const std::vector<LabelEntry>& entries) {
+            events.push_back(fmt::format("shown {} {}", part->Name(), entries.size()));
+        });
         watching += state.pinFocused.Connect([&](const std::string& name) { events.push_back("focus " + name); });
         watching += state.singlePinShown.Connect([&](const std::string& name) { events.push_back("only " + name); });
         watching += state.pinSetShown.Connect(
             [&](std::span<const std::string> names) { events.push_back(fmt::format("set {}", names.size())); });
         watching += state.pinVisited.Connect([&](const std::string& name) { events.push_back("visited " + name); });
-        watching += state.labelsShownChanged.Connect(
-            [&](bool shown) { events.push_back(shown ? "pins on" : "pins off"); });
+        watching +=
+            state.labelsShownChanged.Connect([&](bool shown) { events.push_back(shown ? "pins on" : "pins off"); });
         watching += state.labelsCleared.Connect([&] { events.push_back("cleared"); });
     }
 
