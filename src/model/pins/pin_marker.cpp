@@ -79,11 +79,14 @@ void AnnotationPin::OnStart() {
         leader = Owner().GetComponent<LineRenderer>();
     if (!dot)
         dot = Owner().GetComponentInChildren<SpriteRenderer>();
-    if (dot)
-        dotBaseColour = dot->GetColor();
+    // The dot keeps the alpha it has: a pin that was made hidden and then singled out must not turn invisible when
+    // it first runs, and a fade under way sets the alpha itself.
+    if (dot) {
+        dotBaseColour = dot->GetColor().WithAlpha(1);
+        dotAlpha = dot->GetColor().a;
+    }
     if (leader)
-        leaderColour = leader->GetColor();
-    SetDotAlpha(0);
+        leaderColour = leader->GetColor().WithAlpha(1);
     UpdateScale();
 }
 
