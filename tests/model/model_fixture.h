@@ -6,6 +6,8 @@
 #include "content/model/part_state_history.h"
 #include "model/selection_controller.h"
 #include "model/selection_set.h"
+#include "services/settings/user_settings.h"
+#include "services/vocabulary/content_keys.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/ball.h"
 
