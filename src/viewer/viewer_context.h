@@ -7,6 +7,7 @@
 #include "model/layers/layer_registry.h"
 #include "model/layers/layer_variants.h"
 #include "model/pins/annotation_state.h"
+#include "model/pins/pin_manager.h"
 #include "model/tools/colour_tool.h"
 #include "model/tools/display_mode_controller.h"
 #include "model/tools/hide_tool.h"
@@ -19,10 +20,6 @@
 #include "viewer/selection/related_parts_visibility.h"
 
 namespace soma {
-
-// The pins of the model. Their callers include their own headers.
-class IPinManager;
-class IPinSuppression;
 
 // Every getter hands out the same object for the life of the scene.
 class IViewerLoadingServices {
