@@ -1,0 +1,13 @@
+// Binds the viewer: its selection, picking, camera, framing and facade, and the components on its scene object.
+#pragma once
+
+namespace soma {
+
+class Container;
+
+// The model and its tools are bound by others. The pivot sources go in the order the provider asks them, the
+// selection's before the layers', and the pick handlers with the group rule first. The viewer's scene object, with the
+// camera at the start pose, its input, rig, picker and double-tap focus, is made when the container starts.
+void InstallViewer(Container& container);
+
+} // namespace soma
