@@ -5,6 +5,7 @@
 #include "engine/core/random.h"
 #include "model/layers/layer_registry.h"
 #include "model/layers/layer_variants.h"
+#include "model/pins/annotation_colours.h"
 #include "model/pins/pin_manager.h"
 #include "model/tools/colour_tool.h"
 #include "model/tools/display_mode_controller.h"
@@ -58,6 +59,7 @@ void BindModelTools(Container& container) {
     container.Bind<NamedRootLookup>().As<INamedRootLookup>();
     container.Bind<ColourTool>().As<IColourTool>();
     container.Bind<AnnotationState>().As<IAnnotationState>();
+    container.Bind<AnnotationColours>().As<IAnnotationColours>();
     container.Bind<PinSuppression>().As<IPinSuppression>();
     container.Bind<PinInstantiator>().As<IPinInstantiator>();
     container.Bind<PinAppearAnimator>().As<IPinAppearAnimator>();
