@@ -85,11 +85,6 @@ std::vector<Handle<SceneObject>> Join(const Groups&... groups) {
 
 } // namespace
 
-LayerRegistry::LayerRegistry(Scene& scene, const PivotGroups& authored, SceneObject* mirrorCentre)
-    : scene(scene), self(scene.Create("Pivot groups")), mirrorCentre(mirrorCentre) {
-    Build(authored);
-}
-
 LayerRegistry::LayerRegistry(Scene& scene, ILogService& log, const Resources& resources)
     : scene(scene), self(scene.Create("Pivot groups")) {
     PivotGroups authored;
@@ -126,7 +121,8 @@ LayerRegistry::~LayerRegistry() {
         self->Destroy();
 }
 
-void LayerRegistry::Build(const PivotGroups& authored) {
+void LayerRegistry::Build(const PivotGroups& authored, SceneObject* centre) {
+    mirrorCentre = centre;
     groups.clear();
     const Group head = Handles(authored.head);
     const Group trunk = Handles(authored.trunk);

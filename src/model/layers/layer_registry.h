@@ -42,10 +42,12 @@ class LayerRegistry final : public ILayerRegistry {
 public:
     // Places the pivots of kPivotGroupsPath under an object of its own; without them every group is empty.
     LayerRegistry(Scene& scene, ILogService& log, const Resources& resources);
-    // The mirror plane of the proxies runs through the centre, or through the registry's own object.
-    LayerRegistry(Scene& scene, const PivotGroups& groups, SceneObject* mirrorCentre = nullptr);
     // Destroys what it made.
     ~LayerRegistry() override;
+
+    // Forms the groups again from these. The mirror plane of the proxies runs through the centre, or through the
+    // registry's own object.
+    void Build(const PivotGroups& authored, SceneObject* centre = nullptr);
 
     std::vector<SceneObject*> Lookup(std::string_view name) const override;
     // Hidden objects at the mirror images of the group's members, across the plane x = the centre's x.
@@ -58,7 +60,6 @@ public:
 private:
     using Group = std::vector<Handle<SceneObject>>;
 
-    void Build(const PivotGroups& authored);
     Group Mirror(std::span<SceneObject* const> firstHalf) const;
 
     Scene& scene;

@@ -25,30 +25,6 @@ void MaterialLayers::Remove(MeshRenderer& renderer, MaterialLayer layer) {
     Show(found->second);
 }
 
-bool MaterialLayers::Has(const MeshRenderer& renderer, MaterialLayer layer) const {
-    const auto found = entries.find(Handle(const_cast<MeshRenderer&>(renderer)));
-    return found != entries.end() && found->second.edits.contains(layer);
-}
-
-Materials MaterialLayers::Below(const MeshRenderer& renderer, MaterialLayer layer) const {
-    const auto found = entries.find(Handle(const_cast<MeshRenderer&>(renderer)));
-    if (found == entries.end())
-        return renderer.GetMaterials();
-    Materials materials = found->second.own;
-    for (const auto& [each, edit] : found->second.edits)
-        if (each < layer)
-            materials = edit(materials);
-    return materials;
-}
-
-std::vector<MeshRenderer*> MaterialLayers::RenderersOf(MaterialLayer layer) const {
-    std::vector<MeshRenderer*> renderers;
-    for (const auto& [handle, entry] : entries)
-        if (MeshRenderer* renderer = handle.Get(); renderer && entry.edits.contains(layer))
-            renderers.push_back(renderer);
-    return renderers;
-}
-
 void MaterialLayers::Show(Entry& entry) {
     // Forgetting destroyed renderers here keeps the map from growing with models that come and go.
     std::erase_if(entries, [&](const auto& item) { return !item.first && &item.second != &entry; });

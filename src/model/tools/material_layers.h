@@ -23,11 +23,6 @@ public:
     // Replaces the layer's edit of this renderer.
     void Set(MeshRenderer& renderer, MaterialLayer layer, MaterialEdit edit);
     void Remove(MeshRenderer& renderer, MaterialLayer layer);
-    bool Has(const MeshRenderer& renderer, MaterialLayer layer) const;
-    // The materials under this layer: the renderer's own with the lower layers laid over them.
-    Materials Below(const MeshRenderer& renderer, MaterialLayer layer) const;
-    // The renderers that this layer changes now; destroyed ones are left out.
-    std::vector<MeshRenderer*> RenderersOf(MaterialLayer layer) const;
 
 private:
     struct Entry {

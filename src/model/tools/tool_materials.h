@@ -29,7 +29,7 @@ inline constexpr std::string_view kToolMaterialsPath = "model/materials.json";
 struct ToolMaterials {
     ToolMaterials(ILogService& log, const Resources& resources);
     // The plain defaults alone.
-    ToolMaterials();
+    static ToolMaterials Plain() { return {}; }
 
     // The dim of a part outside the highlight in this theme.
     const std::shared_ptr<Material>& DimFor(Theme theme) const;
@@ -41,6 +41,9 @@ struct ToolMaterials {
     std::shared_ptr<Material> xRay;
     // The alpha of x-rayed parts, in 0..1.
     float xRayOpacity = 0.2f;
+
+private:
+    ToolMaterials();
 };
 
 } // namespace soma

@@ -23,6 +23,15 @@ struct LayerRegistryTest : EngineFixture {
             names.push_back(member->Name());
         return names;
     }
+    // Over groups of the test's own; the assets' pivots are not asked for.
+    LayerRegistry& Registry(const PivotGroups& groups, SceneObject* centre = nullptr) {
+        registry = std::make_unique<LayerRegistry>(engine.scene, log, Resources({folder / "nothing"}));
+        registry->Build(groups, centre);
+        return *registry;
+    }
+
+    ConsoleLogger log;
+    std::unique_ptr<LayerRegistry> registry;
 };
 
 TEST_F(LayerRegistryTest, CompletesTheSecondHalfFromTheSceneAndAnswersByAnyFormOfTheKey) {
@@ -34,8 +43,8 @@ TEST_F(LayerRegistryTest, CompletesTheSecondHalfFromTheSceneAndAnswersByAnyFormO
     Pivot("Elbow_l", {0.3f, 1.1f, 0});
     SceneObject& knee = Pivot("Knee (r)", {-0.1f, 0.5f, 0});
     SceneObject& head = Pivot("Head", {0, 1.6f, 0});
-    const LayerRegistry registry(
-        engine.scene, {.head = {&head, nullptr}, .armFirst = {&shoulder, &elbow, &lonely}, .legFirst = {&knee}});
+    const LayerRegistry& registry =
+        Registry({.head = {&head, nullptr}, .armFirst = {&shoulder, &elbow, &lonely}, .legFirst = {&knee}});
 
     // The nearer of two counterparts, inactive or not.
     EXPECT_THAT(Names(registry.Lookup("arm(l)")), ElementsAre("shoulder  (l)", "Elbow_l"));
@@ -62,14 +71,12 @@ TEST_F(LayerRegistryTest, MirrorsProxiesAcrossTheCentreAndRemovesThemWithItself)
     SceneObject& centre = Pivot("Centre", {1, 0, 0});
     SceneObject& hip = Pivot("Hip (r)", {0.5f, 0.9f, 0.2f});
     Handle<SceneObject> proxy;
-    {
-        LayerRegistry registry(engine.scene, PivotGroups{}, &centre);
-        SceneObject* const group[] = {&hip, nullptr};
-        const std::vector<SceneObject*> proxies = registry.CreateMirrorProxies(group, "leg");
-        ASSERT_EQ(proxies.size(), 1u);
-        EXPECT_EQ(proxies[0]->Position(), Vec3(1.5f, 0.9f, 0.2f));
-        proxy = proxies[0];
-    }
+    SceneObject* const group[] = {&hip, nullptr};
+    const std::vector<SceneObject*> proxies = Registry({}, &centre).CreateMirrorProxies(group, "leg");
+    ASSERT_EQ(proxies.size(), 1u);
+    EXPECT_EQ(proxies[0]->Position(), Vec3(1.5f, 0.9f, 0.2f));
+    proxy = proxies[0];
+    registry.reset();
     RunFrames();
     EXPECT_EQ(proxy, nullptr);
 }
@@ -77,7 +84,7 @@ TEST_F(LayerRegistryTest, MirrorsProxiesAcrossTheCentreAndRemovesThemWithItself)
 TEST_F(LayerRegistryTest, ThePivotSourceTakesTheMemberNearestTheCentreOfTheView) {
     SceneObject& near = Pivot("Near", {0.5f, 0, 1});
     SceneObject& ahead = Pivot("Ahead", {0.2f, 0, 10});
-    const LayerRegistry registry(engine.scene, {.trunk = {&near, &ahead}});
+    const LayerRegistry& registry = Registry({.trunk = {&near, &ahead}});
     SceneObject& eye = engine.scene.Create("Eye");
     eye.AddComponent<Camera>();
     CurrentModelKey key;
@@ -91,14 +98,16 @@ TEST_F(LayerRegistryTest, ThePivotSourceTakesTheMemberNearestTheCentreOfTheView)
 }
 
 TEST_F(LayerRegistryTest, PlacesThePivotsOfTheAssetsOnBothSides) {
-    ConsoleLogger log;
-    const Resources resources({SourceFolder() / "assets"});
-    const LayerRegistry registry(engine.scene, log, resources);
+    const LayerRegistry shipped(engine.scene, log, Resources({SourceFolder() / "assets"}));
     for (const char* key : {"head", "trunk", "arm(r)", "arm(l)", "leg(r)", "leg(l)"})
-        EXPECT_THAT(registry.Lookup(key), Not(IsEmpty())) << key;
-    for (const SceneObject* pivot : registry.Lookup("arm(l)"))
+        EXPECT_THAT(shipped.Lookup(key), Not(IsEmpty())) << key;
+    for (const SceneObject* pivot : shipped.Lookup("arm(l)"))
         EXPECT_GT(pivot->Position().x, 0) << pivot->Name();
     EXPECT_THAT(warnings, IsEmpty());
+    // Without them the groups are empty, after a warning.
+    Registry({});
+    EXPECT_THAT(registry->Lookup("body"), IsEmpty());
+    EXPECT_THAT(warnings, ElementsAre(HasSubstr("pivot_groups.json")));
 }
 
 } // namespace

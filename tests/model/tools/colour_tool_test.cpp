@@ -37,7 +37,7 @@ struct Colouring : ModelFixture {
 
     Random random;
     MaterialLayers layers;
-    ToolMaterials materials;
+    ToolMaterials materials = ToolMaterials::Plain();
     ColourTool colours{selection, *catalogue, scene, history, layers, random};
     std::map<std::string, Materials> own;
 };

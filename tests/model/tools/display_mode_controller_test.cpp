@@ -50,7 +50,7 @@ struct DisplayModes : ModelFixture {
     BrainKeepRule brains;
     OrganKeepRule organs{engine.scene};
     MaterialLayers layers;
-    ToolMaterials materials;
+    ToolMaterials materials = ToolMaterials::Plain();
     IsolateTool isolate;
     XRayTool xRay{layers, materials};
     MaterialHighlighter highlighter{selection, settings, scene, layers, materials, nullptr};

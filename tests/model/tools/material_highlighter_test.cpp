@@ -36,7 +36,7 @@ struct Highlighting : ModelFixture {
     }
 
     MaterialLayers layers;
-    ToolMaterials materials;
+    ToolMaterials materials = ToolMaterials::Plain();
     FixedRegistry registry;
     MaterialHighlighter highlighter{selection, settings, scene, layers, materials, &registry};
     std::map<std::string, Materials> own;

@@ -29,7 +29,7 @@ struct PartSetTools : ModelFixture {
     }
 
     MaterialLayers layers;
-    ToolMaterials materials;
+    ToolMaterials materials = ToolMaterials::Plain();
 };
 
 TEST_F(PartSetTools, IsolateKeepsOnlyTheKeptTopLevelPartsAndRevertsToTheFlagsBefore) {
@@ -90,7 +90,7 @@ TEST_F(PartSetTools, XRayDrawsTheRestThroughOneMaterialAndGivesBackMaterialsAndC
 TEST(XRayOpacity, IsClampedAndOnlyTheTemplatesAlphaChanges) {
     MaterialLayers layers;
     for (const auto& [setting, alpha] : {std::pair(1.7f, 1.0f), std::pair(-0.2f, 0.0f), std::pair(0.3f, 0.3f)}) {
-        ToolMaterials materials;
+        ToolMaterials materials = ToolMaterials::Plain();
         materials.xRay = std::make_shared<Material>("glass", Color{0.2f, 0.4f, 0.6f, 0.9f});
         materials.xRayOpacity = setting;
         XRayTool xRay(layers, materials);

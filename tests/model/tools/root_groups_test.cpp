@@ -16,7 +16,7 @@ struct RootGroups : ModelFixture {
     }
 
     MaterialLayers layers;
-    ToolMaterials materials;
+    ToolMaterials materials = ToolMaterials::Plain();
     MaterialHighlighter highlighter{selection, settings, scene, layers, materials, nullptr};
 };
 
