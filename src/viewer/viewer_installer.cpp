@@ -2,6 +2,7 @@
 
 #include "engine/core/container.h"
 #include "engine/input/input.h"
+#include "model/layers/layer_registry.h"
 #include "viewer/camera/camera_rig.h"
 #include "viewer/camera/pivot_sources.h"
 #include "viewer/framing/double_tap_focus.h"
@@ -34,6 +35,7 @@ void InstallViewer(Container& container) {
 
     container.Bind<SelectionPivot>().As<IPivotSource>();
     container.Bind<VisibleModelPivot>().As<IPivotSource>();
+    container.Bind<LayerPivotSource>().As<IPivotSource>();
     container.Bind<PivotProvider>().As<IPivotProvider>();
 
     container.Bind<PickingSwitch>().As<IPickingSwitch>();

@@ -15,6 +15,7 @@
 #include "model/tools/related_structures.h"
 #include "model/tools/root_groups.h"
 #include "tests/viewer/viewer_fixture.h"
+#include "viewer/camera/pivot_sources.h"
 #include "viewer/viewer_context.h"
 #include "viewer/viewer_installer.h"
 #include "viewer/viewer_object.h"
@@ -52,11 +53,10 @@ struct NoLinkedModels final : IPartContentOpener {
     std::optional<std::string> none;
 };
 
-// The model's tools, as the program binds them after the viewer.
+// The model's tools, as the program binds them.
 void BindModelTools(Container& container) {
     container.Bind<LayerKeys>().As<ILayerKeys>();
     container.Bind<LayerRegistry>().As<ILayerRegistry>();
-    container.Bind<LayerPivotSource>().As<IPivotSource>();
     container.Bind<VariantMatcher>().As<ILayerVariantService>();
     container.Bind<MaterialLayers>();
     container.Bind<ToolMaterials>();
@@ -152,6 +152,9 @@ TEST_F(WholeViewer, ATappedPartOfALoadedModelIsSelectedAndADoubleTapFramesIt) {
     ICameraController& camera = services.Get<ICameraController>();
     EXPECT_EQ(&services.Get<Camera>().Owner(), &services.Get<ViewerObject>().Object());
     EXPECT_EQ(camera.CameraPosition(), CameraRig::kStartPosition);
+    EXPECT_THAT(services.GetAll<IPivotSource>(), ElementsAre(WhenDynamicCastTo<SelectionPivot*>(NotNull()),
+                                                             WhenDynamicCastTo<VisibleModelPivot*>(NotNull()),
+                                                             WhenDynamicCastTo<LayerPivotSource*>(NotNull())));
 
     // The loader frames the whole model through the framing service.
     Await(services.Get<IModelLoader>().LoadAsync({.key = "bone_arm(r)"}, {}));
