@@ -142,10 +142,14 @@ TEST_F(Framing, APartWithoutRenderersFramesASmallBoxAtItsPlace) {
     EXPECT_TRUE(recorder.framed.empty());
 }
 
-TEST_F(Framing, FrameAllNeedsARootWithShownRenderers) {
+TEST_F(Framing, FrameAllNeedsARootWithShownRenderersAndLeavesOutPins) {
     SceneObject& ball = Part("Os", {0, 1, 0});
+    SceneObject& pin = Part("Caput", {0, 3, 0}, nullptr, &ball);
+    pin.SetTag(std::string(kGroupTag));
+    Part("Pin head", {0, 4, 0}, nullptr, &pin);
     framing.FrameAll();
-    EXPECT_EQ(recorder.framed.size(), 1u);
+    ASSERT_EQ(recorder.framed.size(), 1u);
+    EXPECT_NEAR(recorder.framed[0].max.y, 1.1f, 1e-5f);
     ball.SetActive(false);
     framing.FrameAll();
     model.SetRoot(nullptr);

@@ -1,12 +1,22 @@
 #include "content/catalogues/structure_catalog.h"
 #include "content/labels/label_catalog.h"
 #include "content/model/model_loader.h"
+#include "engine/core/random.h"
 #include "model/layers/layer_registry.h"
-#include "model/pins/annotation_state.h"
+#include "model/pins/annotation_colours.h"
+#include "model/pins/pin_manager.h"
 #include "model/selection_controller.h"
+#include "model/tools/colour_tool.h"
+#include "model/tools/display_mode_controller.h"
 #include "model/tools/hide_tool.h"
 #include "model/tools/material_highlighter.h"
+#include "model/tools/multi_select_mode.h"
+#include "model/tools/part_set_tool.h"
+#include "model/tools/related_structures.h"
+#include "model/tools/root_groups.h"
 #include "tests/viewer/viewer_fixture.h"
+#include "viewer/camera/pivot_sources.h"
+#include "viewer/viewer_context.h"
 #include "viewer/viewer_installer.h"
 #include "viewer/viewer_object.h"
 
@@ -25,9 +35,56 @@ struct NoTexts final : ILocalizationService {
     StringTable table;
 };
 
-struct NoLabels final : ILabelCatalog {
-    std::vector<LabelEntry> EntriesFor(std::string_view) const override { return {}; }
+// One pin on the humerus.
+struct OneLabel final : ILabelCatalog {
+    std::vector<LabelEntry> EntriesFor(std::string_view partName) const override {
+        if (partName != "Humerus (r)")
+            return {};
+        return {{.label = "Caput humeri", .partName = "Humerus (r)", .position = {0, 1, 0}, .secondPoint = {0, 1, 1}}};
+    }
 };
+
+// The detail models that parts open are the concern of the screens.
+struct NoLinkedModels final : IPartContentOpener {
+    const std::optional<std::string>& ReturnKey() const override { return none; }
+    bool HasContent(const SceneObject&) const override { return false; }
+    Task<> OpenContentAsync(Handle<SceneObject>) override { return CompletedTask(); }
+    void ClearReturnKey() override {}
+    std::optional<std::string> none;
+};
+
+// The model's tools, as the program binds them.
+void BindModelTools(Container& container) {
+    container.Bind<LayerKeys>().As<ILayerKeys>();
+    container.Bind<LayerRegistry>().As<ILayerRegistry>();
+    container.Bind<VariantMatcher>().As<ILayerVariantService>();
+    container.Bind<MaterialLayers>();
+    container.Bind<ToolMaterials>();
+    container.Bind<MaterialRegistry>().As<IMaterialRegistry>();
+    container.Bind<MaterialHighlighter>().As<IPartHighlighter>();
+    container.Bind<HideTool>().As<IHideTool>();
+    container.Bind<TapToHideMode>().As<ITapToHideMode>();
+    container.Bind<VisibilityUndo>().As<IVisibilityUndo>();
+    container.Bind<IsolateTool>().As<IPartSetTool>();
+    container.Bind<XRayTool>().As<IPartSetTool>();
+    container.Bind<VesselStopPolicy>().As<IChainStopPolicy>();
+    container.Bind<NerveStopPolicy>().As<IChainStopPolicy>();
+    container.Bind<StructureHierarchy>().As<IStructureHierarchy>();
+    container.Bind<MusclesOfBoneRule>().As<IRelatedStructureRule>();
+    container.Bind<LandmarkHostsRule>().As<IRelatedStructureRule>();
+    container.Bind<RelatedStructureRuleSelector>().As<IRelatedStructureRuleSelector>();
+    container.Bind<BoneKeepRule>().As<IDisplayKeepRule>();
+    container.Bind<DisplayModeController>().As<IDisplayModeController>();
+    container.Bind<MultiSelectMode>().As<IMultiSelectMode>();
+    container.Bind<NamedRootLookup>().As<INamedRootLookup>();
+    container.Bind<ColourTool>().As<IColourTool>();
+    container.Bind<AnnotationState>().As<IAnnotationState>();
+    container.Bind<AnnotationColours>().As<IAnnotationColours>();
+    container.Bind<PinSuppression>().As<IPinSuppression>();
+    container.Bind<PinInstantiator>().As<IPinInstantiator>();
+    container.Bind<PinAppearAnimator>().As<IPinAppearAnimator>();
+    container.Bind<PinManager>().As<IPinManager>();
+}
 
 // The whole viewer as its installer binds it, over the model's loading and the tools a tap reaches.
 struct WholeViewer : EngineFixture {
@@ -59,22 +116,14 @@ struct WholeViewer : EngineFixture {
         services.Bind<PartStateHistory>().As<IPartStateHistory>();
         services.Bind<LabelledAssetLoader>().As<ILabelledAssetLoader>();
         services.Bind<ModelLoader>().As<IModelLoader>();
-        services.Bind<NoLabels>().As<ILabelCatalog>();
 
-        services.Bind<MaterialLayers>();
-        services.Bind<ToolMaterials>();
-        services.Bind<MaterialHighlighter>().As<IPartHighlighter>();
-        services.Bind<AnnotationState>().As<IAnnotationState>();
-        services.Bind<HideTool>().As<IHideTool>();
-        services.Bind<TapToHideMode>().As<ITapToHideMode>();
-        services
-            .BindFactory<LayerRegistry>([](Container& from) {
-                return std::make_shared<LayerRegistry>(from.Get<Scene>(), from.Get<ILogService>(),
-                                                       from.Get<Resources>());
-            })
-            .As<ILayerRegistry>();
+        services.Bind<OneLabel>().As<ILabelCatalog>();
+        services.BindValue(PartRelationTable("")).As<IRelationService>();
+        services.Bind<NoLinkedModels>().As<IPartContentOpener>();
+        services.BindInstance(resources);
 
         InstallViewer(services);
+        BindModelTools(services);
         services.Start();
     }
 
@@ -93,6 +142,7 @@ struct WholeViewer : EngineFixture {
     }
 
     MemorySettings settings;
+    Resources resources{{SourceFolder() / "assets"}};
 
     static constexpr Vec3 kHumerus{0, 0.9f, 0};
 };
@@ -102,6 +152,9 @@ TEST_F(WholeViewer, ATappedPartOfALoadedModelIsSelectedAndADoubleTapFramesIt) {
     ICameraController& camera = services.Get<ICameraController>();
     EXPECT_EQ(&services.Get<Camera>().Owner(), &services.Get<ViewerObject>().Object());
     EXPECT_EQ(camera.CameraPosition(), CameraRig::kStartPosition);
+    EXPECT_THAT(services.GetAll<IPivotSource>(), ElementsAre(WhenDynamicCastTo<SelectionPivot*>(NotNull()),
+                                                             WhenDynamicCastTo<VisibleModelPivot*>(NotNull()),
+                                                             WhenDynamicCastTo<LayerPivotSource*>(NotNull())));
 
     // The loader frames the whole model through the framing service.
     Await(services.Get<IModelLoader>().LoadAsync({.key = "bone_arm(r)"}, {}));
@@ -111,12 +164,20 @@ TEST_F(WholeViewer, ATappedPartOfALoadedModelIsSelectedAndADoubleTapFramesIt) {
     const float framedDistance = glm::distance(camera.CameraPosition(), kHumerus);
     EXPECT_LT(framedDistance, 3.0f);
 
+    // Nothing but the facade creates the pin manager, and from then on the labels of a selection become pins.
+    const IViewerContext& viewer = services.Get<IViewerContext>();
+    EXPECT_TRUE(viewer.IsReady());
+    EXPECT_EQ(&viewer.Focus().Framing(), &services.Get<IFramingService>());
+    EXPECT_EQ(&viewer.Camera().Controller(), &camera);
+    EXPECT_FALSE(viewer.Annotations().Pins().HasPins());
+
     TapOn(kHumerus);
+    EXPECT_TRUE(viewer.Annotations().Pins().HasPins());
     ISelectionSet& selection = services.Get<ISelectionSet>();
     EXPECT_THAT(services.Get<ISelectionController>().Selected(), ElementsAre(humerus));
     EXPECT_TRUE(selection.Contains(humerus));
 
-    // The second tap of a pair flies to the selected part.
+    // The second tap of a pair flies to the selected part, whose pin sticking out of it does not count.
     TapOn(kHumerus);
     RunFor(2s);
     EXPECT_LT(glm::distance(camera.Target(), kHumerus), 0.01f);

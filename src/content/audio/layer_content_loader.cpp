@@ -290,21 +290,22 @@ Task<> LayerContentLoader::LoadLayerPacksAsync(KeySet layerKeys, bool showProgre
             if (!started)
                 start();
             const int total = static_cast<int>(downloads.size());
-            int done = 0;
+            // The packages may report after the load has given up on a download, so the callback holds what it reads.
+            const auto done = std::make_shared<int>(0);
+            const FractionProgress progress = [self = Handle<LayerContentLoader>(this), source, done,
+                                               total](float fraction) {
+                if (LayerContentLoader* loader = self.Get(); loader && loader->loadCancel == source)
+                    loader->ReportDownloadProgress(*done + fraction, total, FormatCount(*done, total));
+            };
             ReportDownloadProgress(0, total, FormatCount(0, total));
             for (const std::string& key : downloads) {
                 token.ThrowIfCancelled();
                 log.Info("Fetching the pack {}", key);
-                const bool ok = co_await packs.DownloadAsync(
-                    key,
-                    [this, &done, total](float fraction) {
-                        ReportDownloadProgress(done + fraction, total, FormatCount(done, total));
-                    },
-                    token);
-                ++done;
+                const bool ok = co_await packs.DownloadAsync(key, progress, token);
+                ++*done;
                 if (ok)
                     loadedKeys.Add(key);
-                ReportDownloadProgress(done, total, FormatCount(done, total));
+                ReportDownloadProgress(*done, total, FormatCount(*done, total));
             }
         }
     } catch (...) {

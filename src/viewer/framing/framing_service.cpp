@@ -10,9 +10,11 @@ namespace soma {
 
 std::optional<Bounds> FramingService::RendererBounds(SceneObject& part) {
     std::optional<Bounds> total;
-    for (const Renderer* renderer : part.GetComponentsInChildren<Renderer>(Inactive::Include))
-        if (renderer->IsEnabled() && renderer->Owner().IsActiveInHierarchy())
+    for (const Renderer* renderer : part.GetComponentsInChildren<Renderer>(Inactive::Include)) {
+        const SceneObject& owner = renderer->Owner();
+        if (renderer->IsEnabled() && owner.IsActiveInHierarchy() && !IsUnderGroupTag(owner))
             Encapsulate(total, renderer->WorldBounds());
+    }
     return total;
 }
 

@@ -53,7 +53,8 @@ public:
     float LeftInset() const { return leftInset; }
     float BottomInset() const { return bottomInset; }
 
-    // The box of the enabled renderers on active objects at and below the part, inactive ones searched too.
+    // The box of the enabled renderers on active objects at and below the part, inactive ones searched too. Pins and
+    // other geometry under group-tagged objects do not count, so a group object has only its place.
     static std::optional<Bounds> RendererBounds(SceneObject& part);
     // Whether a comma-separated entry of the list, trimmed, is the group category.
     static bool ListsGroupCategory(std::string_view categories);

@@ -72,6 +72,14 @@ TEST_F(Screenshots, ContentOneWindowHighIsOneStrip) {
     EXPECT_EQ(image.At(10, 290), kGreen);
 }
 
+TEST_F(Screenshots, AScrollViewThatIsNeverLaidOutGivesTheWindow) {
+    ShowBands({600}).SetDisplayed(false);
+    service.outputPath = (folder / "hidden.png").string();
+    const Image image = Run(service.Capture());
+    EXPECT_EQ(image.height, 300);
+    EXPECT_EQ(image.At(10, 10).a, 255);
+}
+
 TEST_F(Screenshots, WithoutAScrollViewTheWindowIsCaptured) {
     ui::Document& document = engine.ui.Create("Plain");
     document.Root().SetInlineStyle("background-color", "#0000ff");
