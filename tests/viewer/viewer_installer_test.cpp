@@ -3,6 +3,7 @@
 #include "content/model/model_loader.h"
 #include "engine/core/random.h"
 #include "model/layers/layer_registry.h"
+#include "model/model_installer.h"
 #include "model/pins/annotation_colours.h"
 #include "model/pins/pin_manager.h"
 #include "model/selection_controller.h"
@@ -53,39 +54,6 @@ struct NoLinkedModels final : IPartContentOpener {
     std::optional<std::string> none;
 };
 
-// The model's tools, as the program binds them.
-void BindModelTools(Container& container) {
-    container.Bind<LayerKeys>().As<ILayerKeys>();
-    container.Bind<LayerRegistry>().As<ILayerRegistry>();
-    container.Bind<VariantMatcher>().As<ILayerVariantService>();
-    container.Bind<MaterialLayers>();
-    container.Bind<ToolMaterials>();
-    container.Bind<MaterialRegistry>().As<IMaterialRegistry>();
-    container.Bind<MaterialHighlighter>().As<IPartHighlighter>();
-    container.Bind<HideTool>().As<IHideTool>();
-    container.Bind<TapToHideMode>().As<ITapToHideMode>();
-    container.Bind<VisibilityUndo>().As<IVisibilityUndo>();
-    container.Bind<IsolateTool>().As<IPartSetTool>();
-    container.Bind<XRayTool>().As<IPartSetTool>();
-    container.Bind<VesselStopPolicy>().As<IChainStopPolicy>();
-    container.Bind<NerveStopPolicy>().As<IChainStopPolicy>();
-    container.Bind<StructureHierarchy>().As<IStructureHierarchy>();
-    container.Bind<MusclesOfBoneRule>().As<IRelatedStructureRule>();
-    container.Bind<LandmarkHostsRule>().As<IRelatedStructureRule>();
-    container.Bind<RelatedStructureRuleSelector>().As<IRelatedStructureRuleSelector>();
-    container.Bind<BoneKeepRule>().As<IDisplayKeepRule>();
-    container.Bind<DisplayModeController>().As<IDisplayModeController>();
-    container.Bind<MultiSelectMode>().As<IMultiSelectMode>();
-    container.Bind<NamedRootLookup>().As<INamedRootLookup>();
-    container.Bind<ColourTool>().As<IColourTool>();
-    container.Bind<AnnotationState>().As<IAnnotationState>();
-    container.Bind<AnnotationColours>().As<IAnnotationColours>();
-    container.Bind<PinSuppression>().As<IPinSuppression>();
-    container.Bind<PinInstantiator>().As<IPinInstantiator>();
-    container.Bind<PinAppearAnimator>().As<IPinAppearAnimator>();
-    container.Bind<PinManager>().As<IPinManager>();
-}
-
 // The whole viewer as its installer binds it, over the model's loading and the tools a tap reaches.
 struct WholeViewer : EngineFixture {
     WholeViewer() {
@@ -123,7 +91,7 @@ struct WholeViewer : EngineFixture {
         services.BindInstance(resources);
 
         InstallViewer(services);
-        BindModelTools(services);
+        InstallModelTools(services);
         services.Start();
     }
 
