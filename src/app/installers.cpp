@@ -17,6 +17,7 @@
 #include "content/model/part_content_opener.h"
 #include "content/textures/texture_loader.h"
 #include "engine/core/container.h"
+#include "model/model_installer.h"
 #include "services/analytics/analytics_service.h"
 #include "services/analytics/analytics_sink.h"
 #include "services/analytics/usage_time_tracker.h"
@@ -34,6 +35,7 @@
 #include "ui/navigation_service.h"
 #include "ui/popup_service.h"
 #include "ui/window_controls.h"
+#include "viewer/viewer_installer.h"
 
 namespace soma {
 namespace {
@@ -155,6 +157,8 @@ void InstallProgram(Container& container, const LaunchOptions& options) {
     InstallDataServices(container);
     InstallCatalogues(container);
     InstallModel(container);
+    InstallModelTools(container);
+    InstallViewer(container);
     InstallScreens(container);
     InstallLaunch(container);
 }
