@@ -1,0 +1,42 @@
+// The scanned body: an archive of OBJ files, one mesh each, in millimetres with Z up, facing -Y, its right side at -X.
+// Its meshes take the layer of the structure of the tables that names them, and otherwise one guessed from the words
+// of their English names.
+#pragma once
+
+#include "tools/content/body.h"
+#include "tools/pictures/layer_groups.h"
+
+#include <filesystem>
+#include <map>
+
+namespace soma::pictures {
+
+// A mesh's name as the tables write it: lower case, without its side ("Right humerus" is "humerus").
+std::string MeshNameKey(std::string_view englishName);
+
+// The layers of every mesh name that the tables give, by their keys.
+using NamedLayers = std::map<std::string, std::vector<LayerCode>, std::less<>>;
+NamedLayers LayersOfMeshNames(const content::Body& body);
+
+// The layers of a scanned mesh ("Right extensor pollicis longus"): those the tables give for its name without its
+// side, else one found by its words, else none.
+std::vector<LayerCode> ScanLayersOf(std::string_view englishName, const NamedLayers& named);
+
+// A mesh as the file has it: the name its header gives, its corners in the scan's millimetres, and triangles.
+struct ScanMesh {
+    std::string name;
+    std::vector<Vec3> corners;
+    std::vector<std::uint32_t> triangles;
+};
+
+// Throws std::runtime_error for a file that does not read as OBJ.
+ScanMesh ParseScanMesh(std::string_view obj);
+
+// Into the world: metres, Y up with the soles (the lowest point of the scan) at 0, facing -Z.
+Vec3 ScanToWorld(Vec3 scan, float lowestZ);
+
+// Every OBJ file of the archive that has triangles, each mesh with its normals, wound and lit from outside, and
+// coloured by its layers. Throws std::runtime_error when the archive cannot be read.
+std::vector<BodyPart> ReadScannedBody(const std::filesystem::path& archive, const NamedLayers& named);
+
+} // namespace soma::pictures
