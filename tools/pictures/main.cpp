@@ -4,6 +4,7 @@
 #include "tools/content/table_reader.h"
 #include "tools/pictures/body_sheets.h"
 #include "tools/pictures/built_body.h"
+#include "tools/pictures/measured_offsets.h"
 #include "tools/pictures/scanned_body.h"
 
 #include <fmt/format.h>
@@ -20,7 +21,8 @@ Usage: soma-pictures body [--content <folder>] [--out <folder>] [--height <pixel
        soma-pictures compare --scan <zip> [--data <folder>] [--content <folder>] [--out <folder>] [--height <pixels>]
 
   body       <out>/<group>.png for the whole body and each group of layers
-  compare    <out>/compare_<group>.png, each view beside the same view of the scanned body
+  compare    <out>/compare_<group>.png, each view beside the same view of the scanned body, and
+             <out>/compare_offsets.txt, how far each structure's box is from that of the meshes it names
   --content  the built content (build/content)
   --data     the tables, which name the scan's meshes of each structure (data)
   --scan     the scanned body, a zip of OBJ files
@@ -74,7 +76,8 @@ content::Body ReadTableBody(const std::filesystem::path& data) {
 
 int Compare(const Options& options) {
     const std::vector<BodyPart> ours = ReadBuiltBody(options.content);
-    const NamedLayers named = LayersOfMeshNames(ReadTableBody(options.data));
+    const content::Body tables = ReadTableBody(options.data);
+    const NamedLayers named = LayersOfMeshNames(tables);
     const std::vector<BodyPart> scan = ReadScannedBody(options.scan, named);
     int byTables = 0, unplaced = 0;
     for (const BodyPart& part : scan) {
@@ -84,12 +87,17 @@ int Compare(const Options& options) {
     fmt::print("scan: {} meshes; {} placed by the tables' names, {} by their own words, {} in no group\n", scan.size(),
                byTables, scan.size() - byTables - unplaced, unplaced);
 
+    files::CreateFolders(options.out);
+    const std::vector<StructureOffset> offsets = MeasureOffsets(tables, ours, scan);
+    files::Replace(options.out / "compare_offsets.txt", OffsetTable(offsets));
+    fmt::print("{}: {} structures measured against the meshes they name\n",
+               (options.out / "compare_offsets.txt").string(), offsets.size());
+
     std::optional<Bounds> frame = BoundsOf(ours);
     if (const std::optional<Bounds> scanned = BoundsOf(scan))
         Encapsulate(frame, *scanned);
     if (!frame)
         throw std::runtime_error("neither body has parts");
-    files::CreateFolders(options.out);
     content::PictureStudio studio(ViewSize(options.height));
     for (const LayerGroup& group : LayerGroups()) {
         const std::vector<content::PicturePart> mine = PartsOf(ours, group), theirs = PartsOf(scan, group);

@@ -127,22 +127,34 @@ std::shared_ptr<const Mesh> MeshFromOutside(std::vector<Vec3> corners, std::vect
 } // namespace
 
 std::string MeshNameKey(std::string_view englishName) {
-    std::string lower = TrimLower(englishName);
-    for (const std::string_view side : {"right ", "left "})
-        if (lower.starts_with(side))
-            return lower.substr(side.size());
-    return lower;
+    std::string key;
+    std::istringstream words(TrimLower(englishName));
+    for (std::string word; words >> word;)
+        if (word != "right" && word != "left")
+            key += key.empty() ? word : " " + word;
+    return key;
+}
+
+content::BodySide SideOfMeshName(std::string_view englishName) {
+    const std::string padded = fmt::format(" {} ", TrimLower(englishName));
+    return padded.find(" right ") != std::string::npos  ? content::BodySide::Right
+           : padded.find(" left ") != std::string::npos ? content::BodySide::Left
+                                                        : content::BodySide::Midline;
 }
 
 NamedLayers LayersOfMeshNames(const content::Body& body) {
     NamedLayers named;
     for (const content::Structure& structure : body.structures)
-        for (const std::string& mesh : structure.meshes)
+        for (const std::string& mesh : structure.meshes) {
+            named.try_emplace(TrimLower(mesh), structure.layers);
             named.try_emplace(MeshNameKey(mesh), structure.layers);
+        }
     return named;
 }
 
 std::vector<LayerCode> ScanLayersOf(std::string_view englishName, const NamedLayers& named) {
+    if (const auto found = named.find(TrimLower(englishName)); found != named.end())
+        return found->second;
     const std::string name = MeshNameKey(englishName);
     if (const auto found = named.find(name); found != named.end())
         return found->second;
@@ -178,8 +190,21 @@ ScanMesh ParseScanMesh(std::string_view obj) {
     return mesh;
 }
 
-Vec3 ScanToWorld(Vec3 scan, float lowestZ) {
-    return Vec3(scan.x, scan.z - lowestZ, scan.y) / 1000.0f;
+ScanOrigin FindScanOrigin(std::span<const ScanMesh> meshes) {
+    constexpr float kFeet = 50;
+    ScanOrigin origin{.soles = std::numeric_limits<float>::max(), .heels = std::numeric_limits<float>::lowest()};
+    for (const ScanMesh& mesh : meshes)
+        for (const Vec3& corner : mesh.corners)
+            origin.soles = std::min(origin.soles, corner.z);
+    for (const ScanMesh& mesh : meshes)
+        for (const Vec3& corner : mesh.corners)
+            if (corner.z < origin.soles + kFeet)
+                origin.heels = std::max(origin.heels, corner.y);
+    return origin;
+}
+
+Vec3 ScanToWorld(Vec3 scan, ScanOrigin origin) {
+    return Vec3(scan.x, scan.z - origin.soles, scan.y - origin.heels) / 1000.0f;
 }
 
 std::vector<BodyPart> ReadScannedBody(const std::filesystem::path& archive, const NamedLayers& named) {
@@ -200,16 +225,13 @@ std::vector<BodyPart> ReadScannedBody(const std::filesystem::path& archive, cons
         meshes[index] = ParseScanMesh(files[index]);
         files[index] = {};
     });
-    float lowestZ = std::numeric_limits<float>::max();
-    for (const ScanMesh& mesh : meshes)
-        for (const Vec3& corner : mesh.corners)
-            lowestZ = std::min(lowestZ, corner.z);
+    const ScanOrigin origin = FindScanOrigin(meshes);
 
     std::vector<BodyPart> parts(meshes.size());
     content::ForEachIndex(meshes.size(), 0, [&](std::size_t index) {
         ScanMesh& mesh = meshes[index];
         for (Vec3& corner : mesh.corners)
-            corner = ScanToWorld(corner, lowestZ);
+            corner = ScanToWorld(corner, origin);
         const std::vector<LayerCode> layers = ScanLayersOf(mesh.name, named);
         parts[index] = {mesh.name, MeshFromOutside(std::move(mesh.corners), std::move(mesh.triangles)),
                         content::LayerColor(layers), layers.empty() ? Other : layers.front()};

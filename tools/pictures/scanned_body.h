@@ -11,15 +11,17 @@
 
 namespace soma::pictures {
 
-// A mesh's name as the tables write it: lower case, without its side ("Right humerus" is "humerus").
+// A mesh's name without its side, lower case: "Medial head of right gastrocnemius" is "medial head of gastrocnemius".
 std::string MeshNameKey(std::string_view englishName);
+// By the word "right" or "left" anywhere in the name.
+content::BodySide SideOfMeshName(std::string_view englishName);
 
-// The layers of every mesh name that the tables give, by their keys.
+// The layers of every mesh name that the tables give, lower case both as written and as a key.
 using NamedLayers = std::map<std::string, std::vector<LayerCode>, std::less<>>;
 NamedLayers LayersOfMeshNames(const content::Body& body);
 
-// The layers of a scanned mesh ("Right extensor pollicis longus"): those the tables give for its name without its
-// side, else one found by its words, else none.
+// The layers of a scanned mesh ("Right extensor pollicis longus"): those the tables give for its name, or for its key,
+// else one found by its words, else none.
 std::vector<LayerCode> ScanLayersOf(std::string_view englishName, const NamedLayers& named);
 
 // A mesh as the file has it: the name its header gives, its corners in the scan's millimetres, and triangles.
@@ -32,8 +34,17 @@ struct ScanMesh {
 // Throws std::runtime_error for a file that does not read as OBJ.
 ScanMesh ParseScanMesh(std::string_view obj);
 
-// Into the world: metres, Y up with the soles (the lowest point of the scan) at 0, facing -Z.
-Vec3 ScanToWorld(Vec3 scan, float lowestZ);
+// Where the tables measure from, in the scan's millimetres: the soles, its lowest point, and the plane of the heels,
+// the back of what lies within 50 mm of the soles.
+struct ScanOrigin {
+    float soles = 0;
+    float heels = 0;
+};
+ScanOrigin FindScanOrigin(std::span<const ScanMesh> meshes);
+
+// Into the world as the tables place the built-in body: metres, Y up with the soles at 0, facing -Z with the heels at
+// 0, the right side at -X.
+Vec3 ScanToWorld(Vec3 scan, ScanOrigin origin);
 
 // Every OBJ file of the archive that has triangles, each mesh with its normals, wound and lit from outside, and
 // coloured by its layers. Throws std::runtime_error when the archive cannot be read.

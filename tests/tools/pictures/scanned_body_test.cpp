@@ -37,10 +37,16 @@ TEST(ScannedBody, AMeshReadsWithItsNameCornersAndTriangles) {
     EXPECT_TRUE(ParseScanMesh("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n").name.empty());
 }
 
-TEST(ScannedBody, TheScansAxesBecomeOurs) {
+TEST(ScannedBody, TheScansAxesBecomeOursFromTheSolesAndTheHeels) {
+    // The heels are the back of what lies within 50 mm of the soles, not of the head or the buttocks above.
+    ScanMesh feet{.corners = {{-50, -90, -77}, {-50, -24, -40}, {-60, -30, -20}}};
+    ScanMesh head{.corners = {{0, 80, 1500}}};
+    const ScanOrigin origin = FindScanOrigin(std::vector{feet, head});
+    EXPECT_EQ(origin.soles, -77);
+    EXPECT_EQ(origin.heels, -24);
     // Right side at -X on both; the scan's Z up is our Y, its -Y forward our -Z; millimetres become metres.
-    EXPECT_EQ(ScanToWorld({-200, -100, 1500}, -77), Vec3(-0.2f, 1.577f, -0.1f));
-    EXPECT_EQ(ScanToWorld({0, 0, -77}, -77), Vec3(0));
+    EXPECT_EQ(ScanToWorld({-200, -124, 1423}, origin), Vec3(-0.2f, 1.5f, -0.1f));
+    EXPECT_EQ(ScanToWorld({0, -24, -77}, origin), Vec3(0));
 }
 
 TEST(ScannedBody, AMeshTakesTheLayerTheTablesGiveItsNameElseOneByItsWords) {
@@ -72,7 +78,14 @@ TEST(ScannedBody, AMeshTakesTheLayerTheTablesGiveItsNameElseOneByItsWords) {
         EXPECT_EQ(layers.empty() ? std::nullopt : std::optional(layers.front()), c.layer);
     }
     EXPECT_EQ(ScanLayersOf("Liver", named).size(), 2u);
+    EXPECT_EQ(
+        ScanLayersOf("Medial head of right gastrocnemius", {{"medial head of gastrocnemius", {LayerCode::Muscle}}}),
+        std::vector{LayerCode::Muscle});
     EXPECT_EQ(MeshNameKey("  Left Humerus "), "humerus");
+    EXPECT_EQ(MeshNameKey("Medial head of right  gastrocnemius"), "medial head of gastrocnemius");
+    EXPECT_EQ(SideOfMeshName("Medial head of right gastrocnemius"), content::BodySide::Right);
+    EXPECT_EQ(SideOfMeshName("Left ventricle"), content::BodySide::Left);
+    EXPECT_EQ(SideOfMeshName("Leftover"), content::BodySide::Midline);
 }
 
 TEST(ScannedBody, AnArchiveBecomesPartsStandingOnTheSolesAndLitFromOutside) {
@@ -98,9 +111,10 @@ TEST(ScannedBody, AnArchiveBecomesPartsStandingOnTheSolesAndLitFromOutside) {
 
     const Bounds femur = parts[1].mesh->LocalBounds(), heel = parts[0].mesh->LocalBounds();
     EXPECT_NEAR(heel.min.y, 0, 1e-6f);
+    EXPECT_NEAR(heel.max.z, 0, 1e-6f);
     EXPECT_NEAR(femur.Center().y, (400 + 97) / 1000.0f, 1e-5f);
     EXPECT_NEAR(femur.Center().x, -0.1f, 1e-6f);
-    EXPECT_NEAR(heel.Center().z, 0.05f, 1e-6f);
+    EXPECT_NEAR(femur.Center().z, -0.07f, 1e-6f);
     EXPECT_EQ(parts[1].layer, LayerCode::Bone);
     EXPECT_EQ(parts[1].color, content::LayerColor(std::vector{LayerCode::Bone}));
 
