@@ -119,7 +119,9 @@ std::shared_ptr<const Mesh> MeshFromOutside(std::vector<Vec3> corners, std::vect
     std::vector<Vertex> vertices(corners.size());
     for (std::size_t v = 0; v < corners.size(); ++v) {
         vertices[v].position = corners[v];
-        vertices[v].SetNormal(normals[v] != Vec3(0) ? normals[v] : kUp);
+        // The faces of a thin vessel are too small for Normalized, which takes them for none.
+        const float length = glm::length(normals[v]);
+        vertices[v].SetNormal(length > 0 ? normals[v] / length : kUp);
     }
     return std::make_shared<Mesh>(std::move(vertices), std::vector<MeshLevel>{{std::move(triangles), 0}});
 }

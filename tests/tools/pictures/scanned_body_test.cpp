@@ -93,11 +93,12 @@ TEST(ScannedBody, AnArchiveBecomesPartsStandingOnTheSolesAndLitFromOutside) {
     const std::filesystem::path archive = folder / "scan.zip";
     {
         const std::string files[] = {CubeObj("Right femur", {-100, 0, 400}, 50, false),
-                                     CubeObj("Heel", {0, 50, -77}, 20, true), "# English name : Nothing\n"};
+                                     CubeObj("Heel", {0, 50, -77}, 20, true), "# English name : Nothing\n",
+                                     CubeObj("Twig", {0, 0, 500}, 0.5f, false)};
         int failure = 0;
         zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &failure);
         ASSERT_NE(zip, nullptr);
-        for (int index = 0; index < 3; ++index) {
+        for (int index = 0; index < 4; ++index) {
             zip_source_t* source = zip_source_buffer(zip, files[index].data(), files[index].size(), 0);
             zip_file_add(zip, fmt::format("scan/FJ{}.obj", index).c_str(), source, 0);
         }
@@ -106,7 +107,7 @@ TEST(ScannedBody, AnArchiveBecomesPartsStandingOnTheSolesAndLitFromOutside) {
     }
     const NamedLayers named{{"femur", {LayerCode::Bone}}, {"heel", {LayerCode::Fascia}}};
     std::vector<BodyPart> parts = ReadScannedBody(archive, named);
-    ASSERT_EQ(parts.size(), 2u) << "a file without triangles is left out";
+    ASSERT_EQ(parts.size(), 3u) << "a file without triangles is left out";
     std::ranges::sort(parts, {}, &BodyPart::name);
 
     const Bounds femur = parts[1].mesh->LocalBounds(), heel = parts[0].mesh->LocalBounds();
@@ -118,8 +119,8 @@ TEST(ScannedBody, AnArchiveBecomesPartsStandingOnTheSolesAndLitFromOutside) {
     EXPECT_EQ(parts[1].layer, LayerCode::Bone);
     EXPECT_EQ(parts[1].color, content::LayerColor(std::vector{LayerCode::Bone}));
 
-    // Both cubes face out, the one wound inside out too: every normal, and the cross product of every triangle that
-    // the renderer takes for its front, point away from the middle.
+    // The cubes face out, the one wound inside out and the millimetre one too: every normal, and the cross product of
+    // every triangle that the renderer takes for its front, point away from the middle.
     for (const BodyPart& part : parts) {
         SCOPED_TRACE(part.name);
         const Vec3 middle = part.mesh->LocalBounds().Center();
