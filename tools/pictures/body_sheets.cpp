@@ -53,13 +53,16 @@ Image BodySheet(content::PictureStudio& studio, std::span<const content::Picture
 
 Image ComparisonSheet(content::PictureStudio& studio, std::span<const content::PicturePart> ours,
                       std::span<const content::PicturePart> theirs, const Bounds& frame, const std::string& credit) {
+    // Room below the feet for the captions, which would otherwise stand over them.
+    Bounds below = frame;
+    below.min.y -= frame.Size().y * 0.08f;
     std::vector<Image> views;
     for (const Viewpoint viewpoint : kSheetViews) {
         const std::string_view view = ViewName(viewpoint);
         views.push_back(studio.Render(
-            ours, {.viewpoint = viewpoint, .bounds = frame, .caption = fmt::format("Built-in body, {}", view)}));
+            ours, {.viewpoint = viewpoint, .bounds = below, .caption = fmt::format("Built-in body, {}", view)}));
         views.push_back(studio.Render(
-            theirs, {.viewpoint = viewpoint, .bounds = frame, .caption = fmt::format("Scan, {}. {}", view, credit)}));
+            theirs, {.viewpoint = viewpoint, .bounds = below, .caption = fmt::format("Scan, {}. {}", view, credit)}));
     }
     return content::SideBySide(views, kGap, kSheetBackground);
 }

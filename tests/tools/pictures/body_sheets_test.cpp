@@ -17,9 +17,9 @@ const Bounds kFrame{{-0.4f, 0.7f, -0.4f}, {0.4f, 1.3f, 0.4f}};
 bool IsRed(Pixel p) {
     return p.r > 100 && p.g < 80 && p.b < 80;
 }
-// Warm, unlike the background and the grey of a caption.
+// Warm and yellowish, unlike the background, the grey of a caption and the pale rim of a red part.
 bool IsIvory(Pixel p) {
-    return p.r > 90 && p.r > p.b + 12 && p.g * 20 > p.r * 17 && p.b * 10 > p.r * 7;
+    return p.r > 90 && p.r > p.b + 12 && p.g > p.b + 8 && p.g * 20 > p.r * 17 && p.b * 10 > p.r * 7;
 }
 
 // Where pixels of a kind show across one view of a sheet, in shares of the view's width; none when there are few.
