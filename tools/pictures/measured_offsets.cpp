@@ -46,14 +46,18 @@ std::vector<StructureOffset> MeasureOffsets(const content::Body& body, std::span
 }
 
 std::string OffsetTable(std::span<const StructureOffset> offsets) {
-    std::string table = fmt::format("{:<52} {:<10} {:>6} {:>6} {:>6} {:>6}   {:>5} {:>5} {:>5}\n", "structure", "layer",
-                                    "off", "out", "up", "fwd", "wide", "tall", "deep");
+    std::string table =
+        fmt::format("{:<52} {:<10} {:>5} {:>5} {:>5} {:>5} {:>5} {:>5}   {:>5} {:>5} {:>5}\n", "structure", "layer",
+                    "off", "out", "up", "fwd", "top", "foot", "wide", "tall", "deep");
     for (const StructureOffset& offset : offsets) {
         const Vec3 shift = offset.Shift() * 1000.0f, scale = offset.Scale();
         const float outward = offset.side == content::BodySide::Right ? -shift.x : shift.x;
-        table += fmt::format("{:<52} {:<10} {:>6.0f} {:>6.0f} {:>6.0f} {:>6.0f}   {:>5.2f} {:>5.2f} {:>5.2f}\n",
-                             offset.name, LayerCodeText(offset.layer), glm::length(shift), outward, shift.y, -shift.z,
-                             scale.x, scale.y, scale.z);
+        const float top = (offset.ours.max.y - offset.scan.max.y) * 1000,
+                    foot = (offset.ours.min.y - offset.scan.min.y) * 1000;
+        table += fmt::format(
+            "{:<52} {:<10} {:>5.0f} {:>5.0f} {:>5.0f} {:>5.0f} {:>5.0f} {:>5.0f}   {:>5.2f} {:>5.2f} {:>5.2f}\n",
+            offset.name, LayerCodeText(offset.layer), glm::length(shift), outward, shift.y, -shift.z, top, foot,
+            scale.x, scale.y, scale.z);
     }
     return table;
 }

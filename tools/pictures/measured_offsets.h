@@ -26,7 +26,8 @@ std::vector<StructureOffset> MeasureOffsets(const content::Body& body, std::span
                                             std::span<const BodyPart> scan);
 
 // A table of the offsets in millimetres, a line each, for people to read: how far ours is off, away from the midline
-// (toward the body's left for a midline structure), up and forward, then its width, height and depth over the scan's.
+// (toward the body's left for a midline structure), up and forward; how much higher its top and its lowest point are;
+// then its width, height and depth over the scan's.
 std::string OffsetTable(std::span<const StructureOffset> offsets);
 
 } // namespace soma::pictures

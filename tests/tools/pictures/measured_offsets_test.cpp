@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace soma::pictures {
 namespace {
 
@@ -40,11 +42,17 @@ TEST(MeasuredOffsets, EachStructureMeetsTheMeshesItNamesOnItsOwnSide) {
     EXPECT_NEAR(offsets[2].Scale().x, 0.12f / 0.12f, 0.02f);
     EXPECT_NEAR(offsets[2].Scale().y, 0.12f / 0.06f, 0.05f);
 
-    // The table speaks of the right femur as 10 mm toward the midline, not toward the body's left.
-    const std::string table = OffsetTable(offsets);
-    const std::size_t right = table.find("Femur (r)");
-    ASSERT_NE(right, std::string::npos);
-    EXPECT_NE(table.substr(right, table.find('\n', right) - right).find(" -10 "), std::string::npos) << table;
+    // The table speaks of the right femur as 10 mm toward the midline, not toward the body's left, and of the left
+    // one as 40 mm high from top to foot.
+    const auto numbers = [table = OffsetTable(offsets)](std::string_view name) {
+        std::istringstream line(table.substr(table.find(name) + name.size()));
+        std::string layer;
+        std::vector<int> read(6);
+        line >> layer >> read[0] >> read[1] >> read[2] >> read[3] >> read[4] >> read[5];
+        return read;
+    };
+    EXPECT_EQ(numbers("Femur (r)"), (std::vector{10, -10, 0, 0, 0, 0}));
+    EXPECT_EQ(numbers("Femur (l)"), (std::vector{40, 0, 40, 0, 40, 40}));
 }
 
 } // namespace
