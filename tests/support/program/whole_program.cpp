@@ -2,13 +2,24 @@
 
 #include "app/installers.h"
 #include "engine/io/files.h"
+#include "tools/content/content_build.h"
+#include "tools/content/surface_maker.h"
 
 namespace soma {
 
 WholeProgram::WholeProgram(WholeProgramOptions options) : options(options) {
-    files::CreateFolders(contentFolder);
-    // No body yet: the launch needs only a catalogue to read.
-    PackageWriter(contentFolder).WriteCatalogue();
+    files::CreateFolders(packagesFolder);
+    if (options.testBody) {
+        const content::BuildResult built = content::BuildContent({.data = SourceFolder() / "tests/data/body",
+                                                                  .output = contentFolder,
+                                                                  .surfaces = content::MakeShapeSurfaces,
+                                                                  .speech = false});
+        if (built.outcome != content::BuildOutcome::Built)
+            throw std::runtime_error("The test body did not build: " + text::Join(built.faults, "; "));
+    } else {
+        // No body: the launch needs only a catalogue to read.
+        PackageWriter(packagesFolder).WriteCatalogue();
+    }
     RestartBackend();
 }
 
@@ -58,8 +69,8 @@ std::string WholeProgram::LastCode(std::string_view email) {
 void WholeProgram::StartProgram() {
     engine.emplace(clock, EngineOptions{.window = {.title = "Soma", .size = {1280, 800}, .offScreen = true},
                                         .data = {folder / "data"},
-                                        .contentFolder = contentFolder,
-                                        .resourceFolders = {SourceFolder() / "assets"}});
+                                        .contentFolder = packagesFolder,
+                                        .resourceFolders = {SourceFolder() / "assets", contentFolder}});
     driver.emplace(engine->loop, clock);
     // As the program's main composes it.
     InstallProgram(engine->services);

@@ -12,6 +12,8 @@ namespace soma {
 struct WholeProgramOptions {
     // Whether each run starts the launch, as the program does, or only its services.
     bool launch = true;
+    // Whether the content is the small test body that tests/data holds, built by the content tool, or no body at all.
+    bool testBody = false;
 };
 
 class WholeProgram {
@@ -46,8 +48,9 @@ public:
     std::string LastCode(std::string_view email);
 
     TemporaryFolder folder;
-    // Where a test puts the content packages it needs.
+    // What the content tool writes: the tables, and the packages in a folder below.
     std::filesystem::path contentFolder = folder / "content";
+    std::filesystem::path packagesFolder = contentFolder / "packages";
     ManualClock clock;
 
 private:
