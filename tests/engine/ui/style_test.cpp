@@ -58,6 +58,15 @@ TEST(StyleValues, ShorthandsSpreadOverSidesAndCornersAsInCss) {
     // A value that is refused leaves the style as it was.
     EXPECT_FALSE(ApplyProperty(style, "padding", "1px 2px 3px 4px 5px"));
     EXPECT_EQ(style.padding.top, Length::Px(4));
+    EXPECT_FALSE(ApplyProperty(style, "border", "3px dotted #00ff00"));
+    EXPECT_EQ(style.borderWidth.bottom, 2);
+    EXPECT_EQ(style.borderColor.bottom, Color::FromHex(0xFF0000));
+    for (const std::string_view size : {"0", "-2px"}) {
+        EXPECT_FALSE(ApplyProperty(style, "font-size", size));
+        EXPECT_EQ(style.fontSize, 14);
+    }
+    EXPECT_FALSE(ApplyProperty(style, "flex", "1 -1"));
+    EXPECT_EQ(style.flexShrink, 1);
 }
 
 TEST(StyleSheets, NameTheFileAndLineOfTheirFirstFault) {

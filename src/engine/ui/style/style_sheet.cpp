@@ -285,7 +285,7 @@ void StyleSheet::CandidatesFor(const Element& element, std::vector<const StyleRu
         for (const int index : indices)
             candidates.push_back(&rules[index]);
     };
-    const auto addFrom = [&](const auto& map, const std::string& key) {
+    const auto addFrom = [&](const RuleIndex& map, std::string_view key) {
         if (const auto found = map.find(key); found != map.end())
             add(found->second);
     };
@@ -293,7 +293,7 @@ void StyleSheet::CandidatesFor(const Element& element, std::vector<const StyleRu
         addFrom(byName, element.Name());
     for (const std::string& name : element.Classes())
         addFrom(byClass, name);
-    addFrom(byType, std::string(element.TypeName()));
+    addFrom(byType, element.TypeName());
     add(universal);
 }
 

@@ -94,8 +94,15 @@ public:
 private:
     std::string file;
     std::vector<StyleRule> rules;
+    // Looks a std::string key up by a string_view, without making a string of it.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    using RuleIndex = std::unordered_map<std::string, std::vector<int>, KeyHash, std::equal_to<>>;
+
     // Rule indices by the last step's name, first class, or type; and those with none of these.
-    std::unordered_map<std::string, std::vector<int>> byName, byClass, byType;
+    RuleIndex byName, byClass, byType;
     std::vector<int> universal;
     // The steps that test states, as indices of a rule and of its step.
     std::vector<std::pair<int, int>> stateSteps;
