@@ -17,6 +17,7 @@
 #include "content/model/part_content_opener.h"
 #include "content/textures/texture_loader.h"
 #include "engine/core/container.h"
+#include "news/loading/content_loading_presenter.h"
 #include "services/analytics/analytics_service.h"
 #include "services/analytics/analytics_sink.h"
 #include "services/analytics/usage_time_tracker.h"
@@ -133,6 +134,7 @@ ScreenRegistry MakeScreenRegistry() {
     registry.Add(ScreenRegistry::DescribeOverlay<RandomEntryWidget>("framework/busy_overlay"));
     registry.Add(ScreenRegistry::DescribeOverlay<PopupDialog>("framework/popup_dialog"));
     registry.Add(ScreenRegistry::DescribeOverlay<ConfirmDialogView>("framework/confirm_dialog"));
+    registry.Add(ScreenRegistry::DescribeScreen<ContentLoadingView, ContentLoadingPresenter>("news/content_loading"));
     return registry;
 }
 
@@ -147,6 +149,7 @@ void InstallScreens(Container& container) {
     container.Bind<BusyOverlay>().As<ILoadingScreen>();
     container.Bind<TermRouteAliases>().As<IRouteAliases>();
     container.Bind<NavigationService>().As<INavigationService>();
+    container.Bind<LoadingHintsProvider>().As<ILoadingHints>();
     container.Bind<WindowControls>();
 }
 

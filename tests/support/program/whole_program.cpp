@@ -56,13 +56,20 @@ std::string WholeProgram::LastCode(std::string_view email) {
 }
 
 void WholeProgram::StartProgram() {
+    std::vector<std::filesystem::path> resources = options.resourceFolders;
+    resources.push_back(SourceFolder() / "assets");
     engine.emplace(clock, EngineOptions{.window = {.title = "Soma", .size = {1280, 800}, .offScreen = true},
                                         .data = {folder / "data"},
                                         .contentFolder = contentFolder,
-                                        .resourceFolders = {SourceFolder() / "assets"}});
+                                        .resourceFolders = std::move(resources)});
     driver.emplace(engine->loop, clock);
+    uiDriver.emplace(engine->ui, ui::UiDriver::Hooks{.send = [this](InputEvent event) { engine->ui.HandleInput(event); },
+                                                     .frame = [this] { driver->RunFrames(1); },
+                                                     .picture = [this] { return engine->compositor.Screenshot(); }});
     // As the program's main composes it.
     InstallProgram(engine->services);
+    if (options.install)
+        options.install(engine->services);
     if (options.launch)
         launch = soma::StartProgram(engine->services);
     else
@@ -72,6 +79,7 @@ void WholeProgram::StartProgram() {
 void WholeProgram::StopProgram() {
     // The engine announces the quit as it goes.
     launch = {};
+    uiDriver.reset();
     driver.reset();
     engine.reset();
 }
