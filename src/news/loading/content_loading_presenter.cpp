@@ -188,8 +188,8 @@ void ContentLoadingPresenter::HandleModelLoaded(const ModelLoadResult& result) {
         return;
     }
     const ScreenKey viewer = ScreenKey::Of<ViewerView>();
-    const bool viewerBuilt = std::ranges::any_of(
-        screens.All(), [&](const ScreenDescriptor& screen) { return screen.View() == viewer; });
+    const bool viewerBuilt =
+        std::ranges::any_of(screens.All(), [&](const ScreenDescriptor& screen) { return screen.View() == viewer; });
     if (!viewerBuilt) {
         // The model stays loaded for when the viewer comes; the user goes back to where the request came from.
         log.Info("The model '{}' is loaded, and this build has no viewer to show it", result.key);

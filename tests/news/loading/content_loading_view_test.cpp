@@ -46,8 +46,8 @@ struct LoadingView : Test, ui::UiHarness {
 };
 
 TEST_F(LoadingView, MarksTheStepOfEachShareOfTheBar) {
-    const std::pair<float, int> cases[] = {{0.0f, 0}, {0.09f, 0}, {0.1f, 1}, {0.29f, 1}, {0.3f, 2}, {0.59f, 2},
-                                           {0.6f, 3}, {0.79f, 3}, {0.8f, 4},  {1.0f, 4}};
+    const std::pair<float, int> cases[] = {{0.0f, 0},  {0.09f, 0}, {0.1f, 1},  {0.29f, 1}, {0.3f, 2},
+                                           {0.59f, 2}, {0.6f, 3},  {0.79f, 3}, {0.8f, 4},  {1.0f, 4}};
     for (const auto& [value, step] : cases)
         EXPECT_EQ(ContentLoadingView::StepOf(value), step) << value;
 

@@ -63,9 +63,10 @@ void WholeProgram::StartProgram() {
                                         .contentFolder = contentFolder,
                                         .resourceFolders = std::move(resources)});
     driver.emplace(engine->loop, clock);
-    uiDriver.emplace(engine->ui, ui::UiDriver::Hooks{.send = [this](InputEvent event) { engine->ui.HandleInput(event); },
-                                                     .frame = [this] { driver->RunFrames(1); },
-                                                     .picture = [this] { return engine->compositor.Screenshot(); }});
+    uiDriver.emplace(engine->ui,
+                     ui::UiDriver::Hooks{.send = [this](InputEvent event) { engine->ui.HandleInput(event); },
+                                         .frame = [this] { driver->RunFrames(1); },
+                                         .picture = [this] { return engine->compositor.Screenshot(); }});
     // As the program's main composes it.
     InstallProgram(engine->services);
     if (options.install)
