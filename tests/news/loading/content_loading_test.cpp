@@ -1,12 +1,10 @@
 // The content-loading screen in the whole program: it loads a small model with its progress on screen and opens the
 // viewer with the request's payload, returns when asked to or when there is no viewer, and after a failed load goes
 // back with the error shown.
-#include "app/installers.h"
-#include "engine/io/files.h"
 #include "engine/ui/label.h"
 #include "news/loading/content_loading_presenter.h"
 #include "tests/support/ball.h"
-#include "tests/support/program/whole_program.h"
+#include "tests/support/program/stand_in_screens.h"
 #include "ui/navigation_service.h"
 #include "ui/popup_service.h"
 
@@ -14,68 +12,12 @@
 
 namespace soma {
 
-// Where the loading screen comes from and where it leads.
-class HomeView final : public ScreenView {
-public:
-    using ScreenView::ScreenView;
-};
-class ViewerView final : public ScreenView {
-public:
-    using ScreenView::ScreenView;
-};
-
 namespace {
 
 using namespace testing;
 
-template <class View>
-class PlainPresenter final : public ScreenPresenter {
-public:
-    PlainPresenter(View& view, INavigationService& navigation, ILogService& log)
-        : ScreenPresenter(navigation, log), view(view) {}
-    void OnNavigatedTo(const ScreenArgs& args) override {
-        opened.push_back(args);
-        view.Show();
-    }
-    void OnNavigatedFrom() override { view.Hide(); }
-
-    inline static std::vector<ScreenArgs> opened;
-    View& view;
-};
-
-struct TestScreens {
-    TestScreens() {
-        for (const std::string_view name : {"home", "viewer"})
-            files::Replace(resources / fmt::format("ui/test/{}.xml", name),
-                           fmt::format(R"(<Document><Style src="ui/theme/tokens.css"/>
-    <Container class="page" style="flex-grow: 1; background-color: var(--background);"><Label name="title" text="{}"/>
-    </Container></Document>)",
-                                       name));
-        PlainPresenter<HomeView>::opened.clear();
-        PlainPresenter<ViewerView>::opened.clear();
-    }
-
-    inline static bool withViewer = true;
-    TemporaryFolder resources;
-};
-
-WholeProgramOptions Options(const TestScreens& screens) {
-    return {.install =
-                [](Container& container) {
-                    ScreenRegistry registry = MakeScreenRegistry();
-                    registry.Add(ScreenRegistry::DescribeScreen<HomeView, PlainPresenter<HomeView>>("test/home", false,
-                                                                                                    kMainScreen));
-                    if (TestScreens::withViewer)
-                        registry.Add(
-                            ScreenRegistry::DescribeScreen<ViewerView, PlainPresenter<ViewerView>>("test/viewer"));
-                    container.BindValue(std::move(registry));
-                },
-            .resourceFolders = {screens.resources.Path()}};
-}
-
-struct LoadingProgram : Test, TestScreens, WholeProgram {
-    LoadingProgram() : WholeProgram(Options(*this)) {
-        TestScreens::withViewer = true;
+struct LoadingProgram : Test, StandInScreens, WholeProgram {
+    LoadingProgram() : WholeProgram(Options()) {
         Restart([&] {
             PackageWriter writer(contentFolder);
             const auto ball = [](const char* name, Vec3 at, std::vector<std::string> labels) {
@@ -154,8 +96,8 @@ TEST_F(LoadingProgram, LoadsTheModelWithItsProgressShownAndOpensTheViewerWithThe
     EXPECT_THAT(seen.statuses, IsSupersetOf({"Getting the model ready", "Putting it together"}));
 
     EXPECT_EQ(TopName(), "ViewerView");
-    ASSERT_EQ(PlainPresenter<ViewerView>::opened.size(), 1u);
-    const ScreenArgs& args = PlainPresenter<ViewerView>::opened.front();
+    ASSERT_EQ(StandInPresenter<ViewerView>::opened.size(), 1u);
+    const ScreenArgs& args = StandInPresenter<ViewerView>::opened.front();
     ASSERT_EQ(args.size(), 1u);
     EXPECT_EQ(std::any_cast<std::string>(args[0]), "from the test");
 
@@ -177,7 +119,7 @@ TEST_F(LoadingProgram, ReturnsAfterTheLoadWhenAskedAndMarksAResetView) {
         Follow();
         Frames().RunFor(1s);
         EXPECT_EQ(TopName(), "HomeView");
-        EXPECT_THAT(PlainPresenter<ViewerView>::opened, IsEmpty());
+        EXPECT_THAT(StandInPresenter<ViewerView>::opened, IsEmpty());
     };
     // Six arguments never reset the view, whatever the sixth holds.
     loadAndReturn({std::string("bone_arm(r)"), std::any(), true, true, true, true});
@@ -188,7 +130,7 @@ TEST_F(LoadingProgram, ReturnsAfterTheLoadWhenAskedAndMarksAResetView) {
 }
 
 TEST_F(LoadingProgram, WithoutAViewerGoesBackWithTheModelLoaded) {
-    TestScreens::withViewer = false;
+    StandInScreens::withViewer = false;
     Restart();
     Frames().RunUntil([&] { return TopName() == "HomeView"; }, 120s);
     Get<INavigationService>().Open<ContentLoadingView>({std::string("bone_cartilage_arm(r)")});
