@@ -159,7 +159,8 @@ Task<> ContentLoadingPresenter::StartAsync(ScreenArgs args) {
     if (failure) {
         // Back first: going back closes an open pop-up, and the message must stay.
         GoBackOrHome();
-        popups.ShowMessage(LocalizeOr(kLoadErrorKey, kLoadErrorText));
+        popups.ShowTitledMessage(LocalizeOr(kLoadErrorKey, kLoadErrorText),
+                                 LocalizeOr(kLoadErrorTitleKey, kLoadErrorTitle));
     }
 }
 

@@ -33,6 +33,8 @@ public:
     static constexpr std::string_view kFirstStatusText = "Getting the model ready";
     static constexpr std::string_view kReadyStatusKey = "loading.status.ready";
     static constexpr std::string_view kReadyStatusText = "The model is ready";
+    static constexpr std::string_view kLoadErrorTitleKey = "loading.error.title";
+    static constexpr std::string_view kLoadErrorTitle = "The model did not load";
     static constexpr std::string_view kLoadErrorKey = "loading.error.model";
     static constexpr std::string_view kLoadErrorText =
         "The model could not be loaded. Check your connection and try again.";

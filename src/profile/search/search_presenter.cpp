@@ -46,6 +46,11 @@ SearchPresenter::SearchPresenter(SearchView& view, INavigationService& navigatio
     connections += view.resultClicked.Connect(
         [this](const std::string& target, const std::string& key) { OnResultClicked(target, key); });
     connections += view.backRequested.Connect([this] { GoBackOrHome(); });
+    // The header and the sides follow the language.
+    connections += localization.languageChanged.Connect([this] {
+        if (this->view.IsShowing())
+            Search(query);
+    });
     catalogue = resources.LoadJson<ViewerCatalogue>(kViewerCataloguePath);
     if (!catalogue)
         this->log.Error("The catalogue of models '{}' is missing: the search finds nothing", kViewerCataloguePath);

@@ -150,6 +150,8 @@ TEST_F(LoadingProgram, AFailedLoadGoesBackAndShowsWhyInTheLanguage) {
     Frames().RunFor(1s);
     EXPECT_EQ(TopName(), "HomeView");
     EXPECT_THAT(Message(), HasSubstr("Не удалось загрузить модель"));
+    EXPECT_EQ(Get<PopupService>().MessageDialog()->FindElement<ui::Label>("popup-title")->Text(),
+              "Модель не загрузилась");
     EXPECT_THAT(Frames().errors, Contains(HasSubstr("vein_leg(l)")));
     Ui().SaveScreenshot("loading-failed-ru");
 

@@ -115,6 +115,14 @@ TEST_F(SearchProgram, FindsByTheLatinNameInTheCatalogueAndElseByTheEnglishName) 
     EXPECT_THAT(Rows(), ElementsAre("<b>Femur</b> (r)", "<b>Femur</b> (l)"));
     Query("thigh");
     EXPECT_THAT(Rows(), ElementsAre("<b>Thigh</b> bone, right", "<b>Thigh</b> bone, left"));
+    // In another language the rows are made again under a header in it.
+    Get<ILocalizationService>().SetLanguage("de");
+    const auto header = [&] {
+        return Ui().Find(SearchView::kResultsName)->FindAll<ui::Label>({.className = SearchView::kHeaderClass});
+    };
+    ASSERT_EQ(header().size(), 1u);
+    EXPECT_EQ(header().front()->Text(), "Strukturen");
+    EXPECT_EQ(Rows().size(), 2u);
 
     // Nothing found, blanks and the other kinds of result.
     Query("stapes");
@@ -186,6 +194,9 @@ TEST_F(SearchProgram, IsPhotographedInEveryLook) {
                 Frames().RunFor(1s);
                 const std::string look =
                     fmt::format("{}-{}-{}x{}", theme == Theme::Dark ? "dark" : "light", language, size.x, size.y);
+                dynamic_cast<ui::TextField*>(Ui().Find(SearchView::kQueryName))->SetValue("");
+                Frames().RunFor(0.5s);
+                EXPECT_EQ(View().CurrentState(), SearchView::State::None);
                 Ui().SaveScreenshot(fmt::format("search-idle-{}", look));
                 Query(language == "ru" ? "кость" : "femur");
                 Ui().SaveScreenshot(fmt::format("search-results-{}", look));
