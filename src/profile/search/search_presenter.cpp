@@ -33,6 +33,14 @@ std::size_t NameCount(const CatalogueEntry& entry) {
     return entry.ids.empty() ? std::numeric_limits<std::size_t>::max() : entry.ids.size();
 }
 
+// A landmark's record is named "<host>_<label>"; it reads as "<label>, <host>".
+std::string DisplayName(std::string_view name) {
+    const std::size_t separator = name.find(kKeySeparator);
+    if (separator == name.npos)
+        return std::string(name);
+    return fmt::format("{}, {}", name.substr(separator + 1), name.substr(0, separator));
+}
+
 } // namespace
 
 SearchPresenter::SearchPresenter(SearchView& view, INavigationService& navigation, ILogService& log,
@@ -129,7 +137,7 @@ void SearchPresenter::Search(std::string text) {
         for (const SearchHit& hit : hits) {
             if (rowCount >= kMaxRows)
                 break;
-            AddResult(HighlightMatches(hit.name, trimmed), hit.target, hit.name);
+            AddResult(HighlightMatches(DisplayName(hit.name), trimmed), hit.target, hit.name);
         }
         if (hits.empty())
             SearchTerms(kLanguageB);

@@ -22,7 +22,7 @@ constexpr int kPointCount = 160;
 
 ViewerCatalogue Catalogue() {
     ViewerCatalogue catalogue;
-    std::vector<std::string> body{"Femur (r)", "Femur (l)", "Humerus (r)"};
+    std::vector<std::string> body{"Femur (r)", "Femur (l)", "Humerus (r)", "Femur (r)_Caput femoris"};
     for (int point = 1; point <= kPointCount; ++point)
         body.push_back(fmt::format("Point {}", point));
     catalogue.entries = {{"bone_body", body},
@@ -112,7 +112,8 @@ TEST_F(SearchProgram, FindsAStructureByItsRussianNameAndOpensItsModelOnIt) {
 
 TEST_F(SearchProgram, FindsByTheLatinNameInTheCatalogueAndElseByTheEnglishName) {
     Query("FEMUR");
-    EXPECT_THAT(Rows(), ElementsAre("<b>Femur</b> (r)", "<b>Femur</b> (l)"));
+    // A landmark reads by its own name first.
+    EXPECT_THAT(Rows(), ElementsAre("Caput femoris, <b>Femur</b> (r)", "<b>Femur</b> (r)", "<b>Femur</b> (l)"));
     Query("thigh");
     EXPECT_THAT(Rows(), ElementsAre("<b>Thigh</b> bone, right", "<b>Thigh</b> bone, left"));
     // In another language the rows are made again under a header in it.
@@ -135,7 +136,7 @@ TEST_F(SearchProgram, FindsByTheLatinNameInTheCatalogueAndElseByTheEnglishName) 
     ASSERT_TRUE(Ui().Click("search-mode-1"));
     EXPECT_EQ(View().CurrentState(), SearchView::State::NothingFound);
     ASSERT_TRUE(Ui().Click("search-mode-0"));
-    EXPECT_EQ(Rows().size(), 2u);
+    EXPECT_EQ(Rows().size(), 3u);
 
     // Back leads home, and the search opens afresh.
     ASSERT_TRUE(Ui().Click(SearchView::kBackName));
@@ -154,6 +155,39 @@ TEST_F(SearchProgram, ShowsAtMostItsLimitOfRowsAndEscapesNames) {
     EXPECT_EQ(rows.front(), "<b>Точка</b> &lt;1&gt;");
 }
 
+// Over the content that soma-content built, when the checkout has it.
+struct BuiltContentSearch : Test, StandInScreens, WholeProgram {
+    static WholeProgramOptions WithContent(const StandInScreens& screens) {
+        WholeProgramOptions options = screens.Options();
+        options.resourceFolders.push_back(BuiltContent());
+        return options;
+    }
+    static std::filesystem::path BuiltContent() { return SourceFolder() / "build" / "content"; }
+
+    BuiltContentSearch() : WholeProgram(WithContent(*this)) {
+        Frames().RunUntil([&] { return Launch().IsDone(); }, 120s);
+        Get<INavigationService>().Open<SearchView>();
+        Frames().RunFor(1s);
+    }
+    std::vector<std::string> Find(std::string_view text) {
+        auto* field = dynamic_cast<ui::TextField*>(Ui().Find(SearchView::kQueryName));
+        field->SetValue(std::string(text));
+        Frames().RunFor(0.5s);
+        std::vector<std::string> texts;
+        for (ui::Element* row : Ui().Find(SearchView::kResultsName)->FindAll({.className = SearchView::kRowClass}))
+            texts.push_back(row->FindAll<ui::Label>({.className = "search-row-text"}).front()->Text());
+        return texts;
+    }
+};
+
+TEST_F(BuiltContentSearch, FindsTheThighBoneByItsRussianAndItsLatinName) {
+    if (!std::filesystem::exists(BuiltContent() / kViewerCataloguePath))
+        GTEST_SKIP() << "soma-content has not built the content";
+    EXPECT_THAT(Find("бедр"), Contains("<b>Бедр</b>енная кость, правая"));
+    EXPECT_THAT(Find("femur"), Contains("<b>Femur</b> (l)"));
+    Ui().SaveScreenshot("search-built-content-en");
+}
+
 TEST(SearchMatches, AreMarkedInTheirOwnCaseAndTheRestIsEscaped) {
     const std::tuple<std::string_view, std::string_view, std::string_view> cases[] = {
         {"Musculus sartorius", "us", "M<b>us</b>cul<b>us</b> sartori<b>us</b>"},
@@ -168,11 +202,13 @@ TEST(SearchMatches, AreMarkedInTheirOwnCaseAndTheRestIsEscaped) {
 
 TEST(SearchCatalogue, LeadsEachNameOnceToItsSmallestModelAndMovesItsRowWhenAModelIsSmaller) {
     const auto hits = SearchPresenter::FindInCatalogue(Catalogue(), "femur");
-    ASSERT_EQ(hits.size(), 2u);
-    EXPECT_EQ(hits[0].name, "Femur (r)");
-    EXPECT_EQ(hits[0].target, "bone_leg(r)");
-    EXPECT_EQ(hits[1].name, "Femur (l)");
-    EXPECT_EQ(hits[1].target, "bone_leg(l)");
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].name, "Femur (r)_Caput femoris");
+    EXPECT_EQ(hits[0].target, "bone_body");
+    EXPECT_EQ(hits[1].name, "Femur (r)");
+    EXPECT_EQ(hits[1].target, "bone_leg(r)");
+    EXPECT_EQ(hits[2].name, "Femur (l)");
+    EXPECT_EQ(hits[2].target, "bone_leg(l)");
 
     // Names that differ only in case are one row; a model as large as the first keeps it.
     ViewerCatalogue same;
