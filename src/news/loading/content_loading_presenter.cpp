@@ -55,8 +55,9 @@ ContentLoadingPresenter::ContentLoadingPresenter(ContentLoadingView& view, INavi
                                                  ILogService& log, IModelLoader& loader, ICurrentModelKey& currentKey,
                                                  ILoadingHints& hints, IPopupService& popups,
                                                  ILocalizationService& localization, OneShotFlag& oneShot,
-                                                 const ScreenRegistry& screens, ICameraController* camera,
-                                                 IPivotProvider* pivot, IModelFraming* framing)
+                                                 const ScreenRegistry& screens, IUserSettings* settings,
+                                                 ICameraController* camera, IPivotProvider* pivot,
+                                                 IModelFraming* framing)
     : ScreenPresenter(navigation, log),
       view(view),
       loader(loader),
@@ -66,6 +67,7 @@ ContentLoadingPresenter::ContentLoadingPresenter(ContentLoadingView& view, INavi
       localization(localization),
       oneShot(oneShot),
       screens(screens),
+      settings(settings),
       camera(camera),
       pivot(pivot),
       framing(framing),
@@ -116,7 +118,8 @@ void ContentLoadingPresenter::StartLoadingScreen() {
     if (loadingShown || !viewHandle)
         return;
     loadingShown = true;
-    view.SetHints(hints.GetHints());
+    // The user may have turned the hints off in the settings.
+    view.SetHints(!settings || settings->Values().showHints ? hints.GetHints() : std::vector<std::string>());
     view.ShowView();
     view.ResetProgress();
 }

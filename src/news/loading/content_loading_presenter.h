@@ -43,8 +43,8 @@ public:
     ContentLoadingPresenter(ContentLoadingView& view, INavigationService& navigation, ILogService& log,
                             IModelLoader& loader, ICurrentModelKey& currentKey, ILoadingHints& hints,
                             IPopupService& popups, ILocalizationService& localization, OneShotFlag& oneShot,
-                            const ScreenRegistry& screens, ICameraController* camera, IPivotProvider* pivot,
-                            IModelFraming* framing);
+                            const ScreenRegistry& screens, IUserSettings* settings, ICameraController* camera,
+                            IPivotProvider* pivot, IModelFraming* framing);
 
     void OnNavigatedTo(const ScreenArgs& args) override;
     void OnNavigatedFrom() override;
@@ -72,6 +72,7 @@ private:
     ILocalizationService& localization;
     OneShotFlag& oneShot;
     const ScreenRegistry& screens;
+    IUserSettings* settings;
     ICameraController* camera;
     IPivotProvider* pivot;
     IModelFraming* framing;

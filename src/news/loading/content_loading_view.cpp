@@ -101,6 +101,9 @@ void ContentLoadingView::ShowView() {
     }
 
     ResetProgress();
+    // Without hints their card is left out rather than shown empty.
+    if (ui::Element* card = FindElement(kHintCardName))
+        card->SetDisplayed(!hints.empty());
     if (hint && !hints.empty()) {
         ShowRandomHint();
         hint->SetOpacity(1);

@@ -1,6 +1,7 @@
 // The content-loading screen's view: a progress bar with five step markers, a status line and one loading hint at a
-// time. While real progress stalls for 3 s it fills the bar towards the end on its own, and real progress takes over
-// again as soon as it comes. It shows and hides at once, without the screens' fade. Main thread only.
+// time, unless hints are off. While real progress stalls for 3 s it fills the bar towards the end on its own, and real
+// progress takes over again as soon as it comes. It shows and hides at once, without the screens' fade. Main thread
+// only.
 #pragma once
 
 #include "engine/core/random.h"
@@ -27,6 +28,7 @@ public:
     static constexpr std::string_view kFillName = "loading-fill";
     static constexpr std::string_view kStatusName = "loading-status";
     static constexpr std::string_view kHintName = "loading-hint";
+    static constexpr std::string_view kHintCardName = "loading-tip";
     static constexpr std::string_view kStepPrefix = "loading-step-";
     static constexpr std::string_view kCurrentStepClass = "current-step";
     static constexpr std::string_view kEnteringClass = "loading-entering";

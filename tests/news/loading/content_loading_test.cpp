@@ -50,6 +50,7 @@ struct LoadingProgram : Test, StandInScreens, WholeProgram {
     struct Seen {
         std::vector<float> progress;
         std::set<std::string> statuses;
+        std::set<std::string> hints;
         bool visible = false;
     };
     Seen Follow() {
@@ -63,6 +64,9 @@ struct LoadingProgram : Test, StandInScreens, WholeProgram {
             if (auto* status = view->FindElement<ui::Label>(ContentLoadingView::kStatusName))
                 if (!status->Text().empty())
                     seen.statuses.insert(status->Text());
+            if (auto* hint = view->FindElement<ui::Label>(ContentLoadingView::kHintName))
+                if (!hint->Text().empty())
+                    seen.hints.insert(hint->Text());
         };
         // Connected after the screen, so each look comes once the screen has the report.
         IModelLoader& loader = Get<IModelLoader>();
@@ -94,6 +98,7 @@ TEST_F(LoadingProgram, LoadsTheModelWithItsProgressShownAndOpensTheViewerWithThe
     EXPECT_TRUE(std::ranges::is_sorted(seen.progress)) << "the bar never went back";
     EXPECT_GE(seen.progress.back(), 0.85f);
     EXPECT_THAT(seen.statuses, IsSupersetOf({"Getting the model ready", "Putting it together"}));
+    EXPECT_THAT(seen.hints, Not(IsEmpty())) << "the hints are on";
 
     EXPECT_EQ(TopName(), "ViewerView");
     ASSERT_EQ(StandInPresenter<ViewerView>::opened.size(), 1u);
@@ -126,6 +131,10 @@ TEST_F(LoadingProgram, ReturnsAfterTheLoadWhenAskedAndMarksAResetView) {
     EXPECT_FALSE(Get<OneShotFlag>().ConsumeOneShot());
     loadAndReturn({std::string("bone_arm(r)"), std::any(), true, true, true, false, true});
     EXPECT_TRUE(Get<OneShotFlag>().ConsumeOneShot());
+    // With the hints turned off the screen shows none.
+    Get<IUserSettings>().Set(&UserSettingsData::showHints, false);
+    Get<INavigationService>().Open<ContentLoadingView>({std::string("bone_arm(r)"), std::any(), true, true, true});
+    EXPECT_THAT(Follow().hints, IsEmpty());
     EXPECT_EQ(Get<IModelScene>().Root()->ChildCount(), 2u);
 }
 

@@ -125,11 +125,15 @@ TEST_F(LoadingView, HidingStopsTheFillAndATimedFillRunsItsWholeLength) {
 TEST_F(LoadingView, ShowsAHintAtOnceAndRotatesThemWithFades) {
     view->ShowView();
     EXPECT_EQ(Hint().Text(), "") << "no hints, no rotation";
+    Frame();
+    EXPECT_FALSE(document.Root().Find(ContentLoadingView::kHintCardName)->IsDisplayed());
     RunFor(Seconds(20));
     EXPECT_EQ(Hint().Text(), "");
 
     view->SetHints({"first", "second"});
     view->ShowView();
+    Frame();
+    EXPECT_TRUE(document.Root().Find(ContentLoadingView::kHintCardName)->IsDisplayed());
     const std::string shown = Hint().Text();
     EXPECT_THAT(shown, AnyOf("first", "second"));
     EXPECT_FLOAT_EQ(Hint().Style().opacity, 1);
