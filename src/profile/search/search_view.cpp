@@ -14,6 +14,12 @@ constexpr Seconds kCaptionFade{0.18};
 constexpr std::string_view kPlaceholderKey = "search.placeholder";
 constexpr std::string_view kPlaceholderText = "Name of a structure";
 
+// What a row leads to, kept with it.
+struct ResultRow {
+    std::string target;
+    std::string key;
+};
+
 } // namespace
 
 SearchView::SearchView(ViewContext context, INavigationService* navigation, ThemeService* theme,
@@ -40,6 +46,14 @@ void SearchView::Bind() {
         connections += field->On<ui::ChangeEvent<std::string>>([this](ui::ChangeEvent<std::string>& event) {
             SetState(QueryIsBlank() ? State::None : State::Typing);
             queryChanged.Raise(event.newValue);
+        });
+    // Enter opens the first result, as a click on it would.
+    if (auto* field = FindElement<ui::TextField>(kQueryName))
+        connections += field->On<ui::SubmitEvent>([this] {
+            if (ui::Element* results = FindElement(kResultsName))
+                if (ui::Element* first = results->FindFirst({.className = kRowClass}))
+                    if (const auto* row = std::any_cast<ResultRow>(&first->userData))
+                        resultClicked.Raise(row->target, row->key);
         });
     connections += BindClick(kBackName, [this] { backRequested.Raise(); });
     if (Localization())
@@ -161,6 +175,7 @@ void SearchView::AddResultRow(std::string_view label, std::string target, std::s
     text.SetRichText(true);
     text.AddClass("search-row-text");
     row.Add<ui::Label>("\xee\x97\x8c").AddClass("search-row-end"); // Chevron right, U+E5CC.
+    row.userData = ResultRow{target, key};
     rows += row.OnClick([this, target = std::move(target), key = std::move(key)] {
         if (Reporter())
             Reporter()->ReportClick(kRowClass);

@@ -101,8 +101,8 @@ TEST_F(SearchProgram, FindsAStructureByItsRussianNameAndOpensItsModelOnIt) {
     EXPECT_THAT(Rows(), ElementsAre("<b>Бедр</b>енная кость, правая", "<b>Бедр</b>енная кость, левая"));
     Ui().SaveScreenshot("search-results-light-ru-1280x800");
 
-    const auto rows = Ui().Find(SearchView::kResultsName)->FindAll({.className = SearchView::kRowClass});
-    ASSERT_TRUE(Ui().Click(*rows.front()));
+    // Enter takes the first result.
+    Ui().Press(Key::Enter);
     Frames().RunUntil([&] { return TopName() == "ViewerView"; });
     ASSERT_EQ(StandInPresenter<ViewerView>::opened.size(), 1u);
     EXPECT_EQ(std::any_cast<std::string>(StandInPresenter<ViewerView>::opened.front().at(0)), "Femur (r)");
@@ -146,6 +146,14 @@ TEST_F(SearchProgram, FindsByTheLatinNameInTheCatalogueAndElseByTheEnglishName) 
     Frames().RunFor(1s);
     EXPECT_EQ(dynamic_cast<ui::TextField*>(Ui().Find(SearchView::kQueryName))->Value(), "");
     EXPECT_THAT(Rows(), IsEmpty());
+
+    // A click on a row opens its model on it.
+    Query("femur");
+    const auto rows = Ui().Find(SearchView::kResultsName)->FindAll({.className = SearchView::kRowClass});
+    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_TRUE(Ui().Click(*rows[1]));
+    Frames().RunUntil([&] { return TopName() == "ViewerView"; });
+    EXPECT_EQ(std::any_cast<std::string>(StandInPresenter<ViewerView>::opened.back().at(0)), "Femur (r)");
 }
 
 TEST_F(SearchProgram, ShowsAtMostItsLimitOfRowsAndEscapesNames) {
