@@ -18,6 +18,9 @@
 #include "content/textures/texture_loader.h"
 #include "engine/core/container.h"
 #include "model/model_installer.h"
+#include "news/loading/content_loading_presenter.h"
+#include "profile/search/search_presenter.h"
+#include "profile/settings/settings_presenter.h"
 #include "services/analytics/analytics_service.h"
 #include "services/analytics/analytics_sink.h"
 #include "services/analytics/usage_time_tracker.h"
@@ -135,6 +138,9 @@ ScreenRegistry MakeScreenRegistry() {
     registry.Add(ScreenRegistry::DescribeOverlay<RandomEntryWidget>("framework/busy_overlay"));
     registry.Add(ScreenRegistry::DescribeOverlay<PopupDialog>("framework/popup_dialog"));
     registry.Add(ScreenRegistry::DescribeOverlay<ConfirmDialogView>("framework/confirm_dialog"));
+    registry.Add(ScreenRegistry::DescribeScreen<ContentLoadingView, ContentLoadingPresenter>("news/content_loading"));
+    registry.Add(ScreenRegistry::DescribeScreen<SearchView, SearchPresenter>("profile/search", false, kMainScreen));
+    registry.Add(ScreenRegistry::DescribeScreen<SettingsView, SettingsPresenter>("profile/settings"));
     return registry;
 }
 
@@ -149,6 +155,7 @@ void InstallScreens(Container& container) {
     container.Bind<BusyOverlay>().As<ILoadingScreen>();
     container.Bind<TermRouteAliases>().As<IRouteAliases>();
     container.Bind<NavigationService>().As<INavigationService>();
+    container.Bind<LoadingHintsProvider>().As<ILoadingHints>();
     container.Bind<WindowControls>();
 }
 

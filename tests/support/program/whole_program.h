@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "tests/support/folders.h"
 #include "tests/support/frames.h"
+#include "tests/support/ui/ui_driver.h"
 #include "tools/backend/backend_server.h"
 
 namespace soma {
@@ -14,6 +15,10 @@ struct WholeProgramOptions {
     bool launch = true;
     // Whether the content is the small test body that tests/data holds, built by the content tool, or no body at all.
     bool testBody = false;
+    // Binds more, or in place of the program's own bindings, before the services start.
+    std::function<void(Container&)> install;
+    // Looked in before the program's assets.
+    std::vector<std::filesystem::path> resourceFolders;
 };
 
 class WholeProgram {
@@ -31,6 +36,8 @@ public:
     // The launch of the current run, from the start of its services to the first screen.
     const Task<>& Launch() const { return launch; }
     FrameDriver& Frames() { return *driver; }
+    // Clicks and types in the program's window as a person would.
+    ui::UiDriver& Ui() { return *uiDriver; }
     template <class T>
     T& Get() {
         return engine->services.Get<T>();
@@ -62,6 +69,7 @@ private:
     std::optional<backend::BackendServer> server;
     std::optional<Engine> engine;
     std::optional<FrameDriver> driver;
+    std::optional<ui::UiDriver> uiDriver;
     WholeProgramOptions options;
     Task<> launch;
 };
