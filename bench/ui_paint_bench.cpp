@@ -1,4 +1,5 @@
-// Painting the user interface: the component gallery at 1280 × 800, repainted whole and for one button's hover.
+// Painting the user interface: the component gallery at 1280 × 800, repainted whole, for one button's hover, and for a
+// switch of the theme.
 #include "engine/core/main_loop.h"
 #include "engine/ui/ui_system.h"
 
@@ -78,8 +79,25 @@ void GalleryHover(benchmark::State& state) {
     state.counters["pixels"] = static_cast<double>(pixels) / static_cast<double>(state.iterations());
 }
 
+// The theme service's switch between light and dark: every element restyled, its var() resolved anew, and repainted.
+void GalleryThemeSwitch(benchmark::State& state) {
+    GalleryStand stand(1);
+    Element& root = stand.ui.Documents().front()->Root();
+    const std::uint64_t before = stand.ui.Statistics().restyled;
+    bool dark = false;
+    for ([[maybe_unused]] const auto iteration : state) {
+        dark = !dark;
+        root.SetClass("theme-dark", dark);
+        root.SetClass("theme-light", !dark);
+        benchmark::DoNotOptimize(stand.Frame());
+    }
+    state.counters["restyled"] =
+        static_cast<double>(stand.ui.Statistics().restyled - before) / static_cast<double>(state.iterations());
+}
+
 BENCHMARK(GalleryFullRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(GalleryHover)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(GalleryThemeSwitch)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace soma::ui

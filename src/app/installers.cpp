@@ -19,6 +19,10 @@
 #include "engine/core/container.h"
 #include "home/home_presenter.h"
 #include "home/home_view.h"
+#include "model/model_installer.h"
+#include "news/loading/content_loading_presenter.h"
+#include "profile/search/search_presenter.h"
+#include "profile/settings/settings_presenter.h"
 #include "services/analytics/analytics_service.h"
 #include "services/analytics/analytics_sink.h"
 #include "services/analytics/usage_time_tracker.h"
@@ -36,6 +40,7 @@
 #include "ui/navigation_service.h"
 #include "ui/popup_service.h"
 #include "ui/window_controls.h"
+#include "viewer/viewer_installer.h"
 
 namespace soma {
 namespace {
@@ -138,6 +143,9 @@ ScreenRegistry MakeScreenRegistry() {
     registry.Add(ScreenRegistry::DescribeOverlay<PopupDialog>("framework/popup_dialog"));
     registry.Add(ScreenRegistry::DescribeOverlay<ConfirmDialogView>("framework/confirm_dialog"));
     registry.Add(ScreenRegistry::DescribeScreen<HomeView, HomePresenter>("home/home", true, kMainScreen));
+    registry.Add(ScreenRegistry::DescribeScreen<ContentLoadingView, ContentLoadingPresenter>("news/content_loading"));
+    registry.Add(ScreenRegistry::DescribeScreen<SearchView, SearchPresenter>("profile/search", false, kMainScreen));
+    registry.Add(ScreenRegistry::DescribeScreen<SettingsView, SettingsPresenter>("profile/settings"));
     return registry;
 }
 
@@ -152,6 +160,7 @@ void InstallScreens(Container& container) {
     container.Bind<BusyOverlay>().As<ILoadingScreen>();
     container.Bind<TermRouteAliases>().As<IRouteAliases>();
     container.Bind<NavigationService>().As<INavigationService>();
+    container.Bind<LoadingHintsProvider>().As<ILoadingHints>();
     container.Bind<WindowControls>();
 }
 
@@ -160,6 +169,8 @@ void InstallProgram(Container& container, const LaunchOptions& options) {
     InstallDataServices(container);
     InstallCatalogues(container);
     InstallModel(container);
+    InstallModelTools(container);
+    InstallViewer(container);
     InstallScreens(container);
     InstallLaunch(container);
 }

@@ -31,6 +31,8 @@ struct ServicesFixture : testing::Test, TestLoop {
 
     // Drops the services without a quit notice, and makes them again from what is on disk.
     void Restart() {
+        // As a quit does: what still waits is dropped before the services it refers to.
+        loop.AbandonWork();
         container.reset();
         preferences.emplace(data.path / "preferences.json");
         container.emplace();

@@ -67,6 +67,19 @@ Extent ExtentOf(const std::vector<Primitive>& primitives, BodySide side) {
     return extent;
 }
 
+// The mesher's cells run down to a quarter of a millimetre, finer than its shading shows even in a close view; the
+// surface starts at the level that strays no further than this, in metres.
+constexpr float kFinestError = 0.00025f;
+
+std::shared_ptr<const Mesh> WithFinestLevel(SurfaceMesh surface) {
+    std::shared_ptr<const Mesh> mesh = Mesh::WithLevels(std::move(surface.vertices), std::move(surface.indices));
+    if (const std::size_t level = mesh->LevelFor(kFinestError); level > 0) {
+        auto [vertices, indices] = mesh->Compact(level);
+        mesh = Mesh::WithLevels(std::move(vertices), std::move(indices));
+    }
+    return mesh;
+}
+
 struct LayerColorRow {
     LayerCode layer;
     std::uint32_t rgb;
@@ -237,7 +250,7 @@ StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const Su
             }
             std::shared_ptr<const Mesh> mesh;
             if (!surface->indices.empty())
-                mesh = Mesh::WithLevels(std::move(surface->vertices), std::move(surface->indices));
+                mesh = WithFinestLevel(std::move(*surface));
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             const std::lock_guard lock(mutex);
             slowest.emplace_back(took.count(), index);

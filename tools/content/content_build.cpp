@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <tuple>
 
 namespace soma::content {
 
@@ -81,9 +82,13 @@ public:
     const fs::path path;
 };
 
+// In the order of the files and their lines, whichever check or thread found them.
 std::vector<std::string> Texts(const Faults& faults) {
+    std::vector<Fault> sorted = faults.List();
+    std::ranges::stable_sort(sorted, {},
+                             [](const Fault& fault) { return std::tie(fault.place.file, fault.place.line); });
     std::vector<std::string> texts;
-    for (const Fault& fault : faults.List())
+    for (const Fault& fault : sorted)
         texts.push_back(fault.Text());
     return texts;
 }

@@ -55,18 +55,29 @@ Task<> ModelLoader::RunStagesAsync(LayerLoadRequest request, CancellationToken t
     progressChanged.Raise(0);
     statusChanged.Raise(LocalizedOr(kLoading.key, kLoading.fallback));
 
-    // Reports reach the screens at the next update, never inside the loader's own call.
-    const FractionProgress fraction =
-        PostedProgress(*this, [this](float done) { progressChanged.Raise(done * 0.85f); });
+    // Reports reach the screens at the next update, never inside the loader's own call; one that arrives after the
+    // parts have loaded is passed over, so the progress never goes back.
+    const auto loading = std::make_shared<bool>(true);
+    struct EndsLoading {
+        std::shared_ptr<bool> loading;
+        ~EndsLoading() { *loading = false; }
+    } const ending{loading};
     const Handle<ModelLoader> self(*this);
-    const TextProgress status = [self](const std::string& text) {
-        MainLoop::Current().Post([self, text] {
-            if (self)
+    const FractionProgress fraction = [self, loading](float done) {
+        MainLoop::Current().Post([self, loading, done] {
+            if (self && *loading)
+                self->progressChanged.Raise(done * 0.85f);
+        });
+    };
+    const TextProgress status = [self, loading](const std::string& text) {
+        MainLoop::Current().Post([self, loading, text] {
+            if (self && *loading)
                 self->statusChanged.Raise(text);
         });
     };
     const std::vector<LoadedItem> items =
         co_await loader.LoadAllAsync(expander.ExpandSpec(request.key), fraction, status, token);
+    *loading = false;
     // Nothing to show is a failure, and leaves the model as it was.
     if (items.empty())
         throw UnknownKeyError(request.key);

@@ -266,7 +266,21 @@ void Element::SetState(PseudoState state, bool enabled) {
     const auto bit = static_cast<PseudoStates>(state);
     if (((states & bit) != 0) != enabled) {
         states = static_cast<PseudoStates>(states ^ bit);
-        MarkRestyle(true);
+        // Only the rules that test the state, and that could match the element, can change a style: hovering a
+        // button restyles the button, not the panel around it.
+        const Document* owner = OwnerDocument();
+        if (!owner) {
+            MarkRestyle(true);
+            return;
+        }
+        StateReach reach;
+        for (const auto& sheet : owner->StyleSheets()) {
+            const StateReach more = sheet->ReachOfStateChange(*this, bit);
+            reach.self = reach.self || more.self;
+            reach.below = reach.below || more.below;
+        }
+        if (reach.self || reach.below)
+            MarkRestyle(reach.below);
     }
 }
 

@@ -92,7 +92,7 @@ const TextLayout& Label::LayoutFor(std::optional<float> width, float* offset) {
     if (wrapped && wrapped->Size().x <= *width && *width <= wrappedWidth + 2 * scale && *width >= wrappedWidth - 0.01f)
         return *wrapped;
     auto made = make(width);
-    // A word wider than the box stays one line however narrow the box: that layout is no natural one.
+    // A word longer than the width stays one line that does not fit: it is kept as the wrapped layout instead.
     if (made->LineCount() == 1 && !made->IsEllipsized() && !ellipsis && style.textAlign == TextAlign::Left &&
         made->Size().x <= *width) {
         // One line at the left is the text's own layout, good for any width at least as wide. Aligned otherwise, it

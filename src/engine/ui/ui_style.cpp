@@ -116,9 +116,14 @@ void UiSystem::RestyleElement(Element& element, const Document& document, bool f
             const Declaration& declaration = *matched.declaration;
             if (declaration.property.starts_with("--"))
                 continue;
-            const auto value = Substitute(declaration.value, *custom);
-            if ((!value || !ApplyProperty(computed, declaration.property, *value)) &&
-                warned.emplace(*matched.file, declaration.line).second) {
+            bool applied = false;
+            if (declaration.value.find("var(") == std::string::npos) {
+                applied = ApplyProperty(computed, declaration.property, declaration.value);
+            } else {
+                const auto value = Substitute(declaration.value, *custom);
+                applied = value && ApplyProperty(computed, declaration.property, *value);
+            }
+            if (!applied && warned.emplace(*matched.file, declaration.line).second) {
                 LogWarning("{}:{}: \"{}: {}\" does not resolve to a value", *matched.file, declaration.line,
                            declaration.property, declaration.value);
             }

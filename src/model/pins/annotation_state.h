@@ -45,3 +45,38 @@ public:
 };
 
 } // namespace soma
+
+namespace soma {
+
+class AnnotationState final : public IAnnotationState {
+public:
+    bool LabelsShown() const override { return labelsShown; }
+    const std::string& CurrentPartName() const override { return currentPartName; }
+    bool LabelsEnabled() const override { return labelsEnabled; }
+    void SetLabelsEnabled(bool enabled) override { labelsEnabled = enabled; }
+
+    void ShowLabel(std::string partName, SceneObject* part, std::vector<LabelEntry> entries) override;
+    void ShowAllPins() override;
+    void ShowOnlyPin(const std::string& pinName) override;
+    void ShowOnlyPins(std::span<const std::string> pinNames) override;
+    void FocusPin(const std::string& pinName) override;
+    void MarkPinVisited(const std::string& pinName) override;
+    void SetLabelsShown(bool shown) override;
+    void ClearLabels() override;
+
+    SceneObject* CurrentPart() const { return currentPart.Get(); }
+    const std::vector<LabelEntry>& CurrentEntries() const { return currentEntries; }
+    // One pin or a set of pins is singled out, and ShowLabel waits until that is lifted.
+    bool FilterActive() const { return filterActive; }
+
+private:
+    bool labelsShown = true;
+    std::string currentPartName;
+    std::vector<LabelEntry> currentEntries;
+    std::set<std::string, std::less<>> markedPinNames;
+    Handle<SceneObject> currentPart;
+    bool filterActive = false;
+    bool labelsEnabled = true;
+};
+
+} // namespace soma

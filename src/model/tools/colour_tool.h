@@ -1,7 +1,9 @@
 // Paints the visible structures in distinct colours, so that neighbours can be told apart.
 #pragma once
 
-#include "engine/scene/scene_object.h"
+#include "engine/render/renderers.h"
+
+#include <span>
 
 namespace soma {
 
@@ -22,6 +24,60 @@ public:
 
     // Raised when the tool is switched on or off, with the new state.
     Signal<bool> activeChanged;
+};
+
+} // namespace soma
+
+namespace soma {
+
+class IModelScene;
+class IPartStateHistory;
+class ISelectionSet;
+class IStructureCatalog;
+class MaterialLayers;
+class Random;
+
+// The colour groups of a part: its categories, or failing those what its name says ("Arteria ..." is an artery).
+std::vector<std::string> ColourGroupsOf(const SceneObject& part, const IStructureCatalog& catalogue);
+std::string NormalizeColourGroup(std::string_view text);
+// The name less its side and the words that its group shares, so that both sides and all the muscles of one name
+// get one colour.
+std::string ColourKey(std::string_view name, std::string_view group);
+// The same in every run; the brightness is scaled by `brightness` before clamping.
+Color ColourForKey(std::string_view key, float brightness);
+
+// Lays copies of each renderer's materials in the part's colour over it, through the colour layer. Switching on is
+// recorded in the part-state history, so that an undo back past that point switches it off again.
+class ColourTool final : public IColourTool {
+public:
+    ColourTool(ISelectionSet& selection, const IStructureCatalog& catalogue, IModelScene& scene,
+               IPartStateHistory& history, MaterialLayers& layers, Random& random);
+
+    bool IsActive() const override { return active; }
+    void Toggle() override;
+    void Enable() override;
+    void Disable() override;
+    void ToggleFor(SceneObject* target) override;
+    void Sync() override;
+
+    // The half-width of the random change of brightness from part to part.
+    static constexpr float kBrightnessVariation = 0.15f;
+
+private:
+    std::vector<SceneObject*> ShownObjects() const;
+    void Colour(std::span<SceneObject* const> targets);
+    void SetActive(bool value);
+
+    ISelectionSet& selection;
+    const IStructureCatalog& catalogue;
+    IModelScene& scene;
+    IPartStateHistory& history;
+    MaterialLayers& layers;
+    Random& random;
+    std::optional<std::string> pendingGroup;
+    std::vector<Handle<MeshRenderer>> coloured;
+    bool active = false;
+    std::optional<int> historyDepthAtEnable;
 };
 
 } // namespace soma

@@ -20,3 +20,27 @@ public:
 };
 
 } // namespace soma
+
+namespace soma {
+
+class ISelectionController;
+class IUserSettings;
+
+class MultiSelectMode final : public IMultiSelectMode {
+public:
+    MultiSelectMode(ISelectionController& controller, IUserSettings& settings)
+        : controller(controller), settings(settings) {}
+
+    void TrySelect(SceneObject* part) override;
+    void ClearSelection() override;
+    bool IsEnabled() const override;
+    void Toggle() override;
+    void Enable() override;
+    void Disable() override;
+
+private:
+    ISelectionController& controller;
+    IUserSettings& settings;
+};
+
+} // namespace soma

@@ -58,6 +58,15 @@ TEST(StyleValues, ShorthandsSpreadOverSidesAndCornersAsInCss) {
     // A value that is refused leaves the style as it was.
     EXPECT_FALSE(ApplyProperty(style, "padding", "1px 2px 3px 4px 5px"));
     EXPECT_EQ(style.padding.top, Length::Px(4));
+    EXPECT_FALSE(ApplyProperty(style, "border", "3px dotted #00ff00"));
+    EXPECT_EQ(style.borderWidth.bottom, 2);
+    EXPECT_EQ(style.borderColor.bottom, Color::FromHex(0xFF0000));
+    for (const std::string_view size : {"0", "-2px"}) {
+        EXPECT_FALSE(ApplyProperty(style, "font-size", size));
+        EXPECT_EQ(style.fontSize, 14);
+    }
+    EXPECT_FALSE(ApplyProperty(style, "flex", "1 -1"));
+    EXPECT_EQ(style.flexShrink, 1);
 }
 
 TEST(StyleSheets, NameTheFileAndLineOfTheirFirstFault) {
@@ -190,6 +199,54 @@ TEST_F(Cascade, StatesMatchTheirPseudoClasses) {
     static_cast<Toggle&>(Named("t")).SetValue(true);
     Frame();
     EXPECT_EQ(thumb->Style().translateXLength, Length::Px(16));
+}
+
+TEST_F(Cascade, AStateChangeRestylesWhatItsSelectorsReachAndNoMore) {
+    Build(R"(
+        Label { height: 20px; }
+        .card { color: #000001; }
+        .card:hover { color: #000002; }
+        .card:hover > .title { font-size: 20px; }
+        .card:focus .note { letter-spacing: 3px; }
+        .other:hover .note { letter-spacing: 9px; }
+        Button { width: 60px; height: 30px; background-color: #000004; }
+        Button:hover { background-color: #000003; }
+    )",
+          R"(<Container name="panel">
+               <Container name="card" class="card" focusable="true">
+                 <Label name="title" class="title" text="Title"/>
+                 <Container><Label name="note" class="note" text="Note"/></Container>
+               </Container>
+               <Label text="One"/><Label text="Two"/><Label text="Three"/><Label text="Four"/>
+               <Button name="b" text="Go"/>
+             </Container>)");
+    // The root and the panel take the hover too, but no rule tests theirs.
+    std::uint64_t before = ui.Statistics().restyled;
+    ASSERT_TRUE(driver.Hover("b"));
+    EXPECT_EQ(ui.Statistics().restyled - before, 1u);
+    EXPECT_EQ(Named("b").Style().backgroundColor, Color::FromHex(0x000003));
+
+    ASSERT_TRUE(driver.Hover("card"));
+    EXPECT_EQ(Named("b").Style().backgroundColor, Color::FromHex(0x000004));
+    EXPECT_EQ(Named("title").Style().color, Color::FromHex(0x000002)) << "Inherited from the hovered card";
+    EXPECT_EQ(Named("title").Style().fontSize, 20);
+    EXPECT_EQ(Named("note").Style().color, Color::FromHex(0x000002));
+    EXPECT_EQ(Named("note").Style().fontSize, 14) << "Not a child of the card";
+    EXPECT_EQ(Named("note").Style().letterSpacing, 0);
+
+    // A state tested above the element reaches it through the elements between.
+    Named("card").Focus();
+    Frame();
+    EXPECT_EQ(Named("note").Style().letterSpacing, 3);
+    Named("card").Blur();
+    Frame();
+    EXPECT_EQ(Named("note").Style().letterSpacing, 0);
+
+    before = ui.Statistics().restyled;
+    ASSERT_TRUE(driver.Hover("b"));
+    EXPECT_LE(ui.Statistics().restyled - before, 5u) << "The card, what lies in it, and the button";
+    EXPECT_EQ(Named("title").Style().color, Color::FromHex(0x000001));
+    EXPECT_EQ(Named("title").Style().fontSize, 14);
 }
 
 } // namespace

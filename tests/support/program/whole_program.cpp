@@ -1,14 +1,27 @@
 #include "tests/support/program/whole_program.h"
 
 #include "app/installers.h"
+#include "content/catalogues/content_tables.h"
 #include "engine/io/files.h"
+#include "tools/content/content_build.h"
+#include "tools/content/surface_maker.h"
 
 namespace soma {
 
 WholeProgram::WholeProgram(WholeProgramOptions options) : options(options) {
-    files::CreateFolders(contentFolder);
-    // No body yet: the launch needs only a catalogue to read.
-    PackageWriter(contentFolder).WriteCatalogue();
+    files::CreateFolders(packagesFolder);
+    if (options.testBody) {
+        const content::BuildResult built = content::BuildContent({.data = SourceFolder() / "tests/data/body",
+                                                                  .output = contentFolder,
+                                                                  .surfaces = content::MakeShapeSurfaces,
+                                                                  .speech = false});
+        if (built.outcome != content::BuildOutcome::Built)
+            throw std::runtime_error("The test body did not build: " + text::Join(built.faults, "; "));
+    } else {
+        // No body: the launch needs only a catalogue to read, and the viewer a table of labels.
+        PackageWriter(packagesFolder).WriteCatalogue();
+        files::Replace(contentFolder / kLabelTablePath, R"({"entries": []})");
+    }
     RestartBackend();
 }
 
@@ -56,13 +69,22 @@ std::string WholeProgram::LastCode(std::string_view email) {
 }
 
 void WholeProgram::StartProgram() {
+    std::vector<std::filesystem::path> resources = options.resourceFolders;
+    resources.push_back(SourceFolder() / "assets");
+    resources.push_back(contentFolder);
     engine.emplace(clock, EngineOptions{.window = {.title = "Soma", .size = {1280, 800}, .offScreen = true},
                                         .data = {folder / "data"},
-                                        .contentFolder = contentFolder,
-                                        .resourceFolders = {SourceFolder() / "assets"}});
+                                        .contentFolder = packagesFolder,
+                                        .resourceFolders = std::move(resources)});
     driver.emplace(engine->loop, clock);
+    uiDriver.emplace(engine->ui,
+                     ui::UiDriver::Hooks{.send = [this](InputEvent event) { engine->ui.HandleInput(event); },
+                                         .frame = [this] { driver->RunFrames(1); },
+                                         .picture = [this] { return engine->compositor.Screenshot(); }});
     // As the program's main composes it.
     InstallProgram(engine->services);
+    if (options.install)
+        options.install(engine->services);
     if (options.launch)
         launch = soma::StartProgram(engine->services);
     else
@@ -72,6 +94,7 @@ void WholeProgram::StartProgram() {
 void WholeProgram::StopProgram() {
     // The engine announces the quit as it goes.
     launch = {};
+    uiDriver.reset();
     driver.reset();
     engine.reset();
 }

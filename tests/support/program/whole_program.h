@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "tests/support/folders.h"
 #include "tests/support/frames.h"
+#include "tests/support/ui/ui_driver.h"
 #include "tools/backend/backend_server.h"
 
 namespace soma {
@@ -12,6 +13,12 @@ namespace soma {
 struct WholeProgramOptions {
     // Whether each run starts the launch, as the program does, or only its services.
     bool launch = true;
+    // Whether the content is the small test body that tests/data holds, built by the content tool, or no body at all.
+    bool testBody = false;
+    // Binds more, or in place of the program's own bindings, before the services start.
+    std::function<void(Container&)> install;
+    // Looked in before the program's assets.
+    std::vector<std::filesystem::path> resourceFolders;
 };
 
 class WholeProgram {
@@ -29,6 +36,8 @@ public:
     // The launch of the current run, from the start of its services to the first screen.
     const Task<>& Launch() const { return launch; }
     FrameDriver& Frames() { return *driver; }
+    // Clicks and types in the program's window as a person would.
+    ui::UiDriver& Ui() { return *uiDriver; }
     template <class T>
     T& Get() {
         return engine->services.Get<T>();
@@ -46,8 +55,9 @@ public:
     std::string LastCode(std::string_view email);
 
     TemporaryFolder folder;
-    // Where a test puts the content packages it needs.
+    // What the content tool writes: the tables, and the packages in a folder below.
     std::filesystem::path contentFolder = folder / "content";
+    std::filesystem::path packagesFolder = contentFolder / "packages";
     ManualClock clock;
 
 private:
@@ -59,6 +69,7 @@ private:
     std::optional<backend::BackendServer> server;
     std::optional<Engine> engine;
     std::optional<FrameDriver> driver;
+    std::optional<ui::UiDriver> uiDriver;
     WholeProgramOptions options;
     Task<> launch;
 };

@@ -183,6 +183,11 @@ std::optional<float> ParseNonNegative(std::string_view value) {
     return number && *number >= 0 ? number : std::nullopt;
 }
 
+std::optional<float> ParsePositivePixels(std::string_view value) {
+    const auto pixels = ParsePixels(value);
+    return pixels && *pixels > 0 ? pixels : std::nullopt;
+}
+
 std::optional<float> ParseOpacity(std::string_view value) {
     const auto number = ParseNumber(value);
     return number ? std::optional(Clamp01(*number)) : std::nullopt;
@@ -241,6 +246,7 @@ constexpr Keyword<CursorKind> kCursors[] = {
     {"move", CursorKind::Move},
 };
 
+// Writes the value into the style, or leaves the style as it was and gives false.
 using Applier = bool (*)(ComputedStyle&, std::string_view);
 
 struct Property {
@@ -335,7 +341,7 @@ const Property kProperties[] = {
     {"color", [](ComputedStyle& s, std::string_view v) { return SetParsed(s.color, v, ParseColor); }},
     {"font-family", [](ComputedStyle& s, std::string_view v) { return SetParsed(s.fontFamily, v, ParseFamily); }},
     {"font-size", [](ComputedStyle& s, std::string_view v) {
-        return SetParsed(s.fontSize, v, ParsePixels) && s.fontSize > 0; }},
+        return SetParsed(s.fontSize, v, ParsePositivePixels); }},
     {"font-weight", SetFontWeight},
     {"font-style", [](ComputedStyle& s, std::string_view v) {
         return SetKeyword(s.fontStyle, v, {Keyword<FontStyle>{"normal", FontStyle::Normal},
@@ -363,8 +369,14 @@ const Property kProperties[] = {
 // clang-format on
 
 const Property* Find(std::string_view name) {
-    const auto* found = std::ranges::find(kProperties, name, &Property::name);
-    return found == std::end(kProperties) ? nullptr : found;
+    static const std::unordered_map<std::string_view, const Property*> kByName = [] {
+        std::unordered_map<std::string_view, const Property*> byName;
+        for (const Property& property : kProperties)
+            byName.emplace(property.name, &property);
+        return byName;
+    }();
+    const auto found = kByName.find(name);
+    return found == kByName.end() ? nullptr : found->second;
 }
 
 AnimatedValue OfColor(Color color) {
@@ -429,11 +441,7 @@ bool IsKnownProperty(std::string_view name) {
 
 bool ApplyProperty(ComputedStyle& style, std::string_view name, std::string_view value) {
     const Property* property = Find(name);
-    ComputedStyle changed = style;
-    if (!property || !property->apply(changed, value))
-        return false;
-    style = std::move(changed);
-    return true;
+    return property && property->apply(style, value);
 }
 
 ComputedStyle InitialStyleUnder(const ComputedStyle* parent) {

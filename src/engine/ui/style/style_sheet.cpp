@@ -173,12 +173,13 @@ Selector ParseSelector(std::string_view text, const Reader& reader) {
     return selector;
 }
 
-bool MatchesStep(const CompoundSelector& step, const Element& element) {
+// Whether the element matches the step; without `states`, whatever its states are.
+bool MatchesStep(const CompoundSelector& step, const Element& element, bool states = true) {
     if (!step.type.empty() && step.type != element.TypeName())
         return false;
     if (!step.name.empty() && step.name != element.Name())
         return false;
-    if ((element.States() & step.states) != step.states)
+    if (states && (element.States() & step.states) != step.states)
         return false;
     return std::ranges::all_of(step.classes, [&](const std::string& name) { return element.HasClass(name); });
 }
@@ -270,6 +271,9 @@ std::shared_ptr<const StyleSheet> StyleSheet::Parse(std::string_view text, std::
                 sheet->byType[last.type].push_back(index);
             else
                 sheet->universal.push_back(index);
+            for (std::size_t step = 0; step < rule.selector.steps.size(); ++step)
+                if (rule.selector.steps[step].states != 0)
+                    sheet->stateSteps.emplace_back(index, static_cast<int>(step));
             sheet->rules.push_back(std::move(rule));
         }
     }
@@ -281,7 +285,7 @@ void StyleSheet::CandidatesFor(const Element& element, std::vector<const StyleRu
         for (const int index : indices)
             candidates.push_back(&rules[index]);
     };
-    const auto addFrom = [&](const auto& map, const std::string& key) {
+    const auto addFrom = [&](const RuleIndex& map, std::string_view key) {
         if (const auto found = map.find(key); found != map.end())
             add(found->second);
     };
@@ -289,8 +293,22 @@ void StyleSheet::CandidatesFor(const Element& element, std::vector<const StyleRu
         addFrom(byName, element.Name());
     for (const std::string& name : element.Classes())
         addFrom(byClass, name);
-    addFrom(byType, std::string(element.TypeName()));
+    addFrom(byType, element.TypeName());
     add(universal);
+}
+
+StateReach StyleSheet::ReachOfStateChange(const Element& element, PseudoStates changed) const {
+    StateReach reach;
+    for (const auto& [rule, step] : stateSteps) {
+        const Selector& selector = rules[static_cast<std::size_t>(rule)].selector;
+        const CompoundSelector& tested = selector.steps[static_cast<std::size_t>(step)];
+        if ((tested.states & changed) == 0 || !MatchesStep(tested, element, false))
+            continue;
+        (static_cast<std::size_t>(step) + 1 == selector.steps.size() ? reach.self : reach.below) = true;
+        if (reach.self && reach.below)
+            break;
+    }
+    return reach;
 }
 
 std::vector<Declaration> ParseDeclarations(std::string_view text, std::string_view file, int line) {

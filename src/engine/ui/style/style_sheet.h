@@ -65,6 +65,13 @@ struct Declaration {
     int line = 0;
 };
 
+// How far a change of an element's states can change what a sheet's rules match: the element's own rules, and those
+// of the elements below it.
+struct StateReach {
+    bool self = false;
+    bool below = false;
+};
+
 struct StyleRule {
     Selector selector;
     std::shared_ptr<const std::vector<Declaration>> declarations;
@@ -81,13 +88,24 @@ public:
 
     // The rules whose last step can match the element, by its name, classes and type: a superset of those that do.
     void CandidatesFor(const Element& element, std::vector<const StyleRule*>& candidates) const;
+    // What a change of the element's states in `changed` can restyle through these rules.
+    StateReach ReachOfStateChange(const Element& element, PseudoStates changed) const;
 
 private:
     std::string file;
     std::vector<StyleRule> rules;
+    // Looks a std::string key up by a string_view, without making a string of it.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    using RuleIndex = std::unordered_map<std::string, std::vector<int>, KeyHash, std::equal_to<>>;
+
     // Rule indices by the last step's name, first class, or type; and those with none of these.
-    std::unordered_map<std::string, std::vector<int>> byName, byClass, byType;
+    RuleIndex byName, byClass, byType;
     std::vector<int> universal;
+    // The steps that test states, as indices of a rule and of its step.
+    std::vector<std::pair<int, int>> stateSteps;
 };
 
 // Parses the declarations of an inline style such as "width: 20px; color: red". Throws UiFileError.

@@ -1,0 +1,222 @@
+#include "news/loading/content_loading_presenter.h"
+
+#include "engine/core/waits.h"
+#include "ui/ui_text_localizer.h"
+
+namespace soma {
+
+class ViewerView;
+
+namespace {
+
+std::string TextOf(const std::any& value) {
+    if (const auto* text = std::any_cast<std::string>(&value))
+        return *text;
+    if (const auto* text = std::any_cast<std::string_view>(&value))
+        return std::string(*text);
+    if (const auto* text = std::any_cast<const char*>(&value))
+        return *text ? std::string(*text) : std::string();
+    return {};
+}
+
+bool FlagAt(const ScreenArgs& args, std::size_t index, bool fallback) {
+    if (index >= args.size())
+        return fallback;
+    const bool* flag = std::any_cast<bool>(&args[index]);
+    return flag ? *flag : fallback;
+}
+
+std::string Describe(Vec3 vector) {
+    return fmt::format("({:.3f}, {:.3f}, {:.3f})", vector.x, vector.y, vector.z);
+}
+
+std::string Describe(Quat rotation) {
+    return fmt::format("({:.3f}, {:.3f}, {:.3f}, {:.3f})", rotation.x, rotation.y, rotation.z, rotation.w);
+}
+
+} // namespace
+
+std::optional<ModelLoadArgs> ModelLoadArgs::Read(const ScreenArgs& args) {
+    if (args.empty())
+        return std::nullopt;
+    ModelLoadArgs read;
+    read.request.key = TextOf(args[0]);
+    if (args.size() > 1)
+        read.request.payload = args[1];
+    read.request.focusAfterLoad = FlagAt(args, 2, true);
+    read.request.resetHistory = FlagAt(args, 3, true);
+    read.returnAfterLoad = FlagAt(args, 4, false);
+    // The sixth place is not read; the seventh only when all seven are given.
+    read.resetViewAfterLoad = args.size() >= 7 && FlagAt(args, 6, false);
+    return read;
+}
+
+ContentLoadingPresenter::ContentLoadingPresenter(ContentLoadingView& view, INavigationService& navigation,
+                                                 ILogService& log, IModelLoader& loader, ICurrentModelKey& currentKey,
+                                                 ILoadingHints& hints, IPopupService& popups,
+                                                 ILocalizationService& localization, OneShotFlag& oneShot,
+                                                 const ScreenRegistry& screens, IUserSettings* settings,
+                                                 ICameraController* camera, IPivotProvider* pivot,
+                                                 IModelFraming* framing)
+    : ScreenPresenter(navigation, log),
+      view(view),
+      loader(loader),
+      currentKey(currentKey),
+      hints(hints),
+      popups(popups),
+      localization(localization),
+      oneShot(oneShot),
+      screens(screens),
+      settings(settings),
+      camera(camera),
+      pivot(pivot),
+      framing(framing),
+      viewHandle(view) {}
+
+void ContentLoadingPresenter::OnNavigatedTo(const ScreenArgs& args) {
+    running = RunGuardedAsync([this, args] { return StartAsync(args); }, std::string(kOperationName));
+}
+
+void ContentLoadingPresenter::OnNavigatedFrom() {
+    if (loading)
+        loading->Cancel();
+    loading.reset();
+    Detach();
+    if (loadingShown && viewHandle)
+        view.HideView();
+}
+
+void ContentLoadingPresenter::OnDispose() {
+    if (loading)
+        loading->Cancel();
+    loading.reset();
+    Detach();
+}
+
+std::string ContentLoadingPresenter::LocalizeOr(std::string_view key, std::string_view fallback) const {
+    return UiTextLocalizer::GetLocalizedText(&localization, key, fallback);
+}
+
+void ContentLoadingPresenter::Attach() {
+    Detach();
+    loaderHandlers += loader.progressChanged.Connect([this](float value) {
+        if (loadingShown && viewHandle)
+            view.SetProgress(value);
+    });
+    loaderHandlers += loader.statusChanged.Connect([this](const std::string& text) {
+        if (loadingShown && viewHandle && !text.empty())
+            view.SetStatus(text);
+    });
+    loaderHandlers += loader.modelLoaded.Connect([this](const ModelLoadResult& result) { HandleModelLoaded(result); });
+}
+
+void ContentLoadingPresenter::Detach() {
+    loaderHandlers = {};
+}
+
+void ContentLoadingPresenter::StartLoadingScreen() {
+    if (loadingShown || !viewHandle)
+        return;
+    loadingShown = true;
+    // The user may have turned the hints off in the settings.
+    view.SetHints(!settings || settings->Values().showHints ? hints.GetHints() : std::vector<std::string>());
+    view.ShowView();
+    view.ResetProgress();
+}
+
+Task<> ContentLoadingPresenter::SetStatusAsync(std::string text, CancellationToken token) {
+    if (loadingShown && viewHandle)
+        view.SetStatus(text);
+    co_await NextFrame(token);
+}
+
+Task<> ContentLoadingPresenter::StartAsync(ScreenArgs args) {
+    const std::optional<ModelLoadArgs> read = ModelLoadArgs::Read(args);
+    if (!read)
+        co_return;
+    returnAfterLoad = read->returnAfterLoad;
+    resetViewAfterLoad = read->resetViewAfterLoad;
+
+    if (loading)
+        loading->Cancel();
+    loading.emplace();
+    const CancellationToken token = loading->Token();
+    loadingShown = false;
+    Attach();
+    StartLoadingScreen();
+
+    std::exception_ptr failure;
+    try {
+        co_await SetStatusAsync(LocalizeOr(kFirstStatusKey, kFirstStatusText), token);
+        co_await loader.LoadAsync(read->request, token);
+    } catch (const OperationCancelled&) {
+    } catch (const std::exception& error) {
+        log.Error("The model '{}' could not be shown: {}", read->request.key, error.what());
+        failure = std::current_exception();
+    }
+    // A later load of the same screen owns the source by now.
+    if (!token.IsCancelled()) {
+        Detach();
+        loading.reset();
+    }
+    if (failure) {
+        // Back first: going back closes an open pop-up, and the message must stay.
+        GoBackOrHome();
+        popups.ShowTitledMessage(LocalizeOr(kLoadErrorKey, kLoadErrorText),
+                                 LocalizeOr(kLoadErrorTitleKey, kLoadErrorTitle));
+    }
+}
+
+void ContentLoadingPresenter::HandleModelLoaded(const ModelLoadResult& result) {
+    Detach();
+    // The loader has set the short key with the model's side, which a key's last token alone would lose.
+    currentKey.SetKey(result.key);
+    if (resetViewAfterLoad) {
+        if (pivot)
+            pivot->ClearPivotOverride();
+        if (camera)
+            camera->ResetView();
+    }
+    const bool returnWithReset = returnAfterLoad && resetViewAfterLoad;
+    if (framing)
+        framing->FocusSelection();
+    LogLoadSummary(result.key, resetViewAfterLoad);
+    resetViewAfterLoad = false;
+
+    if (returnAfterLoad) {
+        if (returnWithReset)
+            oneShot.SetOneShot();
+        if (loadingShown && viewHandle)
+            view.HideView();
+        navigation.GoBack();
+        return;
+    }
+    const ScreenKey viewer = ScreenKey::Of<ViewerView>();
+    const bool viewerBuilt =
+        std::ranges::any_of(screens.All(), [&](const ScreenDescriptor& screen) { return screen.View() == viewer; });
+    if (!viewerBuilt) {
+        // The model stays loaded for when the viewer comes; the user goes back to where the request came from.
+        log.Info("The model '{}' is loaded, and this build has no viewer to show it", result.key);
+        if (loadingShown && viewHandle) {
+            view.SetProgress(1);
+            view.SetStatus(LocalizeOr(kReadyStatusKey, kReadyStatusText));
+        }
+        GoBackOrHome();
+        return;
+    }
+    if (loadingShown && viewHandle)
+        view.HideView();
+    navigation.Open(viewer, {result.payload});
+}
+
+void ContentLoadingPresenter::LogLoadSummary(std::string_view key, bool resetView) {
+    if (!camera) {
+        log.Info("Loaded '{}', view reset: {}", key, resetView);
+        return;
+    }
+    log.Info("Loaded '{}', view reset: {}; camera at {} turned {}, heading for {} turned {}, about {}", key, resetView,
+             Describe(camera->CameraPosition()), Describe(camera->CameraRotation()), Describe(camera->GoalPosition()),
+             Describe(camera->GoalRotation()), Describe(camera->Target()));
+}
+
+} // namespace soma

@@ -1,0 +1,89 @@
+// The content-loading screen: it stands between a request to show a model and the viewer. Its arguments, by place:
+// the model key, a payload handed on to the viewer, whether to frame the model and whether to start its undo history
+// afresh (both true when absent), whether to go back after the load instead of opening the viewer, a place that is not
+// read, and whether to put the camera back to its start (read only from seven arguments on). Main thread only.
+#pragma once
+
+#include "content/model/model_loader.h"
+#include "news/loading/content_loading_view.h"
+#include "news/loading/loading_hints.h"
+#include "services/settings/prefs_flags.h"
+#include "ui/popups.h"
+#include "ui/screen_presenter.h"
+#include "ui/screen_registry.h"
+#include "viewer/camera/camera_controller.h"
+#include "viewer/camera/pivot_provider.h"
+
+namespace soma {
+
+// What the arguments of the screen ask for.
+struct ModelLoadArgs {
+    LayerLoadRequest request;
+    bool returnAfterLoad = false;
+    bool resetViewAfterLoad = false;
+
+    // None for no arguments.
+    static std::optional<ModelLoadArgs> Read(const ScreenArgs& args);
+};
+
+class ContentLoadingPresenter final : public ScreenPresenter {
+public:
+    static constexpr std::string_view kOperationName = "the model's load";
+    static constexpr std::string_view kFirstStatusKey = "loading.status.preparing";
+    static constexpr std::string_view kFirstStatusText = "Getting the model ready";
+    static constexpr std::string_view kReadyStatusKey = "loading.status.ready";
+    static constexpr std::string_view kReadyStatusText = "The model is ready";
+    static constexpr std::string_view kLoadErrorTitleKey = "loading.error.title";
+    static constexpr std::string_view kLoadErrorTitle = "The model did not load";
+    static constexpr std::string_view kLoadErrorKey = "loading.error.model";
+    static constexpr std::string_view kLoadErrorText =
+        "The model could not be loaded. Check your connection and try again.";
+
+    // The camera's services are there once the viewer is; until then the load goes without them.
+    ContentLoadingPresenter(ContentLoadingView& view, INavigationService& navigation, ILogService& log,
+                            IModelLoader& loader, ICurrentModelKey& currentKey, ILoadingHints& hints,
+                            IPopupService& popups, ILocalizationService& localization, OneShotFlag& oneShot,
+                            const ScreenRegistry& screens, IUserSettings* settings, ICameraController* camera,
+                            IPivotProvider* pivot, IModelFraming* framing);
+
+    void OnNavigatedTo(const ScreenArgs& args) override;
+    void OnNavigatedFrom() override;
+
+    bool IsLoadingShown() const { return loadingShown; }
+
+protected:
+    void OnDispose() override;
+
+private:
+    Task<> StartAsync(ScreenArgs args);
+    Task<> SetStatusAsync(std::string text, CancellationToken token);
+    void StartLoadingScreen();
+    void Attach();
+    void Detach();
+    void HandleModelLoaded(const ModelLoadResult& result);
+    void LogLoadSummary(std::string_view key, bool resetView);
+    std::string LocalizeOr(std::string_view key, std::string_view fallback) const;
+
+    ContentLoadingView& view;
+    IModelLoader& loader;
+    ICurrentModelKey& currentKey;
+    ILoadingHints& hints;
+    IPopupService& popups;
+    ILocalizationService& localization;
+    OneShotFlag& oneShot;
+    const ScreenRegistry& screens;
+    IUserSettings* settings;
+    ICameraController* camera;
+    IPivotProvider* pivot;
+    IModelFraming* framing;
+    Handle<ContentLoadingView> viewHandle;
+
+    bool returnAfterLoad = false;
+    bool resetViewAfterLoad = false;
+    bool loadingShown = false;
+    std::optional<CancellationSource> loading;
+    Connections loaderHandlers;
+    Task<> running;
+};
+
+} // namespace soma

@@ -1,0 +1,205 @@
+#include "profile/search/search_presenter.h"
+
+#include "engine/text/text.h"
+#include "engine/ui/paint/text_layout.h"
+#include "ui/ui_text_localizer.h"
+
+namespace soma {
+
+class ContentLoadingView;
+
+namespace {
+
+// The two languages of the content: Russian, looked up when the query is Cyrillic, and English.
+constexpr std::string_view kLanguageA = "ru";
+constexpr std::string_view kLanguageB = "en";
+
+// A side is named in the language of the name it follows, not in the interface's.
+struct SideText {
+    std::string_view suffix;
+    std::string_view russian;
+    std::string_view english;
+};
+
+constexpr std::array<SideText, 2> kSideTexts{{
+    {"(l)", "левая", "left"},
+    {"(r)", "правая", "right"},
+}};
+
+constexpr std::string_view kHeaderKey = "search.mode.structures";
+constexpr std::string_view kHeaderText = "Structures";
+
+std::size_t NameCount(const CatalogueEntry& entry) {
+    return entry.ids.empty() ? std::numeric_limits<std::size_t>::max() : entry.ids.size();
+}
+
+// A landmark's record is named "<host>_<label>"; it reads as "<label>, <host>".
+std::string DisplayName(std::string_view name) {
+    const std::size_t separator = name.find(kKeySeparator);
+    if (separator == name.npos)
+        return std::string(name);
+    return fmt::format("{}, {}", name.substr(separator + 1), name.substr(0, separator));
+}
+
+} // namespace
+
+SearchPresenter::SearchPresenter(SearchView& view, INavigationService& navigation, ILogService& log,
+                                 ILocalizationService& localization, const Resources& resources)
+    : ScreenPresenter(navigation, log), view(view), localization(localization), resources(resources) {
+    connections += view.queryChanged.Connect([this](const std::string& text) { Search(text); });
+    connections += view.modeChanged.Connect([this](int value) {
+        mode = value;
+        Search(query);
+    });
+    connections += view.resultClicked.Connect(
+        [this](const std::string& target, const std::string& key) { OnResultClicked(target, key); });
+    connections += view.backRequested.Connect([this] { GoBackOrHome(); });
+    // The header and the sides follow the language.
+    connections += localization.languageChanged.Connect([this] {
+        if (this->view.IsShowing())
+            Search(query);
+    });
+    catalogue = resources.LoadJson<ViewerCatalogue>(kViewerCataloguePath);
+    if (!catalogue)
+        this->log.Error("The catalogue of models '{}' is missing: the search finds nothing", kViewerCataloguePath);
+}
+
+void SearchPresenter::OnDispose() {
+    connections.Clear();
+}
+
+void SearchPresenter::OnNavigatedTo(const ScreenArgs&) {
+    query.clear();
+    mode = 0;
+    view.ShowView();
+}
+
+void SearchPresenter::OnNavigatedFrom() {
+    view.HideView();
+}
+
+std::string SearchPresenter::Localized(std::string_view key, std::string_view fallback) const {
+    return UiTextLocalizer::GetLocalizedText(&localization, key, fallback);
+}
+
+std::string SearchPresenter::HighlightMatches(std::string_view text, std::string_view query) {
+    std::string marked;
+    std::size_t done = 0;
+    for (const text::Range& match : text::FindAllIgnoreCase(text, query)) {
+        marked += ui::EscapeRichText(text.substr(done, match.offset - done));
+        marked += "<b>" + ui::EscapeRichText(text.substr(match.offset, match.size)) + "</b>";
+        done = match.End();
+    }
+    return marked + ui::EscapeRichText(text.substr(done));
+}
+
+std::vector<SearchHit> SearchPresenter::FindInCatalogue(const ViewerCatalogue& catalogue, std::string_view query) {
+    std::vector<SearchHit> hits;
+    const auto countOf = [&](std::string_view target) {
+        const auto found = std::ranges::find(catalogue.entries, target, &CatalogueEntry::key);
+        return found == catalogue.entries.end() ? std::numeric_limits<std::size_t>::max() : NameCount(*found);
+    };
+    for (const CatalogueEntry& entry : catalogue.entries)
+        for (const std::string& name : entry.ids) {
+            if (!text::ContainsIgnoreCase(name, query))
+                continue;
+            const auto same = std::ranges::find_if(
+                hits, [&](const SearchHit& hit) { return text::EqualsIgnoreCase(hit.name, name); });
+            if (same == hits.end()) {
+                hits.push_back({name, entry.key});
+            } else if (entry.ids.size() < countOf(same->target)) {
+                // A more specific model takes the name over, and the row moves to the end.
+                hits.erase(same);
+                hits.push_back({name, entry.key});
+            }
+        }
+    return hits;
+}
+
+void SearchPresenter::Search(std::string text) {
+    query = std::move(text);
+    view.ClearResults();
+    if (text::IsBlank(query)) {
+        view.ShowIdle();
+        return;
+    }
+    // Only structures can be searched for; the other kinds find nothing.
+    if (mode != 0) {
+        view.ShowNoResults();
+        return;
+    }
+    rowCount = 0;
+    const std::string trimmed(text::Trim(query));
+    if (text::ContainsCyrillic(trimmed)) {
+        SearchTerms(kLanguageA);
+    } else {
+        const std::vector<SearchHit> hits = catalogue ? FindInCatalogue(*catalogue, trimmed) : std::vector<SearchHit>();
+        for (const SearchHit& hit : hits) {
+            if (rowCount >= kMaxRows)
+                break;
+            AddResult(HighlightMatches(DisplayName(hit.name), trimmed), hit.target, hit.name);
+        }
+        if (hits.empty())
+            SearchTerms(kLanguageB);
+    }
+    if (rowCount == 0)
+        view.ShowNoResults();
+}
+
+void SearchPresenter::SearchTerms(std::string_view language) {
+    const std::string trimmed(text::Trim(query));
+    if (!catalogue)
+        return;
+    // The smallest model that holds a structure shows it best; ties keep the catalogue's order.
+    std::vector<const CatalogueEntry*> bySize;
+    for (const CatalogueEntry& entry : catalogue->entries)
+        bySize.push_back(&entry);
+    std::ranges::stable_sort(bySize, {}, [](const CatalogueEntry* entry) { return NameCount(*entry); });
+
+    for (const std::string_view list : kTermLists) {
+        const std::optional<TermListFile> file = resources.LoadJson<TermListFile>(TermListPath(list, language));
+        if (!file)
+            continue;
+        for (const TermEntry& term : file->terms) {
+            if (rowCount >= kMaxRows)
+                return;
+            if (!text::ContainsIgnoreCase(term.name, trimmed))
+                continue;
+            const auto model = std::ranges::find_if(bySize, [&](const CatalogueEntry* entry) {
+                return std::ranges::find(entry->ids, term.id) != entry->ids.end();
+            });
+            if (model == bySize.end())
+                continue;
+            std::string label = HighlightMatches(term.name, trimmed);
+            for (const SideText& side : kSideTexts)
+                if (text::EndsWithIgnoreCase(term.id, side.suffix)) {
+                    label +=
+                        ui::EscapeRichText(fmt::format(", {}", language == kLanguageA ? side.russian : side.english));
+                    break;
+                }
+            AddResult(std::move(label), (*model)->key, term.id);
+        }
+    }
+}
+
+void SearchPresenter::AddResult(std::string label, std::string target, std::string key) {
+    if (rowCount == 0)
+        view.AddResultsHeader(Localized(kHeaderKey, kHeaderText));
+    view.AddResultRow(label, std::move(target), std::move(key));
+    ++rowCount;
+}
+
+void SearchPresenter::OnResultClicked(const std::string& target, const std::string& key) {
+    if (text::IsBlank(target)) {
+        log.Warning("The result '{}' leads nowhere", key);
+        return;
+    }
+    log.Info("Search result: '{}' in '{}'", key, target);
+    if (text::Contains(target, kFreshTargetMarker)) {
+        navigation.Open<ContentLoadingView>({target, std::any(), true, true, false, false, true});
+        return;
+    }
+    navigation.Open<ContentLoadingView>({target, key});
+}
+
+} // namespace soma

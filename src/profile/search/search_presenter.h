@@ -1,0 +1,57 @@
+// The search screen: it finds structures by their Russian, English or Latin names in the built-in term lists and the
+// catalogue of models, and opens the content-loading screen on the model that shows the chosen one. Main thread only.
+#pragma once
+
+#include "content/catalogues/content_tables.h"
+#include "engine/io/resources.h"
+#include "profile/search/search_view.h"
+#include "ui/screen_presenter.h"
+
+namespace soma {
+
+// A name and the model it leads to.
+struct SearchHit {
+    std::string name;
+    std::string target;
+};
+
+class SearchPresenter final : public ScreenPresenter {
+public:
+    static constexpr std::size_t kMaxRows = 150;
+    // A detail model opens fresh, with the camera at its start.
+    static constexpr std::string_view kFreshTargetMarker = "_detail";
+
+    SearchPresenter(SearchView& view, INavigationService& navigation, ILogService& log,
+                    ILocalizationService& localization, const Resources& resources);
+
+    void OnNavigatedTo(const ScreenArgs& args) override;
+    void OnNavigatedFrom() override;
+
+    void Search(std::string query);
+    // Every match of the query in the text, in any case, in bold; the rest escaped, so names and queries are never
+    // read as markup.
+    static std::string HighlightMatches(std::string_view text, std::string_view query);
+    // The catalogue's names that contain the query, one for each name ignoring case, each leading to the entry with
+    // the fewest names.
+    static std::vector<SearchHit> FindInCatalogue(const ViewerCatalogue& catalogue, std::string_view query);
+
+protected:
+    void OnDispose() override;
+
+private:
+    void SearchTerms(std::string_view language);
+    void AddResult(std::string label, std::string target, std::string key);
+    void OnResultClicked(const std::string& target, const std::string& key);
+    std::string Localized(std::string_view key, std::string_view fallback) const;
+
+    SearchView& view;
+    ILocalizationService& localization;
+    const Resources& resources;
+    std::optional<ViewerCatalogue> catalogue;
+    int mode = 0;
+    std::string query;
+    std::size_t rowCount = 0;
+    Connections connections;
+};
+
+} // namespace soma

@@ -1,0 +1,45 @@
+// The settings screen: it shows the stored settings and stores each change at once. Choosing a language changes the
+// content's language and the interface's, which every open screen follows. Main thread only.
+#pragma once
+
+#include "profile/settings/settings_view.h"
+#include "ui/screen_presenter.h"
+
+namespace soma {
+
+class SettingsPresenter final : public ScreenPresenter {
+public:
+    // Smaller changes of the camera's speed are not worth a save.
+    static constexpr float kSpeedTolerance = 0.0001f;
+
+    SettingsPresenter(SettingsView& view, INavigationService& navigation, ILogService& log, IUserSettings& settings,
+                      ILocalizationService& localization, ThemeService& theme);
+
+    void OnNavigatedTo(const ScreenArgs& args) override;
+    void OnNavigatedFrom() override;
+
+    // The place in kLanguageTable of the language the interface shows: that of the interface, else the stored content
+    // language, else the first.
+    static int LanguageIndexOf(std::string_view interfaceLanguage, std::string_view contentLanguage);
+
+protected:
+    void OnDispose() override;
+
+private:
+    Task<> OpenAsync();
+    void SelectLanguage(int index);
+    void SelectTheme(Theme theme);
+    template <class T>
+    void Store(T UserSettingsData::* setting, T value);
+    void Save();
+
+    SettingsView& view;
+    IUserSettings& settings;
+    ILocalizationService& localization;
+    ThemeService& theme;
+    Connections connections;
+    Task<> opening;
+    Task<> saving;
+};
+
+} // namespace soma

@@ -1,0 +1,41 @@
+// Puts the viewer's tools back before the viewer is left.
+#pragma once
+
+#include "model/tools/display_mode_controller.h"
+#include "model/tools/hide_tool.h"
+#include "model/tools/multi_select_mode.h"
+#include "viewer/framing/framing_service.h"
+
+namespace soma {
+
+class ISceneResetter {
+public:
+    virtual ~ISceneResetter() = default;
+
+    // Before the viewer navigates away, and when it closes.
+    virtual void Reset() = 0;
+};
+
+// Leaves the display mode, hides the model so that the screens after the viewer do not show it, ends the multiple
+// selection and frames what is left, in this order.
+class SceneResetter final : public ISceneResetter {
+public:
+    SceneResetter(IHideTool& hiding, IDisplayModeController& displayModes, IMultiSelectMode& multiSelect,
+                  IFramingService& framing)
+        : hiding(hiding), displayModes(displayModes), multiSelect(multiSelect), framing(framing) {}
+
+    void Reset() override {
+        displayModes.Exit();
+        hiding.HideAll();
+        multiSelect.ClearSelection();
+        framing.FrameAll();
+    }
+
+private:
+    IHideTool& hiding;
+    IDisplayModeController& displayModes;
+    IMultiSelectMode& multiSelect;
+    IFramingService& framing;
+};
+
+} // namespace soma

@@ -1,0 +1,152 @@
+// The settings screen in the whole program, worked by clicks: the language and the theme change every screen at once,
+// the switches and the camera's speed are stored, and all of it is there again after a restart.
+#include "engine/ui/label.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/toggle.h"
+#include "profile/settings/settings_presenter.h"
+#include "tests/support/program/stand_in_screens.h"
+#include "ui/navigation_service.h"
+
+#include <gtest/gtest.h>
+
+namespace soma {
+namespace {
+
+using namespace testing;
+
+struct SettingsProgram : Test, StandInScreens, WholeProgram {
+    SettingsProgram() : WholeProgram(Options()) { StartAtHome(); }
+
+    void StartAtHome() {
+        Frames().RunUntil([&] { return Launch().IsDone(); }, 120s);
+        Frames().RunUntil([&] { return TopName() == "HomeView"; });
+    }
+    void OpenSettings() {
+        Get<INavigationService>().Open<SettingsView>();
+        Frames().RunFor(1s);
+        ASSERT_EQ(TopName(), "SettingsView");
+    }
+    std::string TopName() {
+        auto& navigation = Get<NavigationService>();
+        return navigation.Depth() ? navigation.At(navigation.Depth() - 1).Descriptor().Name() : std::string();
+    }
+    SettingsView& View() {
+        auto& navigation = Get<NavigationService>();
+        return dynamic_cast<SettingsView&>(navigation.At(navigation.Depth() - 1).View());
+    }
+    std::string Text(std::string_view name) { return dynamic_cast<ui::Label*>(Ui().Find(name))->Text(); }
+    bool Selected(std::string_view name) { return Ui().Find(name)->HasClass(SettingsView::kSelectedClass); }
+    const UserSettingsData& Stored() { return Get<IUserSettings>().Values(); }
+};
+
+TEST_F(SettingsProgram, ChoosesTheLanguageFromItsListAndTheWholeProgramFollows) {
+    OpenSettings();
+    EXPECT_EQ(Text("settings-language-name"), "English");
+    EXPECT_FALSE(Ui().Find(SettingsView::kLanguageListName)->IsDisplayed());
+    ASSERT_TRUE(Ui().Click(SettingsView::kLanguageRowName));
+    Frames().RunFor(0.5s);
+    EXPECT_TRUE(Selected("settings-language-en"));
+    Ui().SaveScreenshot("settings-languages-light-en");
+
+    ASSERT_TRUE(Ui().Click("settings-language-ru"));
+    Frames().RunFor(0.5s);
+    EXPECT_EQ(Get<ILocalizationService>().CurrentLanguage(), "ru");
+    EXPECT_EQ(Stored().contentLanguage, "ru");
+    EXPECT_EQ(Text("settings-language-name"), "Русский");
+    EXPECT_FALSE(View().IsLanguageListOpen());
+    EXPECT_TRUE(Selected("settings-language-ru"));
+    // The screen's own texts are in Russian at once.
+    const auto titles = Ui().Find("settings-scroll")->FindAll<ui::Label>({.className = "list-row-title"});
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.front()->Text(), "Язык приложения");
+
+    // The language already chosen changes nothing.
+    Get<IUserSettings>().Set(&UserSettingsData::knownUpdateVersion, 7);
+    ASSERT_TRUE(Ui().Click(SettingsView::kLanguageRowName));
+    ASSERT_TRUE(Ui().Click("settings-language-ru"));
+    Frames().RunFor(0.5s);
+    Restart();
+    StartAtHome();
+    EXPECT_EQ(Stored().knownUpdateVersion, 0) << "nothing was saved";
+    EXPECT_EQ(Get<ILocalizationService>().CurrentLanguage(), "ru") << "the choice survives the restart";
+}
+
+TEST_F(SettingsProgram, StoresTheThemeTheSwitchesAndTheSpeedAndShowsThemAfterARestart) {
+    OpenSettings();
+    EXPECT_TRUE(Selected(SettingsView::kLightOptionName));
+    EXPECT_FALSE(Get<IUserSettings>().HasChosenTheme());
+
+    ASSERT_TRUE(Ui().Click(SettingsView::kDarkOptionName));
+    Frames().RunFor(0.5s);
+    EXPECT_EQ(Get<ThemeService>().Current(), Theme::Dark);
+    EXPECT_TRUE(Get<IUserSettings>().HasChosenTheme());
+    EXPECT_TRUE(Selected(SettingsView::kDarkOptionName));
+    EXPECT_FALSE(Selected(SettingsView::kLightOptionName));
+    EXPECT_TRUE(View().Root().HasClass(ThemeService::kDarkClass));
+
+    ASSERT_TRUE(Ui().Click(SettingsView::kHintsName));
+    ASSERT_TRUE(Ui().Click(SettingsView::kHighlightName));
+    ASSERT_TRUE(Ui().Click(SettingsView::kFrameName));
+    // All the way to the fast end: the speed stays within its range.
+    ASSERT_TRUE(Ui().Drag(SettingsView::kSpeedName, {2000, 0}));
+    Frames().RunFor(0.5s);
+    EXPECT_FALSE(Stored().showHints);
+    EXPECT_FALSE(Stored().modelWideHighlight);
+    EXPECT_TRUE(Stored().frameSelectionOnModeChange);
+    EXPECT_FLOAT_EQ(Stored().cameraSpeed, SettingsView::kFastestSpeed);
+    EXPECT_EQ(Text(SettingsView::kSpeedValueName), "2.0×");
+
+    Restart();
+    StartAtHome();
+    EXPECT_EQ(Get<ThemeService>().Current(), Theme::Dark);
+    OpenSettings();
+    EXPECT_TRUE(Selected(SettingsView::kDarkOptionName));
+    EXPECT_FALSE(dynamic_cast<ui::Toggle*>(Ui().Find(SettingsView::kHintsName))->Value());
+    EXPECT_FALSE(dynamic_cast<ui::Toggle*>(Ui().Find(SettingsView::kHighlightName))->Value());
+    EXPECT_TRUE(dynamic_cast<ui::Toggle*>(Ui().Find(SettingsView::kFrameName))->Value());
+    EXPECT_FLOAT_EQ(dynamic_cast<ui::Slider*>(Ui().Find(SettingsView::kSpeedName))->Value(), 2);
+
+    // Back leads home.
+    ASSERT_TRUE(Ui().Click("settings-back"));
+    Frames().RunFor(1s);
+    EXPECT_EQ(TopName(), "HomeView");
+}
+
+TEST_F(SettingsProgram, ShowsAStoredSpeedOutOfRangeAtItsEndAndSavesNoTinyMoves) {
+    Get<IUserSettings>().Set(&UserSettingsData::cameraSpeed, 3.0f);
+    Await(Get<IUserSettings>().SaveAsync());
+    OpenSettings();
+    EXPECT_FLOAT_EQ(dynamic_cast<ui::Slider*>(Ui().Find(SettingsView::kSpeedName))->Value(), 2);
+    EXPECT_EQ(Text(SettingsView::kSpeedValueName), "2.0×");
+
+    View().speedChanged.Raise(3.0f + SettingsPresenter::kSpeedTolerance / 2);
+    EXPECT_FLOAT_EQ(Stored().cameraSpeed, 3.0f);
+    View().speedChanged.Raise(1.25f);
+    EXPECT_FLOAT_EQ(Stored().cameraSpeed, 1.25f);
+}
+
+TEST(SettingsLanguage, IsThatOfTheInterfaceElseTheStoredOneElseTheFirst) {
+    const std::tuple<std::string_view, std::string_view, int> cases[] = {
+        {"de", "en", 2}, {"", "es", 3}, {"", "default", 0}, {"", "", 0}, {"fr", "en", 0}, {"tr", "", 4}};
+    for (const auto& [interface, content, index] : cases)
+        EXPECT_EQ(SettingsPresenter::LanguageIndexOf(interface, content), index) << interface << "/" << content;
+}
+
+// The pictures to look at, in both themes and languages, wide and narrow.
+TEST_F(SettingsProgram, IsPhotographedInEveryLook) {
+    OpenSettings();
+    for (const glm::ivec2 size : {glm::ivec2(1280, 800), glm::ivec2(400, 800)})
+        for (const Theme theme : {Theme::Light, Theme::Dark})
+            for (const std::string_view language : {"en", "ru"}) {
+                GetEngine().window.Resize(size);
+                Get<ThemeService>().SetTheme(theme);
+                Get<ILocalizationService>().SetLanguage(language);
+                Frames().RunFor(1s);
+                EXPECT_EQ(Text("settings-language-name"), language == "ru" ? "Русский" : "English");
+                Ui().SaveScreenshot(fmt::format("settings-{}-{}-{}x{}", theme == Theme::Dark ? "dark" : "light",
+                                                language, size.x, size.y));
+            }
+}
+
+} // namespace
+} // namespace soma

@@ -1,0 +1,148 @@
+// soma-pictures: pictures of the built-in body by layer, alone or beside the scanned body.
+#include "engine/io/files.h"
+#include "tools/content/faults.h"
+#include "tools/content/table_reader.h"
+#include "tools/pictures/body_sheets.h"
+#include "tools/pictures/built_body.h"
+#include "tools/pictures/measured_offsets.h"
+#include "tools/pictures/scanned_body.h"
+
+#include <fmt/format.h>
+
+namespace {
+
+using namespace soma;
+using namespace soma::pictures;
+
+constexpr std::string_view kUsage =
+    R"(Pictures of the built-in body, layer by layer, from the front, the side and the back.
+
+Usage: soma-pictures body [--content <folder>] [--out <folder>] [--height <pixels>]
+       soma-pictures compare --scan <zip> [--data <folder>] [--content <folder>] [--out <folder>] [--height <pixels>]
+
+  body       <out>/<group>.png for the whole body and each group of layers
+  compare    <out>/compare_<group>.png, each view beside the same view of the scanned body, and
+             <out>/compare_offsets.txt, how far each structure's box is from that of the meshes it names
+  --content  the built content (build/content)
+  --data     the tables, which name the scan's meshes of each structure (data)
+  --scan     the scanned body, a zip of OBJ files
+  --out      where the pictures go (build/pictures)
+  --height   of each view (720)
+)";
+
+constexpr std::string_view kScanCredit = "BodyParts3D, © The Database Center for Life Science, CC BY 4.0";
+
+struct Options {
+    std::string command;
+    std::filesystem::path content = "build/content";
+    std::filesystem::path data = "data";
+    std::filesystem::path scan;
+    std::filesystem::path out = "build/pictures";
+    int height = 720;
+};
+
+// A view is a little wider than the standing body with its arms at its sides.
+glm::ivec2 ViewSize(int height) {
+    return {height * 9 / 20, height};
+}
+
+void Save(const std::filesystem::path& file, const Image& picture) {
+    files::Replace(file, EncodePng(picture));
+    fmt::print("{} ({} × {})\n", file.string(), picture.width, picture.height);
+}
+
+int DrawBody(const Options& options) {
+    const std::vector<BodyPart> body = ReadBuiltBody(options.content);
+    const std::optional<Bounds> frame = BoundsOf(body);
+    if (!frame)
+        throw std::runtime_error("the content holds no parts");
+    files::CreateFolders(options.out);
+    content::PictureStudio studio(ViewSize(options.height));
+    for (const LayerGroup& group : LayerGroups()) {
+        const std::vector<content::PicturePart> parts = PartsOf(body, group);
+        fmt::print("{}: {} parts\n", group.title, parts.size());
+        Save(options.out / fmt::format("{}.png", group.name), BodySheet(studio, parts, *frame));
+    }
+    return 0;
+}
+
+content::Body ReadTableBody(const std::filesystem::path& data) {
+    content::Faults faults;
+    content::Body body = content::ExpandBody(content::ReadTables(content::ListTables(data), faults), faults);
+    if (!faults.Empty())
+        throw std::runtime_error(fmt::format("the tables of {} have faults; soma-content names them", data.string()));
+    return body;
+}
+
+int Compare(const Options& options) {
+    const std::vector<BodyPart> ours = ReadBuiltBody(options.content);
+    const content::Body tables = ReadTableBody(options.data);
+    const NamedLayers named = LayersOfMeshNames(tables);
+    const std::vector<BodyPart> scan = ReadScannedBody(options.scan, named);
+    int byTables = 0, unplaced = 0;
+    for (const BodyPart& part : scan) {
+        byTables += named.contains(MeshNameKey(part.name));
+        unplaced += part.layer == LayerCode::Other;
+    }
+    fmt::print("scan: {} meshes; {} placed by the tables' names, {} by their own words, {} in no group\n", scan.size(),
+               byTables, scan.size() - byTables - unplaced, unplaced);
+
+    files::CreateFolders(options.out);
+    const std::vector<StructureOffset> offsets = MeasureOffsets(tables, ours, scan);
+    files::Replace(options.out / "compare_offsets.txt", OffsetTable(offsets));
+    fmt::print("{}: {} structures measured against the meshes they name\n",
+               (options.out / "compare_offsets.txt").string(), offsets.size());
+
+    std::optional<Bounds> frame = BoundsOf(ours);
+    if (const std::optional<Bounds> scanned = BoundsOf(scan))
+        Encapsulate(frame, *scanned);
+    if (!frame)
+        throw std::runtime_error("neither body has parts");
+    content::PictureStudio studio(ViewSize(options.height));
+    for (const LayerGroup& group : LayerGroups()) {
+        const std::vector<content::PicturePart> mine = PartsOf(ours, group), theirs = PartsOf(scan, group);
+        fmt::print("{}: {} parts, {} meshes of the scan\n", group.title, mine.size(), theirs.size());
+        Save(options.out / fmt::format("compare_{}.png", group.name),
+             ComparisonSheet(studio, mine, theirs, *frame, std::string(kScanCredit)));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int index = 1; index < argc; ++index) {
+        const std::string_view argument = argv[index];
+        const bool hasValue = index + 1 < argc;
+        if (argument == "--help") {
+            fmt::print("{}", kUsage);
+            return 0;
+        } else if (argument == "--content" && hasValue) {
+            options.content = argv[++index];
+        } else if (argument == "--data" && hasValue) {
+            options.data = argv[++index];
+        } else if (argument == "--scan" && hasValue) {
+            options.scan = argv[++index];
+        } else if (argument == "--out" && hasValue) {
+            options.out = argv[++index];
+        } else if (argument == "--height" && hasValue) {
+            options.height = std::clamp(std::atoi(argv[++index]), 64, 4096);
+        } else if (options.command.empty() && (argument == "body" || argument == "compare")) {
+            options.command = argument;
+        } else {
+            fmt::print(stderr, "soma-pictures: unknown argument '{}'; see --help\n", argument);
+            return 2;
+        }
+    }
+    if (options.command.empty() || (options.command == "compare" && options.scan.empty())) {
+        fmt::print(stderr, "{}", kUsage);
+        return 2;
+    }
+    try {
+        return options.command == "body" ? DrawBody(options) : Compare(options);
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "soma-pictures: {}\n", error.what());
+        return 1;
+    }
+}
