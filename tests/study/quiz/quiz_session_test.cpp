@@ -125,6 +125,37 @@ TEST_F(QuizOnTheArm, AMuscleGivesAStructureQuizOfItsGroupThatHidesOtherLayersUnt
     EXPECT_TRUE(Get<IPickingSwitch>().Enabled());
 }
 
+TEST_F(QuizOnTheArm, ANerveIsHighlightedInPlaceWithPickingOffUntilTheEnd) {
+    LoadArm();
+    SceneObject& nerve = Part("Nervus musculocutaneus (r)");
+    std::unique_ptr<IQuizSession> session = Factory().CreateSession({.targets = {&nerve}, .mode = "en"});
+    ASSERT_TRUE(session);
+    auto& structures = dynamic_cast<StructureQuizSession&>(*session);
+    EXPECT_FALSE(structures.UsesDisplayMode());
+    EXPECT_EQ(dynamic_cast<IQuizFocusCheck*>(session.get()), nullptr);
+    ASSERT_TRUE(session->Start());
+    EXPECT_FALSE(Get<IPickingSwitch>().Enabled());
+    EXPECT_TRUE(Viewer().Focus().Highlighter().IsHighlighted(&nerve));
+    EXPECT_THAT(session->CurrentQuestion().options, ElementsAre("Musculocutaneous nerve (right)"));
+    EXPECT_FALSE(session->HasNext());
+    session->End();
+    EXPECT_TRUE(Get<IPickingSwitch>().Enabled());
+    EXPECT_FALSE(Viewer().Focus().Highlighter().IsHighlighted(&nerve));
+}
+
+TEST_F(QuizOnTheArm, LabelsNamedInTheSavedOrderComeFirstAndTheRestByTheirNumbers) {
+    LoadArm();
+    std::unique_ptr<IQuizSession> session = Factory().CreateSession(
+        {.targets = {&Part("Scapula (r)"), &Part("Humerus (r)")},
+         .mode = "en",
+         .orderedIds = std::vector<std::string>{"grp:Humerus (r)|Epicondylus lateralis humeri", "grp:Nowhere|Nothing"},
+         .keepOrder = true});
+    ASSERT_TRUE(session);
+    EXPECT_THAT(session->QuestionIds(),
+                ElementsAre("grp:Humerus (r)|Epicondylus lateralis humeri", "grp:Humerus (r)|Caput humeri",
+                            "grp:Scapula (r)|Tuberculum supraglenoidale"));
+}
+
 TEST_F(QuizOnTheArm, EveryTypedSuggestionOfTheRightNameCountsAsRight) {
     LoadArm();
     // A name may list several, and two parts may share one in different letter case; the suggestions offer each once.
