@@ -1,0 +1,39 @@
+// The rows of the viewer's in-viewer search and how they fill the panel's list: a header wherever the group changes,
+// then one button a row that hands back its payload. Main thread only.
+#pragma once
+
+#include "engine/core/signal.h"
+
+#include <functional>
+#include <span>
+#include <string>
+
+namespace soma {
+
+namespace ui {
+class Element;
+} // namespace ui
+
+struct ViewerSearchRow {
+    // The header that rows of one group share; consecutive rows of a group get one.
+    std::string group;
+    // Rich text: the name escaped, with the matches marked.
+    std::string text;
+    // What a click hands back; also the row button's name.
+    std::string payload;
+
+    bool operator==(const ViewerSearchRow&) const = default;
+};
+
+class ViewerSearchPanel {
+public:
+    static constexpr std::string_view kHeaderClass = "viewer-search-header";
+    static constexpr std::string_view kRowClass = "viewer-search-row";
+
+    // Replaces the list's children by the rows; the connections of the rows' clicks come back, the old ones are for
+    // the caller to drop. Gives whether there was a row.
+    static bool Fill(ui::Element& list, std::span<const ViewerSearchRow> rows,
+                     const std::function<void(const std::string& payload)>& chosen, Connections& rowConnections);
+};
+
+} // namespace soma
