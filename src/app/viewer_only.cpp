@@ -122,6 +122,9 @@ std::string ViewerStartupService::ChooseDefaultKey(std::string_view configured) 
 Task<> ViewerStartupService::RunGuardedAsync(std::string name, Task<> operation) {
     try {
         co_await operation;
+    } catch (const OperationCancelled&) {
+        // Leaving the program stops it; that is no failure.
+        log.Info("The {} stopped", name);
     } catch (const std::exception& failure) {
         log.Error("The {} failed: {}", name, failure.what());
     }
@@ -161,12 +164,21 @@ Task<> ViewerStartupService::RestoreViewStateAsync(std::optional<ViewStateRecord
     co_await NextFrame(token);
 }
 
+std::uint64_t ViewerStartupService::DownloadSize(const std::string& key) const {
+    // A key that the catalogue does not know has nothing to fetch.
+    try {
+        return packages.DownloadSize(key);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 Task<> ViewerStartupService::PredownloadAsync(CancellationToken token) {
     co_await Delay(kPredownloadDelay, token);
     for (const std::string_view each : kPredownloadKeys) {
         token.ThrowIfCancelled();
         const std::string key(each);
-        if (const std::uint64_t size = packages.DownloadSize(key); size > 0) {
+        if (const std::uint64_t size = DownloadSize(key); size > 0) {
             log.Info("Fetching the package '{}', {} bytes", key, size);
             try {
                 co_await packages.DownloadDependenciesAsync(key, {}, token);

@@ -58,6 +58,7 @@ private:
     Task<> RunStartupAsync(CancellationToken token);
     Task<> RestoreViewStateAsync(std::optional<ViewStateRecord> saved, CancellationToken token);
     Task<> PredownloadAsync(CancellationToken token);
+    std::uint64_t DownloadSize(const std::string& key) const;
 
     IModelLoader& modelLoader;
     INavigationService& navigation;
