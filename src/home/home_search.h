@@ -45,8 +45,6 @@ public:
 
     // Whether the query is written in the primary content language.
     static bool IsPrimaryLanguageQuery(std::string_view query);
-    // The text escaped for rich text, each occurrence of the query, ignoring case, in bold as it stands in the text.
-    static std::string HighlightMatches(std::string_view text, std::string_view query);
     // None for a key without the separator.
     static std::optional<SearchResult> ParseResultKey(std::string_view resultKey);
 

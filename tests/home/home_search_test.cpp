@@ -94,7 +94,7 @@ TEST(HomeSearch, HighlightsEveryMatchAsWrittenAndEscapesTheRest) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.text);
-        EXPECT_EQ(HomeSearch::HighlightMatches(test.text, test.query), test.marked);
+        EXPECT_EQ(StructureSearch::HighlightMatches(test.text, test.query), test.marked);
     }
 }
 

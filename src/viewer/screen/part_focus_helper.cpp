@@ -36,15 +36,12 @@ void PartFocusHelper::OnPartSelected(SceneObject* part) {
 bool PartFocusHelper::FocusPartByName(std::string_view name, bool frameCamera) {
     if (name.empty())
         return false;
-    const IPartRegistry& parts = viewer.Model().Scene().Parts();
     SceneObject* found = nullptr;
-    for (const std::string& registered : parts.Names()) {
-        SceneObject* part = parts.Find(registered);
+    for (SceneObject* part : viewer.Model().Scene().ChildObjects())
         if (part && !part->IsDestroyed() && text::EqualsIgnoreCase(part->Name(), name)) {
             found = part;
             break;
         }
-    }
     if (!found)
         return false;
     viewer.Selection().Controller().SelectPart(found);
