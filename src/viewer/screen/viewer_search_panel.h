@@ -29,6 +29,8 @@ class ViewerSearchPanel {
 public:
     static constexpr std::string_view kHeaderClass = "viewer-search-header";
     static constexpr std::string_view kRowClass = "viewer-search-row";
+    // A row's click is reported under this prefix and its payload.
+    static constexpr std::string_view kClickPrefix = "viewer-search-result:";
 
     // Replaces the list's children by the rows; the connections of the rows' clicks come back, the old ones are for
     // the caller to drop. Gives whether there was a row.
