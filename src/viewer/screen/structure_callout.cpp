@@ -149,7 +149,7 @@ void StructureCallout::SetActive(bool value) {
 void StructureCallout::SetWidth(float value) {
     width = value;
     if (ui::Element* element = card.Get())
-        element->SetWidth(ui::Length::Px(value));
+        element->SetInlineStyle("max-width", fmt::format("{}px", value));
 }
 
 void StructureCallout::ApplyColours(bool darkTheme) {
@@ -172,7 +172,11 @@ void StructureCallout::PlaceOnScreen(const Camera* camera, Vec2 windowPixels, fl
         return;
     }
     placement = Place(*camera, *bounds);
-    const Vec3 screen = camera->WorldToScreenPoint(placement->anchor);
+    // Window pixels from the bottom left, through the camera's share of the window.
+    const Vec3 shares = camera->WorldToViewportPoint(placement->anchor);
+    const Rect part = camera->ViewportRect();
+    const Vec3 screen{(part.x + shares.x * part.width) * windowPixels.x,
+                      (part.y + shares.y * part.height) * windowPixels.y, shares.z};
     if (screen.z <= 0) {
         // Behind the camera: nothing to point at until the camera turns back.
         element->SetDisplayed(false);
@@ -181,7 +185,8 @@ void StructureCallout::PlaceOnScreen(const Camera* camera, Vec2 windowPixels, fl
     const float safeScale = scale > 0 ? scale : 1;
     const Vec2 point{screen.x / safeScale, (windowPixels.y - screen.y) / safeScale};
     const float cardHeight = std::isnan(element->LayoutRect().height) ? 0 : element->LayoutRect().height;
-    const float left = placement->side > 0 ? point.x : point.x - width;
+    const float cardWidth = std::isnan(element->LayoutRect().width) ? width : element->LayoutRect().width;
+    const float left = placement->side > 0 ? point.x : point.x - cardWidth;
     element->SetInlineStyle("left", fmt::format("{:.1f}px", left));
     element->SetInlineStyle("top", fmt::format("{:.1f}px", point.y - cardHeight * 0.5f));
     element->SetDisplayed(true);

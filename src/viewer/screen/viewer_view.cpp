@@ -213,17 +213,13 @@ void ViewerView::PlayEntrance() {
     ui::Element* container = FindElement(kScreenContainerName);
     if (!container)
         return;
-    const int token = ++screenAnimationToken;
+    ++screenAnimationToken;
     container->RemoveClass(kShownClass);
     container->AddClass(kEnteringClass);
-    container->Schedule(
-        [this, token, handle = Handle<ui::Element>(container)] {
-            if (handle && token == screenAnimationToken) {
-                handle->RemoveClass(kEnteringClass);
-                handle->AddClass(kShownClass);
-            }
-        },
-        kPopupOpenDelay);
+    ScheduleStep(*container, &ViewerView::screenAnimationToken, kPopupOpenDelay, [](ui::Element& element) {
+        element.RemoveClass(kEnteringClass);
+        element.AddClass(kShownClass);
+    });
 }
 
 void ViewerView::OnFrame() {
@@ -354,7 +350,21 @@ void ViewerView::RaiseViewportChanged() {
     if (!FindDocument())
         return;
     // Once more after the layout has taken the change in.
-    Root().Schedule([this] { viewportChanged.Raise(); });
+    Root().Schedule([self = Handle<ViewerView>(this)] {
+        if (self)
+            self->viewportChanged.Raise();
+    });
+}
+
+void ViewerView::ScheduleStep(ui::Element& element, int ViewerView::* token, Seconds delay,
+                              std::function<void(ui::Element&)> step) {
+    element.Schedule(
+        [self = Handle<ViewerView>(this), handle = Handle<ui::Element>(&element), token, expected = this->*token,
+         step = std::move(step)] {
+            if (self && handle && (*self).*token == expected)
+                step(*handle);
+        },
+        delay);
 }
 
 // Layout

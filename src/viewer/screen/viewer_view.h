@@ -259,6 +259,9 @@ private:
     void Disable();
     void OnFrame();
     void RaiseViewportChanged();
+    // Runs the step on the element after the delay, unless the token has moved on or the view or the element is gone.
+    void ScheduleStep(ui::Element& element, int ViewerView::* token, Seconds delay,
+                      std::function<void(ui::Element&)> step);
     void ApplyLayoutClasses();
     void RelocateForSquareLayout(bool square);
     void LocalizeTexts();

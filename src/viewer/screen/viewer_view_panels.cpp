@@ -241,19 +241,15 @@ void ViewerView::OpenToolsMenu() {
     ui::Element* menu = FindElement(kToolsMenuName);
     if (!menu)
         return;
-    const int token = ++toolsMenuToken;
+    ++toolsMenuToken;
     toolsMenuOpenedFrame = FrameCount();
     menu->SetPicking(ui::PickingMode::Position);
     menu->SetDisplayed(true);
     menu->RemoveClass(kOpenClass);
     menu->BringToFront();
     SetToolsMenuButtonsActive(true);
-    menu->Schedule(
-        [this, token, handle = Handle<ui::Element>(menu)] {
-            if (handle && token == toolsMenuToken)
-                handle->AddClass(kOpenClass);
-        },
-        kPopupOpenDelay);
+    ScheduleStep(*menu, &ViewerView::toolsMenuToken, kPopupOpenDelay,
+                 [](ui::Element& element) { element.AddClass(kOpenClass); });
 }
 
 void ViewerView::OpenToolsMenuNow() {
@@ -273,16 +269,12 @@ void ViewerView::CloseToolsMenu() {
     ui::Element* menu = FindElement(kToolsMenuName);
     if (!menu)
         return;
-    const int token = ++toolsMenuToken;
+    ++toolsMenuToken;
     menu->SetPicking(ui::PickingMode::Ignore);
     menu->RemoveClass(kOpenClass);
     SetToolsMenuButtonsActive(false);
-    menu->Schedule(
-        [this, token, handle = Handle<ui::Element>(menu)] {
-            if (handle && token == toolsMenuToken)
-                handle->SetDisplayed(false);
-        },
-        kPopupCloseDelay);
+    ScheduleStep(*menu, &ViewerView::toolsMenuToken, kPopupCloseDelay,
+                 [](ui::Element& element) { element.SetDisplayed(false); });
 }
 
 void ViewerView::HideToolsMenuNow() {
@@ -298,19 +290,15 @@ void ViewerView::OpenLayersPanel() {
     ui::Element* panel = FindElement(kLayersPanelName);
     if (!panel)
         return;
-    const int token = ++layersPanelToken;
+    ++layersPanelToken;
     layersPanelOpenedFrame = FrameCount();
     SetLayersDocked(true);
     panel->SetPicking(ui::PickingMode::Position);
     panel->SetDisplayed(true);
     panel->BringToFront();
     panel->RemoveClass(kOpenClass);
-    panel->Schedule(
-        [this, token, handle = Handle<ui::Element>(panel)] {
-            if (handle && token == layersPanelToken)
-                handle->AddClass(kOpenClass);
-        },
-        kPopupOpenDelay);
+    ScheduleStep(*panel, &ViewerView::layersPanelToken, kPopupOpenDelay,
+                 [](ui::Element& element) { element.AddClass(kOpenClass); });
 }
 
 void ViewerView::OpenLayersPanelNow() {
@@ -330,17 +318,13 @@ void ViewerView::CloseLayersPanel() {
     ui::Element* panel = FindElement(kLayersPanelName);
     if (!panel)
         return;
-    const int token = ++layersPanelToken;
+    ++layersPanelToken;
     panel->SetPicking(ui::PickingMode::Ignore);
     panel->RemoveClass(kOpenClass);
-    panel->Schedule(
-        [this, token, handle = Handle<ui::Element>(panel)] {
-            if (handle && token == layersPanelToken) {
-                handle->SetDisplayed(false);
-                SetLayersDocked(false);
-            }
-        },
-        kPopupCloseDelay);
+    ScheduleStep(*panel, &ViewerView::layersPanelToken, kPopupCloseDelay, [this](ui::Element& element) {
+        element.SetDisplayed(false);
+        SetLayersDocked(false);
+    });
 }
 
 void ViewerView::HideLayersPanelNow() {
@@ -569,13 +553,9 @@ void ViewerView::ShowNotice(std::string_view text, Seconds duration) {
         return;
     box->SetDisplayed(true);
     box->BringToFront();
-    const int token = ++noticeToken;
-    box->Schedule(
-        [this, token] {
-            if (token == noticeToken)
-                HideNotice();
-        },
-        std::max(duration, kMinimumNoticeTime));
+    ++noticeToken;
+    ScheduleStep(*box, &ViewerView::noticeToken, std::max(duration, kMinimumNoticeTime),
+                 [](ui::Element& element) { element.SetDisplayed(false); });
 }
 
 void ViewerView::HideNotice() {

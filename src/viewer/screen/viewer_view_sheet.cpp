@@ -1,6 +1,7 @@
 // The viewer view's information sheet: its content, its drag and collapse, the swipe that folds the lower panels,
 // the measurement of the window that the panels cover, and the in-viewer search panel.
 #include "engine/text/text.h"
+#include "engine/ui/button.h"
 #include "engine/ui/document.h"
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
@@ -326,6 +327,15 @@ void ViewerView::OnSwipePointerDown(ui::PointerEvent& event) {
     swipePointerId = event.pointerId;
     swipeTracking = true;
     swipeMoved = false;
+    // A press on the bare panel keeps the pointer, so that a swipe up that leaves the thin folded bar is still seen.
+    // Controls, the sheet and the layers keep theirs until the swipe has moved.
+    const ui::Element* target = event.Target();
+    const auto inside = [&](std::string_view name) {
+        const ui::Element* element = FindElement(name);
+        return element && target && element->Contains(*target);
+    };
+    if (target && !dynamic_cast<const ui::Button*>(target) && !inside(kInfoSheetName) && !inside(kLayersPanelName))
+        GetDocument().System().TakeOverPointer(event.pointerId, *FindElement(kSwipeAreaName));
 }
 
 void ViewerView::OnSwipePointerMove(ui::PointerEvent& event) {
