@@ -8,6 +8,7 @@
 #include "tests/support/ball.h"
 #include "tests/support/program/stand_in_screens.h"
 #include "ui/navigation_service.h"
+#include "viewer/screen/structure_search.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -205,7 +206,7 @@ TEST(SearchMatches, AreMarkedInTheirOwnCaseAndTheRestIsEscaped) {
         {"Femur", "x", "Femur"},
     };
     for (const auto& [text, query, marked] : cases)
-        EXPECT_EQ(SearchPresenter::HighlightMatches(text, query), marked) << text << " / " << query;
+        EXPECT_EQ(StructureSearch::HighlightMatches(text, query), marked) << text << " / " << query;
 }
 
 TEST(SearchCatalogue, LeadsEachNameOnceToItsSmallestModelAndMovesItsRowWhenAModelIsSmaller) {
