@@ -5,12 +5,12 @@
 
 namespace soma {
 
-bool ViewerSearchPanel::Fill(ui::Element& list, std::span<const ViewerSearchRow> rows,
+bool ViewerSearchPanel::Fill(ui::Element& list, std::span<const SearchResultRow> rows,
                              const std::function<void(const std::string& payload)>& chosen,
                              Connections& rowConnections) {
     list.Clear();
     std::string header;
-    for (const ViewerSearchRow& row : rows) {
+    for (const SearchResultRow& row : rows) {
         if (row.group != header) {
             auto& label = list.Add<ui::Label>(row.group);
             label.AddClass(kHeaderClass);

@@ -186,7 +186,7 @@ public:
     void OpenSearchPanel();
     void CloseSearchPanel();
     bool IsSearchPanelOpen() const;
-    void ShowSearchResults(std::span<const ViewerSearchRow> rows);
+    void ShowSearchResults(std::span<const SearchResultRow> rows);
 
     // Modes and chrome
     void SetFullViewMode(bool on);

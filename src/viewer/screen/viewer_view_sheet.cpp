@@ -465,7 +465,7 @@ void ViewerView::CloseSearchPanel() {
         placeholder->SetDisplayed(true);
 }
 
-void ViewerView::ShowSearchResults(std::span<const ViewerSearchRow> rows) {
+void ViewerView::ShowSearchResults(std::span<const SearchResultRow> rows) {
     ui::Element* list = FindElement(kSearchResultsName);
     if (!list)
         return;

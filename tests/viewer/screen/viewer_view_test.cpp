@@ -294,7 +294,7 @@ TEST_F(ViewerViewTest, ADocumentWithoutTheElementsTakesEveryOperationQuietly) {
     bare.SetSheetCollapsed(true);
     bare.CollapsePanels();
     bare.OpenSearchPanel();
-    bare.ShowSearchResults(std::vector<ViewerSearchRow>{{"A", "a", "a"}});
+    bare.ShowSearchResults(std::vector<SearchResultRow>{{"A", "a", "a"}});
     bare.CloseSearchPanel();
     Settle();
     EXPECT_EQ(raisedCount, 1) << "only the guide's guided mode, which closes the layers";
@@ -664,7 +664,7 @@ TEST_F(ViewerViewTest, TheSearchPanelListsRowsUnderTheirGroupsAndHandsBackThePay
     EXPECT_FALSE(Displayed("viewer-search-placeholder"));
     EXPECT_FALSE(Displayed(ViewerView::kSearchResultsName));
 
-    const std::vector<ViewerSearchRow> rows{{"A", "<b>Fe</b>mur", "bone_body|Femur (r)"},
+    const std::vector<SearchResultRow> rows{{"A", "<b>Fe</b>mur", "bone_body|Femur (r)"},
                                             {"A", "Fibula", "bone_body|Fibula (r)"},
                                             {"B", "Vena <b>fe</b>moralis", "vessel|Vena femoralis (r)"},
                                             {"A", "Tibia", "bone_body|Tibia (r)"}};
