@@ -5,10 +5,12 @@
 
 #include "engine/io/json.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace soma {

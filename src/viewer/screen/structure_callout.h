@@ -67,9 +67,9 @@ public:
     bool IsActive() const { return active; }
     void SetWidth(float width);
     void ApplyColours(bool dark);
-    // Moves the card to the target; hides it when there is no camera, no target or nothing to place it by. The
-    // window's size is in style pixels.
-    void PlaceOnScreen(const Camera* camera, Vec2 windowSize);
+    // Moves the card to the target; hides it when there is no camera, no target or nothing to place it by, or when
+    // the target is behind the camera. The window's size is in physical pixels.
+    void PlaceOnScreen(const Camera* camera, Vec2 windowPixels, float scale);
 
     const std::string& Title() const { return title; }
     const std::string& Subtitle() const { return subtitle; }

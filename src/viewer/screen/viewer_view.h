@@ -9,7 +9,10 @@
 #include "engine/core/clock.h"
 #include "engine/core/signal.h"
 #include "engine/scene/scene_object.h"
+#include "services/localization/locales.h"
+#include "services/settings/user_settings.h"
 #include "ui/screen_view.h"
+#include "viewer/screen/guided_mode_flag.h"
 #include "viewer/screen/structure_callout.h"
 #include "viewer/screen/viewer_search_panel.h"
 
@@ -18,7 +21,9 @@
 namespace soma {
 
 class Camera;
-class GuidedModeFlag;
+class ILogService;
+class ViewerObject;
+
 class IPlatformProfile;
 class Input;
 class ThemeService;
@@ -69,7 +74,7 @@ public:
     static constexpr std::string_view kSelectedClass = "selected";
 
     // The string table of every text of the viewer screen, the presenter's too.
-    static constexpr std::string_view kStringTable = "viewer";
+    static constexpr std::string_view kStringTable = kUiTable;
 
     // Timing of the deferred steps.
     static constexpr Seconds kPopupOpenDelay{0.001};
@@ -88,7 +93,7 @@ public:
     // The theme service and the input are bound in the program; a test of the view alone may leave them out. The
     // profile is bound only where the viewer runs alone; without one the layout is the desktop's.
     ViewerView(ViewContext context, GuidedModeFlag& guidedMode, ThemeService* themeService, const Input* input,
-               const IPlatformProfile* platformProfile, Camera* camera);
+               const IPlatformProfile* platformProfile, ViewerObject* viewer, ILogService* log);
     ~ViewerView() override;
 
     void Show() override;
@@ -181,7 +186,7 @@ public:
     void OpenSearchPanel();
     void CloseSearchPanel();
     bool IsSearchPanelOpen() const;
-    void ShowSearchResults(std::span<const ViewerSearchRow> rows);
+    void ShowSearchResults(std::span<const SearchResultRow> rows);
 
     // Modes and chrome
     void SetFullViewMode(bool on);
@@ -191,6 +196,8 @@ public:
     void UpdateChrome();
     void LogViewState(std::string_view reason) const;
     bool UsesTouchLayout() const;
+    // Upper-cases the first letter.
+    static std::string Capitalize(std::string_view text);
 
     // The callout beside the selected structure; null before its first content.
     const StructureCallout& Callout() const { return callout; }
@@ -252,6 +259,9 @@ private:
     void Disable();
     void OnFrame();
     void RaiseViewportChanged();
+    // Runs the step on the element after the delay, unless the token has moved on or the view or the element is gone.
+    void ScheduleStep(ui::Element& element, int ViewerView::* token, Seconds delay,
+                      std::function<void(ui::Element&)> step);
     void ApplyLayoutClasses();
     void RelocateForSquareLayout(bool square);
     void LocalizeTexts();
@@ -288,8 +298,10 @@ private:
     // Search, theme and touch
     void OnSearchValueChanged(const std::string& value);
     void OnThemeButtonClicked(bool dark);
-    void MarkThemeButtons();
+    void MarkThemeButtons(std::optional<Theme> theme = std::nullopt);
     void OnThemeChanged();
+    bool IsDarkTheme() const;
+    void CloseAllPopups();
     void ApplyTouchLayout();
     void BuildTouchControls();
     void DockTouchButton(ui::Element* button, ui::Element* container, bool last);
@@ -304,13 +316,18 @@ private:
     const Input* input;
     const IPlatformProfile* platformProfile;
     Camera* camera;
+    ILogService* log;
     StructureCallout callout;
+    // The tooltip keys of the document, by element, read once.
+    std::vector<std::pair<Handle<ui::Element>, std::string>> tooltipKeys;
 
     Connections enabledConnections;
+    Connections callbackConnections;
     Connections tabConnections;
     Connections touchConnections;
     Connections searchRowConnections;
     Connection frameConnection;
+    Connection languageFollowing;
     bool enabled = false;
 
     bool panelsCollapsed = false;

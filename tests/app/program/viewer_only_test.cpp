@@ -6,6 +6,7 @@
 #include "services/records/current_model_key.h"
 #include "services/settings/user_settings.h"
 #include "tests/support/program/stand_in_screens.h"
+#include "ui/popups.h"
 #include "viewer/state/view_state_store.h"
 
 #include <gmock/gmock.h>
@@ -59,6 +60,8 @@ TEST_F(ViewerOnlyProgram, OpensTheViewerOnTheWholeSkeletonWithoutGuideOrFocus) {
     ASSERT_EQ(args.size(), 1u);
     EXPECT_TRUE(std::any_cast<bool>(args.front()));
     EXPECT_TRUE(Get<IUserSettings>().Values().viewerHintShown);
+    // Nothing can be asked: every question is answered no.
+    EXPECT_FALSE(Await(Get<IPopupService>().ConfirmAsync("Reset the view?", "Viewer")));
 
     // The common packages are looked at in the background; the test body's are all here already.
     Frames().RunUntil([&] { return Get<ViewerStartupService>().Predownload().IsDone(); }, 60s);

@@ -168,3 +168,33 @@ TEST(StructureSearchHosts, TheEntryWithFewestIdsHoldsAStructureAndEmptyEntriesCo
 
 } // namespace
 } // namespace soma
+
+namespace soma {
+namespace {
+
+// Over the tables that the content tool built, when it has: both languages find the thigh bone of each side, each in
+// a model that holds it.
+TEST(StructureSearchOfTheBuiltContent, FindsBothFemursByTheirRussianAndEnglishNames) {
+    const std::filesystem::path content = SourceFolder() / "build" / "content";
+    if (!std::filesystem::exists(content / kViewerCataloguePath))
+        GTEST_SKIP() << "the content is not built";
+    const Resources resources({content});
+    Texts localization;
+    StructureSearch search(resources, localization);
+    const std::optional<ViewerCatalogue> catalogue = resources.LoadJson<ViewerCatalogue>(kViewerCataloguePath);
+    ASSERT_TRUE(catalogue);
+    for (const std::string_view query : {"бедр", "femur"}) {
+        SCOPED_TRACE(query);
+        const std::vector<SearchResultRow> rows = search.Search(query);
+        for (const std::string_view femur : {"Femur (r)", "Femur (l)"}) {
+            const auto row = std::ranges::find_if(
+                rows, [&](const SearchResultRow& each) { return each.payload.ends_with(fmt::format("|{}", femur)); });
+            ASSERT_NE(row, rows.end()) << femur;
+            const std::string key = row->payload.substr(0, row->payload.find('|'));
+            EXPECT_EQ(StructureSearch::FindHost(*catalogue, femur)->key, key);
+        }
+    }
+}
+
+} // namespace
+} // namespace soma
