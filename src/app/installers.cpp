@@ -40,6 +40,7 @@
 #include "ui/navigation_service.h"
 #include "ui/popup_service.h"
 #include "ui/window_controls.h"
+#include "viewer/screen/viewer_presenter.h"
 #include "viewer/screen/viewer_screen_installer.h"
 #include "viewer/viewer_installer.h"
 
@@ -147,6 +148,7 @@ ScreenRegistry MakeScreenRegistry() {
     registry.Add(ScreenRegistry::DescribeScreen<ContentLoadingView, ContentLoadingPresenter>("news/content_loading"));
     registry.Add(ScreenRegistry::DescribeScreen<SearchView, SearchPresenter>("profile/search", false, kMainScreen));
     registry.Add(ScreenRegistry::DescribeScreen<SettingsView, SettingsPresenter>("profile/settings"));
+    registry.Add(ScreenRegistry::DescribeScreen<ViewerView, ViewerPresenter>("viewer/viewer", true));
     return registry;
 }
 

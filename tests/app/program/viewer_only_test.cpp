@@ -5,8 +5,10 @@
 #include "services/log/log_service.h"
 #include "services/records/current_model_key.h"
 #include "services/settings/user_settings.h"
-#include "tests/support/program/stand_in_screens.h"
+#include "tests/support/program/program_screens.h"
+#include "ui/navigation_service.h"
 #include "ui/popups.h"
+#include "viewer/screen/viewer_presenter.h"
 #include "viewer/state/view_state_store.h"
 
 #include <gmock/gmock.h>
@@ -26,10 +28,10 @@ struct KeptLog final : ILogService {
     ConsoleLogger console;
 };
 
-struct ViewerOnlyProgram : Test, StandInScreens, WholeProgram {
+struct ViewerOnlyProgram : Test, ProgramScreens, WholeProgram {
     ViewerOnlyProgram() : WholeProgram(ViewerOnly(*this)) {}
 
-    static WholeProgramOptions ViewerOnly(const StandInScreens& screens) {
+    static WholeProgramOptions ViewerOnly(const ProgramScreens& screens) {
         KeptLog::lines.clear();
         WholeProgramOptions options = screens.Options();
         options.testBody = true;
@@ -45,6 +47,10 @@ struct ViewerOnlyProgram : Test, StandInScreens, WholeProgram {
         Frames().RunUntil([&] { return Launch().IsDone(); }, 120s);
         ASSERT_TRUE(Launch().Succeeded());
     }
+    std::string TopName() {
+        auto& navigation = Get<NavigationService>();
+        return navigation.Depth() ? navigation.At(navigation.Depth() - 1).Descriptor().Name() : std::string();
+    }
     bool Logged(std::string_view part) const {
         return std::ranges::any_of(KeptLog::lines,
                                    [&](const std::string& line) { return line.find(part) != std::string::npos; });
@@ -55,10 +61,11 @@ TEST_F(ViewerOnlyProgram, OpensTheViewerOnTheWholeSkeletonWithoutGuideOrFocus) {
     RunStartup();
     EXPECT_EQ(Get<ICurrentModelKey>().Key(), ViewerStartupService::kDefaultModelKey);
     EXPECT_THAT(Get<IModelScene>().ChildObjects(), Not(IsEmpty()));
-    ASSERT_EQ(StandInPresenter<ViewerView>::opened.size(), 1u);
-    const ScreenArgs& args = StandInPresenter<ViewerView>::opened.front();
-    ASSERT_EQ(args.size(), 1u);
-    EXPECT_TRUE(std::any_cast<bool>(args.front()));
+    // Opened with true alone: no guide and nothing to show.
+    ASSERT_EQ(TopName(), "ViewerView");
+    auto& navigation = Get<NavigationService>();
+    EXPECT_FALSE(dynamic_cast<ViewerPresenter&>(navigation.At(navigation.Depth() - 1).Presenter()).IsGuideActive());
+    EXPECT_THAT(Get<IViewerContext>().Selection().Set().Selected(), IsEmpty());
     EXPECT_TRUE(Get<IUserSettings>().Values().viewerHintShown);
     // Nothing can be asked: every question is answered no.
     EXPECT_FALSE(Await(Get<IPopupService>().ConfirmAsync("Reset the view?", "Viewer")));
@@ -86,7 +93,7 @@ TEST_F(ViewerOnlyProgram, WithoutAViewerScreenItSaysSoAfterLoading) {
     Restart();
     RunStartup();
     EXPECT_EQ(Get<ICurrentModelKey>().Key(), ViewerStartupService::kDefaultModelKey);
-    EXPECT_THAT(StandInPresenter<ViewerView>::opened, IsEmpty());
+    EXPECT_NE(TopName(), "ViewerView");
     EXPECT_TRUE(Logged(ViewerStartupService::kNoViewerScreen));
 }
 
