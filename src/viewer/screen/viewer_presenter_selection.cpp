@@ -202,6 +202,8 @@ void ViewerPresenter::OnSelectionChanged() {
     UpdateRelatedButton();
     UpdateDetailModelAvailability();
     RefreshInfoAvailability();
+    // The hide and isolate buttons follow the selection too, not only the tools' own actions.
+    modes.Refresh();
 }
 
 Task<> ViewerPresenter::OnRelatedPartsRequestedAsync() {

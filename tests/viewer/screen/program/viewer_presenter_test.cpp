@@ -88,6 +88,9 @@ TEST_F(ViewerProgram, TheToolButtonsIsolateHideUndoAndColourTheSelection) {
     OpenViewer(kArmModel, kBiceps);
     const std::vector<std::string> all = ShownParts();
     ASSERT_THAT(all, Contains(kHumerus));
+    // The selection made on entry is there to hide and to isolate.
+    EXPECT_FALSE(HasClass("tool-hide", ViewerView::kDisabledClass));
+    EXPECT_FALSE(HasClass("tool-isolate", ViewerView::kDisabledClass));
 
     // Isolate keeps the muscle with the bones it lies on, and the button shows it.
     ASSERT_TRUE(Click("tool-isolate"));
