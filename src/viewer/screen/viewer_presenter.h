@@ -127,7 +127,9 @@ public:
     // A model key in the form that the search opens: with the bones and cartilage in front.
     static std::string FullModelKey(std::string_view key);
 
-    // Progress texts: "12 · Loading the layers"; the fraction is clamped and rounded half to even.
+    // "12% · Loading the model…": the fraction clamped to 0..1 and rounded half to even, then the label trimmed, or
+    // the default label for a blank one.
+    static std::string FormatProgress(float fraction, std::string_view label, std::string_view defaultLabel);
     std::string ProgressText(float fraction, std::string_view label) const;
 
     // The state of the gesture guide, for tests and the log.

@@ -65,11 +65,14 @@ void ViewerPresenter::OnVariantProgress(float fraction, const std::string& label
 }
 
 std::string ViewerPresenter::ProgressText(float fraction, std::string_view label) const {
+    return FormatProgress(fraction, label, text::IsBlank(label) ? GetTextOr(kLayerProgress) : std::string());
+}
+
+std::string ViewerPresenter::FormatProgress(float fraction, std::string_view label, std::string_view defaultLabel) {
     const float clamped = std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 0.0f;
     // Rounded half to even, as the default rounding mode does.
     const long percent = std::lrint(static_cast<double>(clamped) * 100.0);
-    const std::string caption = text::IsBlank(label) ? GetTextOr(kLayerProgress) : std::string(text::Trim(label));
-    return fmt::format("{}{}{}", percent, kProgressSeparator, caption);
+    return fmt::format("{}{}{}", percent, kProgressSeparator, text::IsBlank(label) ? defaultLabel : text::Trim(label));
 }
 
 } // namespace soma

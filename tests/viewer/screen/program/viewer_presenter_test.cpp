@@ -137,6 +137,20 @@ TEST_F(ViewerProgram, TheRelatedStructuresOfTheSelectionAreShownAndHiddenAgain) 
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
 
+TEST_F(ViewerProgram, AQuizNeedsASelectionAndWithoutAQuizScreenTheViewerStaysAsItWas) {
+    OpenViewer(kArmModel, "Stapes (r)");
+    EXPECT_TRUE(HasClass("tool-quiz", ViewerView::kDisabledClass));
+    ClickOnBody(kBiceps);
+    ASSERT_THAT(SelectedNames(), ElementsAre(kBiceps));
+    EXPECT_FALSE(HasClass("tool-quiz", ViewerView::kDisabledClass));
+    ASSERT_TRUE(Click("tool-quiz"));
+    // This program has no quiz screen yet: the request is logged, and the viewer keeps its chrome.
+    EXPECT_EQ(TopName(), "ViewerView");
+    EXPECT_FALSE(Get<GuidedModeFlag>().IsGuided());
+    EXPECT_FALSE(View()->IsGuidedViewMode());
+    EXPECT_THAT(Frames().errors, Contains(HasSubstr("QuizView")));
+}
+
 TEST_F(ViewerProgram, BackKeepsTheHiddenStructuresOnceBeforeTheSceneIsReset) {
     OpenViewer(kArmModel, kBiceps);
     ASSERT_TRUE(Click("tool-hide"));
