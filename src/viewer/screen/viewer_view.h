@@ -270,6 +270,7 @@ private:
 
     // Pop-ups and rows
     void HidePopupNow(ui::Element* popup);
+    void BringOverlayToFront(ui::Element& element);
     void SetToolsMenuButtonsActive(bool active);
     void SetLayersDocked(bool docked);
     void OnToolsMenuClicked();

@@ -727,6 +727,7 @@ TEST_F(ViewerViewTest, TheTouchLayoutBuildsItsButtonsOnceAndDocksTheFullViewButt
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->Children().back()->Name(), "touch-panel-button");
     EXPECT_TRUE(Has("touch-panel-button", "row-end"));
+    viaInput.SaveScreenshot("viewer/touch-portrait-light");
 
     ASSERT_TRUE(Click("touch-hide"));
     ASSERT_TRUE(Click("touch-reset-tools"));
