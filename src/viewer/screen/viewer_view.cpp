@@ -447,6 +447,8 @@ void ViewerView::LocalizeTexts() {
         if (!text::IsBlank(text) && text != control.key)
             label->SetText(control.capitalize ? Capitalize(text) : text);
     }
+    if (modelTitle)
+        SetModelTitle(*modelTitle);
     for (const auto& [element, key] : tooltipKeys)
         if (element)
             element->SetTooltip(Text(key, element->Tooltip().starts_with('#') ? "" : element->Tooltip()));

@@ -579,6 +579,13 @@ void ViewerView::ShowPersistentNotice(std::string_view text) {
     }
 }
 
+void ViewerView::SetModelTitle(std::string_view text) {
+    modelTitle = Capitalize(text);
+    if (ui::Element* brand = Root().FindFirst({.className = "viewer-brand"}))
+        if (ui::Label* title = brand->FindAll<ui::Label>().empty() ? nullptr : brand->FindAll<ui::Label>().front())
+            title->SetText(*modelTitle);
+}
+
 void ViewerView::SetHintText(std::string_view text) {
     if (auto* label = FindElement<ui::Label>("hint-label"))
         label->SetText(Capitalize(text));

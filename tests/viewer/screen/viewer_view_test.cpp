@@ -509,6 +509,13 @@ TEST_F(ViewerViewTest, GuideProgressAndTheSmallerFeedbackShowWhatTheyAreGiven) {
         shown.SetHintText(given);
         EXPECT_EQ(static_cast<ui::Label*>(Find("hint-label"))->Text(), shownText);
     }
+
+    // The model's title stays through a change of language.
+    shown.SetModelTitle("body model");
+    texts.SetLanguage("de");
+    Settle(2);
+    ui::Element* brand = shown.Root().FindFirst({.className = "viewer-brand"});
+    EXPECT_EQ(brand->FindAll<ui::Label>().front()->Text(), "Body model");
 }
 
 TEST_F(ViewerViewTest, TheSheetFollowsItsHandleBetweenItsLimits) {
