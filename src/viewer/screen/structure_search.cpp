@@ -22,8 +22,14 @@ struct FamilyTexts {
     std::string_view rightSide;
 };
 
-constexpr FamilyTexts kPrimaryFamily{"Структуры", ", левая", ", правая"};
-constexpr FamilyTexts kSecondaryFamily{"Structures", ", left", ", right"};
+constexpr FamilyTexts kPrimaryFamily{"Структуры", "(слева)", "(справа)"};
+constexpr FamilyTexts kSecondaryFamily{"Structures", "(left)", "(right)"};
+
+// The side follows the name after a space.
+void AppendSide(std::string& caption, std::string_view side) {
+    if (!text::IsBlank(side))
+        caption.append(" ").append(text::Trim(side));
+}
 
 std::size_t IdCount(const CatalogueEntry& entry) {
     return entry.ids.empty() ? std::numeric_limits<std::int32_t>::max() : entry.ids.size();
@@ -102,9 +108,9 @@ std::vector<SearchResultRow> StructureSearch::Search(std::string_view query) {
             continue;
         std::string caption = term.name;
         if (text::EndsWithIgnoreCase(term.id, SideSuffix(Side::Left)))
-            caption += leftSide;
+            AppendSide(caption, leftSide);
         else if (text::EndsWithIgnoreCase(term.id, SideSuffix(Side::Right)))
-            caption += rightSide;
+            AppendSide(caption, rightSide);
         rows.push_back({group, HighlightMatches(caption, query), host->key + kPayloadSeparator + term.id});
     }
     return rows;

@@ -337,6 +337,26 @@ void ViewerView::RegisterCallbacks() {
         held += swipe->On<ui::PointerUpEvent>([this](ui::PointerUpEvent& event) { OnSwipePointerUp(event); },
                                               ui::Phase::TrickleDown);
     }
+    // Escape undoes the last step into the chrome: the search, a pop-up, then full view. It never leaves the screen.
+    held += Root().On<ui::KeyDownEvent>([this](ui::KeyDownEvent& event) {
+        if (event.key != Key::Escape)
+            return;
+        if (IsSearchPanelOpen()) {
+            CloseSearchPanel();
+        } else if (IsToolsMenuOpen()) {
+            CloseToolsMenu();
+        } else if (IsLayersPanelOpen()) {
+            CloseLayersPanel();
+            if (ui::Element* layers = FindElement("tool-layers"))
+                layers->RemoveClass(kPanelOpenClass);
+            layersPanelToggled.Raise(false);
+        } else if (fullViewMode) {
+            SetFullViewMode(false);
+        } else {
+            return;
+        }
+        event.StopPropagation();
+    });
     BindTouchButtons();
 }
 
@@ -447,6 +467,8 @@ void ViewerView::LocalizeTexts() {
         if (!text::IsBlank(text) && text != control.key)
             label->SetText(control.capitalize ? Capitalize(text) : text);
     }
+    if (modelTitle)
+        SetModelTitle(*modelTitle);
     for (const auto& [element, key] : tooltipKeys)
         if (element)
             element->SetTooltip(Text(key, element->Tooltip().starts_with('#') ? "" : element->Tooltip()));
@@ -499,8 +521,11 @@ void ViewerView::SetFullViewMode(bool on) {
     if (on != fullViewMode) {
         fullViewMode = on;
         if (on) {
+            // Told once: a tap outside the layers may have closed them in this very frame.
+            const bool layersOpen = IsLayersPanelOpen();
             CloseAllPopups();
-            layersPanelToggled.Raise(false);
+            if (layersOpen)
+                layersPanelToggled.Raise(false);
             if (camera)
                 camera->SetViewportRect({0, 0, 1, 1});
         }
@@ -512,8 +537,10 @@ void ViewerView::SetGuidedViewMode(bool on) {
     if (on != guidedMode) {
         guidedMode = on;
         if (on) {
+            const bool layersOpen = IsLayersPanelOpen();
             CloseAllPopups();
-            layersPanelToggled.Raise(false);
+            if (layersOpen)
+                layersPanelToggled.Raise(false);
         }
     }
     UpdateChrome();

@@ -143,6 +143,8 @@ public:
     void ShowPersistentNotice(std::string_view text);
     // With its first letter in upper case.
     void SetHintText(std::string_view text);
+    // The title beside the back button, with its first letter in upper case; it outlasts a change of language.
+    void SetModelTitle(std::string_view text);
 
     // Pop-ups
     void OpenToolsMenu();
@@ -270,6 +272,7 @@ private:
 
     // Pop-ups and rows
     void HidePopupNow(ui::Element* popup);
+    void BringOverlayToFront(ui::Element& element);
     void SetToolsMenuButtonsActive(bool active);
     void SetLayersDocked(bool docked);
     void OnToolsMenuClicked();
@@ -320,6 +323,7 @@ private:
     StructureCallout callout;
     // The tooltip keys of the document, by element, read once.
     std::vector<std::pair<Handle<ui::Element>, std::string>> tooltipKeys;
+    std::optional<std::string> modelTitle;
 
     Connections enabledConnections;
     Connections callbackConnections;

@@ -42,6 +42,13 @@ bool IsDisplayedInline(const ui::Element* element) {
 
 } // namespace
 
+// What lies over the model for a while lies over the pop-ups too.
+void ViewerView::BringOverlayToFront(ui::Element& element) {
+    element.BringToFront();
+    if (ui::Element* layer = element.Parent(); layer && layer != &Root())
+        layer->BringToFront();
+}
+
 int ViewerView::RowOfLayer(int layerIndex) {
     for (int row = 1; row <= kLayerRowCount; ++row)
         if (kLayerOfRow[row - 1] == layerIndex)
@@ -529,7 +536,7 @@ void ViewerView::SetBusy(bool busy, std::string_view text) {
     if (ui::Element* box = FindElement(kBusyBoxName)) {
         box->SetDisplayed(busy);
         if (busy)
-            box->BringToFront();
+            BringOverlayToFront(*box);
     }
 }
 
@@ -552,7 +559,7 @@ void ViewerView::ShowNotice(std::string_view text, Seconds duration) {
     if (!box)
         return;
     box->SetDisplayed(true);
-    box->BringToFront();
+    BringOverlayToFront(*box);
     ++noticeToken;
     ScheduleStep(*box, &ViewerView::noticeToken, std::max(duration, kMinimumNoticeTime),
                  [](ui::Element& element) { element.SetDisplayed(false); });
@@ -568,8 +575,15 @@ void ViewerView::ShowPersistentNotice(std::string_view text) {
         label->SetText(std::string(text));
     if (ui::Element* box = FindElement(kNoticeBoxName)) {
         box->SetDisplayed(true);
-        box->BringToFront();
+        BringOverlayToFront(*box);
     }
+}
+
+void ViewerView::SetModelTitle(std::string_view text) {
+    modelTitle = Capitalize(text);
+    if (ui::Element* brand = Root().FindFirst({.className = "viewer-brand"}))
+        if (ui::Label* title = brand->FindAll<ui::Label>().empty() ? nullptr : brand->FindAll<ui::Label>().front())
+            title->SetText(*modelTitle);
 }
 
 void ViewerView::SetHintText(std::string_view text) {

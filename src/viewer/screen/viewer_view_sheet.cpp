@@ -411,8 +411,12 @@ void ViewerView::ExpandPanels() {
 
 bool ViewerView::IsSearchPanelOpen() const {
     const ui::Element* panel = FindElement(kSearchPanelName);
-    return panel && panel->InlineStyle("display").value_or("none") != "none" &&
-           panel->Style().display != ui::Display::None;
+    if (!panel)
+        return false;
+    // What the view set last counts at once; before that, what the style sheet says.
+    if (const std::optional<std::string> display = panel->InlineStyle("display"))
+        return *display != "none";
+    return panel->Style().display != ui::Display::None;
 }
 
 void ViewerView::OpenSearchPanel() {

@@ -79,6 +79,7 @@ void ViewerView::ApplyTouchLayout() {
         menu->AddClass(kTouchMenuClass);
     SetToolsMenuButtonsActive(false);
     hide(root.FindFirst({.className = "hint-bar"}));
+    hide(root.FindFirst({.className = "tool-strip"}));
     hide(FindElement("window-bar"));
     for (std::string_view name : {"tool-select", "tool-quiz", "sheet-hide", "tool-hide", "tool-isolate", "sheet-detail",
                                   "tool-undo", "sheet-related"})

@@ -80,17 +80,17 @@ TEST_F(StructureSearchTest, ACyrillicQueryFindsRussianNamesInAnyCaseAndEachOpens
     ASSERT_EQ(rows.size(), 2u) << "the thigh without a model, and the muscle without one, are left out";
     EXPECT_EQ(rows[0].payload, "bone_leg|Femur (r)") << "two models of two names tie; the first wins";
     // The side word follows the name's language, and an id's side is read in any case.
-    EXPECT_EQ(rows[0].text, "<b>Бедр</b>енная кость, правая");
+    EXPECT_EQ(rows[0].text, "<b>Бедр</b>енная кость (справа)");
     EXPECT_EQ(rows[1].payload, "bone_leg(l)|Femur (L)");
-    EXPECT_EQ(rows[1].text, "<b>Бедр</b>енная кость, левая");
+    EXPECT_EQ(rows[1].text, "<b>Бедр</b>енная кость (слева)");
     EXPECT_EQ(rows[0].group, "Структуры");
 
     // Any other script searches the English names, and the table's texts come before the fallbacks.
-    localization.texts = {{"viewer.search.right", " (right)"}, {"viewer.search.group", "Found"}};
+    localization.texts = {{"viewer.search.right", " rechts "}, {"viewer.search.group", "Found"}};
     const std::vector<SearchResultRow> english = search.Search("EMU");
     ASSERT_EQ(english.size(), 2u);
-    EXPECT_EQ(english[0].text, "F<b>emu</b>r (right)");
-    EXPECT_EQ(english[1].text, "f<b>emu</b>r, left");
+    EXPECT_EQ(english[0].text, "F<b>emu</b>r rechts");
+    EXPECT_EQ(english[1].text, "f<b>emu</b>r (left)");
     EXPECT_EQ(english[0].group, "Found");
     EXPECT_THAT(Payloads("Плечев"), ElementsAre("bone_body|Humerus (r)"));
     EXPECT_THAT(Payloads("humerus"), IsEmpty()) << "no English name holds it";

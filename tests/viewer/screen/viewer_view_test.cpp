@@ -154,7 +154,6 @@ TEST_F(ViewerViewTest, EveryControlRaisesExactlyItsOneSignalAndReportsItsName) {
     EXPECT_FALSE(Displayed(ViewerView::kToolsMenuName)) << "reload and the guide close the menu";
 
     shown.ShowGuide("Skip");
-    EXPECT_THAT(Raised(), ElementsAre("layersClosed")) << "guided mode closes the layers";
     shown.ShowGuideCompletion("Done", "Well done", "Start");
     Settle();
     ASSERT_TRUE(Click("guide-done"));
@@ -188,7 +187,7 @@ TEST_F(ViewerViewTest, TheBackButtonFirstClosesTheSearchAndOnlyThenGoesBack) {
     EXPECT_FALSE(Displayed("viewer-back")) << "full view leaves only its own button";
     ASSERT_TRUE(Click("full-view"));
     EXPECT_FALSE(shown.IsFullViewMode());
-    EXPECT_THAT(Raised(), ElementsAre("layersClosed")) << "entering full view closes the layers";
+    EXPECT_THAT(Raised(), IsEmpty()) << "with the layers closed, nothing to tell";
 
     shown.OpenSearchPanel();
     Settle();
@@ -197,6 +196,29 @@ TEST_F(ViewerViewTest, TheBackButtonFirstClosesTheSearchAndOnlyThenGoesBack) {
     EXPECT_THAT(Raised(), IsEmpty());
     ASSERT_TRUE(Click("viewer-back"));
     EXPECT_THAT(Raised(), ElementsAre("back"));
+}
+
+TEST_F(ViewerViewTest, EscapeStepsBackOutOfTheSearchThePopUpsAndFullViewButNeverLeaves) {
+    ViewerView& shown = OpenCounted();
+    ASSERT_TRUE(Click("tool-layers"));
+    ASSERT_TRUE(Click("full-view"));
+    EXPECT_THAT(Raised(), ElementsAre("layersOpened", "layersClosed"));
+    shown.OpenSearchPanel();
+    Settle(2);
+    const auto escape = [this] {
+        viaInput.Press(Key::Escape);
+        Settle(2);
+    };
+    escape();
+    EXPECT_FALSE(shown.IsSearchPanelOpen());
+    EXPECT_TRUE(shown.IsFullViewMode());
+    escape();
+    EXPECT_FALSE(shown.IsFullViewMode());
+    ASSERT_TRUE(Click("tool-layers"));
+    escape();
+    EXPECT_THAT(Raised(), ElementsAre("layersOpened", "layersClosed"));
+    escape();
+    EXPECT_THAT(Raised(), IsEmpty()) << "nothing left to close, and no way back";
 }
 
 TEST_F(ViewerViewTest, ThePresentersOperationsSetTheirClassesAndRaiseNothing) {
@@ -297,7 +319,7 @@ TEST_F(ViewerViewTest, ADocumentWithoutTheElementsTakesEveryOperationQuietly) {
     bare.ShowSearchResults(std::vector<SearchResultRow>{{"A", "a", "a"}});
     bare.CloseSearchPanel();
     Settle();
-    EXPECT_EQ(raisedCount, 1) << "only the guide's guided mode, which closes the layers";
+    EXPECT_EQ(raisedCount, 0);
 }
 
 TEST_F(ViewerViewTest, LayerRowsFollowTheLayerOrderAndTheAllLayersRowTheShownRows) {
@@ -509,6 +531,13 @@ TEST_F(ViewerViewTest, GuideProgressAndTheSmallerFeedbackShowWhatTheyAreGiven) {
         shown.SetHintText(given);
         EXPECT_EQ(static_cast<ui::Label*>(Find("hint-label"))->Text(), shownText);
     }
+
+    // The model's title stays through a change of language.
+    shown.SetModelTitle("body model");
+    texts.SetLanguage("de");
+    Settle(2);
+    ui::Element* brand = shown.Root().FindFirst({.className = "viewer-brand"});
+    EXPECT_EQ(brand->FindAll<ui::Label>().front()->Text(), "Body model");
 }
 
 TEST_F(ViewerViewTest, TheSheetFollowsItsHandleBetweenItsLimits) {
@@ -652,6 +681,7 @@ TEST_F(ViewerViewTest, TheSearchPanelListsRowsUnderTheirGroupsAndHandsBackThePay
     EXPECT_THAT(Raised(), ElementsAre("searchPanel"));
     shown.OpenSearchPanel();
     shown.OpenSearchPanel();
+    EXPECT_TRUE(shown.IsSearchPanelOpen()) << "open at once, before the next layout";
     Settle();
     EXPECT_TRUE(shown.IsSearchPanelOpen());
     EXPECT_TRUE(Has("viewer-search", ViewerView::kPressedClass));
@@ -727,6 +757,7 @@ TEST_F(ViewerViewTest, TheTouchLayoutBuildsItsButtonsOnceAndDocksTheFullViewButt
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->Children().back()->Name(), "touch-panel-button");
     EXPECT_TRUE(Has("touch-panel-button", "row-end"));
+    viaInput.SaveScreenshot("viewer/touch-portrait-light");
 
     ASSERT_TRUE(Click("touch-hide"));
     ASSERT_TRUE(Click("touch-reset-tools"));
