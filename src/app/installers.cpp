@@ -41,6 +41,8 @@
 #include "ui/navigation_service.h"
 #include "ui/popup_service.h"
 #include "ui/window_controls.h"
+#include "viewer/screen/viewer_presenter.h"
+#include "viewer/screen/viewer_screen_installer.h"
 #include "viewer/viewer_installer.h"
 
 namespace soma {
@@ -147,6 +149,7 @@ ScreenRegistry MakeScreenRegistry() {
     registry.Add(ScreenRegistry::DescribeScreen<ContentLoadingView, ContentLoadingPresenter>("news/content_loading"));
     registry.Add(ScreenRegistry::DescribeScreen<SearchView, SearchPresenter>("profile/search", false, kMainScreen));
     registry.Add(ScreenRegistry::DescribeScreen<SettingsView, SettingsPresenter>("profile/settings"));
+    registry.Add(ScreenRegistry::DescribeScreen<ViewerView, ViewerPresenter>("viewer/viewer", true));
     return registry;
 }
 
@@ -174,6 +177,7 @@ void InstallProgram(Container& container, const LaunchOptions& options) {
     InstallViewer(container);
     InstallStudy(container);
     InstallScreens(container);
+    InstallViewerScreenServices(container);
     InstallLaunch(container);
 }
 

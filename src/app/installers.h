@@ -14,6 +14,8 @@ class ScreenRegistry;
 struct LaunchOptions {
     // In place of the configured address of the backend.
     std::optional<std::string> backendUrl;
+    // Only the viewer, on the model last looked at.
+    bool viewerOnly = false;
 };
 
 // Binds the services that everything else uses: log, settings, localisation and analytics.

@@ -1,4 +1,5 @@
 #include "app/installers.h"
+#include "app/viewer_only.h"
 #include "engine/engine.h"
 #include "services/app_constants.h"
 
@@ -7,11 +8,12 @@ namespace {
 
 constexpr std::string_view kUsage = R"(Soma, a 3D atlas of the human body.
 
-Usage: soma [--backend URL] [--content FOLDER]
+Usage: soma [--backend URL] [--content FOLDER] [--viewer-only]
        soma --help | --version
 
   --backend URL      the address of the backend, in place of the one in the configuration
   --content FOLDER   the content that soma-content built, in place of the one of this build
+  --viewer-only      only the 3D viewer, on the model last looked at or the whole skeleton
 )";
 
 int RunProgram(const LaunchOptions& options, const std::filesystem::path& content) {
@@ -23,8 +25,11 @@ int RunProgram(const LaunchOptions& options, const std::filesystem::path& conten
                           .data = DataFolder::OfUser(),
                           .contentFolder = content / "packages",
                           .resourceFolders = {SOMA_ASSETS_DIR, content}});
-    InstallProgram(engine.services, options);
-    const Task<> launch = StartProgram(engine.services);
+    if (options.viewerOnly)
+        InstallViewerOnlyProgram(engine.services, options);
+    else
+        InstallProgram(engine.services, options);
+    const Task<> launch = options.viewerOnly ? StartViewerOnlyProgram(engine.services) : StartProgram(engine.services);
     return engine.loop.Run();
 }
 
@@ -53,6 +58,10 @@ int main(int argc, char** argv) {
                 fmt::print(stderr, "soma: '{}' is no http or https address\n", *options.backendUrl);
                 return 2;
             }
+            continue;
+        }
+        if (argument == "--viewer-only") {
+            options.viewerOnly = true;
             continue;
         }
         if (argument == "--content" && i + 1 < argc) {

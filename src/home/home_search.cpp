@@ -11,19 +11,6 @@
 namespace soma {
 namespace {
 
-constexpr std::string_view kHighlightOpen = "<b>";
-constexpr std::string_view kHighlightClose = "</b>";
-
-std::vector<TermEntry> LoadTermLists(const Resources& resources, std::string_view language) {
-    std::vector<TermEntry> terms;
-    for (const std::string_view list : kTermLists) {
-        const std::optional<TermListFile> file = resources.LoadJson<TermListFile>(TermListPath(list, language));
-        if (file)
-            terms.insert(terms.end(), file->terms.begin(), file->terms.end());
-    }
-    return terms;
-}
-
 // A landmark's record joins its host and its own name; the list shows its own name first.
 std::string ShownName(std::string_view structureName) {
     const std::size_t separator = structureName.find(kKeySeparator);
@@ -63,8 +50,9 @@ HomeSearch::HomeSearch(std::optional<ViewerCatalogue> catalogue, std::vector<Ter
 }
 
 HomeSearch HomeSearch::Load(const Resources& resources) {
-    return HomeSearch(resources.LoadJson<ViewerCatalogue>(kViewerCataloguePath), LoadTermLists(resources, kRussian),
-                      LoadTermLists(resources, kEnglish));
+    return HomeSearch(resources.LoadJson<ViewerCatalogue>(kViewerCataloguePath),
+                      StructureSearch::LoadTermLists(resources, kRussian),
+                      StructureSearch::LoadTermLists(resources, kEnglish));
 }
 
 const HomeSearch& HomeSearchSource::Get() {
@@ -96,7 +84,7 @@ std::vector<SearchResultRow> HomeSearch::SearchStructureNames(std::string_view q
             break;
         if (!text::Contains(name.folded, folded))
             continue;
-        rows.push_back({labels.group, HighlightMatches(ShownName(name.name), query),
+        rows.push_back({labels.group, StructureSearch::HighlightMatches(ShownName(name.name), query),
                         catalogue->entries[name.owner].key + kResultKeySeparator + name.name});
     }
     return rows;
@@ -121,24 +109,10 @@ std::vector<SearchResultRow> HomeSearch::SearchTerms(std::span<const TermEntry> 
             shown += labels.rightSide;
         else if (text::EndsWithIgnoreCase(term.id, SideSuffix(Side::Left)))
             shown += labels.leftSide;
-        rows.push_back({labels.group, HighlightMatches(shown, query),
+        rows.push_back({labels.group, StructureSearch::HighlightMatches(shown, query),
                         catalogue->entries[owner->second].key + kResultKeySeparator + term.id});
     }
     return rows;
-}
-
-std::string HomeSearch::HighlightMatches(std::string_view text, std::string_view query) {
-    std::string marked;
-    std::size_t done = 0;
-    for (const text::Range& match : text::FindAllIgnoreCase(text, query)) {
-        marked += ui::EscapeRichText(text.substr(done, match.offset - done));
-        marked += kHighlightOpen;
-        marked += ui::EscapeRichText(text.substr(match.offset, match.size));
-        marked += kHighlightClose;
-        done = match.End();
-    }
-    marked += ui::EscapeRichText(text.substr(done));
-    return marked;
 }
 
 std::optional<SearchResult> HomeSearch::ParseResultKey(std::string_view resultKey) {

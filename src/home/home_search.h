@@ -4,6 +4,7 @@
 #pragma once
 
 #include "content/catalogues/content_tables.h"
+#include "viewer/screen/structure_search.h"
 
 #include <map>
 #include <optional>
@@ -13,19 +14,6 @@
 namespace soma {
 
 class Resources;
-
-// A row of the result list. Rows under one header share its label.
-struct SearchResultRow {
-    std::string groupLabel;
-    // Rich text: the name escaped, with the matches in bold.
-    std::string text;
-    // The model's key and the structure's name, joined by kResultKeySeparator.
-    std::string resultKey;
-    // Plain text: what the model that opens holds. The presenter writes it.
-    std::string subtitle = {};
-
-    bool operator==(const SearchResultRow&) const = default;
-};
 
 // What a result row opens: a model, and the structure in it.
 struct SearchResult {
@@ -57,8 +45,6 @@ public:
 
     // Whether the query is written in the primary content language.
     static bool IsPrimaryLanguageQuery(std::string_view query);
-    // The text escaped for rich text, each occurrence of the query, ignoring case, in bold as it stands in the text.
-    static std::string HighlightMatches(std::string_view text, std::string_view query);
     // None for a key without the separator.
     static std::optional<SearchResult> ParseResultKey(std::string_view resultKey);
 

@@ -3,6 +3,7 @@
 #include "engine/text/text.h"
 #include "engine/ui/paint/text_layout.h"
 #include "ui/ui_text_localizer.h"
+#include "viewer/screen/structure_search.h"
 
 namespace soma {
 
@@ -82,17 +83,6 @@ std::string SearchPresenter::Localized(std::string_view key, std::string_view fa
     return UiTextLocalizer::GetLocalizedText(&localization, key, fallback);
 }
 
-std::string SearchPresenter::HighlightMatches(std::string_view text, std::string_view query) {
-    std::string marked;
-    std::size_t done = 0;
-    for (const text::Range& match : text::FindAllIgnoreCase(text, query)) {
-        marked += ui::EscapeRichText(text.substr(done, match.offset - done));
-        marked += "<b>" + ui::EscapeRichText(text.substr(match.offset, match.size)) + "</b>";
-        done = match.End();
-    }
-    return marked + ui::EscapeRichText(text.substr(done));
-}
-
 std::vector<SearchHit> SearchPresenter::FindInCatalogue(const ViewerCatalogue& catalogue, std::string_view query) {
     std::vector<SearchHit> hits;
     const auto countOf = [&](std::string_view target) {
@@ -137,7 +127,7 @@ void SearchPresenter::Search(std::string text) {
         for (const SearchHit& hit : hits) {
             if (rowCount >= kMaxRows)
                 break;
-            AddResult(HighlightMatches(DisplayName(hit.name), trimmed), hit.target, hit.name);
+            AddResult(StructureSearch::HighlightMatches(DisplayName(hit.name), trimmed), hit.target, hit.name);
         }
         if (hits.empty())
             SearchTerms(kLanguageB);
@@ -150,35 +140,22 @@ void SearchPresenter::SearchTerms(std::string_view language) {
     const std::string trimmed(text::Trim(query));
     if (!catalogue)
         return;
-    // The smallest model that holds a structure shows it best; ties keep the catalogue's order.
-    std::vector<const CatalogueEntry*> bySize;
-    for (const CatalogueEntry& entry : catalogue->entries)
-        bySize.push_back(&entry);
-    std::ranges::stable_sort(bySize, {}, [](const CatalogueEntry* entry) { return NameCount(*entry); });
-
-    for (const std::string_view list : kTermLists) {
-        const std::optional<TermListFile> file = resources.LoadJson<TermListFile>(TermListPath(list, language));
-        if (!file)
+    for (const TermEntry& term : StructureSearch::LoadTermLists(resources, language)) {
+        if (rowCount >= kMaxRows)
+            return;
+        if (!text::ContainsIgnoreCase(term.name, trimmed))
             continue;
-        for (const TermEntry& term : file->terms) {
-            if (rowCount >= kMaxRows)
-                return;
-            if (!text::ContainsIgnoreCase(term.name, trimmed))
-                continue;
-            const auto model = std::ranges::find_if(bySize, [&](const CatalogueEntry* entry) {
-                return std::ranges::find(entry->ids, term.id) != entry->ids.end();
-            });
-            if (model == bySize.end())
-                continue;
-            std::string label = HighlightMatches(term.name, trimmed);
-            for (const SideText& side : kSideTexts)
-                if (text::EndsWithIgnoreCase(term.id, side.suffix)) {
-                    label +=
-                        ui::EscapeRichText(fmt::format(", {}", language == kLanguageA ? side.russian : side.english));
-                    break;
-                }
-            AddResult(std::move(label), (*model)->key, term.id);
-        }
+        // The smallest model that holds a structure shows it best; ties keep the catalogue's order.
+        const CatalogueEntry* model = StructureSearch::FindHost(*catalogue, term.id);
+        if (!model)
+            continue;
+        std::string label = StructureSearch::HighlightMatches(term.name, trimmed);
+        for (const SideText& side : kSideTexts)
+            if (text::EndsWithIgnoreCase(term.id, side.suffix)) {
+                label += ui::EscapeRichText(fmt::format(", {}", language == kLanguageA ? side.russian : side.english));
+                break;
+            }
+        AddResult(std::move(label), model->key, term.id);
     }
 }
 

@@ -28,9 +28,6 @@ public:
     void OnNavigatedFrom() override;
 
     void Search(std::string query);
-    // Every match of the query in the text, in any case, in bold; the rest escaped, so names and queries are never
-    // read as markup.
-    static std::string HighlightMatches(std::string_view text, std::string_view query);
     // The catalogue's names that contain the query, one for each name ignoring case, each leading to the entry with
     // the fewest names.
     static std::vector<SearchHit> FindInCatalogue(const ViewerCatalogue& catalogue, std::string_view query);

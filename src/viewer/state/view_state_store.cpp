@@ -153,12 +153,18 @@ void ViewStateStore::RestoreSelection(const ViewStateRecord& record) {
 }
 
 SceneObject* ViewStateStore::FindPart(std::string_view name) const {
-    IPartRegistry& parts = viewer.Model().Scene().Parts();
-    for (const std::string& registered : parts.Names()) {
-        SceneObject* part = parts.Find(registered);
-        if (part && (text::EqualsIgnoreCase(DisplayName(*part), name) || text::EqualsIgnoreCase(part->Name(), name)))
+    const auto matches = [&](const SceneObject* part) {
+        return part && (text::EqualsIgnoreCase(DisplayName(*part), name) || text::EqualsIgnoreCase(part->Name(), name));
+    };
+    IModelScene& scene = viewer.Model().Scene();
+    IPartRegistry& parts = scene.Parts();
+    for (const std::string& registered : parts.Names())
+        if (SceneObject* part = parts.Find(registered); matches(part))
             return part;
-    }
+    // A loaded model's structures are the root's children, whether or not anything registered them.
+    for (SceneObject* part : scene.ChildObjects())
+        if (matches(part))
+            return part;
     return nullptr;
 }
 

@@ -2,9 +2,10 @@
 // viewer with the request's payload, returns when asked to or when there is no viewer, and after a failed load goes
 // back with the error shown.
 #include "engine/ui/label.h"
+#include "model/selection_set.h"
 #include "news/loading/content_loading_presenter.h"
 #include "tests/support/ball.h"
-#include "tests/support/program/stand_in_screens.h"
+#include "tests/support/program/program_screens.h"
 #include "ui/navigation_service.h"
 #include "ui/popup_service.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 using namespace testing;
 
-struct LoadingProgram : Test, StandInScreens, WholeProgram {
+struct LoadingProgram : Test, ProgramScreens, WholeProgram {
     LoadingProgram() : WholeProgram(Options()) {
         Restart([&] {
             PackageWriter writer(packagesFolder);
@@ -38,6 +39,14 @@ struct LoadingProgram : Test, StandInScreens, WholeProgram {
     std::string TopName() {
         auto& navigation = Get<NavigationService>();
         return navigation.Depth() ? navigation.At(navigation.Depth() - 1).Descriptor().Name() : std::string();
+    }
+    // Whether a viewer lies anywhere on the navigation's stack.
+    bool ViewerOpened() {
+        auto& navigation = Get<NavigationService>();
+        for (std::size_t index = 0; index < navigation.Depth(); ++index)
+            if (navigation.At(index).Descriptor().Name() == "ViewerView")
+                return true;
+        return false;
     }
     ContentLoadingView* LoadingView() {
         auto& navigation = Get<NavigationService>();
@@ -90,7 +99,7 @@ struct LoadingProgram : Test, StandInScreens, WholeProgram {
 
 TEST_F(LoadingProgram, LoadsTheModelWithItsProgressShownAndOpensTheViewerWithThePayload) {
     Get<INavigationService>().Open<ContentLoadingView>(
-        {std::string("bone_cartilage_arm(r)"), std::string("from the test"), true, true});
+        {std::string("bone_cartilage_arm(r)"), std::string("Radius (r)"), true, true});
     const Seen seen = Follow();
 
     EXPECT_TRUE(seen.visible);
@@ -101,10 +110,11 @@ TEST_F(LoadingProgram, LoadsTheModelWithItsProgressShownAndOpensTheViewerWithThe
     EXPECT_THAT(seen.hints, Not(IsEmpty())) << "the hints are on";
 
     EXPECT_EQ(TopName(), "ViewerView");
-    ASSERT_EQ(StandInPresenter<ViewerView>::opened.size(), 1u);
-    const ScreenArgs& args = StandInPresenter<ViewerView>::opened.front();
-    ASSERT_EQ(args.size(), 1u);
-    EXPECT_EQ(std::any_cast<std::string>(args[0]), "from the test");
+    // The viewer shows the structure that the payload names.
+    Frames().RunFor(1s);
+    const auto& selected = Get<ISelectionSet>().Selected();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected.front()->Name(), "Radius (r)");
 
     // The model is in the scene, under the key asked for; the short key keeps the side that the loader gave it.
     EXPECT_EQ(Get<IModelScene>().Root()->ChildCount(), 3u);
@@ -124,7 +134,7 @@ TEST_F(LoadingProgram, ReturnsAfterTheLoadWhenAskedAndMarksAResetView) {
         Follow();
         Frames().RunFor(1s);
         EXPECT_EQ(TopName(), "HomeView");
-        EXPECT_THAT(StandInPresenter<ViewerView>::opened, IsEmpty());
+        EXPECT_FALSE(ViewerOpened());
     };
     // Six arguments never reset the view, whatever the sixth holds.
     loadAndReturn({std::string("bone_arm(r)"), std::any(), true, true, true, true});
@@ -139,7 +149,7 @@ TEST_F(LoadingProgram, ReturnsAfterTheLoadWhenAskedAndMarksAResetView) {
 }
 
 TEST_F(LoadingProgram, WithoutAViewerGoesBackWithTheModelLoaded) {
-    StandInScreens::withViewer = false;
+    ProgramScreens::withViewer = false;
     Restart();
     Frames().RunUntil([&] { return TopName() == "HomeView"; }, 120s);
     Get<INavigationService>().Open<ContentLoadingView>({std::string("bone_cartilage_arm(r)")});

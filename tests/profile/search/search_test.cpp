@@ -3,11 +3,13 @@
 #include "engine/io/files.h"
 #include "engine/ui/label.h"
 #include "engine/ui/text_field.h"
+#include "model/selection_set.h"
 #include "profile/search/search_presenter.h"
 #include "services/records/current_model_key.h"
 #include "tests/support/ball.h"
-#include "tests/support/program/stand_in_screens.h"
+#include "tests/support/program/program_screens.h"
 #include "ui/navigation_service.h"
+#include "viewer/screen/structure_search.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -32,7 +34,7 @@ ViewerCatalogue Catalogue() {
     return catalogue;
 }
 
-struct SearchProgram : Test, StandInScreens, WholeProgram {
+struct SearchProgram : Test, ProgramScreens, WholeProgram {
     SearchProgram() : WholeProgram(Options()) {
         const auto write = [&](std::string_view path, const json& value) {
             files::Replace(resources / path, value.dump());
@@ -73,6 +75,13 @@ struct SearchProgram : Test, StandInScreens, WholeProgram {
         auto& navigation = Get<NavigationService>();
         return navigation.Depth() ? navigation.At(navigation.Depth() - 1).Descriptor().Name() : std::string();
     }
+    std::vector<std::string> SelectedNames() {
+        std::vector<std::string> names;
+        for (const Handle<SceneObject>& part : Get<ISelectionSet>().Selected())
+            if (part)
+                names.push_back(part->Name());
+        return names;
+    }
     SearchView& View() {
         auto& navigation = Get<NavigationService>();
         return dynamic_cast<SearchView&>(navigation.At(navigation.Depth() - 1).View());
@@ -104,8 +113,7 @@ TEST_F(SearchProgram, FindsAStructureByItsRussianNameAndOpensItsModelOnIt) {
     // Enter takes the first result.
     Ui().Press(Key::Enter);
     Frames().RunUntil([&] { return TopName() == "ViewerView"; });
-    ASSERT_EQ(StandInPresenter<ViewerView>::opened.size(), 1u);
-    EXPECT_EQ(std::any_cast<std::string>(StandInPresenter<ViewerView>::opened.front().at(0)), "Femur (r)");
+    EXPECT_THAT(SelectedNames(), ElementsAre("Femur (r)")) << "the viewer shows the structure found";
     EXPECT_EQ(Get<ICurrentModelKey>().Key(), "bone_leg(r)");
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
@@ -153,7 +161,8 @@ TEST_F(SearchProgram, FindsByTheLatinNameInTheCatalogueAndElseByTheEnglishName) 
     ASSERT_EQ(rows.size(), 3u);
     ASSERT_TRUE(Ui().Click(*rows[1]));
     Frames().RunUntil([&] { return TopName() == "ViewerView"; });
-    EXPECT_EQ(std::any_cast<std::string>(StandInPresenter<ViewerView>::opened.back().at(0)), "Femur (r)");
+    Frames().RunFor(1s);
+    EXPECT_THAT(SelectedNames(), ElementsAre("Femur (r)"));
 }
 
 TEST_F(SearchProgram, ShowsAtMostItsLimitOfRowsAndEscapesNames) {
@@ -164,8 +173,8 @@ TEST_F(SearchProgram, ShowsAtMostItsLimitOfRowsAndEscapesNames) {
 }
 
 // Over the content that soma-content built, when the checkout has it.
-struct BuiltContentSearch : Test, StandInScreens, WholeProgram {
-    static WholeProgramOptions WithContent(const StandInScreens& screens) {
+struct BuiltContentSearch : Test, ProgramScreens, WholeProgram {
+    static WholeProgramOptions WithContent(const ProgramScreens& screens) {
         WholeProgramOptions options = screens.Options();
         options.resourceFolders.push_back(BuiltContent());
         return options;
@@ -205,7 +214,7 @@ TEST(SearchMatches, AreMarkedInTheirOwnCaseAndTheRestIsEscaped) {
         {"Femur", "x", "Femur"},
     };
     for (const auto& [text, query, marked] : cases)
-        EXPECT_EQ(SearchPresenter::HighlightMatches(text, query), marked) << text << " / " << query;
+        EXPECT_EQ(StructureSearch::HighlightMatches(text, query), marked) << text << " / " << query;
 }
 
 TEST(SearchCatalogue, LeadsEachNameOnceToItsSmallestModelAndMovesItsRowWhenAModelIsSmaller) {

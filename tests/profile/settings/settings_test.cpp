@@ -4,7 +4,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "profile/settings/settings_presenter.h"
-#include "tests/support/program/stand_in_screens.h"
+#include "tests/support/program/program_screens.h"
 #include "ui/navigation_service.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
 
 using namespace testing;
 
-struct SettingsProgram : Test, StandInScreens, WholeProgram {
+struct SettingsProgram : Test, ProgramScreens, WholeProgram {
     SettingsProgram() : WholeProgram(Options()) { StartAtHome(); }
 
     void StartAtHome() {

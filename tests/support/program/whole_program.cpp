@@ -1,6 +1,7 @@
 #include "tests/support/program/whole_program.h"
 
 #include "app/installers.h"
+#include "app/viewer_only.h"
 #include "content/catalogues/content_tables.h"
 #include "engine/io/files.h"
 #include "tools/content/content_build.h"
@@ -82,11 +83,14 @@ void WholeProgram::StartProgram() {
                                          .frame = [this] { driver->RunFrames(1); },
                                          .picture = [this] { return engine->compositor.Screenshot(); }});
     // As the program's main composes it.
-    InstallProgram(engine->services);
+    if (options.viewerOnly)
+        InstallViewerOnlyProgram(engine->services);
+    else
+        InstallProgram(engine->services);
     if (options.install)
         options.install(engine->services);
     if (options.launch)
-        launch = soma::StartProgram(engine->services);
+        launch = options.viewerOnly ? StartViewerOnlyProgram(engine->services) : soma::StartProgram(engine->services);
     else
         engine->services.Start();
 }

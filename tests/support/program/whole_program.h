@@ -13,6 +13,8 @@ namespace soma {
 struct WholeProgramOptions {
     // Whether each run starts the launch, as the program does, or only its services.
     bool launch = true;
+    // Whether the program is the viewer on its own, as --viewer-only starts it.
+    bool viewerOnly = false;
     // Whether the content is the small test body that tests/data holds, built by the content tool, or no body at all.
     bool testBody = false;
     // Binds more, or in place of the program's own bindings, before the services start.

@@ -1,0 +1,341 @@
+#include "viewer/screen/viewer_presenter.h"
+
+#include "content/audio/layer_content_loader.h"
+#include "engine/core/main_loop.h"
+#include "services/settings/prefs_flags.h"
+#include "services/settings/user_settings.h"
+#include "ui/popups.h"
+#include "ui/ui_text_localizer.h"
+#include "ui/window_controls.h"
+#include "viewer/input/viewer_input.h"
+#include "viewer/platform_profile.h"
+#include "viewer/screen/guided_mode_flag.h"
+#include "viewer/screen/layer_visibility_store.h"
+#include "viewer/screen/part_focus_helper.h"
+#include "viewer/screen/structure_search.h"
+#include "viewer/screen/viewer_mode_service.h"
+#include "viewer/viewer_context.h"
+
+namespace soma {
+
+class ContentLoadingView;
+class ItemListView;
+class ProfileMenuView;
+class SearchView;
+
+namespace {
+
+constexpr std::string_view kDefaultModelReload = "the reload of the default model";
+constexpr std::string_view kFramingAfterLoad = "the framing after a load";
+constexpr std::string_view kEntryInsets = "the insets after entry";
+
+} // namespace
+
+ViewerEntryArgs ViewerEntryArgs::Parse(const ScreenArgs& args) {
+    ViewerEntryArgs entry{.argumentCount = static_cast<int>(args.size())};
+    if (args.empty())
+        return entry;
+    const std::any& first = args.front();
+    if (const bool* flag = std::any_cast<bool>(&first)) {
+        entry.skipGuide = *flag;
+        if (!*flag)
+            entry.focusName = "false";
+    } else if (const std::string* name = std::any_cast<std::string>(&first)) {
+        entry.focusName = *name;
+    } else if (const char* const* text = std::any_cast<const char*>(&first); text && *text) {
+        entry.focusName = std::string(*text);
+    }
+    return entry;
+}
+
+ViewerPresenter::ViewerPresenter(ViewerView& view, INavigationService& navigation, ILogService& log,
+                                 IViewerContext& viewer, IViewerInputEvents& inputEvents, IUserSettings& settings,
+                                 IEventReporter& reporter, IViewerModeService& modes, IPartFocusHelper& partFocus,
+                                 ILayerContentLoader& contentLoader, const IStructureCatalog& catalogue,
+                                 ILayerVisibilityStore& visibilityStore, ILocalizationService& localization,
+                                 IPopupService& popups, OneShotFlag* oneShot, GuidedModeFlag& guidedMode,
+                                 StructureSearch& search, const MainLoop& loop, WindowControls* windowControls,
+                                 const IPlatformProfile* platformProfile)
+    : ScreenPresenter(navigation, log),
+      view(view),
+      viewer(viewer),
+      inputEvents(inputEvents),
+      settings(settings),
+      reporter(reporter),
+      modes(modes),
+      partFocus(partFocus),
+      contentLoader(contentLoader),
+      catalogue(catalogue),
+      visibilityStore(visibilityStore),
+      localization(localization),
+      popups(popups),
+      oneShot(oneShot),
+      guidedMode(guidedMode),
+      search(search),
+      clock(loop.GetClock()),
+      windowControls(windowControls),
+      platformProfile(platformProfile) {
+    Subscribe();
+}
+
+ViewerPresenter::~ViewerPresenter() = default;
+
+void ViewerPresenter::Subscribe() {
+    const auto on = [this](Signal<>& signal, auto handler) {
+        connections += signal.Connect([this, handler] { (this->*handler)(); });
+    };
+    const auto mode = [this](Signal<>& signal, void (IViewerModeService::*operation)()) {
+        connections += signal.Connect([this, operation] { (modes.*operation)(); });
+    };
+    const auto window = [this](Signal<>& signal, void (WindowControls::*operation)()) {
+        connections += signal.Connect([this, operation] {
+            if (windowControls)
+                (windowControls->*operation)();
+        });
+    };
+
+    mode(view.resetToolsRequested, &IViewerModeService::ResetTools);
+    mode(view.hideSelectionRequested, &IViewerModeService::HideSelection);
+    mode(view.resetViewRequested, &IViewerModeService::ResetCamera);
+    mode(view.colourToggleRequested, &IViewerModeService::ToggleColour);
+    mode(view.isolateToggleRequested, &IViewerModeService::ToggleIsolate);
+    mode(view.tapToHideToggleRequested, &IViewerModeService::ToggleTapToHide);
+    connections += view.detailModelRequested.Connect([this] { Start(OpenDetailModelAsync()); });
+    mode(view.selectionToolToggleRequested, &IViewerModeService::ToggleSelectionTool);
+    mode(view.labelsToggleRequested, &IViewerModeService::ToggleLabels);
+    on(view.reloadModelRequested, &ViewerPresenter::ResetViewer);
+    window(view.minimizeRequested, &WindowControls::MinimizeWindow);
+    window(view.fullscreenToggleRequested, &WindowControls::ToggleFullscreen);
+    window(view.quitRequested, &WindowControls::QuitApplication);
+    on(view.appSuspending, &ViewerPresenter::SaveHiddenStructures);
+
+    connections +=
+        modes.snapshotChanged.Connect([this](const ViewerModeSnapshot& snapshot) { OnModeSnapshotChanged(snapshot); });
+    on(modes.colourHintRequested, &ViewerPresenter::ShowColourToolHint);
+
+    connections += view.firstContentSetRequested.Connect([this] { contentLoader.TogglePrimaryAudio(); });
+    connections += view.secondContentSetRequested.Connect([this] { contentLoader.ToggleSecondaryAudio(); });
+
+    connections += contentLoader.audioKindsChanged.Connect(
+        [this](const AudioKindStates& states) { OnContentSetStateChanged(states); });
+    on(contentLoader.firstAudioEnabled, &ViewerPresenter::OnContentLoadFailed);
+    on(contentLoader.downloadStarted, &ViewerPresenter::OnContentLoadStarted);
+    connections += contentLoader.downloadProgress.Connect(
+        [this](const LayerLoadProgress& progress) { OnContentLoadProgress(progress); });
+    on(contentLoader.downloadEnded, &ViewerPresenter::OnContentLoadCompleted);
+
+    on(view.backRequested, &ViewerPresenter::OnBackRequested);
+    on(view.homeTabRequested, &ViewerPresenter::OnBackRequested);
+    connections += view.menuTabRequested.Connect([this] { navigation.Open(ScreenKey::Of<ProfileMenuView>()); });
+    on(view.gestureGuideRequested, &ViewerPresenter::StartGestureGuide);
+    on(view.guideCloseRequested, &ViewerPresenter::StopGestureGuide);
+    connections += view.guideDoneRequested.Connect([this] {
+        if (guideCompleted)
+            StopGestureGuide();
+    });
+    on(view.quizRequested, &ViewerPresenter::OnQuizRequested);
+    connections += view.itemListTabRequested.Connect([this] { navigation.Open(ScreenKey::Of<ItemListView>()); });
+    on(view.searchPanelRequested, &ViewerPresenter::OnSearchPanelRequested);
+    on(view.searchTabRequested, &ViewerPresenter::OpenSearchScreen);
+    connections += view.searchTextChanged.Connect([this](const std::string& query) { SearchStructures(query); });
+    connections += view.searchResultChosen.Connect([this](const std::string& payload) { OpenSearchResult(payload); });
+    connections += view.relatedPartsRequested.Connect([this] { Start(OnRelatedPartsRequestedAsync()); });
+    connections += view.layersPanelToggled.Connect([this](bool open) { OnLayersPanelToggled(open); });
+    connections += view.allLayersToggled.Connect([this](bool on) { Start(OnAllLayersToggledAsync(on)); });
+    for (int row = 1; row <= ViewerView::kLayerRowCount; ++row)
+        if (const std::optional<ViewerLayer> layer = LayerOfRow(row))
+            connections += view.layerToggled[static_cast<std::size_t>(row - 1)].Connect(
+                [this, layer = *layer](bool on) { Start(SetLayerAsync(layer, on)); });
+    on(view.viewportChanged, &ViewerPresenter::ApplyFramingInsets);
+
+    ILayerVariantService& variants = viewer.Layers().Variants();
+    connections += variants.availabilityChanged.Connect([this](bool, bool) { OnVariantApplied(); });
+    connections += variants.busyChanged.Connect([this](bool busy) { OnVariantBusyChanged(busy); });
+    connections += variants.progressChanged.Connect(
+        [this](float fraction, const std::string& label) { OnVariantProgress(fraction, label); });
+
+    on(viewer.Selection().Set().changed, &ViewerPresenter::OnSelectionChanged);
+    connections += partFocus.partFound.Connect([this](SceneObject* part) { OnPartFound(part); });
+}
+
+void ViewerPresenter::OnDispose() {
+    connections.Clear();
+    guideGesture.Disconnect();
+    view.ShowContentProgress(false);
+    view.SetBusy(false);
+}
+
+void ViewerPresenter::Start(Task<> task) {
+    std::erase_if(running, [](const Task<>& each) { return each.IsDone(); });
+    running.push_back(std::move(task));
+}
+
+void ViewerPresenter::OnNavigatedTo(const ScreenArgs& args) {
+    const ViewerEntryArgs entry = ViewerEntryArgs::Parse(args);
+    log.Info("Viewer: entered with {} argument(s), skip guide {}, guide seen {}, model '{}', guided {}",
+             entry.argumentCount, entry.skipGuide, settings.Values().viewerHintShown, viewer.Model().ModelKey().Key(),
+             guidedMode.IsGuided());
+    hiddenKeptForLeaving = false;
+    left = false;
+    if (entry.skipGuide || settings.Values().viewerHintShown)
+        return EnterViewer(entry);
+    EnterViewer(entry);
+    // Marked seen before the guide starts, so that closing it at once never brings it back.
+    settings.Set(&UserSettingsData::viewerHintShown, true);
+    Start(settings.SaveAsync());
+    StartGestureGuide();
+}
+
+void ViewerPresenter::EnterViewer(const ViewerEntryArgs& entry) {
+    PrepareEntry();
+    std::optional<std::string> focusTarget;
+    if (!reloadPending && !entry.skipGuide)
+        focusTarget = entry.focusName;
+    reloadPending = false;
+
+    view.Show();
+    log.Info("Viewer: view shown");
+    contentLoader.PublishAudioKinds();
+    contentLoader.LoadForScene();
+    view.SetHintText(GetTextOr(kModelTitle));
+
+    ShowInfoForPrimarySelection();
+    ApplyFramingInsets();
+    ScheduleFramingInsets(std::string(kEntryInsets));
+
+    if (focusTarget && !focusTarget->empty()) {
+        const bool found = partFocus.FocusPartByName(*focusTarget, true);
+        log.Info("Viewer: {} '{}'", found ? "showing" : "the model has no", *focusTarget);
+    }
+    if (const std::optional<LayerVisibilityRecord> pending = visibilityStore.TakePending())
+        ApplyHiddenStructures(*pending);
+
+    RefreshSelectionState();
+    if (std::exchange(reapplyLayersOnEntry, false)) {
+        layersPanelOpen = true;
+        view.SetLayersPanelOpen(true, false);
+        SyncLayerToggles();
+    }
+    if (oneShot && oneShot->ConsumeOneShot())
+        Start(RunGuardedAsync([this] { return FrameSelectionAndLogAsync(); }, std::string(kFramingAfterLoad)));
+}
+
+void ViewerPresenter::PrepareEntry() {
+    guidedMode.SetGuidedMode(false);
+    view.SetGuidedViewMode(false);
+    log.Info("Viewer: entry prepared");
+    partFocus.AttachSelectionEvents();
+    modes.SyncLabels();
+    contentLoader.PublishAudioKinds();
+    SyncLayerSetKey();
+}
+
+void ViewerPresenter::SyncLayerSetKey() {
+    std::string key = CanonicalLayerSetKey(viewer.Model().ModelKey().Key());
+    if (key == currentLayerSetKey)
+        return;
+    currentLayerSetKey = std::move(key);
+    lastLayerStateText.clear();
+}
+
+void ViewerPresenter::RefreshSelectionState() {
+    UpdateRelatedButton();
+    UpdateDetailModelAvailability();
+    RefreshInfoAvailability();
+    SyncLayerToggles();
+}
+
+void ViewerPresenter::OnNavigatedFrom() {
+    left = true;
+    ++insetsGeneration;
+    if (!std::exchange(hiddenKeptForLeaving, false))
+        SaveHiddenStructures();
+    viewer.Selection().Controller().ClearSelection();
+    partFocus.DetachSelectionEvents();
+    contentLoader.CancelAll();
+    view.SetBusy(false);
+    // Only a running guide: the guided mode that a quiz start entered belongs to the quiz now.
+    if (guideActive)
+        StopGestureGuide();
+    view.Hide();
+    IFramingService& framing = viewer.Focus().Framing();
+    framing.SetViewportInsets(0, 0);
+    framing.SetInsets(0, 0);
+}
+
+void ViewerPresenter::ResetViewer() {
+    view.HideToolsMenuNow();
+    view.CloseSearchPanel();
+    if (platformProfile && platformProfile->UseTouchTuning()) {
+        Start(RunGuardedAsync([this] { return ResetDefaultModelAsync(); }, std::string(kDefaultModelReload)));
+        return;
+    }
+    IPartContentOpener& detail = viewer.Layers().LinkedModels();
+    std::string key = detail.ReturnKey().value_or("");
+    if (text::IsBlank(key))
+        key = viewer.Model().ModelKey().Key();
+    detail.ClearReturnKey();
+    if (!text::IsBlank(key)) {
+        // Kept as the user left it, before the reset hides the whole model.
+        SaveHiddenStructures();
+        hiddenKeptForLeaving = true;
+    }
+    viewer.Loading().SceneResetter().Reset();
+    modes.Refresh();
+    reloadPending = true;
+    if (text::IsBlank(key)) {
+        reloadPending = false;
+        RefreshSelectionState();
+        return;
+    }
+    navigation.Open(ScreenKey::Of<ContentLoadingView>(), {key, std::any(), true, true, true, std::any(), true});
+}
+
+void ViewerPresenter::OnSearchPanelRequested() {
+    ClearSelectionIfAny();
+    view.OpenSearchPanel();
+}
+
+void ViewerPresenter::ClearSelectionIfAny() {
+    const ISelectionSet& set = viewer.Selection().Set();
+    if (!set.Selected().empty() || set.GroupObject())
+        viewer.Selection().Controller().ClearSelection();
+}
+
+void ViewerPresenter::OpenSearchScreen() {
+    view.CloseSearchPanel();
+    navigation.Open(ScreenKey::Of<SearchView>());
+}
+
+void ViewerPresenter::ShowMessage(Text message) {
+    popups.ShowMessage(GetTextOr(message));
+}
+
+void ViewerPresenter::ShowColourToolHint() {
+    ShowMessage(kColourHint);
+}
+
+void ViewerPresenter::OnContentLoadStarted() {
+    view.ShowContentProgress(true);
+    view.SetContentProgress(0, GetTextOr(kAudioLoading));
+}
+
+void ViewerPresenter::OnContentLoadProgress(const LayerLoadProgress& progress) {
+    view.SetContentProgress(progress.fraction, progress.text);
+}
+
+void ViewerPresenter::OnContentLoadCompleted() {
+    view.SetContentProgress(1, GetTextOr(kAudioDone));
+    view.ShowContentProgress(false);
+}
+
+void ViewerPresenter::OnContentLoadFailed() {
+    view.HideToolsMenuNow();
+    ShowMessage(kAudioNotice);
+}
+
+std::string ViewerPresenter::GetTextOr(Text text) const {
+    return UiTextLocalizer::GetLocalizedText(&localization, text.key, text.fallback);
+}
+
+} // namespace soma

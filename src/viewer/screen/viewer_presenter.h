@@ -1,0 +1,266 @@
+// The presenter of the viewer screen: it turns every signal of its view into calls on the viewer's services and keeps
+// the layer rows, the tool buttons, the information sheet and the framing of the model in step with the scene. It owns
+// no 3D logic of its own. Main thread only; made by the container whenever the viewer screen is built, and disposed
+// with it.
+#pragma once
+
+#include "engine/core/signal.h"
+#include "ui/screen_presenter.h"
+#include "viewer/screen/viewer_presenter_layers.h"
+#include "viewer/screen/viewer_view.h"
+
+namespace soma {
+
+class Clock;
+class MainLoop;
+class GuidedModeFlag;
+class ILayerContentLoader;
+class ILayerVisibilityStore;
+class ILocalizationService;
+class IPartFocusHelper;
+class IPlatformProfile;
+class IPopupService;
+class IStructureCatalog;
+class IUserSettings;
+class IViewerContext;
+class IViewerInputEvents;
+class IViewerModeService;
+class OneShotFlag;
+class StructureSearch;
+class WindowControls;
+struct AudioKindStates;
+struct InputFrame;
+struct LayerLoadProgress;
+struct LayerVisibilityRecord;
+struct StructureRecord;
+struct ViewerModeSnapshot;
+
+// What the viewer was opened with: true alone (no guide, no structure to show), or the name of a structure to select
+// and frame.
+struct ViewerEntryArgs {
+    int argumentCount = 0;
+    bool skipGuide = false;
+    std::optional<std::string> focusName;
+
+    static ViewerEntryArgs Parse(const ScreenArgs& args);
+};
+
+class ViewerPresenter final : public ScreenPresenter {
+public:
+    // Keys of the viewer's string table used by the presenter, with the texts shown when the table lacks them.
+    struct Text {
+        std::string_view key;
+        std::string_view fallback;
+    };
+    static constexpr Text kModelTitle{"viewer.modelTitle", "Body model"};
+    static constexpr Text kColourHint{
+        "viewer.colourHint", "Each structure now has a colour of its own. Undo brings the model's colours back."};
+    static constexpr Text kAudioLoading{"viewer.contentSet.loading", "Loading the spoken names…"};
+    static constexpr Text kAudioDone{"viewer.contentSet.done", "The spoken names are ready"};
+    static constexpr Text kAudioNotice{"viewer.contentSet.firstUse", "Select a structure and you will hear its name."};
+    static constexpr Text kRelatedFailed{"viewer.related.failed", "The related structures could not be shown."};
+    static constexpr Text kDetailFailed{"viewer.detail.failed", "The detailed model could not be opened."};
+    static constexpr Text kNoSelection{"viewer.quiz.selectFirst", "Select a structure first."};
+    static constexpr Text kLayerProgress{"viewer.variant.busy", "Loading the model…"};
+    static constexpr Text kGuideIntro{"viewer.guide.close", "Skip"};
+    static constexpr Text kGuideStepLabel{"viewer.guide.stepLabel", "Step {} of {}"};
+    static constexpr Text kGuideStepTitle{"viewer.guide.stepTitle", "Step {}"};
+    static constexpr Text kGuideDoneTitle{"viewer.guide.completeTitle", "Well done!"};
+    static constexpr Text kGuideDoneText{"viewer.guide.completeText",
+                                         "Now you can move the model. Click a structure to learn about it."};
+    static constexpr Text kGuideDoneButton{"viewer.guide.completeDone", "Start exploring"};
+
+    // The gesture guide's steps: what is added per input sample, and what completes a step.
+    static constexpr float kRotateThreshold = 500;
+    static constexpr float kPanThreshold = 100;
+    static constexpr float kPanFactor = 2;
+    static constexpr float kZoomThreshold = 100;
+    static constexpr float kZoomFactor = 10;
+    static constexpr int kGuideStepCount = 3;
+    // Reapplications of the framing insets after one schedule, one per pass of the main loop.
+    static constexpr int kInsetPasses = 5;
+    // Names sent with the tool reports.
+    static constexpr std::string_view kQuizTool = "quiz";
+    static constexpr std::string_view kDetailTool = "detail_model";
+    // The selection's name when nothing is selected.
+    static constexpr std::string_view kNoStructureName = "none";
+
+    // The platform profile is bound only where the viewer runs alone, the window's buttons only where there is one,
+    // and the mark of a load that reset the camera only where the loading screen is.
+    ViewerPresenter(ViewerView& view, INavigationService& navigation, ILogService& log, IViewerContext& viewer,
+                    IViewerInputEvents& inputEvents, IUserSettings& settings, IEventReporter& reporter,
+                    IViewerModeService& modes, IPartFocusHelper& partFocus, ILayerContentLoader& contentLoader,
+                    const IStructureCatalog& catalogue, ILayerVisibilityStore& visibilityStore,
+                    ILocalizationService& localization, IPopupService& popups, OneShotFlag* oneShot,
+                    GuidedModeFlag& guidedMode, StructureSearch& search, const MainLoop& loop,
+                    WindowControls* windowControls, const IPlatformProfile* platformProfile);
+    ~ViewerPresenter() override;
+
+    void OnNavigatedTo(const ScreenArgs& args) override;
+    void OnNavigatedFrom() override;
+
+    // Selection queries
+    // The group object, else the newest selected structure; null when nothing is selected.
+    SceneObject* PrimarySelection() const;
+    std::string PrimarySelectionName() const;
+    // Whether the selection has a group object, or a structure with a record.
+    bool HasInfoSelection() const;
+    const StructureRecord* InfoFor(const SceneObject* part) const;
+    // The text of the key in the viewer's table, or the fallback when the table has none for it.
+    std::string GetTextOr(Text text) const;
+
+    // Layers
+    ModelKeySet CurrentModelKeySet() const;
+    bool HasVariantForLayer(ViewerLayer layer) const;
+    bool IsLayerAvailable(ViewerLayer layer, const ModelKeySet& keys) const;
+    LayerPresence LayerPresenceOf(ViewerLayer layer) const;
+    PartCounts LayerPartCounts(ViewerLayer layer) const;
+    LayerStates CurrentLayerStates() const;
+    LayerStates RequestAllLayers(bool on) const;
+    // Brings the layer rows in line with the scene.
+    void SyncLayerToggles();
+
+    // Hidden structures
+    void SaveHiddenStructures();
+    void ApplyHiddenStructures(const LayerVisibilityRecord& record);
+
+    // A model key in the form that the search opens: with the bones and cartilage in front.
+    static std::string FullModelKey(std::string_view key);
+
+    // "12% · Loading the model…": the fraction clamped to 0..1 and rounded half to even, then the label trimmed, or
+    // the default label for a blank one.
+    static std::string FormatProgress(float fraction, std::string_view label, std::string_view defaultLabel);
+    std::string ProgressText(float fraction, std::string_view label) const;
+
+    // The state of the gesture guide, for tests and the log.
+    bool IsGuideActive() const { return guideActive; }
+    bool IsGuideCompleted() const { return guideCompleted; }
+    int GuideStep() const { return guideStep; }
+    float GuideProgress() const { return guideProgress; }
+    bool IsReloadPending() const { return reloadPending; }
+
+    // Set when a layer change was refused while the layers panel was open; the next entry opens the panel again.
+    inline static bool reapplyLayersOnEntry = false;
+
+protected:
+    void OnDispose() override;
+
+private:
+    void Subscribe();
+    void EnterViewer(const ViewerEntryArgs& entry);
+    void PrepareEntry();
+    void SyncLayerSetKey();
+    void RefreshSelectionState();
+    void ResetViewer();
+    void OnSearchPanelRequested();
+    void ClearSelectionIfAny();
+    void OpenSearchScreen();
+    void ShowColourToolHint();
+    void ShowMessage(Text text);
+    void OnContentSetStateChanged(const AudioKindStates& states);
+    void OnContentLoadStarted();
+    void OnContentLoadProgress(const LayerLoadProgress& progress);
+    void OnContentLoadCompleted();
+    void OnContentLoadFailed();
+
+    // Selection, information card and framing
+    void OnQuizRequested();
+    void EnterGuidedMode();
+    void LeaveGuidedMode();
+    void OnPartFound(SceneObject* part);
+    void ShowInfoFor(SceneObject* part);
+    void ShowInfoForPrimarySelection();
+    void ApplyFramingInsets();
+    void ScheduleFramingInsets(std::string operationName);
+    Task<> FollowFramingInsetsAsync(int generation);
+    void RefreshInfoAvailability();
+    void OnModeSnapshotChanged(const ViewerModeSnapshot& snapshot);
+    Task<> FrameSelectionAndLogAsync();
+    void LogCameraState(std::string_view reason);
+
+    // Related structures and the selection-dependent controls
+    std::vector<SceneObject*> RelatedTargets() const;
+    void PurgeRevealedTargets();
+    bool IsRevealed(const SceneObject* part) const;
+    void UpdateRelatedButton();
+    void UpdateDetailModelAvailability();
+    void OnSelectionChanged();
+    Task<> OnRelatedPartsRequestedAsync();
+    Task<> ToggleRelatedStructuresAsync();
+
+    // Layer toggles
+    Task<> SetLayerAsync(ViewerLayer layer, bool on);
+    Task<> OnAllLayersToggledAsync(bool on);
+    Task<bool> RequestLayerKeysAsync(std::vector<std::string> keys, std::string reason);
+    void ApplyLayerLocally(ViewerLayer layer, bool on, std::string_view reason);
+    int SetLayerPartsActive(ViewerLayer layer, bool on);
+    void ShowWantedLayersInPlace(const LayerStates& states, std::string_view reason);
+    void HideAllLayersLocally();
+    void RefreshAfterLayerChange();
+    void OnLayersPanelToggled(bool open);
+    std::vector<SceneObject*> PartSet() const;
+
+    // Model reload and the variant service
+    Task<> ResetDefaultModelAsync();
+    void OnVariantApplied();
+    void OnVariantBusyChanged(bool busy);
+    void OnVariantProgress(float fraction, const std::string& label);
+
+    // Leaving
+    void OnBackRequested();
+    Task<> OpenDetailModelAsync();
+
+    // In-viewer search
+    void SearchStructures(const std::string& query);
+    void OpenSearchResult(const std::string& payload);
+
+    // Gesture guide
+    void StartGestureGuide();
+    void StopGestureGuide();
+    void AdvanceGuideStep();
+    void OnGuideGesture(const InputFrame& gesture);
+
+    // Starts a task that nobody awaits; it is kept until it ends, and its failure is logged.
+    void Start(Task<> task);
+
+    ViewerView& view;
+    IViewerContext& viewer;
+    IViewerInputEvents& inputEvents;
+    IUserSettings& settings;
+    IEventReporter& reporter;
+    IViewerModeService& modes;
+    IPartFocusHelper& partFocus;
+    ILayerContentLoader& contentLoader;
+    const IStructureCatalog& catalogue;
+    ILayerVisibilityStore& visibilityStore;
+    ILocalizationService& localization;
+    IPopupService& popups;
+    OneShotFlag* oneShot;
+    GuidedModeFlag& guidedMode;
+    StructureSearch& search;
+    const Clock& clock;
+    WindowControls* windowControls;
+    const IPlatformProfile* platformProfile;
+
+    std::string currentLayerSetKey;
+    std::string lastLayerStateText;
+    bool layersPanelOpen = false;
+    bool reloadPending = false;
+    // The way out has dealt with the hidden structures before it reset the scene, which hides the whole model: the
+    // leaving must not save that as the user's choice.
+    bool hiddenKeptForLeaving = false;
+    // Set by every leaving: a screen that was asked for and did not open leaves the viewer where it was.
+    bool left = false;
+    bool guideActive = false;
+    bool guideCompleted = false;
+    int guideStep = -1;
+    float guideProgress = 0;
+    int insetsGeneration = 0;
+    std::vector<Handle<SceneObject>> revealedTargets;
+
+    Connections connections;
+    Connection guideGesture;
+    std::vector<Task<>> running;
+};
+
+} // namespace soma

@@ -1,0 +1,254 @@
+// The selection as the viewer screen reads it: its primary structure and name, the information card, the quiz start,
+// the related structures, and the controls that follow the selection.
+#include "content/audio/layer_content_loader.h"
+#include "content/model/part_info.h"
+#include "engine/core/waits.h"
+#include "services/settings/user_settings.h"
+#include "ui/popups.h"
+#include "viewer/screen/guided_mode_flag.h"
+#include "viewer/screen/viewer_mode_service.h"
+#include "viewer/screen/viewer_presenter.h"
+#include "viewer/viewer_context.h"
+
+namespace soma {
+
+class QuizView;
+
+SceneObject* ViewerPresenter::PrimarySelection() const {
+    const ISelectionSet& set = viewer.Selection().Set();
+    if (SceneObject* group = set.GroupObject())
+        return group;
+    return set.Selected().empty() ? nullptr : set.Selected().back().Get();
+}
+
+std::string ViewerPresenter::PrimarySelectionName() const {
+    const ISelectionSet& set = viewer.Selection().Set();
+    if (const SceneObject* group = set.GroupObject())
+        return group->Name().empty() ? std::string(kNoStructureName) : group->Name();
+    if (!set.Selected().empty())
+        if (const SceneObject* last = set.Selected().back().Get())
+            return last->Name();
+    return std::string(kNoStructureName);
+}
+
+const StructureRecord* ViewerPresenter::InfoFor(const SceneObject* part) const {
+    if (!part || part->IsDestroyed())
+        return nullptr;
+    if (const PartInfo* info = part->GetComponent<PartInfo>(); info && info->Record())
+        return info->Record();
+    return catalogue.Find(part->Name());
+}
+
+bool ViewerPresenter::HasInfoSelection() const {
+    const ISelectionSet& set = viewer.Selection().Set();
+    if (set.GroupObject())
+        return true;
+    return std::ranges::any_of(set.Selected(), [&](const Handle<SceneObject>& part) { return InfoFor(part.Get()); });
+}
+
+void ViewerPresenter::OnQuizRequested() {
+    reporter.ReportAction(kQuizTool, PrimarySelectionName());
+    if (!HasInfoSelection())
+        return ShowMessage(kNoSelection);
+    // The structures to ask about: the selection in its order, each once.
+    std::vector<Handle<SceneObject>> targets;
+    for (const Handle<SceneObject>& part : viewer.Selection().Set().Selected())
+        if (part && std::ranges::find(targets, part) == targets.end())
+            targets.push_back(part);
+    EnterGuidedMode();
+    left = false;
+    navigation.Open(ScreenKey::Of<QuizView>(), {std::move(targets), settings.Values().contentLanguage});
+    // Where the quiz cannot open, the viewer stays as it was, chrome and all.
+    if (!left)
+        LeaveGuidedMode();
+}
+
+void ViewerPresenter::EnterGuidedMode() {
+    guidedMode.SetGuidedMode(true);
+    if (!view.IsActive())
+        view.Show();
+    view.SetGuidedViewMode(true);
+}
+
+void ViewerPresenter::LeaveGuidedMode() {
+    guidedMode.SetGuidedMode(false);
+    view.SetGuidedViewMode(false);
+}
+
+void ViewerPresenter::OnPartFound(SceneObject* part) {
+    ShowInfoFor(part);
+}
+
+void ViewerPresenter::ShowInfoFor(SceneObject* part) {
+    if (const StructureRecord* info = InfoFor(part)) {
+        view.ShowStructureInfo(info, part);
+        view.ShowInfoSheet();
+    } else {
+        view.ShowNoStructureInfo();
+    }
+    ApplyFramingInsets();
+}
+
+void ViewerPresenter::ShowInfoForPrimarySelection() {
+    ShowInfoFor(PrimarySelection());
+}
+
+void ViewerPresenter::ApplyFramingInsets() {
+    IFramingService& framing = viewer.Focus().Framing();
+    framing.SetInsets(view.SideInset(), view.BottomInset());
+    framing.SetViewportInsets(0, 0);
+}
+
+void ViewerPresenter::ScheduleFramingInsets(std::string operationName) {
+    const int generation = ++insetsGeneration;
+    Start(
+        RunGuardedAsync([this, generation] { return FollowFramingInsetsAsync(generation); }, std::move(operationName)));
+}
+
+Task<> ViewerPresenter::FollowFramingInsetsAsync(int generation) {
+    // The layout settles over a few frames; each pass frames by what it shows then.
+    for (int pass = 0; pass < kInsetPasses; ++pass) {
+        co_await NextFrame();
+        if (generation != insetsGeneration || IsDisposed() || !view.IsActive())
+            co_return;
+        ApplyFramingInsets();
+    }
+}
+
+void ViewerPresenter::RefreshInfoAvailability() {
+    view.SetQuizAvailable(HasInfoSelection());
+    view.SetQuizActive(false);
+}
+
+void ViewerPresenter::OnModeSnapshotChanged(const ViewerModeSnapshot& snapshot) {
+    view.SetSelectionToolActive(snapshot.selectionToolOn);
+    view.SetTapToHideActive(snapshot.tapToHideOn);
+    view.SetIsolateActive(snapshot.isolateOn);
+    if (snapshot.isolateOn)
+        view.SetIsolateAvailable(true);
+    view.SetColourActive(snapshot.colourOn);
+    view.SetResetToolsEnabled(snapshot.resetToolsEnabled);
+    view.SetLabelsActive(snapshot.labelsOn);
+    // Last, so that without a selection the isolate button is disabled even while isolating.
+    view.SetHideAvailable(snapshot.hasSelection);
+    view.SetIsolateAvailable(snapshot.hasSelection);
+}
+
+void ViewerPresenter::OnContentSetStateChanged(const AudioKindStates& states) {
+    view.SetContentSet1Active(states.primaryEnabled);
+    view.SetContentSet2Active(states.secondaryEnabled);
+    view.SetContentSet1Indicator(states.primaryEnabled);
+    view.SetContentSet2Indicator(states.secondaryEnabled);
+}
+
+Task<> ViewerPresenter::FrameSelectionAndLogAsync() {
+    co_await NextFrame();
+    co_await NextFrame();
+    if (IsDisposed())
+        co_return;
+    viewer.Focus().Framing().FocusSelection();
+    LogCameraState("framed after a load");
+}
+
+void ViewerPresenter::LogCameraState(std::string_view reason) {
+    const ICameraController& camera = viewer.Camera().Controller();
+    const auto vector = [](Vec3 value) { return fmt::format("({:.3f}, {:.3f}, {:.3f})", value.x, value.y, value.z); };
+    const auto rotation = [](Quat value) {
+        return fmt::format("({:.3f}, {:.3f}, {:.3f}, {:.3f})", value.x, value.y, value.z, value.w);
+    };
+    log.Info("Viewer camera: reason {}, model '{}', camera {}, rotation {}, goal {}, goal rotation {}, target {}",
+             reason, viewer.Model().ModelKey().Key(), vector(camera.CameraPosition()),
+             rotation(camera.CameraRotation()), vector(camera.GoalPosition()), rotation(camera.GoalRotation()),
+             vector(camera.Target()));
+}
+
+std::vector<SceneObject*> ViewerPresenter::RelatedTargets() const {
+    const ISelectionSet& set = viewer.Selection().Set();
+    if (SceneObject* group = set.GroupObject())
+        return {group};
+    std::vector<SceneObject*> targets;
+    for (const Handle<SceneObject>& part : set.Selected())
+        if (SceneObject* target = part.Get())
+            targets.push_back(target);
+    return targets;
+}
+
+void ViewerPresenter::PurgeRevealedTargets() {
+    std::erase_if(revealedTargets, [](const Handle<SceneObject>& target) { return !target; });
+}
+
+bool ViewerPresenter::IsRevealed(const SceneObject* part) const {
+    return part && std::ranges::any_of(revealedTargets,
+                                       [&](const Handle<SceneObject>& target) { return target.Get() == part; });
+}
+
+void ViewerPresenter::UpdateRelatedButton() {
+    const std::vector<SceneObject*> targets = RelatedTargets();
+    PurgeRevealedTargets();
+    const bool anyRevealed = std::ranges::any_of(targets, [&](const SceneObject* part) { return IsRevealed(part); });
+    IRelatedPartsVisibility& related = viewer.Layers().RelatedParts();
+    const bool canReveal = std::ranges::any_of(targets, [&](SceneObject* part) { return related.CanReveal(part); });
+    // While anything is revealed the control stays usable, so that it can always be concealed again.
+    view.SetRelatedPartsAvailable(anyRevealed || (!targets.empty() && canReveal));
+    view.SetRelatedPartsActive(anyRevealed);
+}
+
+void ViewerPresenter::UpdateDetailModelAvailability() {
+    const SceneObject* primary = PrimarySelection();
+    view.SetDetailModelAvailable(primary && viewer.Layers().LinkedModels().HasContent(*primary));
+}
+
+void ViewerPresenter::OnSelectionChanged() {
+    UpdateRelatedButton();
+    UpdateDetailModelAvailability();
+    RefreshInfoAvailability();
+    // The hide and isolate buttons follow the selection too, not only the tools' own actions.
+    modes.Refresh();
+}
+
+Task<> ViewerPresenter::OnRelatedPartsRequestedAsync() {
+    try {
+        co_await ToggleRelatedStructuresAsync();
+    } catch (const OperationCancelled&) {
+    } catch (const std::exception& error) {
+        log.Error("Viewer: the related structures failed: {}", error.what());
+        if (!IsDisposed())
+            view.ShowPersistentNotice(GetTextOr(kRelatedFailed));
+    }
+}
+
+Task<> ViewerPresenter::ToggleRelatedStructuresAsync() {
+    const std::vector<SceneObject*> targets = RelatedTargets();
+    PurgeRevealedTargets();
+    std::vector<Handle<SceneObject>> revealed;
+    for (SceneObject* target : targets)
+        if (IsRevealed(target))
+            revealed.emplace_back(target);
+    IRelatedPartsVisibility& related = viewer.Layers().RelatedParts();
+    if (targets.empty()) {
+        view.ClearLayersButtonActive();
+        co_return;
+    }
+    if (revealed.size() == targets.size()) {
+        for (const Handle<SceneObject>& target : revealed)
+            co_await related.ConcealAsync(target, {});
+        std::erase_if(revealedTargets, [&](const Handle<SceneObject>& each) {
+            return std::ranges::find(revealed, each) != revealed.end();
+        });
+    } else {
+        std::vector<Handle<SceneObject>> wanted(targets.begin(), targets.end());
+        for (const Handle<SceneObject>& target : wanted) {
+            if (!target || IsRevealed(target.Get()) || !related.CanReveal(target.Get()))
+                continue;
+            co_await related.RevealAsync(target, {});
+            revealedTargets.push_back(target);
+        }
+    }
+    if (IsDisposed())
+        co_return;
+    PurgeRevealedTargets();
+    view.ClearLayersButtonActive();
+    UpdateRelatedButton();
+}
+
+} // namespace soma

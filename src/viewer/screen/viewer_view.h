@@ -1,0 +1,360 @@
+// The viewer screen's view: the 3D body fills the window and this document lies over it with the toolbar, the tools
+// menu, the layers panel, the information sheet, the in-viewer search, the guide overlay, the notices and the callout
+// beside the selected structure. It keeps only visual state (open pop-ups, collapsed panels, the sheet's height,
+// full-view and guided modes), turns every gesture on a control into one plain signal, and asks for a new framing of
+// the model whenever the free area of the window may have changed. Every operation the presenter calls is idempotent,
+// raises no signal and skips an element the document lacks. Main thread only; the screen's handle owns it.
+#pragma once
+
+#include "engine/core/clock.h"
+#include "engine/core/signal.h"
+#include "engine/scene/scene_object.h"
+#include "services/localization/locales.h"
+#include "services/settings/user_settings.h"
+#include "ui/screen_view.h"
+#include "viewer/screen/guided_mode_flag.h"
+#include "viewer/screen/structure_callout.h"
+#include "viewer/screen/viewer_search_panel.h"
+
+#include <array>
+
+namespace soma {
+
+class Camera;
+class ILogService;
+class ViewerObject;
+
+class IPlatformProfile;
+class Input;
+class ThemeService;
+struct StructureRecord;
+
+namespace ui {
+class Button;
+class Label;
+class ScrollView;
+class TextField;
+struct PointerEvent;
+} // namespace ui
+
+class ViewerView final : public ScreenView {
+public:
+    // The layers panel's rows. The presenter numbers the layers 0 to 10; the rows run in another order.
+    static constexpr int kLayerRowCount = 11;
+    // The row (1 to 11) that shows the layer of that index (0 to 10); 0 for an index out of range.
+    static int RowOfLayer(int layerIndex);
+
+    // Names of the document's elements that tests and the presenter's tests rely on.
+    static constexpr std::string_view kScreenContainerName = "viewer-screen";
+    static constexpr std::string_view kViewportAreaName = "viewport-area";
+    static constexpr std::string_view kInfoSheetName = "info-sheet";
+    static constexpr std::string_view kSheetHandleName = "sheet-handle";
+    static constexpr std::string_view kSwipeAreaName = "swipe-area";
+    static constexpr std::string_view kToolsMenuName = "tools-menu";
+    static constexpr std::string_view kLayersPanelName = "layers-panel";
+    static constexpr std::string_view kSearchPanelName = "viewer-search-panel";
+    static constexpr std::string_view kSearchFieldName = "viewer-search-field";
+    static constexpr std::string_view kSearchResultsName = "viewer-search-results";
+    static constexpr std::string_view kNoticeBoxName = "notice-box";
+    static constexpr std::string_view kGuideOverlayName = "guide-overlay";
+    static constexpr std::string_view kBusyBoxName = "busy-box";
+    static constexpr std::string_view kProgressPanelName = "progress-panel";
+    static constexpr std::string_view kViewerTabName = "tab-atlas";
+
+    // Style classes that the presenter's tests read.
+    static constexpr std::string_view kActiveClass = "active";
+    static constexpr std::string_view kDisabledClass = "dimmed";
+    static constexpr std::string_view kOnClass = "on";
+    static constexpr std::string_view kHiddenRowClass = "hidden-row";
+    static constexpr std::string_view kPressedClass = "pressed";
+    static constexpr std::string_view kPanelOpenClass = "panel-open";
+    static constexpr std::string_view kOpenClass = "open";
+    static constexpr std::string_view kCollapsedClass = "collapsed";
+    static constexpr std::string_view kHasContentClass = "has-content";
+    static constexpr std::string_view kSelectedClass = "selected";
+
+    // The string table of every text of the viewer screen, the presenter's too.
+    static constexpr std::string_view kStringTable = kUiTable;
+
+    // Timing of the deferred steps.
+    static constexpr Seconds kPopupOpenDelay{0.001};
+    static constexpr Seconds kPopupCloseDelay{0.18};
+    static constexpr Seconds kMinimumNoticeTime{1.0};
+    static constexpr float kSpinnerDegreesPerSecond = 420;
+
+    // Sheet and swipe geometry, in style pixels.
+    static constexpr float kDragThreshold = 8;
+    static constexpr float kGrabStripHeight = 36;
+    static constexpr float kSwipeDistance = 30;
+    static constexpr float kBottomInsetAllowance = 36;
+    static constexpr float kBottomInsetCap = 0.82f;
+    static constexpr float kSideInsetFallback = 620;
+
+    // The theme service and the input are bound in the program; a test of the view alone may leave them out. The
+    // profile is bound only where the viewer runs alone; without one the layout is the desktop's.
+    ViewerView(ViewContext context, GuidedModeFlag& guidedMode, ThemeService* themeService, const Input* input,
+               const IPlatformProfile* platformProfile, ViewerObject* viewer, ILogService* log);
+    ~ViewerView() override;
+
+    void Show() override;
+    void Hide() override;
+    void Destroy() override;
+
+    // Tool and layer-row states
+    void SetSelectionToolActive(bool on);
+    void SetTapToHideActive(bool on);
+    void SetIsolateActive(bool on);
+    void SetColourActive(bool on);
+    void SetResetToolsEnabled(bool enabled);
+    void SetLabelsActive(bool on);
+    void SetHideAvailable(bool available);
+    void SetIsolateAvailable(bool available);
+    void SetContentSet1Active(bool on);
+    void SetContentSet2Active(bool on);
+    void SetContentSet1Indicator(bool on);
+    void SetContentSet2Indicator(bool on);
+    void SetRelatedPartsAvailable(bool available);
+    void SetRelatedPartsActive(bool on);
+    void SetDetailModelAvailable(bool available);
+    void SetQuizAvailable(bool available);
+    void SetQuizActive(bool on);
+    void ClearLayersButtonActive();
+    // Both in the presenter's layer order, index 0 to 10.
+    void SetLayerRowsAvailable(const std::array<bool, kLayerRowCount>& available);
+    void SetLayerRowsOn(bool allOn, const std::array<bool, kLayerRowCount>& on);
+
+    // Guide, progress and notices
+    void ShowGuide(std::string_view closeCaption);
+    void HideGuide();
+    void ShowGuideStep(std::string_view stepLabel, std::string_view title, std::string_view text);
+    void ShowGuideCompletion(std::string_view title, std::string_view text, std::string_view doneCaption);
+    void SetGuideProgress(float fraction);
+    void ResetGuideProgress() { SetGuideProgress(0); }
+    void ShowContentProgress(bool visible);
+    void SetContentProgress(float fraction, std::string_view text);
+    void SetProgressTextsVisible(bool visible);
+    // A blank text keeps the one shown before.
+    void SetBusy(bool busy, std::string_view text = {});
+    bool IsBusy() const { return spinnerActive; }
+    // Hides itself after the duration, at least kMinimumNoticeTime; a newer notice keeps its own time.
+    void ShowNotice(std::string_view text, Seconds duration);
+    void HideNotice();
+    // Stays until hidden.
+    void ShowPersistentNotice(std::string_view text);
+    // With its first letter in upper case.
+    void SetHintText(std::string_view text);
+    // The title beside the back button, with its first letter in upper case; it outlasts a change of language.
+    void SetModelTitle(std::string_view text);
+
+    // Pop-ups
+    void OpenToolsMenu();
+    void OpenToolsMenuNow();
+    void CloseToolsMenu();
+    void HideToolsMenuNow();
+    bool IsToolsMenuOpen() const;
+    void OpenLayersPanel();
+    void OpenLayersPanelNow();
+    void CloseLayersPanel();
+    void HideLayersPanelNow();
+    bool IsLayersPanelOpen() const;
+    // Opens or closes the layers panel without raising layersPanelToggled.
+    void SetLayersPanelOpen(bool open, bool animated);
+
+    // Information sheet and the free area
+    void SetSheetContent(bool shown);
+    void ShowInfoSheet();
+    void ClearSheetContent();
+    // Outside the landscape layout the sheet goes; in landscape it shows what to do.
+    void ShowNoStructureInfo();
+    // Fills the sheet and the callout; the callout follows the target. Nothing without a record.
+    void ShowStructureInfo(const StructureRecord* info, Handle<SceneObject> target);
+    bool HasSheetContent() const { return sheetContentShown; }
+    // Window pixels that the panels cover at the bottom (outside landscape) and at the left (in landscape).
+    float BottomInset() const;
+    float SideInset() const;
+
+    // Sheet and panels
+    void SetSheetCollapsed(bool collapsed);
+    bool IsSheetCollapsed() const;
+    float CurrentSheetHeight() const;
+    float CollapsedSheetHeight() const;
+    float ExpandedSheetHeight() const;
+    float MaxSheetHeight() const;
+    void CollapsePanels();
+    void ExpandPanels();
+    bool ArePanelsCollapsed() const { return panelsCollapsed; }
+
+    // In-viewer search
+    void OpenSearchPanel();
+    void CloseSearchPanel();
+    bool IsSearchPanelOpen() const;
+    void ShowSearchResults(std::span<const SearchResultRow> rows);
+
+    // Modes and chrome
+    void SetFullViewMode(bool on);
+    void SetGuidedViewMode(bool on);
+    bool IsFullViewMode() const { return fullViewMode; }
+    bool IsGuidedViewMode() const { return guidedMode; }
+    void UpdateChrome();
+    void LogViewState(std::string_view reason) const;
+    bool UsesTouchLayout() const;
+    // Upper-cases the first letter.
+    static std::string Capitalize(std::string_view text);
+
+    // The callout beside the selected structure; null before its first content.
+    const StructureCallout& Callout() const { return callout; }
+
+    // Window geometry: a point of the document in window pixels, y downward.
+    Vec2 PanelPointToScreen(Vec2 point, Vec2 fallback) const;
+
+    // Signals, one for each gesture. Each click is reported under its element's name first.
+    Signal<> backRequested;
+    Signal<> quizRequested;
+    Signal<> homeTabRequested;
+    Signal<> itemListTabRequested;
+    Signal<> menuTabRequested;
+    Signal<> hideSelectionRequested;
+    Signal<> tapToHideToggleRequested;
+    Signal<> isolateToggleRequested;
+    Signal<> detailModelRequested;
+    Signal<> colourToggleRequested;
+    Signal<> resetViewRequested;
+    Signal<> selectionToolToggleRequested;
+    Signal<> labelsToggleRequested;
+    Signal<> firstContentSetRequested;
+    Signal<> secondContentSetRequested;
+    Signal<> searchPanelRequested;
+    Signal<> searchTabRequested;
+    // The trimmed query.
+    Signal<const std::string&> searchTextChanged;
+    // The chosen row's payload.
+    Signal<const std::string&> searchResultChosen;
+    Signal<> relatedPartsRequested;
+    Signal<> resetToolsRequested;
+    Signal<> reloadModelRequested;
+    Signal<> gestureGuideRequested;
+    Signal<> guideCloseRequested;
+    Signal<> guideDoneRequested;
+    Signal<> minimizeRequested;
+    Signal<> fullscreenToggleRequested;
+    Signal<> quitRequested;
+    // The program is paused or quits: what must survive is saved now.
+    Signal<> appSuspending;
+    // Whether the layers panel is now open.
+    Signal<bool> layersPanelToggled;
+    // The all-layers row's new state.
+    Signal<bool> allLayersToggled;
+    // layerToggled[row - 1] for rows 1 to 11, with the row's new state. RowOfLayer maps a layer to its row.
+    std::array<Signal<bool>, kLayerRowCount> layerToggled;
+    // The free area may have changed: the framing insets are due again.
+    Signal<> viewportChanged;
+
+private:
+    struct LayerRow;
+
+    // Binding and lifecycle
+    void BindElements();
+    void BindTabButtons();
+    void RegisterCallbacks();
+    void UnregisterCallbacks();
+    void Enable();
+    void Disable();
+    void OnFrame();
+    void RaiseViewportChanged();
+    // Runs the step on the element after the delay, unless the token has moved on or the view or the element is gone.
+    void ScheduleStep(ui::Element& element, int ViewerView::* token, Seconds delay,
+                      std::function<void(ui::Element&)> step);
+    void ApplyLayoutClasses();
+    void RelocateForSquareLayout(bool square);
+    void LocalizeTexts();
+    void PlayEntrance();
+    std::string Text(std::string_view key, std::string_view fallback) const;
+
+    // Pop-ups and rows
+    void HidePopupNow(ui::Element* popup);
+    void BringOverlayToFront(ui::Element& element);
+    void SetToolsMenuButtonsActive(bool active);
+    void SetLayersDocked(bool docked);
+    void OnToolsMenuClicked();
+    void OnLayersButtonClicked();
+    void OnLayerRowClicked(int row);
+    void OnAllLayersClicked();
+    void UpdateAllLayersIndicator();
+    void CloseOnOutsideTap();
+    std::optional<Vec2> TryGetTapPoint() const;
+    bool IsPointInElement(const ui::Element* element, Vec2 point) const;
+
+    // Sheet, swipe and the callout
+    void UpdateSheetVisibility(std::optional<bool> request = std::nullopt);
+    void UpdateCalloutVisibility();
+    void ResetSheetScroll();
+    bool IsSheetGrabPoint(const ui::PointerEvent& event) const;
+    void OnSheetPointerDown(ui::PointerEvent& event);
+    void OnSheetPointerMove(ui::PointerEvent& event);
+    void OnSheetPointerUp(ui::PointerEvent& event, bool cancelled);
+    void OnSwipePointerDown(ui::PointerEvent& event);
+    void OnSwipePointerMove(ui::PointerEvent& event);
+    void OnSwipePointerUp(ui::PointerEvent& event);
+    void CancelSwipe(int pointerId);
+    void AnimateSpinner();
+
+    // Search, theme and touch
+    void OnSearchValueChanged(const std::string& value);
+    void OnThemeButtonClicked(bool dark);
+    void MarkThemeButtons(std::optional<Theme> theme = std::nullopt);
+    void OnThemeChanged();
+    bool IsDarkTheme() const;
+    void CloseAllPopups();
+    void ApplyTouchLayout();
+    void BuildTouchControls();
+    void DockTouchButton(ui::Element* button, ui::Element* container, bool last);
+    void ShowTouchPanelButton();
+    void BindTouchButtons();
+    bool IsLandscape() const;
+    bool IsSquare() const;
+    glm::vec2 ScreenSize() const;
+
+    GuidedModeFlag& guidedModeFlag;
+    ThemeService* themeService;
+    const Input* input;
+    const IPlatformProfile* platformProfile;
+    Camera* camera;
+    ILogService* log;
+    StructureCallout callout;
+    // The tooltip keys of the document, by element, read once.
+    std::vector<std::pair<Handle<ui::Element>, std::string>> tooltipKeys;
+    std::optional<std::string> modelTitle;
+
+    Connections enabledConnections;
+    Connections callbackConnections;
+    Connections tabConnections;
+    Connections touchConnections;
+    Connections searchRowConnections;
+    Connection frameConnection;
+    Connection languageFollowing;
+    bool enabled = false;
+
+    bool panelsCollapsed = false;
+    bool spinnerActive = false;
+    bool fullViewMode = false;
+    bool guidedMode = false;
+    bool sheetContentShown = false;
+    bool layersDocked = false;
+    float swipeStartY = 0;
+    int swipePointerId = -1;
+    bool swipeTracking = false;
+    bool swipeMoved = false;
+    float sheetDragStartY = 0;
+    float sheetDragStartHeight = 0;
+    int sheetPointerId = -1;
+    bool sheetDragging = false;
+    bool sheetDragMoved = false;
+    int screenAnimationToken = 0;
+    int toolsMenuToken = 0;
+    int layersPanelToken = 0;
+    int noticeToken = 0;
+    std::int64_t toolsMenuOpenedFrame = -1;
+    std::int64_t layersPanelOpenedFrame = -1;
+};
+
+} // namespace soma

@@ -1,0 +1,594 @@
+// The viewer view's pop-ups, its layer rows, the states of its tools, and the guide, progress and notices.
+#include "engine/core/main_loop.h"
+#include "engine/input/input.h"
+#include "engine/text/text.h"
+#include "engine/ui/document.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_system.h"
+#include "services/log/log_service.h"
+#include "viewer/screen/viewer_view.h"
+
+#include <cmath>
+
+namespace soma {
+namespace {
+
+// The layer of each row, rows 1 to 11.
+constexpr std::array<int, ViewerView::kLayerRowCount> kLayerOfRow{0, 1, 2, 3, 10, 9, 8, 7, 6, 5, 4};
+constexpr std::array<std::string_view, ViewerView::kLayerRowCount> kRowNames{
+    "skin", "lymph", "nerves", "brain", "bones", "joints", "fascia", "muscles", "arteries", "veins", "organs"};
+
+std::string RowButtonName(int row) {
+    return fmt::format("layer-row-{}", row);
+}
+
+std::string RowIndicatorName(int row) {
+    return fmt::format("layer-indicator-{}", row);
+}
+
+std::int64_t FrameCount() {
+    const MainLoop* loop = MainLoop::Find();
+    return loop ? static_cast<std::int64_t>(loop->Time().frameCount) : 0;
+}
+
+void SetClassOf(ui::Element* element, std::string_view className, bool on) {
+    if (element)
+        element->SetClass(className, on);
+}
+
+bool IsDisplayedInline(const ui::Element* element) {
+    return element && element->InlineStyle("display").value_or("flex") != "none";
+}
+
+} // namespace
+
+// What lies over the model for a while lies over the pop-ups too.
+void ViewerView::BringOverlayToFront(ui::Element& element) {
+    element.BringToFront();
+    if (ui::Element* layer = element.Parent(); layer && layer != &Root())
+        layer->BringToFront();
+}
+
+int ViewerView::RowOfLayer(int layerIndex) {
+    for (int row = 1; row <= kLayerRowCount; ++row)
+        if (kLayerOfRow[row - 1] == layerIndex)
+            return row;
+    return 0;
+}
+
+// Tool states
+
+void ViewerView::SetSelectionToolActive(bool on) {
+    SetClassOf(FindElement("tool-select"), kActiveClass, on);
+}
+
+void ViewerView::SetTapToHideActive(bool on) {
+    SetClassOf(FindElement("tool-tap-hide"), kActiveClass, on);
+}
+
+void ViewerView::SetIsolateActive(bool on) {
+    ui::Element* isolate = FindElement("tool-isolate");
+    SetClassOf(isolate, kActiveClass, on);
+    if (on)
+        SetClassOf(isolate, kDisabledClass, false);
+}
+
+void ViewerView::SetColourActive(bool on) {
+    SetClassOf(FindElement("tool-colour"), kActiveClass, on);
+    SetClassOf(FindElement("menu-colour-indicator"), kOnClass, on);
+}
+
+void ViewerView::SetResetToolsEnabled(bool enabled) {
+    if (ui::Element* undo = FindElement("tool-undo"))
+        undo->SetEnabled(enabled);
+}
+
+void ViewerView::SetLabelsActive(bool on) {
+    SetClassOf(FindElement("menu-labels-indicator"), kOnClass, on);
+}
+
+void ViewerView::SetHideAvailable(bool available) {
+    for (std::string_view name : {"tool-hide", "sheet-hide", "touch-hide"})
+        SetClassOf(FindElement(name), kDisabledClass, !available);
+}
+
+void ViewerView::SetIsolateAvailable(bool available) {
+    SetClassOf(FindElement("tool-isolate"), kDisabledClass, !available);
+}
+
+void ViewerView::SetContentSet1Active(bool on) {
+    SetClassOf(FindElement("tool-names-audio"), kActiveClass, on);
+}
+
+void ViewerView::SetContentSet2Active(bool on) {
+    SetClassOf(FindElement("tool-sentences-audio"), kActiveClass, on);
+}
+
+void ViewerView::SetContentSet1Indicator(bool on) {
+    SetClassOf(FindElement("menu-names-audio-indicator"), kOnClass, on);
+}
+
+void ViewerView::SetContentSet2Indicator(bool on) {
+    SetClassOf(FindElement("menu-sentences-audio-indicator"), kOnClass, on);
+}
+
+void ViewerView::SetRelatedPartsAvailable(bool available) {
+    SetClassOf(FindElement("sheet-related"), kDisabledClass, !available);
+}
+
+void ViewerView::SetRelatedPartsActive(bool on) {
+    ui::Element* related = FindElement("sheet-related");
+    SetClassOf(related, kActiveClass, on);
+    if (on)
+        SetClassOf(related, kDisabledClass, false);
+}
+
+void ViewerView::SetDetailModelAvailable(bool available) {
+    if (ui::Element* detail = FindElement("sheet-detail")) {
+        detail->SetEnabled(available);
+        detail->SetClass(kDisabledClass, !available);
+    }
+}
+
+void ViewerView::SetQuizAvailable(bool available) {
+    SetClassOf(FindElement("tool-quiz"), kDisabledClass, !available);
+}
+
+void ViewerView::SetQuizActive(bool on) {
+    ui::Element* quiz = FindElement("tool-quiz");
+    SetClassOf(quiz, kActiveClass, on);
+    if (on)
+        SetClassOf(quiz, kDisabledClass, false);
+}
+
+void ViewerView::ClearLayersButtonActive() {
+    SetClassOf(FindElement("tool-layers"), kActiveClass, false);
+}
+
+void ViewerView::SetLayerRowsAvailable(const std::array<bool, kLayerRowCount>& available) {
+    for (int layer = 0; layer < kLayerRowCount; ++layer) {
+        const int row = RowOfLayer(layer);
+        ui::Element* button = FindElement(RowButtonName(row));
+        if (!button)
+            continue;
+        button->SetDisplayed(available[layer]);
+        button->SetEnabled(available[layer]);
+        button->RemoveClass(kHiddenRowClass);
+        if (!available[layer])
+            SetClassOf(FindElement(RowIndicatorName(row)), kOnClass, false);
+    }
+    UpdateAllLayersIndicator();
+}
+
+void ViewerView::SetLayerRowsOn(bool allOn, const std::array<bool, kLayerRowCount>& on) {
+    SetClassOf(FindElement("layer-all-indicator"), kOnClass, allOn);
+    for (int layer = 0; layer < kLayerRowCount; ++layer)
+        SetClassOf(FindElement(RowIndicatorName(RowOfLayer(layer))), kOnClass, on[layer]);
+}
+
+// Layer rows
+
+namespace {
+
+bool IsRowShown(const ui::Element* button) {
+    return button && IsDisplayedInline(button) && button->Style().display != ui::Display::None &&
+           !button->HasClass(ViewerView::kHiddenRowClass);
+}
+
+} // namespace
+
+void ViewerView::OnLayerRowClicked(int row) {
+    ui::Element* indicator = FindElement(RowIndicatorName(row));
+    bool on = false;
+    if (indicator) {
+        indicator->ToggleClass(kOnClass);
+        on = indicator->HasClass(kOnClass);
+    }
+    if (log)
+        log->Info("Layer row {} switched {} (shown {})", kRowNames[row - 1], on ? "on" : "off",
+                  IsRowShown(FindElement(RowButtonName(row))));
+    UpdateAllLayersIndicator();
+    layerToggled[row - 1].Raise(on);
+}
+
+void ViewerView::OnAllLayersClicked() {
+    ui::Element* indicator = FindElement("layer-all-indicator");
+    bool on = false;
+    if (indicator) {
+        indicator->ToggleClass(kOnClass);
+        on = indicator->HasClass(kOnClass);
+    }
+    if (log)
+        log->Info("All layers switched {}", on ? "on" : "off");
+    for (int row = 1; row <= kLayerRowCount; ++row)
+        if (IsRowShown(FindElement(RowButtonName(row))))
+            SetClassOf(FindElement(RowIndicatorName(row)), kOnClass, on);
+    allLayersToggled.Raise(on);
+}
+
+void ViewerView::UpdateAllLayersIndicator() {
+    bool allOn = true;
+    bool any = false;
+    for (int row = 1; row <= kLayerRowCount; ++row) {
+        if (!IsRowShown(FindElement(RowButtonName(row))))
+            continue;
+        any = true;
+        const ui::Element* indicator = FindElement(RowIndicatorName(row));
+        allOn = allOn && indicator && indicator->HasClass(kOnClass);
+    }
+    SetClassOf(FindElement("layer-all-indicator"), kOnClass, any && allOn);
+}
+
+// Pop-ups
+
+void ViewerView::HidePopupNow(ui::Element* popup) {
+    if (!popup)
+        return;
+    popup->SetPicking(ui::PickingMode::Ignore);
+    popup->RemoveClass(kOpenClass);
+    popup->SetDisplayed(false);
+}
+
+void ViewerView::SetToolsMenuButtonsActive(bool active) {
+    SetClassOf(FindElement("tools-menu-button"), kPressedClass, active);
+    SetClassOf(FindElement("touch-tools-menu"), kPanelOpenClass, active);
+}
+
+bool ViewerView::IsToolsMenuOpen() const {
+    const ui::Element* menu = FindElement(kToolsMenuName);
+    return IsDisplayedInline(menu) && menu->HasClass(kOpenClass);
+}
+
+bool ViewerView::IsLayersPanelOpen() const {
+    const ui::Element* panel = FindElement(kLayersPanelName);
+    return IsDisplayedInline(panel) && panel->HasClass(kOpenClass);
+}
+
+void ViewerView::OpenToolsMenu() {
+    ui::Element* menu = FindElement(kToolsMenuName);
+    if (!menu)
+        return;
+    ++toolsMenuToken;
+    toolsMenuOpenedFrame = FrameCount();
+    menu->SetPicking(ui::PickingMode::Position);
+    menu->SetDisplayed(true);
+    menu->RemoveClass(kOpenClass);
+    menu->BringToFront();
+    SetToolsMenuButtonsActive(true);
+    ScheduleStep(*menu, &ViewerView::toolsMenuToken, kPopupOpenDelay,
+                 [](ui::Element& element) { element.AddClass(kOpenClass); });
+}
+
+void ViewerView::OpenToolsMenuNow() {
+    ui::Element* menu = FindElement(kToolsMenuName);
+    if (!menu)
+        return;
+    ++toolsMenuToken;
+    toolsMenuOpenedFrame = FrameCount();
+    menu->SetPicking(ui::PickingMode::Position);
+    menu->SetDisplayed(true);
+    menu->AddClass(kOpenClass);
+    menu->BringToFront();
+    SetToolsMenuButtonsActive(true);
+}
+
+void ViewerView::CloseToolsMenu() {
+    ui::Element* menu = FindElement(kToolsMenuName);
+    if (!menu)
+        return;
+    ++toolsMenuToken;
+    menu->SetPicking(ui::PickingMode::Ignore);
+    menu->RemoveClass(kOpenClass);
+    SetToolsMenuButtonsActive(false);
+    ScheduleStep(*menu, &ViewerView::toolsMenuToken, kPopupCloseDelay,
+                 [](ui::Element& element) { element.SetDisplayed(false); });
+}
+
+void ViewerView::HideToolsMenuNow() {
+    ui::Element* menu = FindElement(kToolsMenuName);
+    if (!menu)
+        return;
+    ++toolsMenuToken;
+    HidePopupNow(menu);
+    SetToolsMenuButtonsActive(false);
+}
+
+void ViewerView::OpenLayersPanel() {
+    ui::Element* panel = FindElement(kLayersPanelName);
+    if (!panel)
+        return;
+    ++layersPanelToken;
+    layersPanelOpenedFrame = FrameCount();
+    SetLayersDocked(true);
+    panel->SetPicking(ui::PickingMode::Position);
+    panel->SetDisplayed(true);
+    panel->BringToFront();
+    panel->RemoveClass(kOpenClass);
+    ScheduleStep(*panel, &ViewerView::layersPanelToken, kPopupOpenDelay,
+                 [](ui::Element& element) { element.AddClass(kOpenClass); });
+}
+
+void ViewerView::OpenLayersPanelNow() {
+    ui::Element* panel = FindElement(kLayersPanelName);
+    if (!panel)
+        return;
+    ++layersPanelToken;
+    layersPanelOpenedFrame = FrameCount();
+    SetLayersDocked(true);
+    panel->SetPicking(ui::PickingMode::Position);
+    panel->SetDisplayed(true);
+    panel->BringToFront();
+    panel->AddClass(kOpenClass);
+}
+
+void ViewerView::CloseLayersPanel() {
+    ui::Element* panel = FindElement(kLayersPanelName);
+    if (!panel)
+        return;
+    ++layersPanelToken;
+    panel->SetPicking(ui::PickingMode::Ignore);
+    panel->RemoveClass(kOpenClass);
+    ScheduleStep(*panel, &ViewerView::layersPanelToken, kPopupCloseDelay, [this](ui::Element& element) {
+        element.SetDisplayed(false);
+        SetLayersDocked(false);
+    });
+}
+
+void ViewerView::HideLayersPanelNow() {
+    ui::Element* panel = FindElement(kLayersPanelName);
+    if (!panel)
+        return;
+    ++layersPanelToken;
+    HidePopupNow(panel);
+    SetLayersDocked(false);
+}
+
+void ViewerView::SetLayersDocked(bool docked) {
+    if (docked == layersDocked)
+        return;
+    layersDocked = docked;
+    UpdateSheetVisibility();
+    RaiseViewportChanged();
+}
+
+void ViewerView::SetLayersPanelOpen(bool open, bool animated) {
+    if (!FindElement(kLayersPanelName))
+        return;
+    if (open) {
+        HidePopupNow(FindElement(kToolsMenuName));
+        SetToolsMenuButtonsActive(false);
+        if (animated)
+            OpenLayersPanel();
+        else
+            OpenLayersPanelNow();
+    } else if (animated) {
+        CloseLayersPanel();
+    } else {
+        HideLayersPanelNow();
+    }
+    SetClassOf(FindElement("tool-layers"), kPanelOpenClass, open);
+}
+
+void ViewerView::OnToolsMenuClicked() {
+    ui::Element* menu = FindElement(kToolsMenuName);
+    if (!menu)
+        return;
+    CloseSearchPanel();
+    if (IsDisplayedInline(menu)) {
+        CloseToolsMenu();
+    } else {
+        HideLayersPanelNow();
+        SetClassOf(FindElement("tool-layers"), kPanelOpenClass, false);
+        OpenToolsMenu();
+    }
+}
+
+void ViewerView::OnLayersButtonClicked() {
+    ui::Element* panel = FindElement(kLayersPanelName);
+    if (!panel)
+        return;
+    bool opened = false;
+    if (IsDisplayedInline(panel)) {
+        CloseLayersPanel();
+        SetClassOf(FindElement("tool-layers"), kPanelOpenClass, false);
+    } else {
+        HidePopupNow(FindElement(kToolsMenuName));
+        SetToolsMenuButtonsActive(false);
+        OpenLayersPanel();
+        SetClassOf(FindElement("tool-layers"), kPanelOpenClass, true);
+        opened = true;
+    }
+    layersPanelToggled.Raise(opened);
+}
+
+// A pop-up closes on a tap outside it and its buttons, but not in the frame that opened it.
+void ViewerView::CloseOnOutsideTap() {
+    if (IsToolsMenuOpen() && FrameCount() > toolsMenuOpenedFrame)
+        if (const std::optional<Vec2> tap = TryGetTapPoint();
+            tap && !IsPointInElement(FindElement(kToolsMenuName), *tap) &&
+            !IsPointInElement(FindElement("tools-menu-button"), *tap) &&
+            !IsPointInElement(FindElement("touch-tools-menu"), *tap))
+            CloseToolsMenu();
+    if (IsLayersPanelOpen() && FrameCount() > layersPanelOpenedFrame)
+        if (const std::optional<Vec2> tap = TryGetTapPoint(); tap &&
+                                                              !IsPointInElement(FindElement(kLayersPanelName), *tap) &&
+                                                              !IsPointInElement(FindElement("tool-layers"), *tap)) {
+            CloseLayersPanel();
+            SetClassOf(FindElement("tool-layers"), kPanelOpenClass, false);
+            layersPanelToggled.Raise(false);
+        }
+}
+
+std::optional<Vec2> ViewerView::TryGetTapPoint() const {
+    if (!input || !FindDocument())
+        return std::nullopt;
+    const float scale = GetDocument().System().Scale();
+    const float height = ScreenSize().y;
+    // Input counts from the bottom of the window; the document from its top, in style pixels.
+    const auto toPanel = [&](Vec2 point) { return Vec2{point.x, height - point.y} / scale; };
+    if (!input->Touches().empty()) {
+        for (const Touch& touch : input->Touches())
+            if (touch.phase == TouchPhase::Began)
+                return toPanel(touch.position);
+        return std::nullopt;
+    }
+    if (input->WasPressed(MouseButton::Left))
+        return toPanel(input->MousePosition());
+    return std::nullopt;
+}
+
+bool ViewerView::IsPointInElement(const ui::Element* element, Vec2 point) const {
+    if (!IsDisplayedInline(element))
+        return false;
+    const Rect bound = element->WorldBound();
+    return point.x >= bound.x && point.x < bound.x + bound.width && point.y >= bound.y &&
+           point.y < bound.y + bound.height;
+}
+
+// Guide
+
+void ViewerView::ShowGuide(std::string_view closeCaption) {
+    SetGuidedViewMode(true);
+    if (ui::Element* overlay = FindElement(kGuideOverlayName)) {
+        overlay->SetDisplayed(true);
+        overlay->BringToFront();
+    }
+    if (auto* close = FindElement<ui::Label>("guide-close"))
+        close->SetText(std::string(closeCaption));
+    if (ui::Element* done = FindElement("guide-done"))
+        done->SetDisplayed(false);
+}
+
+void ViewerView::HideGuide() {
+    for (std::string_view name : {kGuideOverlayName, std::string_view("guide-done")})
+        if (ui::Element* element = FindElement(name))
+            element->SetDisplayed(false);
+}
+
+void ViewerView::ShowGuideStep(std::string_view stepLabel, std::string_view title, std::string_view text) {
+    const std::array<std::pair<std::string_view, std::string_view>, 3> texts{
+        {{"guide-step-label", stepLabel}, {"guide-title", title}, {"guide-text", text}}};
+    for (const auto& [name, value] : texts)
+        if (auto* label = FindElement<ui::Label>(name))
+            label->SetText(std::string(value));
+    for (std::string_view name : {"guide-step-badge", "guide-progress-track", "guide-progress-label"})
+        if (ui::Element* element = FindElement(name))
+            element->SetDisplayed(true);
+    if (ui::Element* done = FindElement("guide-done"))
+        done->SetDisplayed(false);
+}
+
+void ViewerView::ShowGuideCompletion(std::string_view title, std::string_view text, std::string_view doneCaption) {
+    const std::array<std::pair<std::string_view, std::string_view>, 4> texts{
+        {{"guide-step-label", ""}, {"guide-title", title}, {"guide-text", text}, {"guide-done", doneCaption}}};
+    for (const auto& [name, value] : texts)
+        if (auto* label = FindElement<ui::Label>(name))
+            label->SetText(std::string(value));
+    for (std::string_view name : {"guide-step-badge", "guide-progress-track", "guide-progress-label"})
+        if (ui::Element* element = FindElement(name))
+            element->SetDisplayed(false);
+    if (ui::Element* done = FindElement("guide-done")) {
+        done->SetDisplayed(true);
+        done->BringToFront();
+    }
+}
+
+void ViewerView::SetGuideProgress(float fraction) {
+    const float clamped = std::clamp(fraction, 0.0f, 1.0f);
+    if (ui::Element* fill = FindElement("guide-progress-fill"))
+        fill->SetWidth(ui::Length::Percent(clamped * 100));
+    if (auto* label = FindElement<ui::Label>("guide-progress-label"))
+        // Halves go to the even neighbour: 12.5 shows 12 and 37.5 shows 38.
+        label->SetText(fmt::format("{} %", static_cast<int>(std::nearbyint(clamped * 100))));
+}
+
+// Progress and busy box
+
+void ViewerView::ShowContentProgress(bool visible) {
+    SetProgressTextsVisible(visible);
+    if (ui::Element* panel = FindElement(kProgressPanelName))
+        panel->SetDisplayed(visible);
+    if (visible)
+        return;
+    if (auto* label = FindElement<ui::Label>("progress-label"))
+        label->SetText("");
+    if (ui::Element* fill = FindElement("progress-fill"))
+        fill->SetWidth(ui::Length::Percent(0));
+}
+
+void ViewerView::SetContentProgress(float fraction, std::string_view text) {
+    if (auto* label = FindElement<ui::Label>("progress-label"))
+        label->SetText(std::string(text));
+    if (ui::Element* fill = FindElement("progress-fill"))
+        fill->SetWidth(ui::Length::Percent(std::clamp(fraction, 0.0f, 1.0f) * 100));
+}
+
+void ViewerView::SetProgressTextsVisible(bool visible) {
+    for (std::string_view name : {"progress-label", "progress-track"})
+        if (ui::Element* element = FindElement(name))
+            element->SetDisplayed(visible);
+}
+
+void ViewerView::SetBusy(bool busy, std::string_view text) {
+    spinnerActive = busy;
+    if (auto* label = FindElement<ui::Label>("busy-label"); label && !text::IsBlank(text))
+        label->SetText(std::string(text));
+    if (ui::Element* box = FindElement(kBusyBoxName)) {
+        box->SetDisplayed(busy);
+        if (busy)
+            BringOverlayToFront(*box);
+    }
+}
+
+void ViewerView::AnimateSpinner() {
+    ui::Element* spinner = spinnerActive ? FindElement("busy-spinner") : nullptr;
+    if (!spinner)
+        return;
+    const MainLoop* loop = MainLoop::Find();
+    const double seconds = loop ? loop->Time().unscaledTime : 0;
+    const double angle = std::clamp(std::fmod(seconds * kSpinnerDegreesPerSecond, 360.0), 0.0, 360.0);
+    spinner->SetInlineStyle("rotate", fmt::format("{:.1f}deg", angle));
+}
+
+// Notices
+
+void ViewerView::ShowNotice(std::string_view text, Seconds duration) {
+    if (auto* label = FindElement<ui::Label>("notice-label"))
+        label->SetText(std::string(text));
+    ui::Element* box = FindElement(kNoticeBoxName);
+    if (!box)
+        return;
+    box->SetDisplayed(true);
+    BringOverlayToFront(*box);
+    ++noticeToken;
+    ScheduleStep(*box, &ViewerView::noticeToken, std::max(duration, kMinimumNoticeTime),
+                 [](ui::Element& element) { element.SetDisplayed(false); });
+}
+
+void ViewerView::HideNotice() {
+    if (ui::Element* box = FindElement(kNoticeBoxName))
+        box->SetDisplayed(false);
+}
+
+void ViewerView::ShowPersistentNotice(std::string_view text) {
+    if (auto* label = FindElement<ui::Label>("notice-label"))
+        label->SetText(std::string(text));
+    if (ui::Element* box = FindElement(kNoticeBoxName)) {
+        box->SetDisplayed(true);
+        BringOverlayToFront(*box);
+    }
+}
+
+void ViewerView::SetModelTitle(std::string_view text) {
+    modelTitle = Capitalize(text);
+    if (ui::Element* brand = Root().FindFirst({.className = "viewer-brand"}))
+        if (ui::Label* title = brand->FindAll<ui::Label>().empty() ? nullptr : brand->FindAll<ui::Label>().front())
+            title->SetText(*modelTitle);
+}
+
+void ViewerView::SetHintText(std::string_view text) {
+    if (auto* label = FindElement<ui::Label>("hint-label"))
+        label->SetText(Capitalize(text));
+}
+
+} // namespace soma

@@ -1,0 +1,107 @@
+// The viewer on its own, as --viewer-only starts it, over the small test body.
+#include "app/viewer_only.h"
+#include "content/model/model_loader.h"
+#include "engine/io/preferences.h"
+#include "services/log/log_service.h"
+#include "services/records/current_model_key.h"
+#include "services/settings/user_settings.h"
+#include "tests/support/program/program_screens.h"
+#include "ui/navigation_service.h"
+#include "ui/popups.h"
+#include "viewer/screen/viewer_presenter.h"
+#include "viewer/state/view_state_store.h"
+
+#include <gmock/gmock.h>
+
+namespace soma {
+namespace {
+
+using namespace testing;
+
+// Writes to the console as the program does, and keeps the lines.
+struct KeptLog final : ILogService {
+    void Log(LogLevel level, std::string_view message, std::source_location where) override {
+        console.Log(level, message, where);
+        lines.emplace_back(message);
+    }
+    inline static std::vector<std::string> lines;
+    ConsoleLogger console;
+};
+
+struct ViewerOnlyProgram : Test, ProgramScreens, WholeProgram {
+    ViewerOnlyProgram() : WholeProgram(ViewerOnly(*this)) {}
+
+    static WholeProgramOptions ViewerOnly(const ProgramScreens& screens) {
+        KeptLog::lines.clear();
+        WholeProgramOptions options = screens.Options();
+        options.testBody = true;
+        options.viewerOnly = true;
+        options.install = [registry = options.install](Container& container) {
+            registry(container);
+            container.Bind<KeptLog>().As<ILogService>();
+        };
+        return options;
+    }
+
+    void RunStartup() {
+        Frames().RunUntil([&] { return Launch().IsDone(); }, 120s);
+        ASSERT_TRUE(Launch().Succeeded());
+    }
+    std::string TopName() {
+        auto& navigation = Get<NavigationService>();
+        return navigation.Depth() ? navigation.At(navigation.Depth() - 1).Descriptor().Name() : std::string();
+    }
+    bool Logged(std::string_view part) const {
+        return std::ranges::any_of(KeptLog::lines,
+                                   [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    }
+};
+
+TEST_F(ViewerOnlyProgram, OpensTheViewerOnTheWholeSkeletonWithoutGuideOrFocus) {
+    RunStartup();
+    EXPECT_EQ(Get<ICurrentModelKey>().Key(), ViewerStartupService::kDefaultModelKey);
+    EXPECT_THAT(Get<IModelScene>().ChildObjects(), Not(IsEmpty()));
+    // Opened with true alone: no guide and nothing to show.
+    ASSERT_EQ(TopName(), "ViewerView");
+    auto& navigation = Get<NavigationService>();
+    EXPECT_FALSE(dynamic_cast<ViewerPresenter&>(navigation.At(navigation.Depth() - 1).Presenter()).IsGuideActive());
+    EXPECT_THAT(Get<IViewerContext>().Selection().Set().Selected(), IsEmpty());
+    EXPECT_TRUE(Get<IUserSettings>().Values().viewerHintShown);
+    // Nothing can be asked: every question is answered no.
+    EXPECT_FALSE(Await(Get<IPopupService>().ConfirmAsync("Reset the view?", "Viewer")));
+
+    // The common packages are looked at in the background; the test body's are all here already.
+    Frames().RunUntil([&] { return Get<ViewerStartupService>().Predownload().IsDone(); }, 60s);
+    EXPECT_TRUE(Get<ViewerStartupService>().Predownload().Succeeded());
+    EXPECT_FALSE(Logged("failed"));
+}
+
+TEST_F(ViewerOnlyProgram, ReturnsToTheStoredViewOnItsModel) {
+    Restart([&] {
+        Preferences preferences(folder / "data" / "preferences.json");
+        preferences.SetString(ViewStateStore::kPreferenceKey,
+                              R"json({"version": 1, "modelKey": " bone_arm(r) ", "partName": "Humerus (r)"})json");
+    });
+    RunStartup();
+    EXPECT_EQ(Get<ICurrentModelKey>().Key(), "bone_arm(r)");
+    ASSERT_THAT(Get<IViewerContext>().Selection().Set().Selected(), SizeIs(1));
+    EXPECT_EQ(Get<IViewerContext>().Selection().Set().Selected().front()->Name(), "Humerus (r)");
+}
+
+TEST_F(ViewerOnlyProgram, WithoutAViewerScreenItSaysSoAfterLoading) {
+    withViewer = false;
+    Restart();
+    RunStartup();
+    EXPECT_EQ(Get<ICurrentModelKey>().Key(), ViewerStartupService::kDefaultModelKey);
+    EXPECT_NE(TopName(), "ViewerView");
+    EXPECT_TRUE(Logged(ViewerStartupService::kNoViewerScreen));
+}
+
+TEST(ViewerOnlyKeys, ABlankOrPlaceholderKeyMeansTheDefault) {
+    EXPECT_EQ(ViewerStartupService::ChooseDefaultKey("  "), ViewerStartupService::kDefaultModelKey);
+    EXPECT_EQ(ViewerStartupService::ChooseDefaultKey(" DEFAULT "), ViewerStartupService::kDefaultModelKey);
+    EXPECT_EQ(ViewerStartupService::ChooseDefaultKey(" bone_leg(l) "), "bone_leg(l)");
+}
+
+} // namespace
+} // namespace soma

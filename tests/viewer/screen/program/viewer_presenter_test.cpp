@@ -1,0 +1,197 @@
+// The viewer screen's presenter in the whole program: what an entry selects and frames, the layer rows against the
+// scene, the tools worked through the view's buttons, and what leaving keeps of the hidden structures.
+#include "model/tools/colour_tool.h"
+#include "model/tools/display_mode_controller.h"
+#include "tests/viewer/screen/program/viewer_program.h"
+#include "ui/popup_service.h"
+#include "viewer/camera/camera_controller.h"
+#include "viewer/screen/guided_mode_flag.h"
+#include "viewer/screen/layer_visibility_store.h"
+
+namespace soma {
+
+class SearchView;
+
+namespace {
+
+using namespace testing;
+
+TEST_F(ViewerProgram, AnEntryWithAStructureSelectsItFramesItAndShowsItsName) {
+    OpenViewer(kArmModel, kBiceps);
+    EXPECT_THAT(SelectedNames(), ElementsAre(kBiceps));
+    EXPECT_THAT(LabelText("sheet-title"), HasSubstr("Biceps"));
+    EXPECT_TRUE(View()->HasSheetContent());
+    // Framed: the camera orbits about the muscle and it lies in the middle of the free area.
+    const Bounds bounds = *FramingService::RendererBounds(*Part(kBiceps));
+    EXPECT_LT(glm::distance(Get<ICameraController>().Target(), bounds.Center()), 0.1f);
+    EXPECT_FALSE(Presenter()->IsGuideActive()) << "the guide was seen";
+    EXPECT_THAT(Frames().errors, IsEmpty());
+
+    // A name that the model does not hold selects nothing, and the entry goes on.
+    Get<INavigationService>().GoBack();
+    Frames().RunFor(1s);
+    OpenViewer(kArmModel, "Stapes (r)");
+    EXPECT_THAT(SelectedNames(), IsEmpty());
+    EXPECT_THAT(LabelText("sheet-title"), Not(HasSubstr("Biceps")));
+    EXPECT_THAT(Frames().errors, IsEmpty());
+}
+
+TEST_F(ViewerProgram, TheLayerRowsFollowTheSceneAndALayerSwitchedOffInPlaceComesBack) {
+    OpenViewer(kArmModel, kHumerus);
+    EXPECT_TRUE(RowOn(ViewerLayer::Bone));
+    EXPECT_TRUE(RowOn(ViewerLayer::Muscle));
+    EXPECT_FALSE(RowOn(ViewerLayer::Skin));
+    ASSERT_TRUE(Click("tool-layers"));
+
+    // Off with another layer still wanted: the model of the bones alone takes its place.
+    ClickLayer(ViewerLayer::Muscle);
+    EXPECT_EQ(Get<ICurrentModelKey>().Key(), "bone_cartilage_arm(r)");
+    EXPECT_THAT(ShownParts(), Not(Contains(kBiceps)));
+    EXPECT_FALSE(RowOn(ViewerLayer::Muscle));
+    EXPECT_TRUE(RowOn(ViewerLayer::Bone));
+
+    // The last layer that is shown goes off in place, and the selection with it.
+    const std::vector<std::string> shown = ShownParts();
+    ASSERT_THAT(shown, Contains(kHumerus));
+    ClickLayer(ViewerLayer::Bone);
+    EXPECT_THAT(ShownParts(), Not(Contains(kHumerus)));
+    EXPECT_THAT(ShownParts(), Not(Contains("Radius (r)")));
+    EXPECT_EQ(Get<ICurrentModelKey>().Key(), "bone_cartilage_arm(r)");
+    EXPECT_FALSE(RowOn(ViewerLayer::Bone));
+    EXPECT_THAT(SelectedNames(), IsEmpty());
+    EXPECT_THAT(Frames().infos, Contains(HasSubstr("changed, 0 active after")));
+
+    // The model's key still names the bones, so nothing loads: the row brings its structures back in place.
+    ClickLayer(ViewerLayer::Bone);
+    EXPECT_EQ(ShownParts(), shown);
+    EXPECT_TRUE(RowOn(ViewerLayer::Bone));
+
+    // All layers: on loads every layer that a variant offers, off hides them all in place.
+    ASSERT_TRUE(Click("layer-all"));
+    Frames().RunUntil([&] { return !View()->IsBusy(); });
+    Frames().RunFor(1s);
+    const std::vector<std::string> everything{std::string(kHumerus), std::string(kBiceps), "Arteria brachialis (r)",
+                                              "Vena brachialis (r)", "Nervus musculocutaneus (r)"};
+    EXPECT_THAT(ShownParts(), IsSupersetOf(everything));
+    EXPECT_TRUE(RowOn(ViewerLayer::Artery));
+    EXPECT_TRUE(HasClass("layer-all-indicator", ViewerView::kOnClass));
+    const std::string allKey = Get<ICurrentModelKey>().Key();
+    ASSERT_TRUE(Click("layer-all"));
+    EXPECT_THAT(ShownParts(), IsEmpty());
+    EXPECT_EQ(Get<ICurrentModelKey>().Key(), allKey) << "no other model is loaded to hide them";
+    EXPECT_FALSE(RowOn(ViewerLayer::Bone));
+    EXPECT_THAT(Frames().errors, IsEmpty());
+}
+
+TEST_F(ViewerProgram, TheToolButtonsIsolateHideUndoAndColourTheSelection) {
+    Get<IUserSettings>().Set(&UserSettingsData::displayMode, DisplayMode::Isolate);
+    OpenViewer(kArmModel, kBiceps);
+    const std::vector<std::string> all = ShownParts();
+    ASSERT_THAT(all, Contains(kHumerus));
+    // The selection made on entry is there to hide and to isolate.
+    EXPECT_FALSE(HasClass("tool-hide", ViewerView::kDisabledClass));
+    EXPECT_FALSE(HasClass("tool-isolate", ViewerView::kDisabledClass));
+
+    // Isolate keeps the muscle with the bones it lies on, and the button shows it.
+    ASSERT_TRUE(Click("tool-isolate"));
+    EXPECT_TRUE(Get<IDisplayModeController>().IsActive());
+    EXPECT_TRUE(HasClass("tool-isolate", ViewerView::kActiveClass));
+    EXPECT_THAT(ShownParts(), Contains(kBiceps));
+    EXPECT_THAT(ShownParts(), Not(Contains("Musculus brachialis (r)")));
+    ASSERT_TRUE(Click("tool-isolate"));
+    EXPECT_FALSE(HasClass("tool-isolate", ViewerView::kActiveClass));
+    EXPECT_EQ(ShownParts(), all);
+
+    // Hide, then undo.
+    ASSERT_TRUE(Click("tool-hide"));
+    EXPECT_THAT(ShownParts(), Not(Contains(kBiceps)));
+    EXPECT_THAT(SelectedNames(), IsEmpty());
+    EXPECT_TRUE(HasClass("tool-hide", ViewerView::kDisabledClass)) << "nothing is left to hide";
+    ASSERT_TRUE(Click("tool-undo"));
+    EXPECT_EQ(ShownParts(), all);
+
+    // The colour tool's first use explains it once; undo switches it off again.
+    ASSERT_TRUE(Click("tool-colour"));
+    EXPECT_TRUE(Get<IColourTool>().IsActive());
+    EXPECT_TRUE(HasClass("tool-colour", ViewerView::kActiveClass));
+    const PopupDialog* message = Get<PopupService>().MessageDialog();
+    ASSERT_TRUE(message && message->IsShowing());
+    EXPECT_THAT(message->FindElement<ui::Label>("popup-message")->Text(), HasSubstr("colour"));
+    ASSERT_TRUE(Click("popup-close"));
+    ASSERT_TRUE(Click("tool-undo"));
+    EXPECT_FALSE(Get<IColourTool>().IsActive());
+    EXPECT_FALSE(HasClass("tool-colour", ViewerView::kActiveClass));
+    EXPECT_THAT(Frames().errors, IsEmpty());
+}
+
+TEST_F(ViewerProgram, TheRelatedStructuresOfTheSelectionAreShownAndHiddenAgain) {
+    OpenViewer("muscle3_arm(r)", kBiceps);
+    EXPECT_THAT(ShownParts(), Not(Contains("Arteria brachialis (r)")));
+    ASSERT_TRUE(Click("sheet-related"));
+    Frames().RunUntil([&] { return std::ranges::count(ShownParts(), "Arteria brachialis (r)") == 1; });
+    EXPECT_THAT(ShownParts(), IsSupersetOf({"Arteria brachialis (r)", "Nervus musculocutaneus (r)"}));
+    EXPECT_TRUE(HasClass("sheet-related", ViewerView::kActiveClass));
+    ASSERT_TRUE(Click("sheet-related"));
+    EXPECT_THAT(ShownParts(), Not(Contains("Arteria brachialis (r)")));
+    EXPECT_FALSE(HasClass("sheet-related", ViewerView::kActiveClass));
+    EXPECT_THAT(Frames().errors, IsEmpty());
+}
+
+TEST_F(ViewerProgram, AQuizNeedsASelectionAndWithoutAQuizScreenTheViewerStaysAsItWas) {
+    OpenViewer(kArmModel, "Stapes (r)");
+    EXPECT_TRUE(HasClass("tool-quiz", ViewerView::kDisabledClass));
+    ClickOnBody(kBiceps);
+    ASSERT_THAT(SelectedNames(), ElementsAre(kBiceps));
+    EXPECT_FALSE(HasClass("tool-quiz", ViewerView::kDisabledClass));
+    ASSERT_TRUE(Click("tool-quiz"));
+    // This program has no quiz screen yet: the request is logged, and the viewer keeps its chrome.
+    EXPECT_EQ(TopName(), "ViewerView");
+    EXPECT_FALSE(Get<GuidedModeFlag>().IsGuided());
+    EXPECT_FALSE(View()->IsGuidedViewMode());
+    EXPECT_THAT(Frames().errors, Contains(HasSubstr("QuizView")));
+}
+
+TEST_F(ViewerProgram, BackKeepsTheHiddenStructuresOnceBeforeTheSceneIsReset) {
+    OpenViewer(kArmModel, kBiceps);
+    ASSERT_TRUE(Click("tool-hide"));
+    ASSERT_TRUE(Click("viewer-back"));
+    Frames().RunUntil([&] { return TopName() == "HomeView"; });
+    // The reset hid the whole model on the way out; the record holds only what the user hid.
+    const std::optional<LayerVisibilityRecord> saved = Get<ILayerVisibilityStore>().Load("arm");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->modelKey, kArmModel);
+    EXPECT_EQ(saved->layerSetKey, "arm");
+    EXPECT_THAT(saved->hiddenIds, ElementsAre(kBiceps));
+
+    // Leaving with nothing hidden forgets the record.
+    OpenViewer(kArmModel, kHumerus);
+    ASSERT_TRUE(Click("viewer-back"));
+    Frames().RunUntil([&] { return TopName() == "HomeView"; });
+    EXPECT_FALSE(Get<ILayerVisibilityStore>().Load("arm"));
+    EXPECT_THAT(Frames().errors, IsEmpty());
+}
+
+TEST_F(ViewerProgram, ARestoredViewHidesItsStructuresAgainAndACoveredViewerKeepsWhatIsHidden) {
+    Get<ILayerVisibilityStore>().SetPending(LayerVisibilityRecord{
+        .modelKey = std::string(kArmModel), .layerSetKey = "arm", .hiddenIds = {std::string(kBiceps), "Nowhere (r)"}});
+    OpenViewer(kArmModel, kHumerus);
+    EXPECT_THAT(ShownParts(), Not(Contains(kBiceps)));
+    EXPECT_THAT(ShownParts(), Contains(kHumerus));
+    // As one step that undo takes back.
+    ASSERT_TRUE(Click("tool-undo"));
+    EXPECT_THAT(ShownParts(), Contains(kBiceps));
+
+    // A structure picked on the body and hidden is kept when another screen covers the viewer.
+    ClickOnBody("Scapula (r)");
+    ASSERT_THAT(SelectedNames(), ElementsAre("Scapula (r)"));
+    ASSERT_TRUE(Click("tool-hide"));
+    Get<INavigationService>().Open<SearchView>();
+    Frames().RunUntil([&] { return TopName() == "SearchView"; });
+    const std::optional<LayerVisibilityRecord> saved = Get<ILayerVisibilityStore>().Load(kArmModel);
+    ASSERT_TRUE(saved);
+    EXPECT_THAT(saved->hiddenIds, ElementsAre("Scapula (r)"));
+    EXPECT_THAT(Frames().errors, IsEmpty());
+}
+
+} // namespace
+} // namespace soma
