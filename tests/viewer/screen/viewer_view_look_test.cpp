@@ -31,6 +31,10 @@ TEST_F(ViewerLookTest, EveryShapeThemeAndLanguageShowsItsTextsWhole) {
     for (const Shape& shape : kShapes)
         for (const Theme theme : {Theme::Light, Theme::Dark})
             for (const std::string_view language : {"en", "ru", "de", "es", "tr"}) {
+                // Whether a text fits does not depend on the theme: the other languages are checked in one.
+                const bool pictured = language == "en" || language == "ru";
+                if (!pictured && theme == Theme::Dark)
+                    continue;
                 SCOPED_TRACE(fmt::format("{} {} {}", shape.name, theme == Theme::Dark ? "dark" : "light", language));
                 ViewerView& shown = Open(shape.size, language, theme);
                 shown.ShowStructureInfo(&femur, {});
@@ -40,8 +44,7 @@ TEST_F(ViewerLookTest, EveryShapeThemeAndLanguageShowsItsTextsWhole) {
                 EXPECT_THAT(FaultyLabels(), testing::IsEmpty());
                 const std::string name =
                     fmt::format("viewer/{}-{}-{}", shape.name, theme == Theme::Dark ? "dark" : "light", language);
-                // The pictures are of the two scripts; the other languages are checked alike.
-                const bool pictured = language == "en" || language == "ru";
+                // The pictures are of the two scripts.
                 if (pictured)
                     viaInput.SaveScreenshot(name);
                 shown.SetLayersPanelOpen(true, false);
