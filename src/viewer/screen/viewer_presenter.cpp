@@ -197,7 +197,7 @@ void ViewerPresenter::EnterViewer(const ViewerEntryArgs& entry) {
     log.Info("Viewer: view shown");
     contentLoader.PublishAudioKinds();
     contentLoader.LoadForScene();
-    view.SetHintText(GetTextOr(kModelTitle));
+    view.SetModelTitle(GetTextOr(kModelTitle));
 
     ShowInfoForPrimarySelection();
     ApplyFramingInsets();
