@@ -40,6 +40,7 @@
 #include "ui/navigation_service.h"
 #include "ui/popup_service.h"
 #include "ui/window_controls.h"
+#include "viewer/screen/viewer_screen_installer.h"
 #include "viewer/viewer_installer.h"
 
 namespace soma {
@@ -172,6 +173,7 @@ void InstallProgram(Container& container, const LaunchOptions& options) {
     InstallModelTools(container);
     InstallViewer(container);
     InstallScreens(container);
+    InstallViewerScreenServices(container);
     InstallLaunch(container);
 }
 

@@ -27,7 +27,7 @@ constexpr std::array<std::string_view, 5> kRegionTokens{"head", "arm", "leg", "t
 
 HomePresenter::HomePresenter(HomeView& view, INavigationService& navigation, ILogService& log,
                              ILocalizationService& localization, StartContentKeyStore& startKeys,
-                             HomeSearchSource& search, ICurrentModelKey* currentKey, ISavedViewStore* savedViews,
+                             HomeSearchSource& search, ICurrentModelKey* currentKey, ILayerVisibilityStore* savedViews,
                              WindowControls* windowControls)
     : ScreenPresenter(navigation, log),
       view(view),
@@ -90,7 +90,7 @@ void HomePresenter::SelectModelKey(const std::string& key) {
     const std::string normalized = NormalizeModelKey(key);
     if (normalized.empty() || !savedViews)
         return OpenModelContent(key);
-    std::optional<SavedView> record = savedViews->Load(normalized);
+    std::optional<LayerVisibilityRecord> record = savedViews->Load(normalized);
     if (!record || record->hiddenIds.empty() || !text::EqualsIgnoreCase(record->modelKey, key))
         return OpenModelContent(key);
     selectedModelKey = key;
@@ -114,8 +114,8 @@ void HomePresenter::RestoreSavedView() {
 void HomePresenter::DiscardSavedView() {
     view.HideSavedViewPrompt();
     if (savedViews) {
-        if (pendingSavedView && !text::IsBlank(pendingSavedView->storageKey))
-            savedViews->Delete(pendingSavedView->storageKey);
+        if (pendingSavedView && !text::IsBlank(pendingSavedView->layerSetKey))
+            savedViews->Delete(pendingSavedView->layerSetKey);
         else if (!text::IsBlank(selectedModelKey))
             savedViews->Delete(NormalizeModelKey(selectedModelKey));
     }
@@ -171,7 +171,7 @@ void HomePresenter::Search(const std::string& query) {
     };
     std::vector<SearchResultRow> rows = search.Get().Search(query, labels);
     for (SearchResultRow& row : rows)
-        if (const std::optional<SearchResult> result = HomeSearch::ParseResultKey(row.resultKey))
+        if (const std::optional<SearchResult> result = HomeSearch::ParseResultKey(row.payload))
             row.subtitle = DescribeModel(result->modelKey);
     view.ShowSearchResults(rows);
 }

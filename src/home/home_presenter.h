@@ -5,8 +5,8 @@
 
 #include "home/home_search.h"
 #include "home/home_view.h"
-#include "home/saved_view_store.h"
 #include "ui/screen_presenter.h"
+#include "viewer/screen/layer_visibility_store.h"
 
 namespace soma {
 
@@ -19,7 +19,7 @@ class HomePresenter final : public ScreenPresenter {
 public:
     HomePresenter(HomeView& view, INavigationService& navigation, ILogService& log, ILocalizationService& localization,
                   StartContentKeyStore& startKeys, HomeSearchSource& search, ICurrentModelKey* currentKey,
-                  ISavedViewStore* savedViews, WindowControls* windowControls);
+                  ILayerVisibilityStore* savedViews, WindowControls* windowControls);
 
     void OnNavigatedTo(const ScreenArgs& args) override;
     void OnNavigatedFrom() override;
@@ -44,7 +44,7 @@ public:
     static ScreenArgs ModelLoadArgs(std::string key, std::any payload = {});
 
     const std::string& SelectedModelKey() const { return selectedModelKey; }
-    const std::optional<SavedView>& PendingSavedView() const { return pendingSavedView; }
+    const std::optional<LayerVisibilityRecord>& PendingSavedView() const { return pendingSavedView; }
 
 protected:
     void OnDispose() override;
@@ -58,11 +58,11 @@ private:
     ILocalizationService& localization;
     StartContentKeyStore& startKeys;
     ICurrentModelKey* currentKey;
-    ISavedViewStore* savedViews;
+    ILayerVisibilityStore* savedViews;
     WindowControls* windowControls;
     HomeSearchSource& search;
     std::string selectedModelKey;
-    std::optional<SavedView> pendingSavedView;
+    std::optional<LayerVisibilityRecord> pendingSavedView;
     Connections connections;
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "content/catalogues/content_tables.h"
+#include "viewer/screen/structure_search.h"
 
 #include <map>
 #include <optional>
@@ -13,19 +14,6 @@
 namespace soma {
 
 class Resources;
-
-// A row of the result list. Rows under one header share its label.
-struct SearchResultRow {
-    std::string groupLabel;
-    // Rich text: the name escaped, with the matches in bold.
-    std::string text;
-    // The model's key and the structure's name, joined by kResultKeySeparator.
-    std::string resultKey;
-    // Plain text: what the model that opens holds. The presenter writes it.
-    std::string subtitle = {};
-
-    bool operator==(const SearchResultRow&) const = default;
-};
 
 // What a result row opens: a model, and the structure in it.
 struct SearchResult {

@@ -208,13 +208,13 @@ void HomeView::ShowSearchResults(std::span<const SearchResultRow> rows) {
     list->SetScrollOffset({0, 0});
     std::string previousLabel;
     for (const SearchResultRow& row : rows) {
-        if (row.groupLabel != previousLabel) {
-            auto& header = list->Add<ui::Label>(row.groupLabel);
+        if (row.group != previousLabel) {
+            auto& header = list->Add<ui::Label>(row.group);
             header.AddClass(kResultHeaderClass);
-            previousLabel = row.groupLabel;
+            previousLabel = row.group;
         }
         auto& button = list->Add<ui::Button>();
-        button.SetName(row.resultKey);
+        button.SetName(row.payload);
         button.AddClass(kResultRowClass);
         auto& icon = button.Add<ui::Label>("\ue8b6");
         icon.AddClass("search-row-icon");
@@ -228,7 +228,7 @@ void HomeView::ShowSearchResults(std::span<const SearchResultRow> rows) {
             words.Add<ui::Label>(row.subtitle).AddClass("search-row-subtitle");
         auto& chevron = button.Add<ui::Label>("\ue5cc");
         chevron.AddClass("search-row-chevron");
-        connections += button.OnClick([this, key = row.resultKey] {
+        connections += button.OnClick([this, key = row.payload] {
             if (Reporter())
                 Reporter()->ReportClick(fmt::format("{}{}", kResultClickPrefix, key));
             searchResultChosen.Raise(key);

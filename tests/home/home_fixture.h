@@ -89,9 +89,9 @@ private:
 };
 
 // Saved views kept in memory, under the home screen's normalised keys.
-class MemorySavedViews final : public ISavedViewStore {
+class MemorySavedViews final : public ILayerVisibilityStore {
 public:
-    std::optional<SavedView> Load(std::string_view key) override {
+    std::optional<LayerVisibilityRecord> Load(std::string_view key) override {
         const auto found = records.find(HomePresenter::NormalizeModelKey(key));
         return found == records.end() ? std::nullopt : std::optional(found->second);
     }
@@ -99,11 +99,15 @@ public:
         deleted.emplace_back(key);
         records.erase(HomePresenter::NormalizeModelKey(key));
     }
-    void SetPending(std::optional<SavedView> record) override { pending = std::move(record); }
+    void Save(std::string_view key, const LayerVisibilityRecord& record) override {
+        records[HomePresenter::NormalizeModelKey(key)] = record;
+    }
+    void SetPending(std::optional<LayerVisibilityRecord> record) override { pending = std::move(record); }
+    std::optional<LayerVisibilityRecord> TakePending() override { return std::exchange(pending, std::nullopt); }
 
-    std::map<std::string, SavedView> records;
+    std::map<std::string, LayerVisibilityRecord> records;
     std::vector<std::string> deleted;
-    std::optional<SavedView> pending;
+    std::optional<LayerVisibilityRecord> pending;
 };
 
 struct HomeFixture : testing::Test, ui::UiHarness {
@@ -126,7 +130,7 @@ struct HomeFixture : testing::Test, ui::UiHarness {
         container.BindInstance(random);
         container.BindInstance(settings).As<IUserSettings>();
         container.BindInstance(localization).As<ILocalizationService>();
-        container.BindInstance(savedViews).As<ISavedViewStore>();
+        container.BindInstance(savedViews).As<ILayerVisibilityStore>();
         container.BindInstance(currentKey).As<ICurrentModelKey>();
         container.Bind<ConsoleLogger>().As<ILogService>();
         container.Bind<StartContentKeyStore>();

@@ -48,7 +48,7 @@ TEST(HomeModelKeys, SavedViewsAreKeptUnderTheRegionsOfAKey) {
 
 TEST_F(HomePresenterTest, OpensAModelWithoutASavedViewAtOnce) {
     OpenHome();
-    savedViews.records["arm"] = {.modelKey = "bone_cartilage_arm(r)", .storageKey = "arm", .hiddenIds = {}};
+    savedViews.records["arm"] = {.modelKey = "bone_cartilage_arm(r)", .layerSetKey = "arm", .hiddenIds = {}};
     ASSERT_TRUE(driver.Click(HomeView::kOpenButtonName));
     EXPECT_FALSE(Home().IsSavedViewPromptShown()) << "a record that hides nothing is no view to restore";
     EXPECT_EQ(Text(LastRequest().at(0)), "bone_cartilage_arm(r)");
@@ -57,7 +57,7 @@ TEST_F(HomePresenterTest, OpensAModelWithoutASavedViewAtOnce) {
 
 TEST_F(HomePresenterTest, OffersTheSavedViewAndRestoresItOnRequest) {
     savedViews.records["arm"] = {
-        .modelKey = "BONE_cartilage_arm(r)", .storageKey = "arm", .hiddenIds = {"Humerus (r)"}};
+        .modelKey = "BONE_cartilage_arm(r)", .layerSetKey = "arm", .hiddenIds = {"Humerus (r)"}};
     OpenHome();
     ASSERT_TRUE(driver.Click(HomeView::kOpenButtonName));
     Settle();
@@ -76,14 +76,14 @@ TEST_F(HomePresenterTest, OffersTheSavedViewAndRestoresItOnRequest) {
 TEST_F(HomePresenterTest, DiscardingTheSavedViewForgetsItAndOpensTheModel) {
     struct Case {
         std::string_view name;
-        std::string storageKey;
+        std::string layerSetKey;
         std::string deleted;
     };
     for (const Case& test : {Case{"under its own key", "arm", "arm"}, Case{"without one", "", "arm"}}) {
         SCOPED_TRACE(test.name);
         savedViews.deleted.clear();
         savedViews.records["arm"] = {
-            .modelKey = "bone_cartilage_arm(r)", .storageKey = test.storageKey, .hiddenIds = {"Radius (r)"}};
+            .modelKey = "bone_cartilage_arm(r)", .layerSetKey = test.layerSetKey, .hiddenIds = {"Radius (r)"}};
         OpenHome(); // Opened as the root again: the screens of the last case are closed.
         ASSERT_TRUE(driver.Click(HomeView::kOpenButtonName));
         Settle();
@@ -97,7 +97,7 @@ TEST_F(HomePresenterTest, DiscardingTheSavedViewForgetsItAndOpensTheModel) {
 
 TEST_F(HomePresenterTest, ASavedViewOfAnotherModelIsNotOffered) {
     // Kept for the arm, but for other layers: the record's key is compared with the key as chosen.
-    savedViews.records["arm"] = {.modelKey = "muscle1_arm(r)", .storageKey = "arm", .hiddenIds = {"Humerus (r)"}};
+    savedViews.records["arm"] = {.modelKey = "muscle1_arm(r)", .layerSetKey = "arm", .hiddenIds = {"Humerus (r)"}};
     OpenHome();
     ASSERT_TRUE(driver.Click(HomeView::kOpenButtonName));
     EXPECT_FALSE(Home().IsSavedViewPromptShown());

@@ -15,7 +15,7 @@ const SearchLabels kLabels{.group = "Structures", .rightSide = ", right", .leftS
 std::vector<std::string> Keys(const std::vector<SearchResultRow>& rows) {
     std::vector<std::string> keys;
     for (const SearchResultRow& row : rows)
-        keys.push_back(row.resultKey);
+        keys.push_back(row.payload);
     return keys;
 }
 
@@ -57,7 +57,7 @@ TEST(HomeSearch, ARussianQueryLooksAmongTheRussianNamesOfStructuresThatAModelHol
     const std::vector<SearchResultRow> rows = MakeSearch().Search("бедр", kLabels);
     EXPECT_THAT(Keys(rows), ElementsAre("bone_body|Femur (r)", "bone_leg(l)|Femur (l)"));
     EXPECT_THAT(Texts(rows), ElementsAre("<b>Бедр</b>енная кость, right", "<b>Бедр</b>енная кость, left"));
-    EXPECT_EQ(rows.front().groupLabel, "Structures");
+    EXPECT_EQ(rows.front().group, "Structures");
 }
 
 TEST(HomeSearch, AnotherQueryTriesTheLatinNamesFirstAndThenTheEnglishOnes) {
@@ -124,7 +124,7 @@ TEST(HomeSearch, FindsTheFemurInTheBuiltContentInBothLanguages) {
         const std::vector<SearchResultRow> rows = search.Search(query, kLabels);
         const auto holds = [&](std::string_view name) {
             return std::ranges::any_of(rows, [&](const SearchResultRow& row) {
-                const std::optional<SearchResult> result = HomeSearch::ParseResultKey(row.resultKey);
+                const std::optional<SearchResult> result = HomeSearch::ParseResultKey(row.payload);
                 return result && result->structureName == name && !result->modelKey.empty();
             });
         };

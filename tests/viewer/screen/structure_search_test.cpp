@@ -1,0 +1,170 @@
+// The viewer's search over term lists and a catalogue of the test's own, written as the content tool writes them.
+#include "engine/io/json.h"
+#include "engine/io/resources.h"
+#include "services/localization/localization_service.h"
+#include "tests/support/folders.h"
+#include "viewer/screen/structure_search.h"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+namespace soma {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// Knows the texts it is given; any other key comes back as it is.
+struct Texts final : ILocalizationService {
+    const std::string& CurrentLanguage() const override { return language; }
+    void SetLanguage(std::string_view) override {}
+    std::string GetText(std::string_view key, std::string_view) override {
+        const auto found = texts.find(std::string(key));
+        return found == texts.end() ? std::string(key) : found->second;
+    }
+    const StringTable& GetTable(std::string_view) override { return table; }
+
+    std::string language = "en";
+    std::map<std::string, std::string> texts;
+    StringTable table;
+};
+
+struct StructureSearchTest : testing::Test {
+    template <class Record>
+    void Write(const std::filesystem::path& path, const Record& record) {
+        std::filesystem::create_directories((folder / path).parent_path());
+        std::ofstream(folder / path) << ToJson(record);
+    }
+    void WriteTerms(std::string_view list, std::string_view language, std::vector<TermEntry> terms) {
+        Write(TermListPath(list, language), TermListFile{std::move(terms)});
+    }
+
+    std::vector<std::string> Captions(std::string_view query) {
+        std::vector<std::string> captions;
+        for (const SearchResultRow& row : search.Search(query))
+            captions.push_back(row.text);
+        return captions;
+    }
+    std::vector<std::string> Payloads(std::string_view query) {
+        std::vector<std::string> payloads;
+        for (const SearchResultRow& row : search.Search(query))
+            payloads.push_back(row.payload);
+        return payloads;
+    }
+
+    TemporaryFolder folder;
+    Resources resources{{folder.Path()}};
+    Texts localization;
+    StructureSearch search{resources, localization};
+};
+
+TEST_F(StructureSearchTest, ACyrillicQueryFindsRussianNamesInAnyCaseAndEachOpensTheSmallestModel) {
+    Write(kViewerCataloguePath, ViewerCatalogue{{
+                                    {"bone_body", {"Femur (r)", "Femur (L)", "Humerus (r)"}},
+                                    {"bone_leg", {"Femur (r)", "Femur (L)"}},
+                                    {"bone_leg(r)", {"Femur (r)", "Tibia (r)"}},
+                                    {"bone_leg(l)", {"Femur (L)"}},
+                                }});
+    WriteTerms("bone", "ru",
+               {{"Бедренная кость", "Femur (r)", ""},
+                {"Бедренная кость", "Femur (L)", ""},
+                {"Плечевая кость", "Humerus (r)", ""},
+                {"Бедро без модели", "Femur (x)", ""}});
+    WriteTerms("bone", "en", {{"Femur", "Femur (r)", ""}, {"femur", "Femur (L)", ""}});
+    // A later list adds its names after the earlier ones.
+    WriteTerms("muscle", "ru", {{"Двуглавая мышца бедра", "Biceps femoris (x)", ""}});
+
+    const std::vector<SearchResultRow> rows = search.Search("бедр");
+    ASSERT_EQ(rows.size(), 2u) << "the thigh without a model, and the muscle without one, are left out";
+    EXPECT_EQ(rows[0].payload, "bone_leg|Femur (r)") << "two models of two names tie; the first wins";
+    // The side word follows the name's language, and an id's side is read in any case.
+    EXPECT_EQ(rows[0].text, "<b>Бедр</b>енная кость, правая");
+    EXPECT_EQ(rows[1].payload, "bone_leg(l)|Femur (L)");
+    EXPECT_EQ(rows[1].text, "<b>Бедр</b>енная кость, левая");
+    EXPECT_EQ(rows[0].group, "Структуры");
+
+    // Any other script searches the English names, and the table's texts come before the fallbacks.
+    localization.texts = {{"viewer.search.right", " (right)"}, {"viewer.search.group", "Found"}};
+    const std::vector<SearchResultRow> english = search.Search("EMU");
+    ASSERT_EQ(english.size(), 2u);
+    EXPECT_EQ(english[0].text, "F<b>emu</b>r (right)");
+    EXPECT_EQ(english[1].text, "f<b>emu</b>r, left");
+    EXPECT_EQ(english[0].group, "Found");
+    EXPECT_THAT(Payloads("Плечев"), ElementsAre("bone_body|Humerus (r)"));
+    EXPECT_THAT(Payloads("humerus"), IsEmpty()) << "no English name holds it";
+}
+
+TEST_F(StructureSearchTest, OnlyTheFirstThirtyNamesFoundAreConsideredBeforeTheCatalogue) {
+    std::vector<TermEntry> terms;
+    std::vector<std::string> held;
+    for (int index = 0; index < 40; ++index) {
+        terms.push_back({fmt::format("Vertebra {}", index), fmt::format("Vertebra {}", index), ""});
+        // Five of the first thirty have no model.
+        if (index % 6 != 5)
+            held.push_back(terms.back().id);
+    }
+    Write(kViewerCataloguePath, ViewerCatalogue{{{"bone_trunk", held}}});
+    WriteTerms("bone", "en", terms);
+    EXPECT_EQ(search.Search("vertebra").size(), 25u);
+    EXPECT_EQ(search.Search("Vertebra 3").size(), 10u) << "3 and 30 to 39, but for 35";
+}
+
+TEST_F(StructureSearchTest, NamesAndQueriesAreEscapedAndMatchedLiterally) {
+    Write(kViewerCataloguePath, ViewerCatalogue{{{"organ_trunk", {"A", "B", "C"}}}});
+    WriteTerms("organ", "en", {{"Lobe <b>(r.)</b> & \"duct\"", "A", ""}, {"Lobe r", "B", ""}, {"Lobe [ab]", "C", ""}});
+    EXPECT_THAT(Captions("(r."), ElementsAre("Lobe &lt;b&gt;<b>(r.</b>)&lt;/b&gt; &amp; &quot;duct&quot;"));
+    EXPECT_THAT(Captions("<B>"), ElementsAre("Lobe <b>&lt;b&gt;</b>(r.)&lt;/b&gt; &amp; &quot;duct&quot;"));
+    EXPECT_THAT(Captions("[ab]"), ElementsAre("Lobe <b>[ab]</b>"));
+    EXPECT_THAT(Captions("ob"), ElementsAre("L<b>ob</b>e &lt;b&gt;(r.)&lt;/b&gt; &amp; &quot;duct&quot;",
+                                            "L<b>ob</b>e r", "L<b>ob</b>e [ab]"));
+    EXPECT_EQ(StructureSearch::HighlightMatches("aAa", "a"), "<b>a</b><b>A</b><b>a</b>");
+    EXPECT_EQ(StructureSearch::HighlightMatches("a<b", ""), "a&lt;b");
+}
+
+TEST_F(StructureSearchTest, WithoutACatalogueOrAQueryNothingIsFound) {
+    WriteTerms("bone", "en", {{"Femur", "Femur (r)", ""}});
+    EXPECT_THAT(search.Search("femur"), IsEmpty());
+    Write(kViewerCataloguePath, ViewerCatalogue{{{"bone_leg", {"Femur (r)"}}}});
+    EXPECT_THAT(StructureSearch(resources, localization).Search(""), IsEmpty());
+    EXPECT_THAT(StructureSearch(resources, localization).Search("femur").size(), 1u);
+}
+
+TEST(StructureSearchPayloads, ARowOpensItsModelWithItsStructureAndADetailModelFresh) {
+    const auto text = [](const std::any& value) { return std::any_cast<std::string>(value); };
+    const std::optional<ScreenArgs> plain = StructureSearch::OpenArguments("bone_leg(r)|Femur (r)|more");
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(plain->size(), 2u);
+    EXPECT_EQ(text((*plain)[0]), "bone_leg(r)");
+    EXPECT_EQ(text((*plain)[1]), "Femur (r)");
+
+    const std::optional<ScreenArgs> detail = StructureSearch::OpenArguments("brain_detail|Cerebellum");
+    ASSERT_TRUE(detail);
+    ASSERT_EQ(detail->size(), 7u);
+    EXPECT_EQ(text((*detail)[0]), "brain_detail");
+    EXPECT_FALSE((*detail)[1].has_value());
+    std::vector<bool> flags;
+    for (std::size_t index = 2; index < detail->size(); ++index)
+        flags.push_back(std::any_cast<bool>((*detail)[index]));
+    EXPECT_THAT(flags, ElementsAre(true, true, false, false, true));
+
+    for (const std::string_view payload : {"", "bone_leg", "|Femur (r)", "bone_leg| "})
+        EXPECT_FALSE(StructureSearch::OpenArguments(payload)) << payload;
+}
+
+TEST(StructureSearchHosts, TheEntryWithFewestIdsHoldsAStructureAndEmptyEntriesCountLast) {
+    const ViewerCatalogue catalogue{
+        {{"empty", {}}, {"big", {"a", "b", "c"}}, {"small", {"b", "c"}}, {"tie", {"c", "d"}}}};
+    const auto host = [&](std::string_view id) {
+        const CatalogueEntry* entry = StructureSearch::FindHost(catalogue, id);
+        return entry ? entry->key : "none";
+    };
+    EXPECT_EQ(host("a"), "big");
+    EXPECT_EQ(host("c"), "small");
+    EXPECT_EQ(host("d"), "tie");
+    EXPECT_EQ(host("B"), "none") << "ids are compared exactly";
+}
+
+} // namespace
+} // namespace soma
