@@ -36,6 +36,9 @@
 #include "services/settings/settings_store.h"
 #include "services/settings/start_content_key.h"
 #include "services/url_opener.h"
+#include "study/quiz_screen/quiz_presenter.h"
+#include "study/results/quiz_results_presenter.h"
+#include "study/statistics/quiz_stats_presenter.h"
 #include "ui/busy_overlay.h"
 #include "ui/navigation_service.h"
 #include "ui/popup_service.h"
@@ -147,6 +150,9 @@ ScreenRegistry MakeScreenRegistry() {
     registry.Add(ScreenRegistry::DescribeScreen<ContentLoadingView, ContentLoadingPresenter>("news/content_loading"));
     registry.Add(ScreenRegistry::DescribeScreen<SearchView, SearchPresenter>("profile/search", false, kMainScreen));
     registry.Add(ScreenRegistry::DescribeScreen<SettingsView, SettingsPresenter>("profile/settings"));
+    registry.Add(ScreenRegistry::DescribeScreen<QuizView, QuizPresenter>("study/quiz"));
+    registry.Add(ScreenRegistry::DescribeScreen<QuizResultsView, QuizResultsPresenter>("study/quiz_results"));
+    registry.Add(ScreenRegistry::DescribeScreen<QuizStatsView, QuizStatsPresenter>("study/quiz_stats"));
     return registry;
 }
 
