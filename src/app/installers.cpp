@@ -39,6 +39,7 @@
 #include "study/quiz_screen/quiz_presenter.h"
 #include "study/results/quiz_results_presenter.h"
 #include "study/statistics/quiz_stats_presenter.h"
+#include "study/study_installer.h"
 #include "ui/busy_overlay.h"
 #include "ui/navigation_service.h"
 #include "ui/popup_service.h"
@@ -178,6 +179,7 @@ void InstallProgram(Container& container, const LaunchOptions& options) {
     InstallModel(container);
     InstallModelTools(container);
     InstallViewer(container);
+    InstallStudy(container);
     InstallScreens(container);
     InstallViewerScreenServices(container);
     InstallLaunch(container);

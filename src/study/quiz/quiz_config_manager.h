@@ -7,6 +7,7 @@
 
 namespace soma {
 
+class MainLoop;
 class Random;
 
 // How the quiz screen keeps its run. Main thread only.
@@ -36,8 +37,7 @@ public:
 
 class QuizConfigManager final : public IQuizConfigManager {
 public:
-    QuizConfigManager(IQuizProgressStore& store, const Clock& clock, Random& random)
-        : store(store), clock(clock), random(random) {}
+    QuizConfigManager(IQuizProgressStore& store, const MainLoop& loop, Random& random);
 
     QuizProgress CreateProgress(const QuizConfig& config) override;
     std::optional<QuizProgress> TryGetProgress(std::string_view id) const override { return store.TryGetProgress(id); }

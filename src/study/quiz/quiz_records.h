@@ -3,12 +3,15 @@
 
 #include "engine/core/clock.h"
 #include "engine/io/json.h"
+#include "engine/text/dates.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace soma {
+
+// Times in records are ticks (ToTicks): 100 ns steps since the start of the year 1, in UTC.
 
 // The texts that mark a record's kind. Stored in the records, so they never change.
 inline constexpr std::string_view kInProgressStatus = "in_progress";
@@ -18,10 +21,6 @@ inline constexpr std::string_view kChoiceAnswerMode = "choice";
 inline constexpr std::string_view kTypedAnswerMode = "typed";
 // The name mode of a run that does not name one.
 inline constexpr std::string_view kDefaultNameMode = "default";
-
-// Times in records are UTC ticks: 100 ns intervals since 0001-01-01 00:00:00.
-std::int64_t ToTicks(UtcTime time);
-UtcTime FromTicks(std::int64_t ticks);
 
 // What a quiz was about. Two scopes are the same quiz when ScopeMatches says so.
 struct QuizScope {

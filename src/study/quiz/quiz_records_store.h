@@ -8,6 +8,7 @@
 namespace soma {
 
 class ILogService;
+class MainLoop;
 class Preferences;
 
 // Runs and results. Every call hands out copies and keeps copies. Main thread only.
@@ -53,7 +54,7 @@ public:
     static constexpr std::string_view kRecordsKey = "quiz.records";
     static constexpr std::string_view kBackupKey = "quiz.records.unreadable";
 
-    QuizRecordsStore(Preferences& preferences, const Clock& clock, ILogService& log);
+    QuizRecordsStore(Preferences& preferences, const MainLoop& loop, ILogService& log);
 
     void SaveProgress(QuizProgress& run) override;
     std::optional<QuizProgress> TryGetProgress(std::string_view id) const override;

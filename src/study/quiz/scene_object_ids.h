@@ -20,10 +20,28 @@ std::string EncodeObjectId(const SceneObject* object);
 std::string GroupObjectId(std::string_view partName, std::string_view key);
 // The text after either prefix; any other id unchanged; blank gives empty.
 std::string StripIdPrefix(std::string_view id);
-// Trimmed, lower-cased, without the side marks and copy suffixes the model's names may carry, runs of blanks as one.
+// Trimmed and lower-cased, without the suffixes that copies of objects carry ("(clone)", ".001"), runs of blanks
+// as one.
 std::string NormalizeObjectName(std::string_view name);
 // Both normalised: an empty wanted name, equal names, or either containing the other.
 bool ParentNameMatches(std::string_view candidate, std::string_view wanted);
+
+enum class ParentFallback {
+    None,
+    // A group id whose parent matches no object of its name takes the first object of that name.
+    FirstOfName,
+};
+
+struct ObjectIdMatch {
+    // Whether the id has one of the two prefixes.
+    bool recognised = false;
+    SceneObject* object = nullptr;
+};
+
+// The first object of the pool that the id names, compared by normalised names.
+ObjectIdMatch MatchObjectId(std::string_view id, std::span<SceneObject* const> pool, ParentFallback fallback);
+// Appends the objects that are not null and not there yet.
+void AppendDistinctObjects(std::vector<SceneObject*>& into, std::span<SceneObject* const> objects);
 
 // Main thread only; the search walks the loaded scene.
 class ISceneObjectIds {

@@ -3,6 +3,7 @@
 
 #include "engine/core/signal.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ public:
 // Filled from numbered keys of the phrase table, and again after every change of language. Main thread only.
 class ScoreFeedbackPhrases final : public IScoreFeedbackPhrases {
 public:
-    static constexpr std::string_view kPhraseTable = "quiz_phrases";
+    // Texts that stand in a table for a translation still to be written.
+    static constexpr std::array<std::string_view, 2> kUntranslatedMarks{"-", "untranslated"};
     static constexpr std::string_view kFallbackKey = "quiz.phrase.fallback";
     struct Band {
         std::string_view keyPrefix;
