@@ -170,6 +170,7 @@ void InstallScreens(Container& container) {
     container.Bind<NavigationService>().As<INavigationService>();
     container.Bind<LoadingHintsProvider>().As<ILoadingHints>();
     container.Bind<WindowControls>();
+    container.Bind<QuizScreenMemory>();
 }
 
 void InstallProgram(Container& container, const LaunchOptions& options) {

@@ -32,8 +32,7 @@ constexpr std::array<std::string_view, 5> kRegionTokens{"head", "arm", "leg", "t
 HomePresenter::HomePresenter(HomeView& view, INavigationService& navigation, ILogService& log,
                              ILocalizationService& localization, StartContentKeyStore& startKeys,
                              HomeSearchSource& search, ICurrentModelKey* currentKey, ILayerVisibilityStore* savedViews,
-                             WindowControls* windowControls,
-                             IQuizConfigManager* quizRuns)
+                             WindowControls* windowControls, IQuizConfigManager* quizRuns)
     : ScreenPresenter(navigation, log),
       view(view),
       localization(localization),

@@ -2,6 +2,7 @@
 
 #include "engine/core/main_loop.h"
 #include "engine/core/waits.h"
+#include "engine/text/dates.h"
 #include "engine/text/text.h"
 #include "study/results/part_states.h"
 #include "study/results/score_texts.h"
@@ -41,7 +42,7 @@ QuizPresenter::QuizPresenter(QuizView& view, const IViewerContext& viewer, IUser
                              IQuizSessionFactory& sessionFactory, ILocalizationService& localization,
                              INavigationService& navigation, IEventReporter& events, IQuizConfigManager& runs,
                              const ISceneObjectIds& sceneIds, ILogService& log, const MainLoop& loop,
-                             GuidedModeFlag& guidedMode)
+                             GuidedModeFlag& guidedMode, QuizScreenMemory* memory)
     : ScreenPresenter(navigation, log),
       view(view),
       viewer(viewer),
@@ -52,7 +53,8 @@ QuizPresenter::QuizPresenter(QuizView& view, const IViewerContext& viewer, IUser
       runs(runs),
       sceneIds(sceneIds),
       loop(loop),
-      guidedMode(guidedMode) {}
+      guidedMode(guidedMode),
+      memory(memory) {}
 
 std::string QuizPresenter::NormalizeQuizMode(std::string_view mode) {
     if (text::EqualsIgnoreCase(mode, kObjectNameMode))
@@ -84,11 +86,27 @@ void QuizPresenter::OnNavigatedTo(const ScreenArgs& args) {
     result.reset();
     progressId.clear();
 
+    requestedTargets.clear();
+    requestedMode.clear();
+    std::string resumeId;
+    const auto* request = args.empty() ? nullptr : std::any_cast<QuizRequest>(&args.front());
+    if (const auto* resume = args.empty() ? nullptr : std::any_cast<QuizResumeArgs>(&args.front()))
+        resumeId = resume->progressId;
+    else if (request && memory && !memory->RunFor(request->targets, request->mode).empty())
+        // Built again for another shape of the window: the run goes on.
+        resumeId = memory->RunFor(request->targets, request->mode);
+    if (request) {
+        requestedTargets = request->targets;
+        requestedMode = request->mode;
+    }
+    if (memory)
+        memory->Forget();
+
     if (!args.empty()) {
-        if (const auto* resume = std::any_cast<QuizResumeArgs>(&args.front())) {
-            std::optional<QuizProgress> saved = runs.TryGetProgress(resume->progressId);
+        if (!resumeId.empty()) {
+            std::optional<QuizProgress> saved = runs.TryGetProgress(resumeId);
             if (!saved) {
-                log.Warning("The saved quiz run '{}' is not there", resume->progressId);
+                log.Warning("The saved quiz run '{}' is not there", resumeId);
                 return AbortAndGoBack();
             }
             if (!saved->config.resumable) {
@@ -105,7 +123,7 @@ void QuizPresenter::OnNavigatedTo(const ScreenArgs& args) {
                          text::EqualsIgnoreCase(run->config.answerMode, kTypedAnswerMode) ? 1 : 0);
             orderedIds = run->config.questionOrder;
             keepOrder = true;
-        } else if (const auto* request = std::any_cast<QuizRequest>(&args.front())) {
+        } else if (request) {
             requested = request->targets;
             snapshot = request->partStates;
             mode = request->mode;
@@ -125,17 +143,17 @@ void QuizPresenter::OnNavigatedTo(const ScreenArgs& args) {
     missed.clear();
     judgedQuestion = 0;
 
-    const QuizRequest request{.targets = targets,
-                              .partStates = partStates,
-                              .mode = nameMode,
-                              .extraTargets = extras,
-                              .orderedIds = orderedIds,
-                              .keepOrder = keepOrder};
+    const QuizRequest asked{.targets = targets,
+                            .partStates = partStates,
+                            .mode = nameMode,
+                            .extraTargets = extras,
+                            .orderedIds = orderedIds,
+                            .keepOrder = keepOrder};
     log.Info("A quiz opens: review {}, {} targets, {} extra targets of {} given, {} ordered ids, name mode '{}'",
              review, targets.size(), extras ? extras->size() : 0, extrasGiven, orderedIds ? orderedIds->size() : 0,
              nameMode);
 
-    session = sessionFactory.CreateSession(request);
+    session = sessionFactory.CreateSession(asked);
     if (!session) {
         log.Error("No quiz can be made: review {}, {} targets, {} extra targets, {} ordered ids", review,
                   targets.size(), extras ? extras->size() : 0, orderedIds ? orderedIds->size() : 0);
@@ -169,7 +187,7 @@ void QuizPresenter::OnNavigatedTo(const ScreenArgs& args) {
         }
         judgedQuestion = answered;
     } else {
-        run = runs.CreateProgress(BuildRunConfig(request, review));
+        run = runs.CreateProgress(BuildRunConfig(asked, review));
         progressId = run->id;
         points = 0;
         answered = 0;
@@ -229,8 +247,11 @@ void QuizPresenter::AbortAndGoBack() {
 
 void QuizPresenter::OnNavigatedFrom() {
     SetPicking(true);
-    if (session && !text::IsBlank(progressId))
+    if (session && !text::IsBlank(progressId)) {
         SaveRunProgress();
+        if (memory && !requestedTargets.empty())
+            memory->Remember(progressId, requestedTargets, requestedMode);
+    }
     StopRun();
 }
 

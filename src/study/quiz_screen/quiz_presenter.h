@@ -13,6 +13,7 @@
 #include "study/quiz/quiz_session_factory.h"
 #include "study/quiz/scene_object_ids.h"
 #include "study/quiz_screen/quiz_resume_args.h"
+#include "study/quiz_screen/quiz_screen_memory.h"
 #include "study/quiz_screen/quiz_view.h"
 #include "ui/screen_presenter.h"
 
@@ -39,7 +40,8 @@ public:
     QuizPresenter(QuizView& view, const IViewerContext& viewer, IUserSettings& settings,
                   IQuizSessionFactory& sessionFactory, ILocalizationService& localization,
                   INavigationService& navigation, IEventReporter& events, IQuizConfigManager& runs,
-                  const ISceneObjectIds& sceneIds, ILogService& log, const MainLoop& loop, GuidedModeFlag& guidedMode);
+                  const ISceneObjectIds& sceneIds, ILogService& log, const MainLoop& loop, GuidedModeFlag& guidedMode,
+                  QuizScreenMemory* memory = nullptr);
 
     // A QuizRequest starts a new run, a QuizResumeArgs reopens a saved one; anything else quizzes the selection.
     void OnNavigatedTo(const ScreenArgs& args) override;
@@ -50,6 +52,8 @@ public:
     static std::string NormalizeQuizMode(std::string_view mode);
 
     bool IsRunning() const { return session != nullptr; }
+    // The question on the screen; none while no quiz runs.
+    const QuizQuestion* CurrentQuestion() const { return session ? &session->CurrentQuestion() : nullptr; }
     const std::string& ProgressId() const { return progressId; }
     int Points() const { return points; }
     int Answered() const { return answered; }
@@ -102,12 +106,16 @@ private:
     const ISceneObjectIds& sceneIds;
     const MainLoop& loop;
     GuidedModeFlag& guidedMode;
+    QuizScreenMemory* memory;
 
     std::unique_ptr<IQuizSession> session;
     std::string nameMode{kDefaultNameMode};
     AnswerNames answerNames;
     std::vector<Handle<SceneObject>> missed;
     std::vector<Handle<SceneObject>> targets;
+    // As the request gave them, which a rebuilt screen is given again.
+    std::vector<Handle<SceneObject>> requestedTargets;
+    std::string requestedMode;
     std::optional<PartSetSnapshot> partStates;
     std::string progressId;
     std::optional<QuizProgress> run;

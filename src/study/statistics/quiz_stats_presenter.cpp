@@ -1,12 +1,11 @@
 #include "study/statistics/quiz_stats_presenter.h"
 
+#include "engine/text/dates.h"
+
 #include <algorithm>
 #include <map>
 
 namespace soma {
-
-// The engine's calendar day in the device's time zone; its header's other conversions clash with those of the records.
-std::chrono::local_days LocalDay(std::chrono::system_clock::time_point time);
 
 QuizStatsPresenter::QuizStatsPresenter(QuizStatsView& view, INavigationService& navigation, ILogService& log,
                                        const IQuizResultHistory& history)
@@ -20,7 +19,9 @@ QuizStats QuizStatsPresenter::Summarize(std::span<const QuizResult> results) {
     double sum = 0;
     stats.best = results.front().points;
     for (const QuizResult& result : results) {
-        byDay[LocalDay(FromTicks(result.finishedTicks))].push_back(result.Percent());
+        // A time the clock cannot hold counts as the start of its range rather than losing the result.
+        const UtcTime finished = FromTicks(result.finishedTicks).value_or(UtcTime{});
+        byDay[LocalDay(finished)].push_back(result.Percent());
         sum += result.Percent();
         stats.best = std::max(stats.best, result.points);
     }
