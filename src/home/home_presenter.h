@@ -20,8 +20,7 @@ class HomePresenter final : public ScreenPresenter {
 public:
     HomePresenter(HomeView& view, INavigationService& navigation, ILogService& log, ILocalizationService& localization,
                   StartContentKeyStore& startKeys, HomeSearchSource& search, ICurrentModelKey* currentKey,
-                  ILayerVisibilityStore* savedViews, WindowControls* windowControls,
-                  IQuizConfigManager* quizRuns = nullptr);
+                  ILayerVisibilityStore* savedViews, WindowControls* windowControls, IQuizConfigManager* quizRuns);
 
     void OnNavigatedTo(const ScreenArgs& args) override;
     void OnNavigatedFrom() override;

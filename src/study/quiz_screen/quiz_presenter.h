@@ -41,7 +41,7 @@ public:
                   IQuizSessionFactory& sessionFactory, ILocalizationService& localization,
                   INavigationService& navigation, IEventReporter& events, IQuizConfigManager& runs,
                   const ISceneObjectIds& sceneIds, ILogService& log, const MainLoop& loop, GuidedModeFlag& guidedMode,
-                  QuizScreenMemory* memory = nullptr);
+                  QuizScreenMemory* memory);
 
     // A QuizRequest starts a new run, a QuizResumeArgs reopens a saved one; anything else quizzes the selection.
     void OnNavigatedTo(const ScreenArgs& args) override;

@@ -11,6 +11,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text_field.h"
 #include "services/app_constants.h"
+#include "ui/screen_router.h"
 #include "ui/theme_service.h"
 
 #include <cmath>
@@ -513,7 +514,7 @@ glm::vec2 QuizView::ScreenSize() const {
 }
 
 bool QuizView::IsLandscape() const {
-    return FindDocument() && Root().HasClass("landscape");
+    return FindDocument() && Root().HasClass(kLandscapeClass);
 }
 
 float QuizView::PanelRightInset(Rect root, Rect panel, glm::vec2 screen) {
@@ -547,7 +548,7 @@ float QuizView::GetPanelInset() const {
     if (IsLandscape())
         return std::min(insetOf(kPanelClass, true), kLandscapeShare * screen.x);
     float inset = insetOf(kPanelClass, false);
-    if (!root.HasClass("square"))
+    if (!root.HasClass(kSquareClass))
         inset = std::max(inset, insetOf(kPanelExtraClass, false));
     return std::clamp(inset, 0.0f, kPortraitShare * screen.y);
 }

@@ -1,0 +1,249 @@
+// The quiz, results and statistics screens in the whole program over the small test body: quizzes run to their
+// results by choice and by typing, a run survives a restart and is continued from the home screen, and the statistics
+// count what was finished.
+#include "engine/io/preferences.h"
+#include "engine/ui/label.h"
+#include "engine/ui/text_field.h"
+#include "home/home_presenter.h"
+#include "study/quiz/quiz_config_manager.h"
+#include "study/quiz_screen/quiz_presenter.h"
+#include "study/results/part_states.h"
+#include "study/results/quiz_results_presenter.h"
+#include "study/statistics/quiz_stats_presenter.h"
+#include "tests/support/program/stand_in_screens.h"
+#include "ui/navigation_service.h"
+#include "ui/theme_service.h"
+#include "viewer/viewer_context.h"
+
+#include <gtest/gtest.h>
+
+namespace soma {
+
+class ContentLoadingView;
+
+namespace {
+
+using namespace testing;
+
+constexpr std::string_view kArmBones = "bone_arm(r)";
+constexpr std::string_view kArmMuscles = "muscle1_muscle2_muscle3_arm(r)";
+
+struct QuizProgram : Test, StandInScreens, WholeProgram {
+    static WholeProgramOptions WithBody(const StandInScreens& screens) {
+        WholeProgramOptions options = screens.Options();
+        options.testBody = true;
+        return options;
+    }
+
+    QuizProgram() : WholeProgram(WithBody(*this)) {
+        AwaitHome();
+        // Started again without the walkthrough of a first start, which would lie over the home screen.
+        Restart();
+        AwaitHome();
+    }
+
+    void AwaitHome() {
+        Frames().RunUntil([&] { return Launch().IsDone(); }, 120s);
+        Frames().RunUntil([&] { return TopName() == "HomeView"; });
+        // The busy overlay of the launch stays its least time.
+        Frames().RunFor(3.5s);
+        GetEngine().preferences.SetInt(HomeView::kWalkthroughDonePreference, 1);
+        GetEngine().preferences.Save();
+    }
+    std::string TopName() {
+        auto& navigation = Get<NavigationService>();
+        return navigation.Depth() ? navigation.At(navigation.Depth() - 1).Descriptor().Name() : std::string();
+    }
+    template <class T>
+    T& Top() {
+        auto& navigation = Get<NavigationService>();
+        return dynamic_cast<T&>(navigation.At(navigation.Depth() - 1).Presenter());
+    }
+    void OpenModel(std::string_view key) {
+        Get<INavigationService>().Open<ContentLoadingView>(HomePresenter::ModelLoadArgs(std::string(key)));
+        Frames().RunUntil([&] { return TopName() == "ViewerView"; }, 120s);
+    }
+    SceneObject* Part(std::string_view name) { return GetEngine().scene.Find(name, Inactive::Include); }
+    // As the viewer opens the quiz on its selection.
+    void StartQuiz(std::vector<SceneObject*> parts) {
+        QuizRequest request;
+        for (SceneObject* part : parts)
+            request.targets.emplace_back(part);
+        request.partStates = CapturePartStates(Get<IViewerContext>().Model().Scene(), GetEngine().loop.GetClock());
+        request.mode = "en";
+        Get<INavigationService>().Open<QuizView>({request});
+        Frames().RunFor(1s);
+        ASSERT_EQ(TopName(), "QuizView");
+    }
+    QuizPresenter& Quiz() { return Top<QuizPresenter>(); }
+    std::string Text(std::string_view name) {
+        auto* label = dynamic_cast<ui::Label*>(Ui().Find(name));
+        return label ? label->Text() : std::string("<none>");
+    }
+    std::string Correct() { return Quiz().CurrentQuestion()->correct; }
+    // Clicks the right option, or a wrong one.
+    void Choose(bool right) {
+        const std::string correct = Correct();
+        for (int index = 0; index < QuizView::kOptionCount; ++index) {
+            const std::string name = fmt::format("{}{}", QuizView::kOptionPrefix, index);
+            ui::Element* option = Ui().Find(name);
+            if (!option || !option->IsDisplayed())
+                continue;
+            const std::string text = option->FindAll<ui::Label>({.className = QuizView::kOptionLabelClass})[0]->Text();
+            if ((text == correct) == right) {
+                ASSERT_TRUE(Ui().Click(name));
+                Frames().RunFor(0.3s);
+                return;
+            }
+        }
+        FAIL() << "no option to choose";
+    }
+    // Types the start of the name and takes the suggestion of the whole name.
+    void Type(std::string_view name, std::size_t typed = 4) {
+        ASSERT_TRUE(Ui().Type(QuizView::kAnswerFieldName, name.substr(0, typed)));
+        Frames().RunFor(0.3s);
+        ui::Element* list = Ui().Find(QuizView::kAnswerListName);
+        for (ui::Element* row : list->FindAll({.className = QuizView::kListItemClass}))
+            if (row->Tooltip() == name) {
+                ASSERT_TRUE(Ui().Click(*row));
+                Frames().RunFor(0.3s);
+                return;
+            }
+        FAIL() << "no suggestion of " << name;
+    }
+    void Next() {
+        ASSERT_TRUE(Ui().Click(QuizView::kNextName));
+        Frames().RunFor(0.5s);
+    }
+    // The screen in both shapes of the window and both themes.
+    void SaveLooks(std::string_view name) {
+        ThemeService& theme = Get<ThemeService>();
+        for (const auto& [size, shape] : {std::pair{glm::ivec2(1280, 800), "landscape"}, {{420, 820}, "portrait"}}) {
+            GetEngine().window.Resize(size);
+            Frames().RunFor(1s);
+            for (const auto& [look, tone] : {std::pair{Theme::Light, "light"}, {Theme::Dark, "dark"}}) {
+                theme.SetTheme(look);
+                Frames().RunFor(0.5s);
+                Ui().SaveScreenshot(fmt::format("study/{}-{}-{}", name, shape, tone));
+            }
+        }
+        theme.SetTheme(Theme::Light);
+        GetEngine().window.Resize({1280, 800});
+        Frames().RunFor(1s);
+    }
+};
+
+TEST_F(QuizProgram, ALandmarkQuizOnTheHumerusRunsToItsResultsByChoiceAndByTyping) {
+    OpenModel(kArmBones);
+    StartQuiz({Part("Humerus (r)")});
+    EXPECT_EQ(Text(QuizView::kCounterName), "1 / 2");
+    EXPECT_FALSE(Get<IViewerContext>().Selection().PickingSwitch().Enabled()) << "taps on the model pick nothing";
+    SaveLooks("quiz-choice");
+    ASSERT_EQ(TopName(), "QuizView") << "turning the window keeps the quiz";
+    EXPECT_EQ(Text(QuizView::kCounterName), "1 / 2");
+
+    Choose(true);
+    EXPECT_EQ(Quiz().Correct(), 1);
+    EXPECT_EQ(Quiz().Points(), QuizPresenter::kRightPoints);
+    Ui().SaveScreenshot("study/quiz-choice-answered-landscape-light");
+    Next();
+    EXPECT_EQ(Text(QuizView::kCounterName), "2 / 2");
+
+    // Typing instead, from the menu.
+    ASSERT_TRUE(Ui().Click(QuizView::kPopupButtonName));
+    Frames().RunFor(0.3s);
+    Ui().SaveScreenshot("study/quiz-menu-landscape-light");
+    ASSERT_TRUE(Ui().Click(QuizView::kTypedModeName));
+    Frames().RunFor(0.3s);
+    ASSERT_TRUE(Ui().Click(QuizView::kPopupButtonName));
+    Frames().RunFor(0.3s);
+    EXPECT_EQ(Get<IUserSettings>().Values().quizAnswerMode, 1);
+    const std::string correct = Correct();
+    ASSERT_TRUE(Ui().Type(QuizView::kAnswerFieldName, correct.substr(0, 4)));
+    Frames().RunFor(0.3s);
+    Ui().SaveScreenshot("study/quiz-typed-landscape-light");
+    Type(correct, 0);
+    EXPECT_EQ(Quiz().Correct(), 2);
+    Ui().SaveScreenshot("study/quiz-typed-answered-landscape-light");
+    Next();
+
+    ASSERT_EQ(TopName(), "QuizResultsView");
+    EXPECT_TRUE(Get<IViewerContext>().Selection().PickingSwitch().Enabled());
+    EXPECT_EQ(Text(QuizResultsView::kScoreNumberName), "2");
+    EXPECT_EQ(Text(QuizResultsView::kScoreTotalName), "/ 2");
+    EXPECT_EQ(Text(QuizResultsView::kPercentName), "100%");
+    EXPECT_EQ(Get<IQuizResultHistory>().GetRecentResults(10).size(), 1u);
+    EXPECT_FALSE(Get<IQuizConfigManager>().GetLatestProgress()) << "a finished run is no longer in progress";
+    SaveLooks("results");
+
+    Get<INavigationService>().Open<QuizStatsView>();
+    Frames().RunFor(1s);
+    EXPECT_EQ(Text(QuizStatsView::kCountName), "1");
+    EXPECT_EQ(Text(QuizStatsView::kAverageName), "100%");
+    EXPECT_EQ(Text(QuizStatsView::kBestName), "40");
+    EXPECT_EQ(Ui().Find(QuizStatsView::kChartName)->FindAll({.className = QuizStatsView::kBarClass}).size(), 1u);
+    SaveLooks("stats");
+    EXPECT_THAT(Frames().errors, IsEmpty());
+}
+
+TEST_F(QuizProgram, AStructureQuizOnTheArmsMusclesSurvivesARestartAndIsContinuedFromHome) {
+    OpenModel(kArmMuscles);
+    StartQuiz({Part("Musculus biceps brachii (r)"), Part("Musculus brachialis (r)")});
+    EXPECT_EQ(Text(QuizView::kCounterName), "1 / 2");
+    Choose(false);
+    EXPECT_EQ(Quiz().Points(), 0) << "points never go below 0";
+    const std::string runId = Quiz().ProgressId();
+    ASSERT_FALSE(runId.empty());
+
+    // The program is closed in the middle of the run, as a killed process would leave it: after its first answer.
+    Restart();
+    AwaitHome();
+    ASSERT_TRUE(Get<IQuizConfigManager>().TryGetProgress(runId));
+    auto& home = Get<NavigationService>().At(0).View();
+    ASSERT_TRUE(dynamic_cast<HomeView&>(home).IsQuizCardShown());
+    EXPECT_THAT(Text("quiz-continue-facts"), HasSubstr("1 of 2 answered"));
+    Ui().SaveScreenshot("study/home-continue-landscape-light");
+
+    ASSERT_TRUE(Ui().Click(HomeView::kQuizCardName));
+    Frames().RunUntil([&] { return TopName() == "QuizView"; }, 120s);
+    Frames().RunFor(1s);
+    EXPECT_EQ(Quiz().ProgressId(), runId);
+    EXPECT_EQ(Text(QuizView::kCounterName), "2 / 2");
+    EXPECT_EQ(Quiz().Answered(), 1);
+
+    // Switching the answer mode shows the question again, and a second answer to it is not counted.
+    ASSERT_TRUE(Ui().Click(QuizView::kPopupButtonName));
+    ASSERT_TRUE(Ui().Click(QuizView::kTypedModeName));
+    ASSERT_TRUE(Ui().Click(QuizView::kPopupButtonName));
+    Frames().RunFor(0.3s);
+    Type(Correct(), 3);
+    EXPECT_EQ(Quiz().Correct(), 1);
+    ASSERT_TRUE(Ui().Click(QuizView::kPopupButtonName));
+    ASSERT_TRUE(Ui().Click(QuizView::kChoiceModeName));
+    ASSERT_TRUE(Ui().Click(QuizView::kPopupButtonName));
+    Frames().RunFor(0.3s);
+    Choose(true);
+    EXPECT_EQ(Quiz().Correct(), 1);
+    EXPECT_EQ(Quiz().Answered(), 2);
+    EXPECT_EQ(Quiz().Points(), QuizPresenter::kRightPoints);
+    Next();
+
+    ASSERT_EQ(TopName(), "QuizResultsView");
+    EXPECT_EQ(Text(QuizResultsView::kScoreNumberName), "1");
+    EXPECT_EQ(Text(QuizResultsView::kScoreTotalName), "/ 2");
+    const std::vector<QuizResult> results = Get<IQuizResultHistory>().GetRecentResults(10);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].correct, 1);
+    EXPECT_EQ(results[0].total, 2);
+    EXPECT_EQ(results[0].answers.size(), 2u) << "each question recorded once";
+    EXPECT_EQ(results[0].missedIds.size(), 1u) << "the miss before the restart is kept";
+
+    // The missed structure can be quizzed again from the results.
+    ASSERT_TRUE(Ui().Click(QuizResultsView::kRetryName));
+    Frames().RunFor(1s);
+    EXPECT_EQ(TopName(), "QuizView");
+    EXPECT_THAT(Frames().errors, IsEmpty());
+}
+
+} // namespace
+} // namespace soma
