@@ -130,8 +130,9 @@ void QuizView::BindElements() {
         connections += field->On<ui::SubmitEvent>([this] {
             if (ui::Element* list = Element(kAnswerListName))
                 if (ui::Element* first = list->FindFirst({.className = kListItemClass}))
-                    if (first->IsEnabled() && !first->HasClass(kResultRowClass))
-                        typedAnswerChosen.Raise(first->Tooltip());
+                    if (const auto* answer = std::any_cast<std::string>(&first->userData);
+                        answer && first->IsEnabled() && !first->HasClass(kResultRowClass))
+                        typedAnswerChosen.Raise(*answer);
         });
         if (ui::Element* panel = root.FindFirst({.className = kPanelClass}); panel && keyboard)
             avoider.emplace(root, *panel, std::vector<ui::Element*>{field},
@@ -236,6 +237,7 @@ void QuizView::ShowOptions(std::span<const std::string> options) {
         if (!button)
             continue;
         const bool used = index < static_cast<int>(options.size());
+        optionTexts[index] = used ? options[index] : std::string();
         button->SetDisplayed(used);
         button->SetEnabled(true);
         for (const std::string_view className : {kSelectedClass, kRightClass, kWrongClass})
@@ -256,9 +258,9 @@ void QuizView::SetOptionsEnabled(bool enabled) {
 }
 
 std::string QuizView::GetOptionText(int index) const {
-    if (index < 0 || index >= kOptionCount || !optionLabels[index])
+    if (index < 0 || index >= kOptionCount || !optionButtons[index])
         return {};
-    return optionLabels[index]->Text();
+    return optionTexts[index];
 }
 
 void QuizView::MarkOptions(int chosen, std::string_view correct) {
@@ -416,6 +418,7 @@ void QuizView::ShowSuggestions(std::span<const std::string> items) {
             row.AddClass(kListItemClass);
             row.SetName(fmt::format("quiz-suggestion-{}", shown));
             row.SetTooltip(item);
+            row.userData = item;
             for (const TextRun& run : HighlightRuns(item, query)) {
                 auto& label = row.Add<ui::Label>(KeepEdgeSpaces(run.text));
                 label.AddClass(run.highlighted ? kHighlightRunClass : kPlainRunClass);

@@ -98,6 +98,7 @@ public:
     // The buttons past the options' count are hidden; all are enabled and unmarked.
     void ShowOptions(std::span<const std::string> options);
     void SetOptionsEnabled(bool enabled);
+    // The answer the option offers, as it was given: a label's text may be rewritten when the language changes.
     // Empty for a missing option.
     std::string GetOptionText(int index) const;
     // The option of the correct text is marked right; the chosen one, if another, wrong.
@@ -167,6 +168,7 @@ private:
     std::array<Handle<ui::Button>, kOptionCount> optionButtons;
     std::array<Handle<ui::Element>, kOptionCount> optionMarkers;
     std::array<Handle<ui::Label>, kOptionCount> optionLabels;
+    std::array<std::string, kOptionCount> optionTexts;
     std::string totalText;
     // The counter.
     ui::ScheduledItem ticking;

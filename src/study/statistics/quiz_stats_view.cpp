@@ -42,7 +42,8 @@ void QuizStatsView::SetStatsSummary(int count, float average, int best) {
 }
 
 Color QuizStatsView::BarColor(float value) {
-    return Lerp(kLowColor, kHighColor, std::clamp(value, 0.0f, 1.0f));
+    const float v = std::clamp(value, 0.0f, 1.0f);
+    return {1 - 0.8f * v, 0.35f + 0.43f * v, 0.35f, 1};
 }
 
 void QuizStatsView::SetChart(std::span<const float> values, std::span<const std::string> labels) {

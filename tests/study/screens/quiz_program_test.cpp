@@ -142,7 +142,25 @@ TEST_F(QuizProgram, ALandmarkQuizOnTheHumerusRunsToItsResultsByChoiceAndByTyping
     ASSERT_EQ(TopName(), "QuizView") << "turning the window keeps the quiz";
     EXPECT_EQ(Text(QuizView::kCounterName), "1 / 2");
 
-    Choose(true);
+    // The answers are kept as given: a label rewritten under them, as a change of language may, changes no score.
+    int right = -1;
+    std::vector<ui::Label*> labels;
+    for (int index = 0; index < QuizView::kOptionCount; ++index) {
+        ui::Element* option = Ui().Find(fmt::format("{}{}", QuizView::kOptionPrefix, index));
+        labels.push_back(option->FindAll<ui::Label>({.className = QuizView::kOptionLabelClass})[0]);
+        if (labels.back()->Text() == Correct())
+            right = index;
+    }
+    ASSERT_GE(right, 0);
+    std::vector<std::string> shown;
+    for (ui::Label* label : labels) {
+        shown.push_back(label->Text());
+        label->SetText("Überschrieben");
+    }
+    ASSERT_TRUE(Ui().Click(fmt::format("{}{}", QuizView::kOptionPrefix, right)));
+    Frames().RunFor(0.3s);
+    for (std::size_t index = 0; index < labels.size(); ++index)
+        labels[index]->SetText(shown[index]);
     EXPECT_EQ(Quiz().Correct(), 1);
     EXPECT_EQ(Quiz().Points(), QuizPresenter::kRightPoints);
     Ui().SaveScreenshot("study/quiz-choice-answered-landscape-light");
