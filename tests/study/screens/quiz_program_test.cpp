@@ -2,6 +2,7 @@
 // results by choice and by typing, a run survives a restart and is continued from the home screen, and the statistics
 // count what was finished.
 #include "engine/io/preferences.h"
+#include "engine/text/dates.h"
 #include "engine/ui/label.h"
 #include "engine/ui/text_field.h"
 #include "home/home_presenter.h"
@@ -161,6 +162,7 @@ TEST_F(QuizProgram, ALandmarkQuizOnTheHumerusRunsToItsResultsByChoiceAndByTyping
     Frames().RunFor(0.3s);
     for (std::size_t index = 0; index < labels.size(); ++index)
         labels[index]->SetText(shown[index]);
+    Frames().RunFor(0.2s);
     EXPECT_EQ(Quiz().Correct(), 1);
     EXPECT_EQ(Quiz().Points(), QuizPresenter::kRightPoints);
     Ui().SaveScreenshot("study/quiz-choice-answered-landscape-light");
@@ -260,6 +262,100 @@ TEST_F(QuizProgram, AStructureQuizOnTheArmsMusclesSurvivesARestartAndIsContinued
     ASSERT_TRUE(Ui().Click(QuizResultsView::kRetryName));
     Frames().RunFor(1s);
     EXPECT_EQ(TopName(), "QuizView");
+    EXPECT_THAT(Frames().errors, IsEmpty());
+}
+
+TEST_F(QuizProgram, ARunLeftAfterItsLastAnswerIsFinishedWhenContinued) {
+    OpenModel(kArmMuscles);
+    StartQuiz({Part("Musculus biceps brachii (r)"), Part("Musculus brachialis (r)")});
+    Choose(true);
+    Next();
+    Choose(false);
+    // Closed before the last Next.
+    Restart();
+    AwaitHome();
+    ASSERT_TRUE(Ui().Click(HomeView::kQuizCardName));
+    Frames().RunUntil([&] { return TopName() == "QuizResultsView"; }, 120s);
+    EXPECT_EQ(Text(QuizResultsView::kScoreNumberName), "1");
+    EXPECT_EQ(Text(QuizResultsView::kScoreTotalName), "/ 2");
+    const std::vector<QuizResult> results = Get<IQuizResultHistory>().GetRecentResults(10);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].correct, 1);
+    EXPECT_EQ(results[0].points, QuizPresenter::kRightPoints + QuizPresenter::kWrongPoints);
+    EXPECT_FALSE(Get<IQuizConfigManager>().GetLatestProgress());
+    EXPECT_THAT(Frames().errors, IsEmpty());
+}
+
+TEST_F(QuizProgram, TheProfileOpensTheLatestResultWithTheEarlierOnesBelowIt) {
+    // Without a stored result: nothing to show but an empty score, and no quiz to repeat.
+    Get<INavigationService>().Open<QuizResultsView>({QuizScore(0, 0), QuizResultsOrigin{QuizResultsOrigin::kProfile}});
+    Frames().RunFor(1s);
+    EXPECT_EQ(Text(QuizResultsView::kScoreNumberName), "0");
+    EXPECT_EQ(Text(QuizResultsView::kScoreTotalName), "/ 0");
+    EXPECT_EQ(Text(QuizResultsView::kPercentName), "0%");
+    EXPECT_EQ(Text(QuizResultsView::kTimeName), "");
+    EXPECT_TRUE(Ui().Find("tab-profile")->HasClass("active"));
+    EXPECT_FALSE(Ui().Find(QuizResultsView::kRetryName)->IsEnabled());
+    ASSERT_THAT(Ui().Find(QuizResultsView::kHistoryName)
+                    ->FindAll<ui::Label>({.className = QuizResultsView::kEmptyHistoryClass}),
+                SizeIs(1));
+    ASSERT_TRUE(Ui().Click(QuizResultsView::kCloseName));
+    Frames().RunFor(1s);
+    EXPECT_EQ(TopName(), "HomeView") << "closing goes back to where the results were opened";
+
+    // Nine stored results, newest first: the newest is shown, six earlier ones are listed.
+    IQuizProgressStore& store = Get<IQuizProgressStore>();
+    for (int index = 9; index >= 1; --index) {
+        QuizResult result;
+        result.id = fmt::format("result-{}", index);
+        result.scope.title = fmt::format("Quiz {}", index);
+        result.correct = index;
+        result.total = 10;
+        result.seconds = 60 + index;
+        result.finishedTicks = ToTicks(GetEngine().loop.GetClock().UtcNow()) - index;
+        store.SaveResult(result);
+    }
+    const QuizResult latest = Get<IQuizResultHistory>().GetRecentResults(1).front();
+    ASSERT_EQ(latest.id, "result-1");
+    Get<INavigationService>().Open<QuizResultsView>(
+        {QuizScore(latest.correct, latest.total), latest, QuizResultsOrigin{QuizResultsOrigin::kProfile}});
+    Frames().RunFor(1s);
+    EXPECT_EQ(Text(QuizResultsView::kScoreNumberName), "1");
+    EXPECT_EQ(Text(QuizResultsView::kScoreTotalName), "/ 10");
+    EXPECT_EQ(Text(QuizResultsView::kTimeName), "1:01");
+    EXPECT_EQ(Text(QuizResultsView::kTitleName), "Quiz 1");
+    const auto items = [&] {
+        return Ui().Find(QuizResultsView::kHistoryName)->FindAll({.className = QuizResultsView::kItemClass});
+    };
+    ASSERT_EQ(items().size(), QuizResultsPresenter::kHistoryShown);
+    std::vector<std::string> titles;
+    for (ui::Element* item : items())
+        titles.push_back(item->FindAll<ui::Label>({.className = "history-title"})[0]->Text());
+    EXPECT_THAT(titles, ElementsAre("Quiz 2", "Quiz 3", "Quiz 4", "Quiz 5", "Quiz 6", "Quiz 7"));
+    EXPECT_EQ(items()[0]->FindAll<ui::Label>({.className = "history-score-number"})[0]->Text(), "2");
+
+    // A row opens on a tap, closes on a second, and a tap on another moves the opening.
+    auto& view = dynamic_cast<QuizResultsView&>(Get<NavigationService>().Top()->View());
+    ASSERT_TRUE(Ui().Click(*items()[1]));
+    Frames().RunFor(0.3s);
+    EXPECT_EQ(view.ExpandedRow(), 1);
+    EXPECT_TRUE(items()[1]->HasClass(QuizResultsView::kExpandedClass));
+    Ui().SaveScreenshot("study/results-history-landscape-light");
+    ASSERT_TRUE(Ui().Click(*items()[1]));
+    EXPECT_EQ(view.ExpandedRow(), -1);
+    ASSERT_TRUE(Ui().Click(*items()[2]));
+    ASSERT_TRUE(Ui().Click(*items()[0]));
+    EXPECT_EQ(view.ExpandedRow(), 0);
+    EXPECT_FALSE(items()[2]->HasClass(QuizResultsView::kExpandedClass));
+
+    // The statistics count all nine.
+    Get<INavigationService>().Open<QuizStatsView>();
+    Frames().RunFor(1s);
+    EXPECT_EQ(Text(QuizStatsView::kCountName), "9");
+    EXPECT_EQ(Text(QuizStatsView::kAverageName), "50%");
+    ASSERT_TRUE(Ui().Click(QuizStatsView::kBackName));
+    Frames().RunFor(1s);
+    EXPECT_EQ(TopName(), "QuizResultsView");
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
 
