@@ -57,6 +57,10 @@ HomePresenter::HomePresenter(HomeView& view, INavigationService& navigation, ILo
     connections += view.savedViewRestoreChosen.Connect([this] { RestoreSavedView(); });
     connections += view.savedViewDiscardChosen.Connect([this] { DiscardSavedView(); });
     connections += view.quizContinueRequested.Connect([this] { ContinueQuiz(); });
+    connections += localization.languageChanged.Connect([this] {
+        if (this->view.IsQuizCardShown())
+            RefreshQuizCard();
+    });
     connections += view.quitRequested.Connect([this] {
         if (this->windowControls)
             this->windowControls->QuitApplication();

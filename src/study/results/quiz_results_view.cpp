@@ -55,6 +55,12 @@ QuizResultsView::QuizResultsView(ViewContext context, INavigationService* naviga
                             [settings] { return score_texts::ChosenContentLanguage(settings); });
     if (theme)
         theme->ApplyThemeClasses(Root());
+    // The message of an empty history is made here, so it follows the language itself.
+    if (Localization())
+        connections += Localization()->languageChanged.Connect([this] {
+            if (rows.empty())
+                RenderHistory();
+        });
     Render();
 }
 

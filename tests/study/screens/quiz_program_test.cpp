@@ -128,7 +128,12 @@ struct QuizProgram : Test, StandInScreens, WholeProgram {
                 Ui().SaveScreenshot(fmt::format("study/{}-{}-{}", name, shape, tone));
             }
         }
+        // Russian, a third longer, upright in the light.
         theme.SetTheme(Theme::Light);
+        Get<ILocalizationService>().SetLanguage("ru");
+        Frames().RunFor(0.5s);
+        Ui().SaveScreenshot(fmt::format("study/{}-portrait-light-ru", name));
+        Get<ILocalizationService>().SetLanguage("en");
         GetEngine().window.Resize({1280, 800});
         Frames().RunFor(1s);
     }
@@ -222,7 +227,7 @@ TEST_F(QuizProgram, AStructureQuizOnTheArmsMusclesSurvivesARestartAndIsContinued
     auto& home = Get<NavigationService>().At(0).View();
     ASSERT_TRUE(dynamic_cast<HomeView&>(home).IsQuizCardShown());
     EXPECT_THAT(Text("quiz-continue-facts"), HasSubstr("1 of 2 answered"));
-    Ui().SaveScreenshot("study/home-continue-landscape-light");
+    SaveLooks("home-continue");
 
     ASSERT_TRUE(Ui().Click(HomeView::kQuizCardName));
     Frames().RunUntil([&] { return TopName() == "QuizView"; }, 120s);
