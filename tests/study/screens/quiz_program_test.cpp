@@ -6,6 +6,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/text_field.h"
 #include "home/home_presenter.h"
+#include "services/settings/prefs_flags.h"
 #include "study/quiz/quiz_config_manager.h"
 #include "study/quiz_screen/quiz_presenter.h"
 #include "study/results/part_states.h"
@@ -174,10 +175,24 @@ TEST_F(QuizProgram, ALandmarkQuizOnTheHumerusRunsToItsResultsByChoiceAndByTyping
     Next();
     EXPECT_EQ(Text(QuizView::kCounterName), "2 / 2");
 
-    // Typing instead, from the menu.
+    // Latin names from the menu, then the language's again: the same question, reworded.
+    const std::string english = Correct();
     ASSERT_TRUE(Ui().Click(QuizView::kPopupButtonName));
     Frames().RunFor(0.3s);
     Ui().SaveScreenshot("study/quiz-menu-landscape-light");
+    EXPECT_FALSE(Ui().Find(QuizView::kHintName)->IsDisplayed()) << "the hint goes once the menu was opened";
+    EXPECT_EQ(GetEngine().preferences.GetInt(QuizView::kHintPreference), 1);
+    ASSERT_TRUE(Ui().Click(QuizView::kObjectModeName));
+    Frames().RunFor(0.3s);
+    EXPECT_EQ(Quiz().NameMode(), kObjectNameMode);
+    EXPECT_THAT(Correct(), AnyOf("Caput humeri", "Epicondylus lateralis humeri"));
+    EXPECT_EQ(Text(QuizView::kCounterName), "2 / 2");
+    ASSERT_TRUE(Ui().Click(QuizView::kLanguageModeName));
+    Frames().RunFor(0.3s);
+    EXPECT_EQ(Correct(), english);
+    EXPECT_EQ(Quiz().Answered(), 1);
+
+    // Typing instead, from the same menu.
     ASSERT_TRUE(Ui().Click(QuizView::kTypedModeName));
     Frames().RunFor(0.3s);
     ASSERT_TRUE(Ui().Click(QuizView::kPopupButtonName));
@@ -200,6 +215,14 @@ TEST_F(QuizProgram, ALandmarkQuizOnTheHumerusRunsToItsResultsByChoiceAndByTyping
     EXPECT_EQ(Get<IQuizResultHistory>().GetRecentResults(10).size(), 1u);
     EXPECT_FALSE(Get<IQuizConfigManager>().GetLatestProgress()) << "a finished run is no longer in progress";
     SaveLooks("results");
+
+    // To the model: the viewer alone, the selection cleared and told that a quiz ended.
+    ASSERT_TRUE(Ui().Click(QuizResultsView::kViewerName));
+    Frames().RunFor(1s);
+    EXPECT_EQ(TopName(), "ViewerView");
+    EXPECT_EQ(Get<NavigationService>().Depth(), 1u);
+    EXPECT_THAT(Get<IViewerContext>().Selection().Set().Selected(), IsEmpty());
+    EXPECT_TRUE(Get<OneShotFlag>().ConsumeOneShot());
 
     Get<INavigationService>().Open<QuizStatsView>();
     Frames().RunFor(1s);
