@@ -264,27 +264,37 @@ TEST_F(QuizProgram, AStructureQuizOnTheArmsMusclesSurvivesARestartAndIsContinued
     ASSERT_TRUE(Ui().Click(QuizView::kTypedModeName));
     ASSERT_TRUE(Ui().Click(QuizView::kPopupButtonName));
     Frames().RunFor(0.3s);
-    Type(Correct(), 3);
-    EXPECT_EQ(Quiz().Correct(), 1);
+    std::string wrong;
+    for (const std::string& option : Quiz().CurrentQuestion()->options)
+        if (option != Correct())
+            wrong = option;
+    ASSERT_FALSE(wrong.empty());
+    Type(wrong, 3);
+    EXPECT_EQ(Quiz().Correct(), 0);
+    const auto rows = Ui().Find(QuizView::kAnswerListName)->FindAll({.className = QuizView::kResultRowClass});
+    ASSERT_EQ(rows.size(), 2u) << "the wrong answer, then the right one";
+    EXPECT_TRUE(rows[0]->HasClass(QuizView::kWrongClass));
+    EXPECT_TRUE(rows[1]->HasClass(QuizView::kRightClass));
+    Ui().SaveScreenshot("study/quiz-typed-wrong-landscape-light");
     ASSERT_TRUE(Ui().Click(QuizView::kPopupButtonName));
     ASSERT_TRUE(Ui().Click(QuizView::kChoiceModeName));
     ASSERT_TRUE(Ui().Click(QuizView::kPopupButtonName));
     Frames().RunFor(0.3s);
     Choose(true);
-    EXPECT_EQ(Quiz().Correct(), 1);
+    EXPECT_EQ(Quiz().Correct(), 0) << "the first answer to a question is the one that counts";
     EXPECT_EQ(Quiz().Answered(), 2);
-    EXPECT_EQ(Quiz().Points(), QuizPresenter::kRightPoints);
+    EXPECT_EQ(Quiz().Points(), 0);
     Next();
 
     ASSERT_EQ(TopName(), "QuizResultsView");
-    EXPECT_EQ(Text(QuizResultsView::kScoreNumberName), "1");
+    EXPECT_EQ(Text(QuizResultsView::kScoreNumberName), "0");
     EXPECT_EQ(Text(QuizResultsView::kScoreTotalName), "/ 2");
     const std::vector<QuizResult> results = Get<IQuizResultHistory>().GetRecentResults(10);
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].correct, 1);
+    EXPECT_EQ(results[0].correct, 0);
     EXPECT_EQ(results[0].total, 2);
     EXPECT_EQ(results[0].answers.size(), 2u) << "each question recorded once";
-    EXPECT_EQ(results[0].missedIds.size(), 1u) << "the miss before the restart is kept";
+    EXPECT_EQ(results[0].missedIds.size(), 2u) << "the miss before the restart is kept";
 
     // The missed structure can be quizzed again from the results.
     ASSERT_TRUE(Ui().Click(QuizResultsView::kRetryName));
