@@ -131,8 +131,11 @@ void QuizView::BindElements() {
             if (ui::Element* list = Element(kAnswerListName))
                 if (ui::Element* first = list->FindFirst({.className = kListItemClass}))
                     if (const auto* answer = std::any_cast<std::string>(&first->userData);
-                        answer && first->IsEnabled() && !first->HasClass(kResultRowClass))
-                        typedAnswerChosen.Raise(*answer);
+                        answer && first->IsEnabled() && !first->HasClass(kResultRowClass)) {
+                        // A copy: the answer's row is gone once the result replaces the suggestions.
+                        const std::string chosen = *answer;
+                        typedAnswerChosen.Raise(chosen);
+                    }
         });
         if (ui::Element* panel = root.FindFirst({.className = kPanelClass}); panel && keyboard)
             avoider.emplace(root, *panel, std::vector<ui::Element*>{field},
@@ -427,7 +430,9 @@ void QuizView::ShowSuggestions(std::span<const std::string> items) {
             suggestionClicks += row.OnClick([this, item] {
                 if (Reporter())
                     Reporter()->ReportClick(kListItemClass);
-                typedAnswerChosen.Raise(item);
+                // A copy: this handler goes with the suggestions that the result replaces.
+                const std::string chosen = item;
+                typedAnswerChosen.Raise(chosen);
             });
             ++shown;
         }

@@ -202,7 +202,9 @@ TEST_F(QuizProgram, ALandmarkQuizOnTheHumerusRunsToItsResultsByChoiceAndByTyping
     ASSERT_TRUE(Ui().Type(QuizView::kAnswerFieldName, correct.substr(0, 4)));
     Frames().RunFor(0.3s);
     Ui().SaveScreenshot("study/quiz-typed-landscape-light");
-    Type(correct, 0);
+    // Enter takes the first suggestion.
+    Ui().Press(Key::Enter);
+    Frames().RunFor(0.3s);
     EXPECT_EQ(Quiz().Correct(), 2);
     Ui().SaveScreenshot("study/quiz-typed-answered-landscape-light");
     Next();
