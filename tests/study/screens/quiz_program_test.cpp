@@ -305,6 +305,23 @@ TEST_F(QuizProgram, AStructureQuizOnTheArmsMusclesSurvivesARestartAndIsContinued
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
 
+TEST_F(QuizProgram, FinishingEarlyStoresTheScoreSoFar) {
+    OpenModel(kArmBones);
+    StartQuiz({Part("Humerus (r)")});
+    Choose(true);
+    ASSERT_TRUE(Ui().Click(QuizView::kFinishName));
+    Frames().RunFor(1s);
+    ASSERT_EQ(TopName(), "QuizResultsView");
+    EXPECT_EQ(Text(QuizResultsView::kScoreNumberName), "1");
+    EXPECT_EQ(Text(QuizResultsView::kScoreTotalName), "/ 2");
+    EXPECT_EQ(Text(QuizResultsView::kPercentName), "50%");
+    const std::vector<QuizResult> results = Get<IQuizResultHistory>().GetRecentResults(10);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].total, 2);
+    EXPECT_EQ(results[0].answers.size(), 1u);
+    EXPECT_FALSE(Get<IQuizConfigManager>().GetLatestProgress());
+}
+
 TEST_F(QuizProgram, ARunLeftAfterItsLastAnswerIsFinishedWhenContinued) {
     OpenModel(kArmMuscles);
     StartQuiz({Part("Musculus biceps brachii (r)"), Part("Musculus brachialis (r)")});
