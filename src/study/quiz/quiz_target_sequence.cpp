@@ -18,18 +18,24 @@ std::vector<SceneObject*> QuizTargetSequence(std::span<SceneObject* const> parts
     std::vector<SceneObject*> pool = LiveDistinct(parts);
     if (pool.size() < 2)
         return pool;
+    // Nothing moves while the order is drawn, so each place is measured once.
+    std::vector<Vec3> places;
+    for (SceneObject* part : pool)
+        places.push_back(positionOf(part));
     std::vector<SceneObject*> order;
+    Vec3 last{0};
     const auto take = [&](std::size_t at) {
         order.push_back(pool[at]);
+        last = places[at];
         pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(at));
+        places.erase(places.begin() + static_cast<std::ptrdiff_t>(at));
     };
     take(static_cast<std::size_t>(random.Range(0, static_cast<int>(pool.size()))));
     const std::size_t nearest = static_cast<std::size_t>(std::max(1, nearestCount));
     while (!pool.empty()) {
-        const Vec3 last = positionOf(order.back());
         std::vector<std::pair<float, std::size_t>> distances;
         for (std::size_t at = 0; at < pool.size(); ++at) {
-            const Vec3 offset = positionOf(pool[at]) - last;
+            const Vec3 offset = places[at] - last;
             distances.emplace_back(glm::dot(offset, offset), at);
         }
         std::ranges::stable_sort(distances, std::less(), &std::pair<float, std::size_t>::first);

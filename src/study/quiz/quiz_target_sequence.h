@@ -14,7 +14,7 @@ namespace soma {
 Vec3 StructurePosition(SceneObject* part);
 
 // The live parts, each once: the first drawn from all, each next from the `nearestCount` parts nearest to the last
-// (at least one). The positions are asked for again at every step.
+// (at least one). Each part's position is asked for once.
 std::vector<SceneObject*> QuizTargetSequence(std::span<SceneObject* const> parts,
                                              const std::function<Vec3(SceneObject*)>& positionOf, int nearestCount,
                                              Random& random);

@@ -52,6 +52,9 @@ TEST_F(QuizOnTheArm, AHostWithLandmarksGivesALabelQuizOfItsPins) {
     LoadArm();
     IAnnotationState& labels = Viewer().Annotations().LabelState();
     SceneObject& humerus = Part("Humerus (r)");
+    // As in the viewer: the humerus is selected and its pins are up when the quiz starts.
+    Get<ISelectionController>().SelectPart(&humerus);
+    Frames().RunFrames(2);
     std::unique_ptr<IQuizSession> session = Factory().CreateSession({.targets = {&humerus, &humerus}, .mode = "en"});
     ASSERT_TRUE(session);
     EXPECT_EQ(session->Kind(), QuizKind::Labels);
@@ -61,6 +64,9 @@ TEST_F(QuizOnTheArm, AHostWithLandmarksGivesALabelQuizOfItsPins) {
 
     ASSERT_TRUE(session->Start());
     EXPECT_TRUE(labels.LabelsEnabled());
+    Frames().RunFrames(2);
+    ASSERT_TRUE(session->CurrentQuestion().target) << "the pins that the quiz replaced are gone, its own stay";
+    EXPECT_TRUE(dynamic_cast<IQuizFocusCheck&>(*session).IsTargetShown());
     const std::vector<Asked> asked = Answer(*session, {2});
     EXPECT_THAT(asked,
                 ElementsAre(AllOf(Field(&Asked::targetName, "Caput humeri"), Field(&Asked::parentName, "Humerus (r)"),
