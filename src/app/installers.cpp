@@ -36,6 +36,9 @@
 #include "services/settings/settings_store.h"
 #include "services/settings/start_content_key.h"
 #include "services/url_opener.h"
+#include "study/quiz_screen/quiz_presenter.h"
+#include "study/results/quiz_results_presenter.h"
+#include "study/statistics/quiz_stats_presenter.h"
 #include "study/study_installer.h"
 #include "ui/busy_overlay.h"
 #include "ui/navigation_service.h"
@@ -150,6 +153,9 @@ ScreenRegistry MakeScreenRegistry() {
     registry.Add(ScreenRegistry::DescribeScreen<SearchView, SearchPresenter>("profile/search", false, kMainScreen));
     registry.Add(ScreenRegistry::DescribeScreen<SettingsView, SettingsPresenter>("profile/settings"));
     registry.Add(ScreenRegistry::DescribeScreen<ViewerView, ViewerPresenter>("viewer/viewer", true));
+    registry.Add(ScreenRegistry::DescribeScreen<QuizView, QuizPresenter>("study/quiz"));
+    registry.Add(ScreenRegistry::DescribeScreen<QuizResultsView, QuizResultsPresenter>("study/quiz_results"));
+    registry.Add(ScreenRegistry::DescribeScreen<QuizStatsView, QuizStatsPresenter>("study/quiz_stats"));
     return registry;
 }
 
@@ -166,6 +172,7 @@ void InstallScreens(Container& container) {
     container.Bind<NavigationService>().As<INavigationService>();
     container.Bind<LoadingHintsProvider>().As<ILoadingHints>();
     container.Bind<WindowControls>();
+    container.Bind<QuizScreenMemory>();
 }
 
 void InstallProgram(Container& container, const LaunchOptions& options) {

@@ -4,6 +4,9 @@
 #include "services/localization/localization_service.h"
 #include "services/records/current_model_key.h"
 #include "services/settings/start_content_key.h"
+#include "study/quiz/quiz_config_manager.h"
+#include "study/quiz_screen/quiz_resume_args.h"
+#include "study/statistics/quiz_progress_card.h"
 #include "ui/ui_text_localizer.h"
 #include "ui/window_controls.h"
 
@@ -14,6 +17,7 @@ namespace soma {
 class ContentLoadingView;
 class ItemListView;
 class ProfileMenuView;
+class QuizView;
 class SearchView;
 
 namespace {
@@ -28,7 +32,7 @@ constexpr std::array<std::string_view, 5> kRegionTokens{"head", "arm", "leg", "t
 HomePresenter::HomePresenter(HomeView& view, INavigationService& navigation, ILogService& log,
                              ILocalizationService& localization, StartContentKeyStore& startKeys,
                              HomeSearchSource& search, ICurrentModelKey* currentKey, ILayerVisibilityStore* savedViews,
-                             WindowControls* windowControls)
+                             WindowControls* windowControls, IQuizConfigManager* quizRuns)
     : ScreenPresenter(navigation, log),
       view(view),
       localization(localization),
@@ -36,6 +40,7 @@ HomePresenter::HomePresenter(HomeView& view, INavigationService& navigation, ILo
       currentKey(currentKey),
       savedViews(savedViews),
       windowControls(windowControls),
+      quizRuns(quizRuns),
       search(search) {
     connections += view.profileRequested.Connect([this] { this->navigation.Open<ProfileMenuView>(); });
     connections += view.modelRequested.Connect([this] {
@@ -51,6 +56,11 @@ HomePresenter::HomePresenter(HomeView& view, INavigationService& navigation, ILo
     connections += view.modelKeyChosen.Connect([this](const std::string& key) { SelectModelKey(key); });
     connections += view.savedViewRestoreChosen.Connect([this] { RestoreSavedView(); });
     connections += view.savedViewDiscardChosen.Connect([this] { DiscardSavedView(); });
+    connections += view.quizContinueRequested.Connect([this] { ContinueQuiz(); });
+    connections += localization.languageChanged.Connect([this] {
+        if (this->view.IsQuizCardShown())
+            RefreshQuizCard();
+    });
     connections += view.quitRequested.Connect([this] {
         if (this->windowControls)
             this->windowControls->QuitApplication();
@@ -68,6 +78,34 @@ HomePresenter::HomePresenter(HomeView& view, INavigationService& navigation, ILo
 void HomePresenter::OnNavigatedTo(const ScreenArgs& /*args*/) {
     view.Show();
     view.ResetSearch();
+    RefreshQuizCard();
+}
+
+void HomePresenter::RefreshQuizCard() {
+    const std::optional<QuizProgress> latest = quizRuns ? quizRuns->GetLatestProgress() : std::nullopt;
+    if (!latest) {
+        quizCardRun.clear();
+        view.HideQuizCard();
+        return;
+    }
+    const QuizProgressCard card = QuizProgressCard::From(*latest, &localization);
+    quizCardRun = card.progressId;
+    view.ShowQuizCard(card.title, card.fraction,
+                      fmt::format("{} \u00b7 {} \u00b7 {}", card.progressText, card.pointsText, card.timeText));
+}
+
+void HomePresenter::ContinueQuiz() {
+    const std::optional<QuizProgress> run = quizRuns ? quizRuns->TryGetProgress(quizCardRun) : std::nullopt;
+    if (!run) {
+        log.Warning("Home: the quiz run '{}' to continue is gone", quizCardRun);
+        RefreshQuizCard();
+        return;
+    }
+    const QuizScope& scope = run->config.scope;
+    if (scope.needsModel && !text::IsBlank(scope.contentId))
+        navigation.Open<ContentLoadingView>(ModelLoadArgs(scope.contentId, QuizResumeArgs{run->id}));
+    else
+        navigation.Open<QuizView>({QuizResumeArgs{run->id}});
 }
 
 void HomePresenter::OnNavigatedFrom() {

@@ -11,6 +11,7 @@
 namespace soma {
 
 class ICurrentModelKey;
+class IQuizConfigManager;
 class ILocalizationService;
 class StartContentKeyStore;
 class WindowControls;
@@ -19,7 +20,7 @@ class HomePresenter final : public ScreenPresenter {
 public:
     HomePresenter(HomeView& view, INavigationService& navigation, ILogService& log, ILocalizationService& localization,
                   StartContentKeyStore& startKeys, HomeSearchSource& search, ICurrentModelKey* currentKey,
-                  ILayerVisibilityStore* savedViews, WindowControls* windowControls);
+                  ILayerVisibilityStore* savedViews, WindowControls* windowControls, IQuizConfigManager* quizRuns);
 
     void OnNavigatedTo(const ScreenArgs& args) override;
     void OnNavigatedFrom() override;
@@ -39,6 +40,11 @@ public:
 
     // What a model holds, in the interface's language: "Bones · Right leg". Empty for a key of another form.
     std::string DescribeModel(std::string_view modelKey) const;
+
+    // Shows the quiz run saved last, or no card when there is none.
+    void RefreshQuizCard();
+    // Reopens that run: its model first, when it needs one.
+    void ContinueQuiz();
 
     // What the content-loading screen is opened with to load a model and show it in the viewer.
     static ScreenArgs ModelLoadArgs(std::string key, std::any payload = {});
@@ -60,6 +66,8 @@ private:
     ICurrentModelKey* currentKey;
     ILayerVisibilityStore* savedViews;
     WindowControls* windowControls;
+    IQuizConfigManager* quizRuns;
+    std::string quizCardRun;
     HomeSearchSource& search;
     std::string selectedModelKey;
     std::optional<LayerVisibilityRecord> pendingSavedView;

@@ -82,8 +82,31 @@ void HomeView::ApplyLayoutClasses() {
     Root().SetClass(kSquareClass, layout_rules::IsSquare(size.x, size.y));
 }
 
+void HomeView::ShowQuizCard(const std::string& title, float fraction, const std::string& facts) {
+    ui::Element* card = FindElement(kQuizCardName);
+    if (!card)
+        return;
+    if (auto* label = FindElement<ui::Label>("quiz-continue-title"))
+        label->SetText(title);
+    if (auto* label = FindElement<ui::Label>("quiz-continue-facts"))
+        label->SetText(facts);
+    if (ui::Element* fill = FindElement("quiz-continue-fill"))
+        fill->SetInlineStyle("width", fmt::format("{}%", std::clamp(fraction, 0.0f, 1.0f) * 100));
+    card->AddClass("shown");
+}
+
+void HomeView::HideQuizCard() {
+    if (ui::Element* card = FindElement(kQuizCardName))
+        card->RemoveClass("shown");
+}
+
+bool HomeView::IsQuizCardShown() const {
+    const ui::Element* card = FindElement(kQuizCardName);
+    return card && card->HasClass("shown");
+}
+
 void HomeView::BindButtons() {
-    static constexpr std::array<SignalButton, 10> kButtons{{
+    static constexpr std::array<SignalButton, 11> kButtons{{
         {kHomeTabName, &HomeView::homeRequested, false},
         {"tab-library", &HomeView::itemListRequested, false},
         {"tab-atlas", &HomeView::modelRequested, false},
@@ -94,6 +117,7 @@ void HomeView::BindButtons() {
         {"window-quit", &HomeView::quitRequested, false},
         {"saved-view-restore", &HomeView::savedViewRestoreChosen, true},
         {"saved-view-discard", &HomeView::savedViewDiscardChosen, true},
+        {kQuizCardName, &HomeView::quizContinueRequested, true},
     }};
     for (const SignalButton& button : kButtons) {
         Signal<>& signal = this->*button.signal;

@@ -35,6 +35,7 @@ public:
     static constexpr std::string_view kSavedViewPromptName = "saved-view-prompt";
     static constexpr std::string_view kChooseLayerHintName = "choose-layer-hint";
     static constexpr std::string_view kWalkthroughName = "walkthrough";
+    static constexpr std::string_view kQuizCardName = "quiz-continue";
     // A region option's element is named by this prefix and its key; a card likewise.
     static constexpr std::string_view kRegionPrefix = "region-";
     static constexpr std::string_view kCardPrefix = "card-";
@@ -75,6 +76,11 @@ public:
     std::optional<std::string> BuildModelKey() const;
     bool IsChooseLayerHintShown() const;
 
+    // The quiz run to continue: its title, how far it got (0 … 1) and a line of its points and time.
+    void ShowQuizCard(const std::string& title, float fraction, const std::string& facts);
+    void HideQuizCard();
+    bool IsQuizCardShown() const;
+
     // Walkthrough
     bool IsWalkthroughActive() const { return walkthroughActive; }
     int WalkthroughStep() const { return walkthroughStep; }
@@ -95,6 +101,7 @@ public:
     Signal<const std::string&> modelKeyChosen;
     Signal<> savedViewRestoreChosen;
     Signal<> savedViewDiscardChosen;
+    Signal<> quizContinueRequested;
 
 private:
     // Shell

@@ -1,10 +1,12 @@
 #include "news/loading/content_loading_presenter.h"
 
 #include "engine/core/waits.h"
+#include "study/quiz_screen/quiz_resume_args.h"
 #include "ui/ui_text_localizer.h"
 
 namespace soma {
 
+class QuizView;
 class ViewerView;
 
 namespace {
@@ -189,6 +191,13 @@ void ContentLoadingPresenter::HandleModelLoaded(const ModelLoadResult& result) {
         if (loadingShown && viewHandle)
             view.HideView();
         navigation.GoBack();
+        return;
+    }
+    // A quiz run to resume goes on, on its model, where it was left.
+    if (std::any_cast<QuizResumeArgs>(&result.payload)) {
+        if (loadingShown && viewHandle)
+            view.HideView();
+        navigation.Open<QuizView>({result.payload});
         return;
     }
     const ScreenKey viewer = ScreenKey::Of<ViewerView>();

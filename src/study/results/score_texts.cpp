@@ -1,0 +1,48 @@
+#include "study/results/score_texts.h"
+
+#include "engine/text/text.h"
+#include "services/localization/localization_service.h"
+#include "services/settings/user_settings.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace soma::score_texts {
+
+int RoundHalfEven(double value) {
+    if (!std::isfinite(value))
+        return 0;
+    // The default rounding mode of the floating-point environment is to nearest, ties to even.
+    return static_cast<int>(std::nearbyint(value));
+}
+
+std::string FormatScore(std::string_view right, int total) {
+    return fmt::format("{}{}{}", right, kScoreSeparator, std::max(total, 0));
+}
+
+std::string FormatPercent(double percent) {
+    return fmt::format("{}%", RoundHalfEven(percent));
+}
+
+std::string FormatMinutesSeconds(int seconds) {
+    seconds = std::max(seconds, 0);
+    return fmt::format("{}:{:02}", seconds / 60, seconds % 60);
+}
+
+std::string LocalizeOrFallback(ILocalizationService* localization, std::string_view key, std::string_view fallback) {
+    if (!localization || text::IsBlank(key))
+        return std::string(fallback);
+    std::string found = localization->GetText(key);
+    if (text::IsBlank(found) || found == key)
+        return std::string(fallback);
+    return found;
+}
+
+std::string ChosenContentLanguage(const IUserSettings* settings) {
+    if (settings && IsLanguageChosen(settings->Values().contentLanguage))
+        return settings->Values().contentLanguage;
+    return {};
+}
+
+} // namespace soma::score_texts

@@ -1,0 +1,35 @@
+// How the study screens write scores, percentages and times, and the two tabs they mark. One place, so the results
+// screen, the statistics screen and the card of a run in progress read alike.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace soma {
+
+class ILocalizationService;
+class IUserSettings;
+
+namespace score_texts {
+
+// The tab-bar buttons that open the profile and the content-loading screen.
+inline constexpr std::string_view kProfileTabName = "tab-profile";
+inline constexpr std::string_view kContentTabName = "tab-atlas";
+// What divides right answers from the total; the results view splits a score text at it.
+inline constexpr std::string_view kScoreSeparator = "/";
+
+// To the nearest whole number, halves to the even one: 62.5 gives 62 and 87.5 gives 88.
+int RoundHalfEven(double value);
+// "7/10"; a negative total reads 0.
+std::string FormatScore(std::string_view right, int total);
+// "62%", rounded halves to even.
+std::string FormatPercent(double percent);
+// "1:05"; negative seconds count as 0.
+std::string FormatMinutesSeconds(int seconds);
+// The text of the key in the interface's table unless it is blank or the key itself; otherwise the fallback.
+std::string LocalizeOrFallback(ILocalizationService* localization, std::string_view key, std::string_view fallback);
+// The content language the user chose, or empty: what the content tab opens.
+std::string ChosenContentLanguage(const IUserSettings* settings);
+
+} // namespace score_texts
+} // namespace soma
