@@ -3,6 +3,7 @@
 #include "engine/core/console.h"
 #include "engine/ui/image_element.h"
 #include "engine/ui/label.h"
+#include "ui/tab_bar.h"
 
 namespace soma {
 namespace {
@@ -77,6 +78,7 @@ ProfileMenuView::ProfileMenuView(ViewContext context, ProfileAvatar* avatar)
             ShowAccount();
             ShowQuizCount();
         });
+    TabBar::MarkActiveTab(Root(), kTabName);
     ApplyTexts();
     ShowAccount();
     ShowQuizCount();
