@@ -38,6 +38,7 @@
 #include "services/settings/settings_store.h"
 #include "services/settings/start_content_key.h"
 #include "services/url_opener.h"
+#include "study/study_installer.h"
 #include "ui/busy_overlay.h"
 #include "ui/navigation_service.h"
 #include "ui/popup_service.h"
@@ -178,6 +179,7 @@ void InstallProgram(Container& container, const LaunchOptions& options) {
     InstallModel(container);
     InstallModelTools(container);
     InstallViewer(container);
+    InstallStudy(container);
     InstallScreens(container);
     InstallLaunch(container);
 }

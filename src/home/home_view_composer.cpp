@@ -2,6 +2,8 @@
 #include "engine/io/preferences.h"
 #include "engine/text/text.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image_element.h"
+#include "engine/ui/ui_system.h"
 #include "home/home_view.h"
 
 #include <algorithm>
@@ -11,6 +13,9 @@ namespace {
 
 constexpr std::string_view kRegionOptionClass = "region-option";
 constexpr std::string_view kLayerCardClass = "layer-card";
+// Pictures of the body that the content tool drew; each takes the place of the glyph beside it.
+constexpr std::string_view kPictureClass = "home-picture";
+constexpr std::string_view kHasPictureClass = "has-picture";
 constexpr std::string_view kSelectionFrameClass = "selection-frame";
 constexpr std::string_view kHintShownClass = "shown";
 constexpr std::string_view kSummaryName = "region-summary";
@@ -67,6 +72,12 @@ bool Holds(const std::vector<std::string>& list, std::string_view key) {
 } // namespace
 
 void HomeView::BindComposer() {
+    for (ui::ImageElement* picture : Root().FindAll<ui::ImageElement>({.className = kPictureClass})) {
+        const bool drawn = GetDocument().System().LoadImage(picture->Source()) != nullptr;
+        picture->SetDisplayed(drawn);
+        if (ui::Element* holder = picture->Parent())
+            holder->SetClass(kHasPictureClass, drawn);
+    }
     for (ui::Button* option : Root().FindAll<ui::Button>({.className = kRegionOptionClass})) {
         regionOptions.emplace_back(*option);
         connections += option->OnClick([this, handle = Handle<ui::Button>(*option)] {

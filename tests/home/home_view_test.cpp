@@ -1,5 +1,6 @@
 // The home screen as a user works it: the walkthrough of a first start, the composer and its stored choices, the hint
 // under a refused open, and the screen's look in every shape, theme and language.
+#include "engine/io/image.h"
 #include "engine/text/text.h"
 #include "engine/ui/button.h"
 #include "services/settings/start_content_key.h"
@@ -195,6 +196,29 @@ TEST_F(HomeViewTest, TheLayersWithoutContentCannotBeChosen) {
         EXPECT_FALSE(Enabled(card));
     }
     EXPECT_THAT(home.SelectedCards(), ElementsAre("bones"));
+}
+
+TEST_F(HomeViewTest, APictureOfTheBodyTakesThePlaceOfItsGlyphWhereTheContentHasOne) {
+    FinishWalkthrough();
+    Write("pictures/home/card_bones.png", EncodePng(Image(8, 8, {200, 190, 170, 255})));
+    Write("pictures/home/region_trunk.png", EncodePng(Image(5, 7, {0, 107, 255, 255})));
+    HomeView& home = OpenHome(kWide);
+    const auto glyphShown = [&](std::string_view holder, std::string_view glyphClass) {
+        ui::Element* glyph = home.Root().Find(holder)->FindFirst({.className = glyphClass});
+        return glyph->IsDisplayed() && glyph->Style().display != ui::Display::None;
+    };
+    const auto pictureShown = [&](std::string_view holder) {
+        ui::Element* picture = home.Root().Find(holder)->FindFirst({.className = "home-picture"});
+        return picture->IsDisplayed() && picture->LayoutRect().width > 0;
+    };
+    EXPECT_TRUE(pictureShown("card-bones"));
+    EXPECT_FALSE(glyphShown("card-bones", "layer-card-glyph"));
+    EXPECT_TRUE(pictureShown("region-trunk"));
+    EXPECT_FALSE(glyphShown("region-trunk", "region-glyph"));
+    // Without a picture the glyph stays.
+    EXPECT_FALSE(pictureShown("card-joints"));
+    EXPECT_TRUE(glyphShown("card-joints", "layer-card-glyph"));
+    EXPECT_TRUE(glyphShown("region-head", "region-glyph"));
 }
 
 TEST_F(HomeViewTest, TheTextsFollowAChangeOfLanguageWhileShown) {

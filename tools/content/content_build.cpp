@@ -2,6 +2,7 @@
 
 #include "engine/io/crypto.h"
 #include "engine/io/files.h"
+#include "tools/content/home_pictures.h"
 #include "tools/content/spoken_packs.h"
 #include "tools/content/table_outputs.h"
 
@@ -23,7 +24,8 @@ namespace {
 
 std::string DigestOf(const std::vector<SourceFile>& files, const BuildOptions& options) {
     std::string input =
-        fmt::format("{}\n{}\n{}\n", kToolVersion, options.toolIdentity, options.speech ? "speech" : "silent");
+        fmt::format("{}\n{}\n{}\n{}\n", kToolVersion, options.toolIdentity, options.speech ? "speech" : "silent",
+                    options.pictures ? "pictures" : "no pictures");
     for (const SourceFile& file : files)
         input += fmt::format("{}\n{}\n", file.name, file.bytes.size()) + file.bytes;
     return crypto::ToHex(crypto::Sha256(input));
@@ -129,6 +131,14 @@ BuildResult BuildContent(const BuildOptions& options) {
     fs::create_directories(work.path / "packages");
     AddModelPackages(body, meshes, writer);
     WriteTables({body, meshes, pins}, work.path);
+    if (options.pictures) {
+        try {
+            WriteHomePictures(body, meshes, work.path / kHomePictureFolder);
+            say("drew the home screen's pictures");
+        } catch (const std::runtime_error& error) {
+            say(fmt::format("left out the home screen's pictures: {}", error.what()));
+        }
+    }
     if (options.speech)
         AddSpokenPacks(body, writer, options.threads, options.progress);
     writer.WriteCatalogue();

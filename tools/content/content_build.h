@@ -19,6 +19,8 @@ struct BuildOptions {
     std::filesystem::path output;
     std::function<std::unique_ptr<SurfaceMaker>()> surfaces;
     bool speech = true;
+    // The home screen's pictures, which need an OpenGL context; left out with a line of progress when none can be made.
+    bool pictures = false;
     // All cores for 0.
     unsigned threads = 0;
     // Where surfaces are kept between builds; none when empty.

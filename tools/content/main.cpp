@@ -9,11 +9,12 @@ namespace {
 
 constexpr std::string_view kUsage = R"(Builds the program's content from the anatomy tables.
 
-Usage: soma-content [--data <folder>] [--output <folder>] [--silent] [--threads <n>]
+Usage: soma-content [--data <folder>] [--output <folder>] [--silent] [--no-pictures] [--threads <n>]
 
   --data     the tables (data)
   --output   where the content goes (build/content)
   --silent   leaves out the spoken names
+  --no-pictures  leaves out the home screen's pictures
   --threads  how many threads work (all cores)
 )";
 
@@ -21,7 +22,7 @@ Usage: soma-content [--data <folder>] [--output <folder>] [--silent] [--threads 
 
 int main(int argc, char** argv) {
     using namespace soma::content;
-    BuildOptions options{.data = "data", .output = "build/content", .surfaces = MakeShapeSurfaces};
+    BuildOptions options{.data = "data", .output = "build/content", .surfaces = MakeShapeSurfaces, .pictures = true};
     for (int index = 1; index < argc; ++index) {
         const std::string_view argument = argv[index];
         const bool hasValue = index + 1 < argc;
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
             options.threads = static_cast<unsigned>(std::max(0, std::atoi(argv[++index])));
         } else if (argument == "--silent") {
             options.speech = false;
+        } else if (argument == "--no-pictures") {
+            options.pictures = false;
         } else {
             fmt::print(stderr, "soma-content: unknown argument '{}'; see --help\n", argument);
             return 2;

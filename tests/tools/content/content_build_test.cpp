@@ -6,6 +6,7 @@
 #include "tests/support/folders.h"
 #include "tests/tools/content/test_surfaces.h"
 #include "tools/content/content_build.h"
+#include "tools/content/home_pictures.h"
 
 #include <gmock/gmock.h>
 
@@ -199,9 +200,21 @@ TEST(ContentBuild, BuildsTheSmallBodyFromItsShapes) {
     TemporaryFolder folder;
     BuildOptions options = OptionsFor(SmallBody(), folder / "content");
     options.surfaces = MakeShapeSurfaces;
+    options.pictures = true;
     const BuildResult result = BuildContent(options);
     ASSERT_THAT(result.faults, IsEmpty());
     ASSERT_EQ(result.outcome, BuildOutcome::Built);
+
+    // The home screen's pictures show their structures on a transparent ground, which either theme shows through.
+    for (const char* file : {"card_bones.png", "card_muscles.png", "region_rightArm.png", "region_leftLeg.png"}) {
+        SCOPED_TRACE(file);
+        const std::optional<std::string> bytes = files::Read(folder / "content" / kHomePictureFolder / file);
+        ASSERT_TRUE(bytes);
+        const Image picture = DecodeImage(*bytes);
+        EXPECT_EQ(picture.At(0, 0).a, 0);
+        const auto opaque = std::ranges::count_if(picture.pixels, [](Pixel pixel) { return pixel.a == 255; });
+        EXPECT_GT(opaque, static_cast<long>(picture.pixels.size() / 100));
+    }
 
     const auto catalogue = Table<PackageCatalogue>(folder / "content/packages", kCatalogueFileName);
     for (const NamesEntry& entry : Table<NamesFile>(folder / "content", kNamesTablePath).entries)
@@ -216,9 +229,12 @@ TEST(ContentBuild, BuildsTheSmallBodyFromItsShapes) {
 
 TEST(ContentBuild, GivesTheSameBytesForTheSameTables) {
     TemporaryFolder folder;
-    ASSERT_EQ(BuildContent(OptionsFor(SmallBody(), folder / "one", true)).outcome, BuildOutcome::Built);
+    BuildOptions first = OptionsFor(SmallBody(), folder / "one", true);
+    first.pictures = true;
+    ASSERT_EQ(BuildContent(first).outcome, BuildOutcome::Built);
     // The second build fills the cache, and the third meshes nothing: it takes the surfaces that the cache kept.
     BuildOptions cached = OptionsFor(SmallBody(), folder / "two", true);
+    cached.pictures = true;
     cached.meshCache = folder / "meshes";
     ASSERT_EQ(BuildContent(cached).outcome, BuildOutcome::Built);
     cached.output = folder / "three";

@@ -632,17 +632,28 @@ ShapeField::ShapeField(const std::vector<Primitive>& primitives, BodySide side, 
             throw ShapeError("a primitive lacks places or sizes");
         }
     }
-    std::optional<Bounds> added;
-    for (const Step& step : steps)
-        if (step.operation == Primitive::Operation::Add) {
-            Encapsulate(added, step.field->bounds);
+    // A keep trims only what was added before it; primitives added after it reach past its box again.
+    std::optional<Bounds> reached;
+    for (const Step& step : steps) {
+        const Bounds& box = step.field->bounds;
+        switch (step.operation) {
+        case Primitive::Operation::Add:
+            Encapsulate(reached, box);
             leastFeature = std::min(leastFeature, step.field->feature);
+            break;
+        case Primitive::Operation::Keep:
+            if (reached) {
+                reached = Bounds{glm::max(reached->min, box.min - Vec3(step.blend)),
+                                 glm::min(reached->max, box.max + Vec3(step.blend))};
+                if (glm::any(glm::greaterThan(reached->min, reached->max)))
+                    reached.reset();
+            }
+            break;
+        case Primitive::Operation::Cut:
+            break;
         }
-    extent = *added;
-    for (const Step& step : steps)
-        if (step.operation == Primitive::Operation::Keep)
-            extent = Bounds{glm::max(extent.min, step.field->bounds.min - Vec3(step.blend)),
-                            glm::min(extent.max, step.field->bounds.max + Vec3(step.blend))};
+    }
+    extent = reached.value_or(steps.front().field->bounds);
     extent.min -= Vec3(widestBlend);
     extent.max += Vec3(widestBlend);
     extent.max = glm::max(extent.max, extent.min);

@@ -154,6 +154,18 @@ TEST_F(Surface, BlendsCutsAndKeepsShapeWhatTheLinesBeforeThemMade) {
         ASSERT_GT(vertex.position.y, top.y - 0.0003f);
     ExpectClosed(kept);
 
+    // A keep trims what came before it; a ball added after it, far outside its box, is meshed whole.
+    const SurfaceMesh keptThenAdded =
+        BuildSurface(Shape({"ellipsoid bone.top 20 20 20", "keep box bone.top + (0, 20, 0) 30 20 30 blend=0",
+                            "ellipsoid bone.bottom 15 15 15"}),
+                     BodySide::Right, nullptr);
+    const Vec3 bottom = ToWorld({100, 500, 50}, BodySide::Right);
+    float lowest = top.y;
+    for (const Vertex& vertex : keptThenAdded.vertices)
+        lowest = std::min(lowest, vertex.position.y);
+    EXPECT_NEAR(lowest, bottom.y - 0.015f, 0.0005f);
+    ExpectClosed(keptThenAdded);
+
     // A shape cut away entirely has no surface, which the caller reports.
     EXPECT_TRUE(BuildSurface(Shape({"ellipsoid ball 5 5 5", "cut ellipsoid ball 10 10 10"}), BodySide::Right, nullptr)
                     .indices.empty());

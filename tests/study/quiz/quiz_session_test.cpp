@@ -1,0 +1,281 @@
+// Label and structure quizzes on the right arm of the small test body, in the whole program: the questions they ask,
+// what they offer and count, and what they give back to the viewer at the end.
+#include "content/model/part_info.h"
+#include "study/quiz/label_quiz_session.h"
+#include "study/quiz/quiz_choices.h"
+#include "study/quiz/scene_object_ids.h"
+#include "study/quiz/structure_quiz_session.h"
+#include "tests/study/quiz/quiz_body_fixture.h"
+#include "viewer/selection/selection_set.h"
+
+#include <set>
+
+namespace soma {
+namespace {
+
+using namespace testing;
+
+struct Asked {
+    std::string targetName;
+    std::string parentName;
+    std::string correct;
+};
+
+// Runs the session to its end, answering right at the given questions (from 1) and wrong elsewhere, and checks every
+// question on the way.
+std::vector<Asked> Answer(IQuizSession& session, const std::set<int>& rightAt) {
+    std::vector<Asked> asked;
+    while (true) {
+        const QuizQuestion& question = session.CurrentQuestion();
+        EXPECT_EQ(question.number, session.QuestionNumber());
+        EXPECT_EQ(question.total, session.QuestionCount());
+        const SceneObject* target = question.target.Get();
+        EXPECT_TRUE(target && target->IsActiveInHierarchy()) << "question " << question.number;
+        EXPECT_EQ(std::ranges::count(question.options, question.correct), 1) << "the answer is offered once";
+        EXPECT_THAT(question.options, SizeIs(std::min(4, session.QuestionCount())));
+        EXPECT_EQ(std::set(question.options.begin(), question.options.end()).size(), question.options.size())
+            << "no distractor equals another or the answer";
+        if (target)
+            asked.push_back({target->Name(), target->Parent() ? target->Parent()->Name() : "", question.correct});
+        const bool right = rightAt.contains(question.number);
+        EXPECT_EQ(session.CheckAnswer(right ? question.correct : "Not a name of this body"), right);
+        if (!session.HasNext())
+            break;
+        session.Next();
+    }
+    return asked;
+}
+
+using QuizOnTheArm = QuizBodyFixture;
+
+TEST_F(QuizOnTheArm, AHostWithLandmarksGivesALabelQuizOfItsPins) {
+    LoadArm();
+    IAnnotationState& labels = Viewer().Annotations().LabelState();
+    SceneObject& humerus = Part("Humerus (r)");
+    std::unique_ptr<IQuizSession> session = Factory().CreateSession({.targets = {&humerus, &humerus}, .mode = "en"});
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->Kind(), QuizKind::Labels);
+    EXPECT_THAT(session->QuestionIds(),
+                ElementsAre("grp:Humerus (r)|Caput humeri", "grp:Humerus (r)|Epicondylus lateralis humeri"));
+    EXPECT_THAT(session->AllAnswerNames(), ElementsAre("Head of humerus (right)", "Lateral epicondyle (right)"));
+
+    ASSERT_TRUE(session->Start());
+    EXPECT_TRUE(labels.LabelsEnabled());
+    const std::vector<Asked> asked = Answer(*session, {2});
+    EXPECT_THAT(asked,
+                ElementsAre(AllOf(Field(&Asked::targetName, "Caput humeri"), Field(&Asked::parentName, "Humerus (r)"),
+                                  Field(&Asked::correct, "Head of humerus (right)")),
+                            Field(&Asked::targetName, "Epicondylus lateralis humeri")));
+    for (SceneObject* pin : humerus.Children())
+        if (IsGroupObject(*pin) && pin->Name() == "Caput humeri")
+            EXPECT_FALSE(pin->IsActiveSelf()) << "the pin of the last question is the only one shown";
+    const QuizScore score = session->GetScore();
+    EXPECT_EQ(score.correct, 1);
+    EXPECT_EQ(score.total, 2);
+    EXPECT_FLOAT_EQ(score.percent, 50);
+
+    session->End();
+    EXPECT_TRUE(labels.LabelsShown()) << "labels were shown before the quiz";
+}
+
+TEST_F(QuizOnTheArm, InObjectNameModeTheAnswersAreTheLabelsKeys) {
+    LoadArm();
+    std::unique_ptr<IQuizSession> session =
+        Factory().CreateSession({.targets = {&Part("Humerus (r)")}, .mode = std::string(kObjectNameMode)});
+    ASSERT_TRUE(session && session->Start());
+    EXPECT_EQ(session->CurrentQuestion().correct, "Caput humeri");
+    EXPECT_FALSE(session->CheckAnswer("caput humeri")) << "another case is another text";
+    EXPECT_TRUE(session->CheckAnswer("Caput humeri"));
+
+    auto& modes = dynamic_cast<IQuizModeAware&>(*session);
+    modes.SetMode("en");
+    EXPECT_EQ(session->CurrentQuestion().correct, "Head of humerus (right)") << "the same question, reworded";
+    EXPECT_EQ(session->CurrentQuestion().number, 1);
+    EXPECT_EQ(session->GetScore().correct, 1);
+    session->End();
+}
+
+TEST_F(QuizOnTheArm, AMuscleGivesAStructureQuizOfItsGroupThatHidesOtherLayersUntilItEnds) {
+    LoadArm();
+    SceneObject& biceps = Part("Musculus biceps brachii (r)");
+    SceneObject& nerve = Part("Nervus musculocutaneus (r)");
+    Get<ISelectionController>().SelectPart(&biceps);
+    std::unique_ptr<IQuizSession> session = Factory().CreateSession({.targets = {&biceps}, .mode = "en"});
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->Kind(), QuizKind::Structures);
+    EXPECT_EQ(session->QuestionCount(), 2) << "both depths of muscle are one group";
+    EXPECT_THAT(session->AllAnswerNames(), ElementsAre("Biceps (right)", "Brachialis (right)"));
+
+    ASSERT_TRUE(session->Start());
+    EXPECT_FALSE(nerve.IsActiveSelf()) << "another layer is out of the way";
+    EXPECT_TRUE(Part("Humerus (r)").IsActiveInHierarchy()) << "bones stay as the backdrop";
+    EXPECT_THAT(Get<ISelectionController>().Selected(), IsEmpty());
+    const std::vector<Asked> asked = Answer(*session, {1, 2});
+    std::vector<std::string> names;
+    for (const Asked& each : asked)
+        names.push_back(each.targetName);
+    EXPECT_THAT(names, UnorderedElementsAre("Musculus biceps brachii (r)", "Musculus brachialis (r)"));
+    session->Next();
+    EXPECT_EQ(session->QuestionNumber(), 2) << "past the last question nothing changes";
+    EXPECT_EQ(session->GetScore().correct, 2);
+
+    session->End();
+    EXPECT_TRUE(nerve.IsActiveSelf());
+    EXPECT_TRUE(biceps.IsActiveInHierarchy());
+    EXPECT_TRUE(Get<IPickingSwitch>().Enabled());
+}
+
+TEST_F(QuizOnTheArm, ANerveIsHighlightedInPlaceWithPickingOffUntilTheEnd) {
+    LoadArm();
+    SceneObject& nerve = Part("Nervus musculocutaneus (r)");
+    std::unique_ptr<IQuizSession> session = Factory().CreateSession({.targets = {&nerve}, .mode = "en"});
+    ASSERT_TRUE(session);
+    auto& structures = dynamic_cast<StructureQuizSession&>(*session);
+    EXPECT_FALSE(structures.UsesDisplayMode());
+    EXPECT_EQ(dynamic_cast<IQuizFocusCheck*>(session.get()), nullptr);
+    ASSERT_TRUE(session->Start());
+    EXPECT_FALSE(Get<IPickingSwitch>().Enabled());
+    EXPECT_TRUE(Viewer().Focus().Highlighter().IsHighlighted(&nerve));
+    EXPECT_THAT(session->CurrentQuestion().options, ElementsAre("Musculocutaneous nerve (right)"));
+    EXPECT_FALSE(session->HasNext());
+    session->End();
+    EXPECT_TRUE(Get<IPickingSwitch>().Enabled());
+    EXPECT_FALSE(Viewer().Focus().Highlighter().IsHighlighted(&nerve));
+}
+
+TEST_F(QuizOnTheArm, LabelsNamedInTheSavedOrderComeFirstAndTheRestByTheirNumbers) {
+    LoadArm();
+    std::unique_ptr<IQuizSession> session = Factory().CreateSession(
+        {.targets = {&Part("Scapula (r)"), &Part("Humerus (r)")},
+         .mode = "en",
+         .orderedIds = std::vector<std::string>{"grp:Humerus (r)|Epicondylus lateralis humeri", "grp:Nowhere|Nothing"},
+         .keepOrder = true});
+    ASSERT_TRUE(session);
+    EXPECT_THAT(session->QuestionIds(),
+                ElementsAre("grp:Humerus (r)|Epicondylus lateralis humeri", "grp:Humerus (r)|Caput humeri",
+                            "grp:Scapula (r)|Tuberculum supraglenoidale"));
+}
+
+TEST_F(QuizOnTheArm, EveryTypedSuggestionOfTheRightNameCountsAsRight) {
+    LoadArm();
+    // A name may list several, and two parts may share one in different letter case; the suggestions offer each once.
+    SceneObject& biceps = Part("Musculus biceps brachii (r)");
+    SceneObject& brachialis = Part("Musculus brachialis (r)");
+    biceps.SetName("Biceps brachii, caput longum");
+    brachialis.SetName("Caput Longum");
+    SceneObject* const parts[] = {&biceps, &brachialis};
+    StructureQuizSession session(parts, {}, Get<ILocalizationService>(), Get<IStructureCatalog>(), Viewer(),
+                                 std::string(kObjectNameMode), true, Get<Random>());
+    EXPECT_THAT(session.AllAnswerNames(), ElementsAre("Biceps brachii", "caput longum"));
+    ASSERT_TRUE(session.Start());
+    EXPECT_EQ(session.CurrentQuestion().correct, "Biceps brachii, caput longum");
+    EXPECT_TRUE(session.CheckAnswer("Biceps brachii"));
+    session.Next();
+    EXPECT_TRUE(session.CheckAnswer("caput longum")) << "the spelling that the suggestions offer";
+    EXPECT_FALSE(session.CheckAnswer("CAPUT LONGUM")) << "a spelling nobody offered";
+    EXPECT_FALSE(session.CheckAnswer("Biceps brachii"));
+    EXPECT_EQ(session.GetScore().correct, 2);
+    session.End();
+}
+
+TEST(QuizAnswers, AreRightWhenExactOrOfferedForTheRightName) {
+    const std::vector<std::string> offered{"Biceps", "caput longum", "Radius"};
+    const struct {
+        std::string_view answer;
+        std::string_view correct;
+        bool right;
+    } cases[] = {
+        {"Biceps, Caput longum", "Biceps, Caput longum", true},
+        {"caput longum", "Biceps, Caput longum", true},
+        {"Biceps", "Biceps, Caput longum", true},
+        {"Radius", "Biceps, Caput longum", false},
+        {"biceps", "Biceps", false},
+        {"caput longum", "Caput Longum", true},
+        {"", "Biceps", false},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(IsRightAnswer(each.answer, each.correct, offered), each.right)
+            << each.answer << " for " << each.correct;
+}
+
+TEST_F(QuizOnTheArm, AResumedSessionMovesToTheQuestionAfterTheAnsweredOnes) {
+    LoadArm();
+    QuizSessionFactory factory = Factory();
+    const QuizRequest request{.targets = {&Part("Humerus (r)"), &Part("Scapula (r)")}, .mode = "en"};
+    const struct {
+        int answered;
+        int correct;
+        bool resumes;
+        int question;
+        int counted;
+    } cases[] = {{0, 5, true, 1, 3}, {1, 1, true, 2, 1}, {2, -1, true, 3, 0}, {3, 1, false, 0, 1}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.answered);
+        std::unique_ptr<IQuizSession> session = factory.CreateSession(request);
+        ASSERT_TRUE(session && session->Start());
+        ASSERT_EQ(session->QuestionCount(), 3);
+        EXPECT_EQ(session->Resume(each.answered, each.correct), each.resumes);
+        if (each.resumes)
+            EXPECT_EQ(session->CurrentQuestion().number, each.question);
+        EXPECT_EQ(session->GetScore().correct, each.counted) << "clamped to the questions";
+        session->End();
+    }
+}
+
+TEST_F(QuizOnTheArm, ARequestWithoutAnythingToAskGivesNoSession) {
+    LoadArm();
+    QuizSessionFactory factory = Factory();
+    SceneObject& radius = Part("Radius (r)");
+    SceneObject& bare = GetEngine().scene.Create("Bare object");
+    const struct {
+        std::string_view what;
+        QuizRequest request;
+    } cases[] = {
+        {"nothing chosen", {}},
+        {"a part without a record", {.targets = {&bare}}},
+        {"narrowed to nothing", {.targets = {&radius}, .extraTargets = std::vector<Handle<SceneObject>>()}},
+        {"ids that find nothing", {.targets = {&radius}, .orderedIds = std::vector<std::string>{"obj:Nothing"}}},
+    };
+    for (const auto& each : cases) {
+        log.lines.clear();
+        EXPECT_EQ(factory.CreateSession(each.request), nullptr) << each.what;
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1) << each.what;
+    }
+    std::unique_ptr<IQuizSession> bones = factory.CreateSession({.targets = {&radius}, .mode = "en"});
+    ASSERT_TRUE(bones) << "a bone without labels: the bones of the arm";
+    EXPECT_EQ(bones->Kind(), QuizKind::Structures);
+    EXPECT_EQ(bones->QuestionCount(), 3);
+}
+
+TEST_F(QuizOnTheArm, AReviewAsksOnlyForWhatWasMissed) {
+    LoadArm();
+    QuizSessionFactory factory = Factory();
+    SceneObject& humerus = Part("Humerus (r)");
+    std::unique_ptr<IQuizSession> first = factory.CreateSession({.targets = {&humerus}, .mode = "en"});
+    ASSERT_TRUE(first && first->Start());
+    first->Next();
+    SceneObject* missed = first->CurrentQuestion().target.Get();
+    ASSERT_TRUE(missed);
+    first->End();
+
+    std::unique_ptr<IQuizSession> review =
+        factory.CreateSession({.targets = {&humerus},
+                               .mode = "en",
+                               .extraTargets = std::vector<Handle<SceneObject>>{missed},
+                               .orderedIds = std::vector<std::string>{EncodeObjectId(missed)}});
+    ASSERT_TRUE(review);
+    EXPECT_EQ(review->Kind(), QuizKind::Labels);
+    EXPECT_THAT(review->QuestionIds(), ElementsAre("grp:Humerus (r)|Epicondylus lateralis humeri"));
+
+    std::unique_ptr<IQuizSession> muscles = factory.CreateSession(
+        {.targets = {&humerus},
+         .mode = "en",
+         .orderedIds = std::vector<std::string>{"obj:musculus brachialis (r)", "obj:Nervus musculocutaneus (r)"},
+         .keepOrder = true});
+    ASSERT_TRUE(muscles) << "ids resolved in the scene";
+    EXPECT_EQ(muscles->Kind(), QuizKind::Structures);
+    EXPECT_THAT(muscles->QuestionIds(), ElementsAre("obj:Musculus brachialis (r)", "obj:Nervus musculocutaneus (r)"));
+}
+
+} // namespace
+} // namespace soma

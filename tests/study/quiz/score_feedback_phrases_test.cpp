@@ -1,0 +1,100 @@
+// The phrase beside a score: drawn from the band of the score, from the texts that are translated.
+#include "services/localization/localization_service.h"
+#include "study/quiz/score_feedback_phrases.h"
+#include "tests/study/quiz/records_fixture.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+namespace soma {
+namespace {
+
+using namespace testing;
+
+// Texts by language and key; a missing text comes back as its key, as the program's service does.
+class PhraseTexts final : public ILocalizationService {
+public:
+    const std::string& CurrentLanguage() const override { return language; }
+    void SetLanguage(std::string_view code) override {
+        language = code;
+        languageChanged.Raise();
+    }
+    std::string GetText(std::string_view key, std::string_view) override {
+        const auto found = texts.find(fmt::format("{}:{}", language, key));
+        return found == texts.end() ? std::string(key) : found->second;
+    }
+    const StringTable& GetTable(std::string_view) override { return empty; }
+
+    std::string language = "en";
+    std::map<std::string, std::string> texts;
+
+private:
+    StringTable empty;
+};
+
+struct ScorePhrases : testing::Test {
+    ScorePhrases() {
+        texts.texts = {{"en:quiz.phrase.low.1", "Low one"},
+                       {"en:quiz.phrase.low.27", "Low last"},
+                       {"en:quiz.phrase.low.28", "Past the end"},
+                       {"en:quiz.phrase.middle.3", " Middle, spaced "},
+                       {"en:quiz.phrase.middle.4", "untranslated"},
+                       {"en:quiz.phrase.high.21", "High"},
+                       {"en:quiz.phrase.high.2", " - "},
+                       {"de:quiz.phrase.high.1", "Hoch"}};
+        random.Seed(5);
+    }
+    std::set<std::string> Picks(ScoreFeedbackPhrases& phrases, float percent) {
+        std::set<std::string> picked;
+        for (int draw = 0; draw < 40; ++draw)
+            picked.insert(phrases.PickPhrase(percent));
+        return picked;
+    }
+
+    PhraseTexts texts;
+    RecordingLog log;
+    Random random;
+};
+
+TEST_F(ScorePhrases, ComeFromTheBandOfTheScore) {
+    ScoreFeedbackPhrases phrases(texts, log, random);
+    const std::pair<float, std::set<std::string>> bands[] = {
+        {0, {"Low one", "Low last"}},
+        {39.99f, {"Low one", "Low last"}},
+        {40, {" Middle, spaced "}},
+        {79.99f, {" Middle, spaced "}},
+        {80, {"High"}},
+        {100, {"High"}},
+        {std::nanf(""), {"High"}},
+    };
+    for (const auto& [percent, expected] : bands)
+        EXPECT_EQ(Picks(phrases, percent), expected) << percent;
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+TEST_F(ScorePhrases, FollowTheLanguage) {
+    ScoreFeedbackPhrases phrases(texts, log, random);
+    texts.SetLanguage("de");
+    EXPECT_EQ(phrases.PickPhrase(90), "Hoch");
+}
+
+TEST_F(ScorePhrases, WithoutAnyTranslationFallBackToABuiltInPhraseAndSaySo) {
+    ScoreFeedbackPhrases phrases(texts, log, random);
+    texts.SetLanguage("ru");
+    const std::string russian = phrases.PickPhrase(10);
+    texts.SetLanguage("tr");
+    const std::string other = phrases.PickPhrase(10);
+    EXPECT_FALSE(text::IsBlank(russian));
+    EXPECT_FALSE(text::IsBlank(other));
+    EXPECT_NE(russian, other);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2) << "one warning a call";
+
+    texts.texts["tr:quiz.phrase.fallback"] = "Devam et";
+    EXPECT_EQ(phrases.PickPhrase(10), "Devam et");
+    texts.texts["tr:quiz.phrase.low.5"] = "Düşük";
+    EXPECT_EQ(phrases.PickPhrase(10), "Düşük") << "an empty band is filled again before the fallback";
+}
+
+} // namespace
+} // namespace soma
