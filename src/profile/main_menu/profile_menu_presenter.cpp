@@ -4,6 +4,7 @@
 #include "engine/render/window.h"
 #include "engine/text/text.h"
 #include "services/app_constants.h"
+#include "study/quiz/quiz_request.h"
 #include "ui/tab_bar.h"
 #include "ui/window_controls.h"
 
@@ -32,7 +33,7 @@ ProfileMenuPresenter::ProfileMenuPresenter(ProfileMenuView& view, INavigationSer
                                            ILocalizationService& localization, IUrlOpener& urlOpener,
                                            StartContentKeyStore& startKeys, const Device& device, ILoadingScreen* busy,
                                            IPopupService* popups, ISupportFeedback* support,
-                                           IRemoteConfigService* remoteConfig, IProfileQuizResults* quizResults,
+                                           IRemoteConfigService* remoteConfig, const IQuizResultHistory* quizResults,
                                            ICurrentModelKey* currentKey, WindowControls* windowControls, Window* window)
     : ScreenPresenter(navigation, log),
       view(view),
@@ -159,11 +160,21 @@ void ProfileMenuPresenter::ShowAccount(std::string name, std::string email) {
 }
 
 void ProfileMenuPresenter::ShowQuizCount() {
-    view.SetQuizCount(services.quizResults ? services.quizResults->CountResults() : 0);
+    const std::size_t count =
+        services.quizResults ? services.quizResults->GetRecentResults(std::numeric_limits<int>::max()).size() : 0;
+    view.SetQuizCount(static_cast<int>(std::min<std::size_t>(count, std::numeric_limits<int>::max())));
+}
+
+ScreenArgs ProfileMenuPresenter::QuizResultsArgs() const {
+    const std::vector<QuizResult> newest =
+        services.quizResults ? services.quizResults->GetRecentResults(1) : std::vector<QuizResult>();
+    if (newest.empty())
+        return {QuizScore(0, 0)};
+    return {QuizScore(newest.front().correct, newest.front().total), newest.front()};
 }
 
 void ProfileMenuPresenter::OpenQuizResults() {
-    navigation.Open<QuizResultsView>(services.quizResults ? services.quizResults->NewestResultsArgs() : ScreenArgs{});
+    navigation.Open<QuizResultsView>(QuizResultsArgs());
 }
 
 void ProfileMenuPresenter::OpenContentTab() {

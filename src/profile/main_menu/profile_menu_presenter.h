@@ -5,11 +5,11 @@
 #include "backend/session_state.h"
 #include "backend/support_feedback.h"
 #include "profile/main_menu/profile_menu_view.h"
-#include "profile/main_menu/profile_quiz_results.h"
 #include "services/records/current_model_key.h"
 #include "services/remote_config/remote_config_service.h"
 #include "services/settings/start_content_key.h"
 #include "services/url_opener.h"
+#include "study/quiz/quiz_records_store.h"
 #include "ui/popups.h"
 #include "ui/screen_presenter.h"
 
@@ -36,7 +36,7 @@ public:
                          ISessionState& session, IBackendApi& backend, const BackendAddress& address,
                          ILocalizationService& localization, IUrlOpener& urlOpener, StartContentKeyStore& startKeys,
                          const Device& device, ILoadingScreen* busy, IPopupService* popups, ISupportFeedback* support,
-                         IRemoteConfigService* remoteConfig, IProfileQuizResults* quizResults,
+                         IRemoteConfigService* remoteConfig, const IQuizResultHistory* quizResults,
                          ICurrentModelKey* currentKey, WindowControls* windowControls, Window* window);
 
     void OnNavigatedTo(const ScreenArgs& args) override;
@@ -47,6 +47,8 @@ public:
     const Task<>& SigningOut() const { return signingOut; }
     // What the copy entry puts on the clipboard: the version and this device's identifier, which support asks for.
     std::string CopiedText() const;
+    // What opens the results screen: the newest result and its score, or an empty score when none is saved.
+    ScreenArgs QuizResultsArgs() const;
     // The page's address from the remote configuration, else the built-in one.
     std::string LinkUrl(const ProfileLink& link) const;
 
@@ -80,7 +82,7 @@ private:
         IPopupService* popups = nullptr;
         ISupportFeedback* support = nullptr;
         IRemoteConfigService* remoteConfig = nullptr;
-        IProfileQuizResults* quizResults = nullptr;
+        const IQuizResultHistory* quizResults = nullptr;
         ICurrentModelKey* currentKey = nullptr;
         WindowControls* windowControls = nullptr;
         Window* window = nullptr;

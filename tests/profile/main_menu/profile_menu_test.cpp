@@ -6,6 +6,7 @@
 #include "engine/ui/scroll_view.h"
 #include "profile/main_menu/profile_menu_presenter.h"
 #include "profile/settings/settings_view.h"
+#include "study/quiz/quiz_request.h"
 #include "tests/profile/profile_program.h"
 #include "ui/busy_overlay.h"
 #include "ui/theme_service.h"
@@ -130,31 +131,37 @@ TEST_F(ProfileScreen, LeavingDuringTheLoadReleasesTheBusyOverlayAtOnce) {
     EXPECT_EQ(Get<BusyOverlay>().RequestCount(), 0);
 }
 
-// The saved quizzes, as the quiz records store would tell them.
-class SavedQuizzes final : public IProfileQuizResults {
-public:
-    int CountResults() const override { return 3; }
-    ScreenArgs NewestResultsArgs() const override { return {std::string("newest"), 1}; }
-};
+TEST_F(ProfileScreen, CountsTheSavedQuizzesAndOpensTheNewestResult) {
+    OpenProfile();
+    EXPECT_EQ(Text(ProfileMenuView::kQuizCountLabel), "0");
+    ASSERT_TRUE(Ui().Click("profile-quiz-card"));
+    ASSERT_EQ(LastOpened(), "QuizResultsView");
+    ScreenArgs args = RecordingNavigation::opened.back().second;
+    ASSERT_EQ(args.size(), 1u) << "an empty score and no result";
+    EXPECT_EQ(std::any_cast<QuizScore>(args[0]).total, 0);
 
-struct ProfileWithQuizzes : ProfileScreen {
-    ProfileWithQuizzes()
-        : ProfileScreen([](Container& container) { container.Bind<SavedQuizzes>().As<IProfileQuizResults>(); }) {}
-};
-
-TEST_F(ProfileWithQuizzes, CountsTheSavedQuizzesAndOpensTheNewest) {
+    const std::tuple<std::string_view, int, int, std::int64_t> results[] = {
+        {"r3", 7, 8, 300}, {"r1", 2, 4, 100}, {"r2", 5, 10, 200}};
+    for (const auto& [id, correct, total, finished] : results)
+        Get<IQuizProgressStore>().SaveResult(
+            {.id = std::string(id), .correct = correct, .total = total, .finishedTicks = finished});
+    Restart();
+    StartAtHome();
     OpenProfile();
     EXPECT_EQ(Text(ProfileMenuView::kQuizCountLabel), "3");
     ASSERT_TRUE(Ui().Click("profile-quiz-card"));
     ASSERT_EQ(LastOpened(), "QuizResultsView");
-    const ScreenArgs& args = RecordingNavigation::opened.back().second;
+    args = RecordingNavigation::opened.back().second;
     ASSERT_EQ(args.size(), 2u);
-    EXPECT_EQ(std::any_cast<std::string>(args[0]), "newest");
+    const QuizScore score = std::any_cast<QuizScore>(args[0]);
+    EXPECT_EQ(std::any_cast<QuizResult>(args[1]).id, "r3");
+    EXPECT_EQ(score.correct, 7);
+    EXPECT_EQ(score.total, 8);
+    EXPECT_FLOAT_EQ(score.percent, 87.5f);
 }
 
 TEST_F(ProfileScreen, LeadsWhereItsMenuAndItsTabsSay) {
     OpenProfile();
-    EXPECT_EQ(Text(ProfileMenuView::kQuizCountLabel), "0") << "without a store of results there are none";
     EXPECT_FALSE(Displayed(ProfileMenuView::kNoticeName));
 
     const std::pair<std::string_view, std::string_view> rows[] = {
@@ -381,6 +388,9 @@ TEST_F(ProfileAvatarProgram, IsPhotographedInEveryLook) {
         Ui().SaveScreenshot(fmt::format("profile/profile-{}-{}-{}x{}", theme == Theme::Dark ? "dark" : "light",
                                         language, size.x, size.y));
     }
+    ASSERT_TRUE(Ui().Click(ProfileMenuView::kAvatarToggleName));
+    Frames().RunFor(0.5s);
+    Ui().SaveScreenshot("profile/avatar-menu-dark-tr-360x640");
 }
 
 } // namespace
