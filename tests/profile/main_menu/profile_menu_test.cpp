@@ -282,6 +282,28 @@ TEST_F(ProfileAvatarProgram, IsChosenScaledStoredAndThereAgainAfterARestart) {
     for (const fs::directory_entry& entry : fs::directory_iterator(GetEngine().data.path))
         avatarFiles += entry.path().filename().string().starts_with("avatar");
     EXPECT_EQ(avatarFiles, 1);
+
+    // A stored file that was damaged, or deleted, outside the program leaves the style sheet's picture and the
+    // preference; only the damage is worth a warning.
+    const std::string preference = GetEngine().preferences.GetString(ProfileAvatar::kPathPreference);
+    const fs::path file = AvatarFile();
+    for (const bool damaged : {true, false}) {
+        Restart([&] {
+            if (damaged)
+                files::Replace(file, "no longer a picture");
+            else
+                fs::remove(file);
+        });
+        StartAtHome();
+        OpenProfile();
+        Frames().RunUntil([&] { return View().AvatarWork().IsDone(); });
+        EXPECT_FALSE(View().ShowsAvatarPicture());
+        EXPECT_EQ(GetEngine().preferences.GetString(ProfileAvatar::kPathPreference), preference);
+        EXPECT_EQ(std::ranges::count_if(
+                      Frames().warnings,
+                      [](const std::string& line) { return line.find("The avatar could not be loaded") != line.npos; }),
+                  damaged ? 1 : 0);
+    }
 }
 
 // Writes beyond this size fail, as on a full disk.
