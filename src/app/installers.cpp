@@ -21,8 +21,10 @@
 #include "home/home_view.h"
 #include "model/model_installer.h"
 #include "news/loading/content_loading_presenter.h"
+#include "profile/main_menu/profile_menu_presenter.h"
 #include "profile/search/search_presenter.h"
 #include "profile/settings/settings_presenter.h"
+#include "profile/support/support_report_presenter.h"
 #include "services/analytics/analytics_service.h"
 #include "services/analytics/analytics_sink.h"
 #include "services/analytics/usage_time_tracker.h"
@@ -156,6 +158,9 @@ ScreenRegistry MakeScreenRegistry() {
     registry.Add(ScreenRegistry::DescribeScreen<QuizView, QuizPresenter>("study/quiz"));
     registry.Add(ScreenRegistry::DescribeScreen<QuizResultsView, QuizResultsPresenter>("study/quiz_results"));
     registry.Add(ScreenRegistry::DescribeScreen<QuizStatsView, QuizStatsPresenter>("study/quiz_stats"));
+    registry.Add(ScreenRegistry::DescribeScreen<ProfileMenuView, ProfileMenuPresenter>("profile/profile_menu", true,
+                                                                                       kMainScreen));
+    registry.Add(ScreenRegistry::DescribeScreen<SupportReportView, SupportReportPresenter>("profile/support_report"));
     return registry;
 }
 
@@ -173,6 +178,8 @@ void InstallScreens(Container& container) {
     container.Bind<LoadingHintsProvider>().As<ILoadingHints>();
     container.Bind<WindowControls>();
     container.Bind<QuizScreenMemory>();
+    container.Bind<FileChooser>();
+    container.Bind<ProfileAvatar>();
 }
 
 void InstallProgram(Container& container, const LaunchOptions& options) {

@@ -29,6 +29,12 @@ bool SupportFeedback::SendReport() {
     return true;
 }
 
+Task<SupportReportOutcome> SupportFeedback::SendReportAsync() {
+    if (!SendReport())
+        co_return SupportReportOutcome::TooSoon;
+    co_return co_await sending ? SupportReportOutcome::Sent : SupportReportOutcome::Failed;
+}
+
 std::string SupportFeedback::BuildReportText(UtcTime time) const {
     return fmt::format("{}: device {}, {} UTC, {}", kHeader, device.Id(), FormatUtc(time, "%Y-%m-%d %H:%M:%S"),
                        kPlatformName);
@@ -63,7 +69,7 @@ std::optional<std::string> SupportFeedback::ReadLogExtract() const {
     }
 }
 
-Task<> SupportFeedback::PostReportAsync(std::string text, std::optional<std::string> extract) {
+Task<bool> SupportFeedback::PostReportAsync(std::string text, std::optional<std::string> extract) {
     // Reports go to the default address, whichever one the launch chose.
     WebRequest request{
         .method = "POST", .url = config.backendUrl + std::string(api::kSupportReport), .timeout = Seconds(30)};
@@ -76,6 +82,7 @@ Task<> SupportFeedback::PostReportAsync(std::string text, std::optional<std::str
     const WebResponse response = co_await network.Send(std::move(request));
     if (!response.Succeeded())
         log.Warning("The report was not sent: {}", response.error);
+    co_return response.Succeeded();
 }
 
 } // namespace soma

@@ -15,6 +15,8 @@ public:
     virtual void ShowFeedbackForm() = 0;
 };
 
+enum class SupportReportOutcome { Sent, TooSoon, Failed };
+
 // Problem reports: a line about the device and, attached, the error lines of the log file's last 512 KiB. At most one
 // a minute is sent.
 class SupportFeedback final : public Object, public ISupportFeedback {
@@ -37,6 +39,8 @@ public:
 
     // False, and nothing sent, within a minute of the latest report.
     bool SendReport();
+    // Sends as SendReport does, and says how it went.
+    Task<SupportReportOutcome> SendReportAsync();
 
     // The error lines of the log, with a first line that says when it was cut; nothing when there are none.
     std::optional<std::string> ReadLogExtract() const;
@@ -45,7 +49,8 @@ public:
     std::string BuildReportText(UtcTime time) const;
 
 private:
-    Task<> PostReportAsync(std::string text, std::optional<std::string> extract);
+    // True when the backend took it.
+    Task<bool> PostReportAsync(std::string text, std::optional<std::string> extract);
 
     IUrlOpener& opener;
     Network& network;
@@ -56,7 +61,7 @@ private:
     const MainLoop& loop;
     ILogService& log;
     std::optional<Seconds> lastSend;
-    Task<> sending;
+    Task<bool> sending;
 };
 
 } // namespace soma

@@ -115,6 +115,23 @@ BackendServer::BackendServer(BackendOptions options) : state(std::make_unique<St
 Reports are kept in the backend's data folder, where whoever runs it reads them.</p></body></html>)",
                              "text/html; charset=utf-8");
     });
+    // The two pages that the profile screen links to.
+    server.Get("/privacy", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(R"(<!doctype html><html lang="en"><meta charset="utf-8"><title>Soma: privacy</title>
+<body style="font-family: Inter, sans-serif; max-width: 36rem; margin: 4rem auto; line-height: 1.5">
+<h1>Privacy</h1><p>Soma keeps your settings, your avatar and your quiz results in its data folder on your computer.
+Usage events are written to a file there too. An account's name, e-mail address and a salted hash of its password are
+kept by this backend, and problem reports that you send, with the error lines of the log, reach it as well.</p>
+</body></html>)",
+                             "text/html; charset=utf-8");
+    });
+    server.Get("/terms", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(R"(<!doctype html><html lang="en"><meta charset="utf-8"><title>Soma: terms of use</title>
+<body style="font-family: Inter, sans-serif; max-width: 36rem; margin: 4rem auto; line-height: 1.5">
+<h1>Terms of use</h1><p>Soma is an atlas for learning. Its models and texts simplify the human body and are no
+substitute for medical advice.</p></body></html>)",
+                             "text/html; charset=utf-8");
+    });
     AddAccountRoutes(server, context);
     AddBrowserSignInRoutes(server, context);
     AddContentRoutes(server, context);

@@ -1,0 +1,304 @@
+#include "profile/main_menu/profile_menu_view.h"
+
+#include "engine/core/console.h"
+#include "engine/ui/image_element.h"
+#include "engine/ui/label.h"
+#include "ui/tab_bar.h"
+
+namespace soma {
+namespace {
+
+constexpr std::string_view kGuestNameKey = "profile.guest.name";
+constexpr std::string_view kGuestNameFallback = "Guest";
+constexpr std::string_view kGuestDetailKey = "profile.guest.detail";
+constexpr std::string_view kGuestDetailFallback = "Sign in to keep your progress on every device";
+constexpr std::string_view kAccountNameKey = "profile.account.name";
+constexpr std::string_view kAccountNameFallback = "Your account";
+constexpr std::string_view kSignedInKey = "profile.status.signedIn";
+constexpr std::string_view kSignedInFallback = "Signed in";
+constexpr std::string_view kGuestStatusKey = "profile.status.guest";
+constexpr std::string_view kGuestStatusFallback = "Not signed in";
+constexpr std::string_view kQuizCountKey = "profile.quiz.count";
+constexpr std::string_view kQuizCountFallback = "{0}";
+constexpr std::string_view kPickerTitleKey = "profile.avatar.pickerTitle";
+constexpr std::string_view kPickerTitleFallback = "Choose a picture";
+constexpr std::string_view kPickerFilterKey = "profile.avatar.filter";
+constexpr std::string_view kPickerFilterFallback = "Pictures";
+
+// The buttons that only raise a signal; binding by name keeps the document free to arrange them.
+struct SignalButton {
+    std::string_view name;
+    Signal<> ProfileMenuView::* signal;
+};
+
+constexpr std::array<SignalButton, 20> kButtons{{
+    {"profile-sign-in", &ProfileMenuView::signInRequested},
+    {"profile-create-account", &ProfileMenuView::accountFormRequested},
+    {"profile-copy", &ProfileMenuView::copyTextRequested},
+    {"profile-quiz-results", &ProfileMenuView::quizResultsRequested},
+    {"profile-quiz-card", &ProfileMenuView::quizResultsRequested},
+    {"profile-settings", &ProfileMenuView::settingsRequested},
+    {"profile-card-study", &ProfileMenuView::cardStudyRequested},
+    {"profile-privacy", &ProfileMenuView::firstLinkRequested},
+    {"profile-terms", &ProfileMenuView::secondLinkRequested},
+    {ProfileMenuView::kNoticeName, &ProfileMenuView::noticeRequested},
+    {ProfileMenuView::kSignOutName, &ProfileMenuView::signOutRequested},
+    {"tab-home", &ProfileMenuView::homeTabRequested},
+    {"tab-library", &ProfileMenuView::itemListTabRequested},
+    {"tab-atlas", &ProfileMenuView::continueTabRequested},
+    {"tab-search", &ProfileMenuView::searchTabRequested},
+    {"profile-support", &ProfileMenuView::supportRequested},
+    {"profile-report", &ProfileMenuView::reportRequested},
+    {"window-quit", &ProfileMenuView::quitRequested},
+    {"window-minimize", &ProfileMenuView::minimizeRequested},
+    {"window-fullscreen", &ProfileMenuView::fullscreenRequested},
+}};
+
+struct Tooltip {
+    std::string_view name;
+    std::string_view key;
+    std::string_view fallback;
+};
+
+constexpr std::array<Tooltip, 4> kTooltips{{
+    {"window-minimize", "home.window.minimize", "Minimise"},
+    {"window-fullscreen", "home.window.fullscreen", "Full screen"},
+    {"window-quit", "home.window.quit", "Quit Soma"},
+    {ProfileMenuView::kAvatarToggleName, "profile.avatar.change", "Change the picture"},
+}};
+
+} // namespace
+
+ProfileMenuView::ProfileMenuView(ViewContext context, ProfileAvatar* avatar)
+    : ScreenView(std::move(context)), avatar(avatar) {
+    Bind();
+    if (Localization())
+        connections += Localization()->languageChanged.Connect([this] {
+            ApplyTexts();
+            ShowAccount();
+            ShowQuizCount();
+        });
+    TabBar::MarkActiveTab(Root(), kTabName);
+    ApplyTexts();
+    ShowAccount();
+    ShowQuizCount();
+    HideAvatarMenu();
+}
+
+ProfileMenuView::~ProfileMenuView() {
+    ProfileMenuView::Destroy();
+}
+
+void ProfileMenuView::Destroy() {
+    ++avatarGeneration;
+    connections.Clear();
+    ScreenView::Destroy();
+}
+
+void ProfileMenuView::Bind() {
+    for (const SignalButton& button : kButtons) {
+        Signal<>& signal = this->*button.signal;
+        connections += BindClick(button.name, [&signal] { signal.Raise(); });
+    }
+    // The notice has nothing to say yet, so it is never offered.
+    if (ui::Element* notice = FindElement(kNoticeName)) {
+        notice->SetDisplayed(false);
+        notice->SetPicking(ui::PickingMode::Ignore);
+        notice->SetEnabled(false);
+    }
+    if (!avatar) {
+        if (ui::Element* toggle = FindElement(kAvatarToggleName))
+            toggle->SetDisplayed(false);
+        return;
+    }
+    connections += BindClick(kAvatarToggleName, [this] { ToggleAvatarMenu(); });
+    connections += BindClick(kAvatarPickName, [this] { PickAvatar(); });
+    connections += BindClick(kAvatarRemoveName, [this] { RemoveAvatar(); });
+    // A click beside the open menu closes it.
+    connections += Root().On<ui::PointerDownEvent>(
+        [this](ui::PointerDownEvent& event) {
+            ui::Element* menu = FindElement(kAvatarMenuName);
+            ui::Element* toggle = FindElement(kAvatarToggleName);
+            const ui::Element* target = event.Target();
+            if (!IsAvatarMenuOpen() || !target || (menu && menu->Contains(*target)) ||
+                (toggle && toggle->Contains(*target)))
+                return;
+            HideAvatarMenu();
+        },
+        ui::Phase::TrickleDown);
+}
+
+std::string ProfileMenuView::Text(std::string_view key, std::string_view fallback) const {
+    return UiTextLocalizer::GetLocalizedText(Localization(), key, fallback);
+}
+
+void ProfileMenuView::ApplyTexts() {
+    for (const Tooltip& tooltip : kTooltips)
+        if (ui::Element* element = FindElement(tooltip.name))
+            element->SetTooltip(Text(tooltip.key, tooltip.fallback));
+}
+
+void ProfileMenuView::ShowView() {
+    Show();
+    ApplyTexts();
+    ShowAccount();
+    ShowQuizCount();
+    HideAvatarMenu();
+    LoadStoredAvatar();
+}
+
+void ProfileMenuView::SetPrimaryAccountText(std::string text) {
+    primaryText = std::move(text);
+    ShowAccount();
+}
+
+void ProfileMenuView::SetSecondaryAccountText(std::string text) {
+    secondaryText = std::move(text);
+    ShowAccount();
+}
+
+void ProfileMenuView::SetSignedIn(bool value) {
+    signedIn = value;
+    ShowAccount();
+}
+
+void ProfileMenuView::ShowAccount() {
+    // A guest is named as one, whatever an earlier account left behind.
+    std::string name = signedIn ? primaryText : Text(kGuestNameKey, kGuestNameFallback);
+    if (name.empty())
+        name = Text(kAccountNameKey, kAccountNameFallback);
+    const std::string detail = signedIn ? secondaryText : Text(kGuestDetailKey, kGuestDetailFallback);
+    if (auto* label = FindElement<ui::Label>(kNameLabel))
+        label->SetText(name);
+    if (auto* label = FindElement<ui::Label>(kEmailLabel)) {
+        label->SetText(detail);
+        label->SetDisplayed(!detail.empty());
+    }
+    if (auto* label = FindElement<ui::Label>(kStatusLabel))
+        label->SetText(signedIn ? Text(kSignedInKey, kSignedInFallback) : Text(kGuestStatusKey, kGuestStatusFallback));
+    Root().SetClass(kSignedInClass, signedIn);
+    if (ui::Element* signOut = FindElement(kSignOutName))
+        signOut->SetDisplayed(signedIn);
+    if (ui::Element* guest = FindElement(kGuestActionsName))
+        guest->SetDisplayed(!signedIn);
+}
+
+void ProfileMenuView::SetQuizCount(int count) {
+    quizCount = std::max(0, count);
+    ShowQuizCount();
+}
+
+void ProfileMenuView::ShowQuizCount() {
+    if (auto* label = FindElement<ui::Label>(kQuizCountLabel)) {
+        std::string text;
+        try {
+            text = fmt::format(fmt::runtime(Text(kQuizCountKey, kQuizCountFallback)), quizCount);
+        } catch (const fmt::format_error&) {
+            text = fmt::format("{}", quizCount);
+        }
+        label->SetText(text);
+    }
+}
+
+void ProfileMenuView::ShowError(std::string_view text) {
+    LogWarning("The profile screen: {}", text);
+}
+
+// The avatar
+
+bool ProfileMenuView::IsAvatarMenuOpen() const {
+    const ui::Element* menu = FindElement(kAvatarMenuName);
+    return menu && menu->InlineStyle("display") == "flex";
+}
+
+void ProfileMenuView::ToggleAvatarMenu() {
+    ui::Element* menu = FindElement(kAvatarMenuName);
+    if (!menu)
+        return;
+    const bool open = !IsAvatarMenuOpen();
+    menu->SetDisplayed(open);
+    if (ui::Element* toggle = FindElement(kAvatarToggleName))
+        toggle->SetClass(kOpenClass, open);
+    if (ui::Element* notice = FindElement(kAvatarNoticeName))
+        notice->SetDisplayed(false);
+}
+
+void ProfileMenuView::HideAvatarMenu() {
+    if (ui::Element* menu = FindElement(kAvatarMenuName))
+        menu->SetDisplayed(false);
+    if (ui::Element* toggle = FindElement(kAvatarToggleName))
+        toggle->SetClass(kOpenClass, false);
+}
+
+bool ProfileMenuView::ShowsAvatarPicture() const {
+    const ui::Element* element = FindElement(kAvatarName);
+    return element && element->HasClass(kPictureClass);
+}
+
+void ProfileMenuView::ShowAvatar(std::shared_ptr<const Image> picture) {
+    if (auto* image = FindElement<ui::ImageElement>(kAvatarImageName))
+        image->SetImage(picture);
+    if (ui::Element* element = FindElement(kAvatarName))
+        element->SetClass(kPictureClass, picture != nullptr);
+}
+
+void ProfileMenuView::ShowAvatarNotice(std::string_view key, std::string_view fallback) {
+    if (auto* notice = FindElement<ui::Label>(kAvatarNoticeName)) {
+        notice->SetText(Text(key, fallback));
+        notice->SetDisplayed(true);
+    }
+}
+
+void ProfileMenuView::LoadStoredAvatar() {
+    if (avatar)
+        avatarWork = LoadAvatarAsync(++avatarGeneration);
+}
+
+Task<> ProfileMenuView::LoadAvatarAsync(int generation) {
+    std::shared_ptr<const Image> picture = co_await avatar->LoadAsync();
+    if (FindDocument() && generation == avatarGeneration)
+        ShowAvatar(std::move(picture));
+}
+
+void ProfileMenuView::PickAvatar() {
+    HideAvatarMenu();
+    if (!avatar)
+        return;
+    avatarWork = PickAvatarAsync(++avatarGeneration);
+}
+
+Task<> ProfileMenuView::PickAvatarAsync(int generation) {
+    const AvatarPick pick =
+        co_await avatar->PickAsync({.title = Text(kPickerTitleKey, kPickerTitleFallback),
+                                    .filterName = Text(kPickerFilterKey, kPickerFilterFallback),
+                                    .patterns = {"*.png", "*.jpg", "*.jpeg", "*.PNG", "*.JPG", "*.JPEG"}});
+    if (!FindDocument() || generation != avatarGeneration)
+        co_return;
+    switch (pick.change) {
+    case AvatarChange::Stored:
+        ShowAvatar(pick.picture);
+        break;
+    case AvatarChange::NothingChosen:
+        break;
+    case AvatarChange::NoChooser:
+        ShowAvatarNotice("profile.avatar.noChooser", "This desktop has no file chooser");
+        break;
+    case AvatarChange::Unreadable:
+        ShowAvatarNotice("profile.avatar.unreadable", "That file is no picture Soma can read");
+        break;
+    case AvatarChange::NotWritten:
+        ShowAvatarNotice("profile.avatar.notWritten", "The picture could not be saved");
+        break;
+    }
+}
+
+void ProfileMenuView::RemoveAvatar() {
+    HideAvatarMenu();
+    if (!avatar)
+        return;
+    ++avatarGeneration;
+    avatar->Remove();
+    ShowAvatar(nullptr);
+}
+
+} // namespace soma
