@@ -1,6 +1,7 @@
 // soma-pictures: pictures of the built-in body by layer, alone or beside the scanned body.
 #include "engine/io/files.h"
 #include "tools/content/faults.h"
+#include "tools/content/scanned/mesh_names.h"
 #include "tools/content/table_reader.h"
 #include "tools/pictures/body_sheets.h"
 #include "tools/pictures/built_body.h"
@@ -81,7 +82,7 @@ int Compare(const Options& options) {
     const std::vector<BodyPart> scan = ReadScannedBody(options.scan, named);
     int byTables = 0, unplaced = 0;
     for (const BodyPart& part : scan) {
-        byTables += named.contains(MeshNameKey(part.name));
+        byTables += named.contains(content::MeshNameKey(part.name));
         unplaced += part.layer == LayerCode::Other;
     }
     fmt::print("scan: {} meshes; {} placed by the tables' names, {} by their own words, {} in no group\n", scan.size(),

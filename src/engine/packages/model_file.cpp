@@ -188,9 +188,10 @@ private:
 
 } // namespace
 
-std::string WriteModel(std::span<const ModelPart> parts) {
+std::string WriteModel(std::span<const ModelPart> parts, std::string_view copyright) {
     tinygltf::Model model;
     model.asset.generator = "Soma";
+    model.asset.copyright = copyright;
     model.buffers.emplace_back();
     model.scenes.emplace_back();
     model.defaultScene = 0;

@@ -16,8 +16,8 @@ struct ModelPart {
     Color color = kWhite;
 };
 
-// The same parts give the same bytes.
-std::string WriteModel(std::span<const ModelPart> parts);
+// The same parts give the same bytes. The copyright, when there is one, is the credit that the file's asset carries.
+std::string WriteModel(std::span<const ModelPart> parts, std::string_view copyright = {});
 
 // Throws for a file that is damaged or not of this form, whatever its indices and offsets say.
 std::vector<ModelPart> ReadModel(std::string_view bytes);

@@ -1,0 +1,110 @@
+#include "tools/content/scanned/scanned_body.h"
+
+#include "tools/content/parallel.h"
+#include "tools/content/scanned/mesh_names.h"
+
+#include <fmt/format.h>
+#include <meshoptimizer.h>
+
+#include <filesystem>
+#include <mutex>
+
+namespace soma::content {
+
+namespace {
+
+// A thin vessel simplified alone keeps at least this much of itself.
+constexpr std::size_t kFewestIndices = 3 * 16;
+
+std::string FileName(const ScanMesh& mesh) {
+    return std::filesystem::path(mesh.file).filename().string();
+}
+
+} // namespace
+
+std::shared_ptr<const Mesh> ScannedSurface(std::span<const ScanMesh* const> parts) {
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    for (const ScanMesh* part : parts) {
+        const auto offset = static_cast<std::uint32_t>(vertices.size());
+        std::ranges::copy(VerticesOf(*part), std::back_inserter(vertices));
+        for (const std::uint32_t index : part->triangles)
+            indices.push_back(offset + index);
+    }
+    if (indices.empty())
+        return nullptr;
+    const float* positions = &vertices.front().position.x;
+    const float scale = meshopt_simplifyScale(positions, vertices.size(), sizeof(Vertex));
+    if (scale > 0) {
+        std::vector<std::uint32_t> simplified(indices.size());
+        simplified.resize(meshopt_simplify(simplified.data(), indices.data(), indices.size(), positions,
+                                           vertices.size(), sizeof(Vertex), std::min(kFewestIndices, indices.size()),
+                                           kScanFinestError / scale, 0, nullptr));
+        if (!simplified.empty())
+            indices = std::move(simplified);
+    }
+    return Mesh::WithLevels(std::move(vertices), std::move(indices));
+}
+
+ScanPlacement PlaceScan(const Body& body, std::span<const ScanMesh> scan, unsigned threads,
+                        const ProgressLine& progress) {
+    std::vector<std::string> names;
+    for (const ScanMesh& mesh : scan)
+        names.push_back(mesh.name);
+    const MeshNames index(names);
+
+    ScanPlacement placement{StructureMeshes(body.structures.size()), std::vector<bool>(scan.size())};
+    std::vector<std::vector<std::size_t>> partsOf(body.structures.size());
+    for (std::size_t structure = 0; structure < body.structures.size(); ++structure) {
+        std::vector<std::size_t>& parts = partsOf[structure];
+        for (const std::string& written : body.structures[structure].meshes)
+            for (const std::size_t mesh : index.Find(written, body.structures[structure].side))
+                if (std::ranges::find(parts, mesh) == parts.end())
+                    parts.push_back(mesh);
+        for (const std::size_t mesh : parts)
+            placement.placed[mesh] = true;
+    }
+
+    std::mutex mutex;
+    std::size_t shown = 0;
+    const std::size_t count = body.structures.size();
+    ForEachIndex(
+        count, threads,
+        [&](std::size_t structure) {
+            std::vector<const ScanMesh*> parts;
+            for (const std::size_t mesh : partsOf[structure])
+                parts.push_back(&scan[mesh]);
+            std::shared_ptr<const Mesh> surface = ScannedSurface(parts);
+            const std::lock_guard lock(mutex);
+            placement.meshes[structure] = std::move(surface);
+        },
+        [&](std::size_t done) {
+            if (progress && (done * 10 / count > shown || done == count)) {
+                shown = done * 10 / count;
+                progress(fmt::format("scanned surfaces {}/{}", done, count));
+            }
+        });
+    return placement;
+}
+
+std::string UnplacedList(std::span<const ScanMesh> scan, const std::vector<bool>& placed) {
+    std::size_t named = 0, namedPlaced = 0;
+    std::string unplaced, unnamed;
+    for (std::size_t mesh = 0; mesh < scan.size(); ++mesh) {
+        if (scan[mesh].name.empty()) {
+            unnamed += fmt::format("{}\n", FileName(scan[mesh]));
+            continue;
+        }
+        ++named;
+        namedPlaced += placed[mesh];
+        if (!placed[mesh])
+            unplaced += fmt::format("{:<14}{}\n", FileName(scan[mesh]), scan[mesh].name);
+    }
+    const double share = named > 0 ? 100.0 * static_cast<double>(namedPlaced) / static_cast<double>(named) : 0;
+    return fmt::format("# {} of the {} named meshes of the scan belong to a structure ({:.1f} %).\n"
+                       "# The named meshes that no structure's 'meshes' line names:\n{}"
+                       "# The meshes without a name:\n{}",
+                       namedPlaced, named, share, unplaced, unnamed);
+}
+
+} // namespace soma::content
