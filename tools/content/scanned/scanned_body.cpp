@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <meshoptimizer.h>
 
+#include <array>
 #include <filesystem>
 #include <mutex>
 
@@ -15,6 +16,23 @@ namespace {
 
 // A thin vessel simplified alone keeps at least this much of itself.
 constexpr std::size_t kFewestIndices = 3 * 16;
+
+// The errors of the coarser levels, in metres, doubling from the first to the last.
+constexpr std::array<float, 2> kCoarserErrors{0.002f, 0.032f};
+
+// The triangles within the error (relative to the size of the whole), and the error they reach.
+std::pair<std::vector<std::uint32_t>, float>
+Simplified(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices, float error, bool sloppy) {
+    std::vector<std::uint32_t> simplified(indices.size());
+    const float* positions = &vertices.front().position.x;
+    const std::size_t target = std::min(kFewestIndices, indices.size());
+    float reached = 0;
+    simplified.resize(sloppy ? meshopt_simplifySloppy(simplified.data(), indices.data(), indices.size(), positions,
+                                                      vertices.size(), sizeof(Vertex), target, error, &reached)
+                             : meshopt_simplify(simplified.data(), indices.data(), indices.size(), positions,
+                                                vertices.size(), sizeof(Vertex), target, error, 0, &reached));
+    return {std::move(simplified), reached};
+}
 
 std::string FileName(const ScanMesh& mesh) {
     return std::filesystem::path(mesh.file).filename().string();
@@ -33,17 +51,34 @@ std::shared_ptr<const Mesh> ScannedSurface(std::span<const ScanMesh* const> part
     }
     if (indices.empty())
         return nullptr;
-    const float* positions = &vertices.front().position.x;
-    const float scale = meshopt_simplifyScale(positions, vertices.size(), sizeof(Vertex));
+    const float scale = meshopt_simplifyScale(&vertices.front().position.x, vertices.size(), sizeof(Vertex));
     if (scale > 0) {
-        std::vector<std::uint32_t> simplified(indices.size());
-        simplified.resize(meshopt_simplify(simplified.data(), indices.data(), indices.size(), positions,
-                                           vertices.size(), sizeof(Vertex), std::min(kFewestIndices, indices.size()),
-                                           kScanFinestError / scale, 0, nullptr));
-        if (!simplified.empty())
-            indices = std::move(simplified);
+        std::vector<std::uint32_t> finest = Simplified(vertices, indices, kScanFinestError / scale, false).first;
+        if (!finest.empty())
+            indices = std::move(finest);
     }
-    return Mesh::WithLevels(std::move(vertices), std::move(indices));
+    // Only the vertices of the finest level, in the order it first uses them.
+    meshopt_optimizeVertexCache(indices.data(), indices.data(), indices.size(), vertices.size());
+    vertices.resize(meshopt_optimizeVertexFetch(vertices.data(), indices.data(), indices.size(), vertices.data(),
+                                                vertices.size(), sizeof(Vertex)));
+
+    std::vector<MeshLevel> levels{{std::move(indices), 0}};
+    for (float limit = kCoarserErrors.front(); limit <= kCoarserErrors.back() && scale > 0; limit *= 2) {
+        const std::vector<std::uint32_t>& finest = levels.front().indices;
+        // The simplifier keeps the shape of what it may not fold (borders, pieces that touch, many small pieces), and
+        // the sloppy one then takes a coarser grid within the same error.
+        auto [kept, keptError] = Simplified(vertices, finest, limit / scale, false);
+        auto [sloppy, sloppyError] = Simplified(vertices, finest, limit / scale, true);
+        if (!sloppy.empty() && sloppyError <= limit / scale && sloppy.size() < kept.size())
+            std::tie(kept, keptError) = std::tie(sloppy, sloppyError);
+        // A level must save enough to be worth its memory.
+        if (kept.empty() || kept.size() * 4 > levels.back().indices.size() * 3)
+            continue;
+        meshopt_optimizeVertexCache(kept.data(), kept.data(), kept.size(), vertices.size());
+        // The viewer takes the coarsest level under its limit by walking up the levels, so errors may not fall.
+        levels.push_back({std::move(kept), std::max(keptError * scale, levels.back().error)});
+    }
+    return std::make_shared<Mesh>(std::move(vertices), std::move(levels));
 }
 
 ScanPlacement PlaceScan(const Body& body, std::span<const ScanMesh> scan, unsigned threads,

@@ -24,8 +24,9 @@ struct ScanPlacement {
 ScanPlacement PlaceScan(const Body& body, std::span<const ScanMesh> scan, unsigned threads,
                         const ProgressLine& progress);
 
-// The meshes that make one structure, as one surface: the finest level within kScanFinestError of them, its coarser
-// levels, and the order of its triangles kept for the vertex cache. Null for no triangles.
+// The meshes that make one structure, as one surface: the finest level within kScanFinestError of them, coarser levels
+// within 2 to 32 mm of it, each in the order of the vertex cache, and only the vertices that the finest level uses.
+// Null for no triangles.
 std::shared_ptr<const Mesh> ScannedSurface(std::span<const ScanMesh* const> parts);
 
 // The share of the named meshes that structures name, then every named mesh that none names and every mesh without a

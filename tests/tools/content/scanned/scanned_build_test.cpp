@@ -169,12 +169,13 @@ TEST(ScannedSurface, TheFinestLevelStraysUnderAPixelAndTheOthersFollow) {
     ASSERT_NE(surface, nullptr);
 
     const std::vector<MeshLevel>& levels = surface->Levels();
-    ASSERT_GT(levels.size(), 2u);
+    ASSERT_GT(levels.size(), 3u);
+    EXPECT_LE(levels.back().indices.size(), levels.front().indices.size() / 10);
     EXPECT_LT(levels.front().indices.size() * 10, 2 * half.triangles.size()) << "far fewer triangles than the scan";
-    EXPECT_EQ(surface->LocalBounds().max.x, ball->LocalBounds().max.x + 0.2f);
+    EXPECT_NEAR(surface->LocalBounds().max.x, ball->LocalBounds().max.x + 0.2f, 0.002f);
     for (std::size_t level = 1; level < levels.size(); ++level) {
         EXPECT_LT(levels[level].indices.size(), levels[level - 1].indices.size());
-        EXPECT_GT(levels[level].error, levels[level - 1].error);
+        EXPECT_GE(levels[level].error, levels[level - 1].error);
     }
     // Every triangle of the finest level lies within 2 mm, a pixel of the whole body, of the ball it was made of, and
     // faces out.
