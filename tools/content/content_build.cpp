@@ -2,6 +2,7 @@
 
 #include "engine/io/crypto.h"
 #include "engine/io/files.h"
+#include "engine/text/text.h"
 #include "tools/content/scanned/scanned_body.h"
 #include "tools/content/spoken_packs.h"
 #include "tools/content/table_outputs.h"
@@ -150,13 +151,19 @@ BuildResult BuildContent(const BuildOptions& options) {
         placement = PlaceScan(body, scan, options.threads, options.progress);
     }
     std::vector<bool> keep;
-    for (std::size_t index = 0; index < body.structures.size(); ++index)
+    std::vector<std::string> missing;
+    for (std::size_t index = 0; index < body.structures.size(); ++index) {
         keep.push_back(IsBuiltIn(body.structures[index]) || (!placement.meshes.empty() && placement.meshes[index]));
-    const std::size_t written = body.structures.size();
+        if (!keep.back())
+            missing.push_back(body.structures[index].name);
+    }
     KeepOnly(body, shapes, placement.meshes, keep);
     say(fmt::format("{} structures", body.structures.size()));
-    if (body.structures.size() < written)
-        say(fmt::format("{} structures that only the scan holds are left out", written - body.structures.size()));
+    if (!missing.empty() && scan.empty())
+        say(fmt::format("{} structures that only the scan holds are left out", missing.size()));
+    else if (!missing.empty())
+        say(fmt::format("{} structures without a shape are left out, since the scan holds none of their meshes: {}",
+                        missing.size(), text::Join(missing, ", ")));
 
     const MeshCache cache(options.meshCache, fmt::format("{}\n{}", kToolVersion, options.toolIdentity));
     const StructureMeshes meshes =

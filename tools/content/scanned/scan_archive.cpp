@@ -57,6 +57,11 @@ public:
 
     // The whole entry, whose checksum libzip checks as it reads the last byte.
     std::string Read(const Entry& entry) const {
+        // The largest mesh of the scan is a few megabytes; a damaged directory may claim anything.
+        constexpr zip_uint64_t kLargestEntry = zip_uint64_t{256} << 20;
+        if (entry.size > kLargestEntry)
+            throw std::runtime_error(
+                fmt::format("{} of the archive claims {} bytes, more than any mesh", entry.name, entry.size));
         zip_file_t* file = zip_fopen_index(zip, entry.index, 0);
         if (!file)
             throw std::runtime_error(

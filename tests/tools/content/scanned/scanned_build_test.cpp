@@ -148,11 +148,18 @@ TEST(ScannedBuild, TheSameScanGivesTheSameBytesAndAChangedOneBuildsAgain) {
     EXPECT_EQ(files::Read(output / kNamesTablePath), names);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "build"), fs::directory_iterator()), 1);
 
-    auto moved = SmallScan();
-    moved[3].second = CubeObj("Liver", {-60, -40, 1000}, 60);
-    WriteZip(folder / "scan.zip", moved);
-    ASSERT_EQ(BuildContent(ScannedOptions(output, folder / "scan.zip")).outcome, BuildOutcome::Built);
+    // A scan with the liver lower and without the valve, which has no shape to stand in for it.
+    auto other = SmallScan();
+    other[3].second = CubeObj("Liver", {-60, -40, 1000}, 60);
+    other.erase(other.begin() + 4);
+    WriteZip(folder / "scan.zip", other);
+    BuildOptions options = ScannedOptions(output, folder / "scan.zip");
+    std::vector<std::string> lines;
+    options.progress = [&](std::string_view line) { lines.emplace_back(line); };
+    ASSERT_EQ(BuildContent(options).outcome, BuildOutcome::Built);
     EXPECT_NEAR(Models(output).at("Hepar")->LocalBounds().Center().y, 1.0f, 1e-5f);
+    EXPECT_THAT(Names(output), Not(Contains("Valva aortae")));
+    EXPECT_THAT(lines, Contains(HasSubstr("left out, since the scan holds none of their meshes: Valva aortae")));
 }
 
 TEST(ScannedSurface, TheFinestLevelStraysUnderAPixelAndTheOthersFollow) {
