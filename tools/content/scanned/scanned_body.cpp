@@ -8,7 +8,6 @@
 
 #include <array>
 #include <filesystem>
-#include <mutex>
 
 namespace soma::content {
 
@@ -100,7 +99,6 @@ ScanPlacement PlaceScan(const Body& body, std::span<const ScanMesh> scan, unsign
             placement.placed[mesh] = true;
     }
 
-    std::mutex mutex;
     std::size_t shown = 0;
     const std::size_t count = body.structures.size();
     ForEachIndex(
@@ -109,9 +107,8 @@ ScanPlacement PlaceScan(const Body& body, std::span<const ScanMesh> scan, unsign
             std::vector<const ScanMesh*> parts;
             for (const std::size_t mesh : partsOf[structure])
                 parts.push_back(&scan[mesh]);
-            std::shared_ptr<const Mesh> surface = ScannedSurface(parts);
-            const std::lock_guard lock(mutex);
-            placement.meshes[structure] = std::move(surface);
+            // Each call fills its own slot.
+            placement.meshes[structure] = ScannedSurface(parts);
         },
         [&](std::size_t done) {
             if (progress && (done * 10 / count > shown || done == count)) {
