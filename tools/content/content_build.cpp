@@ -181,7 +181,7 @@ BuildResult BuildContent(const BuildOptions& options) {
     if (!scan.empty()) {
         writer.copyright = kScanCredit;
         files::Replace(work.path / kCreditFileName, fmt::format("The scanned body: {}.\n", kScanCredit));
-        result.unplaced = UnplacedList(scan, placement.placed);
+        result.unplaced = UnplacedList(scan, placement);
         files::Replace(work.path / kUnplacedFileName, result.unplaced);
         scan = {};
     }

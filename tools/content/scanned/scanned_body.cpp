@@ -1,5 +1,6 @@
 #include "tools/content/scanned/scanned_body.h"
 
+#include "engine/text/text.h"
 #include "tools/content/parallel.h"
 #include "tools/content/scanned/mesh_names.h"
 
@@ -91,10 +92,14 @@ ScanPlacement PlaceScan(const Body& body, std::span<const ScanMesh> scan, unsign
     std::vector<std::vector<std::size_t>> partsOf(body.structures.size());
     for (std::size_t structure = 0; structure < body.structures.size(); ++structure) {
         std::vector<std::size_t>& parts = partsOf[structure];
-        for (const std::string& written : body.structures[structure].meshes)
-            for (const std::size_t mesh : index.Find(written, body.structures[structure].side))
+        for (const std::string& written : body.structures[structure].meshes) {
+            const std::vector<std::size_t> found = index.Find(written, body.structures[structure].side);
+            if (found.empty())
+                placement.unmatched.push_back(fmt::format("{}: {}", body.structures[structure].name, written));
+            for (const std::size_t mesh : found)
                 if (std::ranges::find(parts, mesh) == parts.end())
                     parts.push_back(mesh);
+        }
         for (const std::size_t mesh : parts)
             placement.placed[mesh] = true;
     }
@@ -119,7 +124,8 @@ ScanPlacement PlaceScan(const Body& body, std::span<const ScanMesh> scan, unsign
     return placement;
 }
 
-std::string UnplacedList(std::span<const ScanMesh> scan, const std::vector<bool>& placed) {
+std::string UnplacedList(std::span<const ScanMesh> scan, const ScanPlacement& placement) {
+    const std::vector<bool>& placed = placement.placed;
     std::size_t named = 0, namedPlaced = 0;
     std::string unplaced, unnamed;
     for (std::size_t mesh = 0; mesh < scan.size(); ++mesh) {
@@ -135,8 +141,10 @@ std::string UnplacedList(std::span<const ScanMesh> scan, const std::vector<bool>
     const double share = named > 0 ? 100.0 * static_cast<double>(namedPlaced) / static_cast<double>(named) : 0;
     return fmt::format("# {} of the {} named meshes of the scan belong to a structure ({:.1f} %).\n"
                        "# The named meshes that no structure's 'meshes' line names:\n{}"
-                       "# The meshes without a name:\n{}",
-                       namedPlaced, named, share, unplaced, unnamed);
+                       "# The meshes without a name:\n{}"
+                       "# The 'meshes' lines that name no mesh of the scan:\n{}",
+                       namedPlaced, named, share, unplaced, unnamed,
+                       text::Join(placement.unmatched, "\n") + (placement.unmatched.empty() ? "" : "\n"));
 }
 
 } // namespace soma::content

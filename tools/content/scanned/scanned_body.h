@@ -18,6 +18,8 @@ struct ScanPlacement {
     StructureMeshes meshes;
     // By the meshes of the scan: whether a structure names it.
     std::vector<bool> placed;
+    // "Hepar: Liver": each `meshes` line that names no mesh of the scan, on the structure's side.
+    std::vector<std::string> unmatched;
 };
 
 // Builds the surfaces on up to `threads` threads (all cores for 0).
@@ -29,8 +31,8 @@ ScanPlacement PlaceScan(const Body& body, std::span<const ScanMesh> scan, unsign
 // Null for no triangles.
 std::shared_ptr<const Mesh> ScannedSurface(std::span<const ScanMesh* const> parts);
 
-// The share of the named meshes that structures name, then every named mesh that none names and every mesh without a
-// name, a line each ("FJ1234.obj  Left gracilis"), for a person to read.
-std::string UnplacedList(std::span<const ScanMesh> scan, const std::vector<bool>& placed);
+// The share of the named meshes that structures name, then every named mesh that none names ("FJ1234.obj  Left
+// gracilis"), every mesh without a name, and every `meshes` line that names none, a line each, for a person to read.
+std::string UnplacedList(std::span<const ScanMesh> scan, const ScanPlacement& placement);
 
 } // namespace soma::content
