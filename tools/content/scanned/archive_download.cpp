@@ -13,6 +13,8 @@ namespace {
 
 // The published archive is some 140 MB.
 constexpr std::size_t kLargestArchive = std::size_t{1} << 30;
+// Long enough for a slow line, short enough that a server that stops answering does not hold the build for ever.
+constexpr Seconds kLongestDownload = std::chrono::hours(1);
 
 std::string DigestOf(std::string_view bytes) {
     return crypto::ToHex(crypto::Sha256(bytes));
@@ -39,13 +41,15 @@ void FetchArchive(const PublishedArchive& archive, const std::filesystem::path& 
     MainLoop loop(clock);
     Network network(loop);
     int shown = -1;
-    Task<WebResponse> request =
-        network.Send({.url = archive.url, .maxResponseBytes = kLargestArchive, .progress = [&](float done) {
-                          const int percent = static_cast<int>(done * 100);
-                          if (percent / 10 > shown / 10 || percent == 100)
-                              say(fmt::format("downloaded {} %", percent));
-                          shown = percent;
-                      }});
+    Task<WebResponse> request = network.Send({.url = archive.url,
+                                              .timeout = kLongestDownload,
+                                              .maxResponseBytes = kLargestArchive,
+                                              .progress = [&](float done) {
+                                                  const int percent = static_cast<int>(done * 100);
+                                                  if (percent / 10 > shown / 10 || percent == 100)
+                                                      say(fmt::format("downloaded {} %", percent));
+                                                  shown = percent;
+                                              }});
     while (!request.IsDone()) {
         loop.WaitForPost(Seconds(0.02));
         loop.RunFrame();
