@@ -20,7 +20,7 @@ public:
 
     // The positions of the meshes that a `meshes` line of a structure on this side means: a name with its side
     // ("Left ventricle") as it is written, ignoring case; one without, the meshes of that name on the structure's side
-    // and on the midline.
+    // and on the midline, of which a paired structure takes its own half.
     std::vector<std::size_t> Find(std::string_view written, BodySide side) const;
 
 private:

@@ -34,6 +34,19 @@ Simplified(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>
     return {std::move(simplified), reached};
 }
 
+// The triangles of a mesh that lie on one side of the midline, for a paired structure that names a mesh of both sides
+// ("Spinalis"). The right side is at -X.
+ScanMesh HalfOn(const ScanMesh& mesh, BodySide side) {
+    ScanMesh half{.file = mesh.file, .name = mesh.name, .corners = mesh.corners};
+    for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        const float x = mesh.corners[mesh.triangles[t]].x + mesh.corners[mesh.triangles[t + 1]].x +
+                        mesh.corners[mesh.triangles[t + 2]].x;
+        if (side == BodySide::Right ? x < 0 : x > 0)
+            half.triangles.insert(half.triangles.end(), mesh.triangles.begin() + t, mesh.triangles.begin() + t + 3);
+    }
+    return half;
+}
+
 std::string FileName(const ScanMesh& mesh) {
     return std::filesystem::path(mesh.file).filename().string();
 }
@@ -109,9 +122,16 @@ ScanPlacement PlaceScan(const Body& body, std::span<const ScanMesh> scan, unsign
     ForEachIndex(
         count, threads,
         [&](std::size_t structure) {
+            const BodySide side = body.structures[structure].side;
+            std::vector<ScanMesh> halves;
+            halves.reserve(partsOf[structure].size());
             std::vector<const ScanMesh*> parts;
-            for (const std::size_t mesh : partsOf[structure])
-                parts.push_back(&scan[mesh]);
+            for (const std::size_t mesh : partsOf[structure]) {
+                if (side != BodySide::Midline && SideOfMeshName(scan[mesh].name) == BodySide::Midline)
+                    parts.push_back(&halves.emplace_back(HalfOn(scan[mesh], side)));
+                else
+                    parts.push_back(&scan[mesh]);
+            }
             // Each call fills its own slot.
             placement.meshes[structure] = ScannedSurface(parts);
         },

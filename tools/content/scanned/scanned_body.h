@@ -22,7 +22,8 @@ struct ScanPlacement {
     std::vector<std::string> unmatched;
 };
 
-// Builds the surfaces on up to `threads` threads (all cores for 0).
+// Builds the surfaces on up to `threads` threads (all cores for 0). A structure of one side takes, of a mesh named
+// for no side, only the triangles on its own side of the midline.
 ScanPlacement PlaceScan(const Body& body, std::span<const ScanMesh> scan, unsigned threads,
                         const ProgressLine& progress);
 

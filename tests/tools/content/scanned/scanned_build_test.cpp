@@ -28,8 +28,9 @@ BuildOptions ScannedOptions(const fs::path& output, const fs::path& scan) {
             .speech = false};
 }
 
-// The small body's scan: a heel that sets the soles and heels at the scan's origin, both humeri, the liver and the
-// aortic valve, which the tables name, a muscle that they do not, and a mesh without a name. The scan's (x, y, z) is
+// The small body's scan: a heel that sets the soles and heels at the scan's origin, both humeri, the liver, the
+// aortic valve and one mesh of both bicipites, which the tables name, a muscle that they do not, and a mesh without a
+// name. The scan's (x, y, z) is
 // then our (x, z, y) in millimetres.
 std::vector<std::pair<std::string, std::string>> SmallScan() {
     return {{"scan/FJ1.obj", CubeObj("Right calcaneus", {-80, -10, 10}, 10)},
@@ -38,6 +39,7 @@ std::vector<std::pair<std::string, std::string>> SmallScan() {
             {"scan/FJ4.obj", CubeObj("Liver", {-60, -40, 1100}, 60)},
             {"scan/FJ5.obj", CubeObj("Aortic valve", {0, -60, 1280}, 8)},
             {"scan/FJ6.obj", CubeObj("Right gracilis", {-60, 0, 600}, 15)},
+            {"scan/FJ8.obj", CubesObj("Biceps brachii", std::vector<Vec3>{{-190, 10, 1200}, {190, 10, 1200}}, 15)},
             {"scan/FJ7.obj", "# no name\nv 0 0 500\nv 1 0 500\nv 0 1 500\nf 1 2 3\n"}};
 }
 
@@ -77,6 +79,13 @@ TEST(ScannedBuild, TheScanTakesThePlaceOfTheShapesThatNameItsMeshes) {
     EXPECT_NEAR(glm::distance(right.min, Vec3(-0.205f, 1.265f, -0.035f)), 0, 1e-5f);
     EXPECT_NEAR(glm::distance(left.max, Vec3(0.205f, 1.305f, 0.005f)), 0, 1e-5f);
     EXPECT_NEAR(glm::distance(models.at("Hepar")->LocalBounds().Center(), Vec3(-0.06f, 1.1f, -0.04f)), 0, 1e-5f);
+    // Each biceps takes its own half of the one mesh of both.
+    EXPECT_NEAR(
+        glm::distance(models.at("Musculus biceps brachii (r)")->LocalBounds().Center(), Vec3(-0.19f, 1.2f, 0.01f)), 0,
+        1e-5f);
+    EXPECT_NEAR(
+        glm::distance(models.at("Musculus biceps brachii (l)")->LocalBounds().Center(), Vec3(0.19f, 1.2f, 0.01f)), 0,
+        1e-5f);
     const Bounds heart = models.at("Cor")->LocalBounds();
     EXPECT_NEAR(glm::distance(heart.Center(), TestSurfaces::World({-30, 1270, 60}, BodySide::Midline)), 0, 0.002f);
     EXPECT_NEAR(heart.Extents().y, 0.05f, 0.001f);
@@ -87,7 +96,7 @@ TEST(ScannedBuild, TheScanTakesThePlaceOfTheShapesThatNameItsMeshes) {
     EXPECT_THAT(Names(content), Contains("Valva aortae"));
     EXPECT_THAT(*files::Read(content / kRelationTablePath), HasSubstr("Valva aortae"));
     EXPECT_EQ(*files::Read(content / kUnplacedFileName), result.unplaced);
-    EXPECT_THAT(result.unplaced, HasSubstr("4 of the 6 named meshes of the scan belong to a structure (66.7 %)"));
+    EXPECT_THAT(result.unplaced, HasSubstr("5 of the 7 named meshes of the scan belong to a structure (71.4 %)"));
     EXPECT_THAT(result.unplaced, HasSubstr("FJ1.obj       Right calcaneus\nFJ6.obj       Right gracilis\n"));
     EXPECT_THAT(result.unplaced, HasSubstr("# The meshes without a name:\nFJ7.obj\n"));
     // The diaphragm's mesh, which the scan lacks, is named with its structure.
