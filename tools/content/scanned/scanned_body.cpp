@@ -64,6 +64,9 @@ std::shared_ptr<const Mesh> ScannedSurface(std::span<const ScanMesh* const> part
     }
     if (indices.empty())
         return nullptr;
+    // The simplifier would take a corner that no triangle uses, at the place of one that some do, for a seam to keep.
+    vertices.resize(meshopt_optimizeVertexFetch(vertices.data(), indices.data(), indices.size(), vertices.data(),
+                                                vertices.size(), sizeof(Vertex)));
     const float scale = meshopt_simplifyScale(&vertices.front().position.x, vertices.size(), sizeof(Vertex));
     if (scale > 0) {
         std::vector<std::uint32_t> finest = Simplified(vertices, indices, kScanFinestError / scale, false).first;
