@@ -189,7 +189,8 @@ BuildResult BuildContent(const BuildOptions& options) {
     }
     AddModelPackages(body, meshes, writer);
     WriteTables({body, meshes, pins}, work.path);
-    // The cards show our own body; a picture of the scanned one would have to carry its credit, which they have no room for.
+    // The cards show our own body; a picture of the scanned one would have to carry its credit, which they have no room
+    // for.
     if (options.pictures && options.scan.empty()) {
         try {
             WriteHomePictures(body, meshes, work.path / kHomePictureFolder);

@@ -5,6 +5,7 @@
 #include "engine/text/text.h"
 #include "services/app_constants.h"
 #include "study/quiz/quiz_request.h"
+#include "study/results/quiz_results_presenter.h"
 #include "ui/tab_bar.h"
 #include "ui/window_controls.h"
 
@@ -170,7 +171,8 @@ ScreenArgs ProfileMenuPresenter::QuizResultsArgs() const {
         services.quizResults ? services.quizResults->GetRecentResults(1) : std::vector<QuizResult>();
     if (newest.empty())
         return {QuizScore(0, 0)};
-    return {QuizScore(newest.front().correct, newest.front().total), newest.front()};
+    return {QuizScore(newest.front().correct, newest.front().total), newest.front(),
+            QuizResultsOrigin{QuizResultsOrigin::kProfile}};
 }
 
 void ProfileMenuPresenter::OpenQuizResults() {
