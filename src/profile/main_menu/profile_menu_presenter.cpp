@@ -4,7 +4,7 @@
 #include "engine/render/window.h"
 #include "engine/text/text.h"
 #include "services/app_constants.h"
-#include "study/quiz/quiz_request.h"
+#include "services/records/quiz_request.h"
 #include "study/results/quiz_results_presenter.h"
 #include "ui/tab_bar.h"
 #include "ui/window_controls.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/random.h"
-#include "study/quiz/quiz_request.h"
+#include "services/records/quiz_request.h"
 
 #include <algorithm>
 #include <span>

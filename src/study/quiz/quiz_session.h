@@ -1,7 +1,7 @@
 // A running quiz: its questions one at a time, the answers checked and counted.
 #pragma once
 
-#include "study/quiz/quiz_request.h"
+#include "services/records/quiz_request.h"
 
 #include <string_view>
 

@@ -1,10 +1,10 @@
 #include "study/quiz_screen/quiz_presenter.h"
 
+#include "content/model/part_states.h"
 #include "engine/core/main_loop.h"
 #include "engine/core/waits.h"
 #include "engine/text/dates.h"
 #include "engine/text/text.h"
-#include "study/results/part_states.h"
 #include "study/results/score_texts.h"
 #include "viewer/screen/guided_mode_flag.h"
 #include "viewer/viewer_context.h"

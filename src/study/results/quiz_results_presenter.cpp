@@ -1,11 +1,11 @@
 #include "study/results/quiz_results_presenter.h"
 
 #include "content/model/part_state_history.h"
+#include "content/model/part_states.h"
 #include "engine/core/main_loop.h"
 #include "engine/text/text.h"
 #include "services/settings/prefs_flags.h"
 #include "services/vocabulary/content_keys.h"
-#include "study/results/part_states.h"
 #include "study/results/score_texts.h"
 #include "viewer/viewer_context.h"
 

@@ -2,8 +2,8 @@
 // the earlier results below, and three ways on: the same quiz again, the viewer, or back. Main thread only.
 #pragma once
 
+#include "services/records/quiz_request.h"
 #include "study/quiz/quiz_records_store.h"
-#include "study/quiz/quiz_request.h"
 #include "study/quiz/scene_object_ids.h"
 #include "study/quiz/score_feedback_phrases.h"
 #include "study/results/quiz_results_view.h"

@@ -2,7 +2,9 @@
 // the related structures, and the controls that follow the selection.
 #include "content/audio/layer_content_loader.h"
 #include "content/model/part_info.h"
+#include "content/model/part_states.h"
 #include "engine/core/waits.h"
+#include "services/records/quiz_request.h"
 #include "services/settings/user_settings.h"
 #include "ui/popups.h"
 #include "viewer/screen/guided_mode_flag.h"
@@ -57,7 +59,11 @@ void ViewerPresenter::OnQuizRequested() {
             targets.push_back(part);
     EnterGuidedMode();
     left = false;
-    navigation.Open(ScreenKey::Of<QuizView>(), {std::move(targets), settings.Values().contentLanguage});
+    // The parts' states go with the request, so that the results screen can show the model as the quiz found it.
+    navigation.Open(ScreenKey::Of<QuizView>(),
+                    {QuizRequest{.targets = std::move(targets),
+                                 .partStates = CapturePartStates(viewer.Model().Scene(), clock),
+                                 .mode = settings.Values().contentLanguage}});
     // Where the quiz cannot open, the viewer stays as it was, chrome and all.
     if (!left)
         LeaveGuidedMode();

@@ -6,7 +6,8 @@
 #include "engine/ui/scroll_view.h"
 #include "profile/main_menu/profile_menu_presenter.h"
 #include "profile/settings/settings_view.h"
-#include "study/quiz/quiz_request.h"
+#include "services/records/quiz_request.h"
+#include "study/results/quiz_results_presenter.h"
 #include "tests/profile/profile_program.h"
 #include "ui/busy_overlay.h"
 #include "ui/theme_service.h"
@@ -152,9 +153,10 @@ TEST_F(ProfileScreen, CountsTheSavedQuizzesAndOpensTheNewestResult) {
     ASSERT_TRUE(Ui().Click("profile-quiz-card"));
     ASSERT_EQ(LastOpened(), "QuizResultsView");
     args = RecordingNavigation::opened.back().second;
-    ASSERT_EQ(args.size(), 2u);
+    ASSERT_EQ(args.size(), 3u);
     const QuizScore score = std::any_cast<QuizScore>(args[0]);
     EXPECT_EQ(std::any_cast<QuizResult>(args[1]).id, "r3");
+    EXPECT_EQ(std::any_cast<QuizResultsOrigin>(args[2]).value, QuizResultsOrigin::kProfile);
     EXPECT_EQ(score.correct, 7);
     EXPECT_EQ(score.total, 8);
     EXPECT_FLOAT_EQ(score.percent, 87.5f);

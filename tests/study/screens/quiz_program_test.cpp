@@ -1,6 +1,7 @@
 // The quiz, results and statistics screens in the whole program over the small test body: quizzes run to their
 // results by choice and by typing, a run survives a restart and is continued from the home screen, and the statistics
 // count what was finished.
+#include "content/model/part_states.h"
 #include "engine/io/preferences.h"
 #include "engine/text/dates.h"
 #include "engine/ui/label.h"
@@ -9,10 +10,9 @@
 #include "services/settings/prefs_flags.h"
 #include "study/quiz/quiz_config_manager.h"
 #include "study/quiz_screen/quiz_presenter.h"
-#include "study/results/part_states.h"
 #include "study/results/quiz_results_presenter.h"
 #include "study/statistics/quiz_stats_presenter.h"
-#include "tests/support/program/stand_in_screens.h"
+#include "tests/support/program/program_screens.h"
 #include "ui/navigation_service.h"
 #include "ui/theme_service.h"
 #include "viewer/viewer_context.h"
@@ -30,8 +30,8 @@ using namespace testing;
 constexpr std::string_view kArmBones = "bone_arm(r)";
 constexpr std::string_view kArmMuscles = "muscle1_muscle2_muscle3_arm(r)";
 
-struct QuizProgram : Test, StandInScreens, WholeProgram {
-    static WholeProgramOptions WithBody(const StandInScreens& screens) {
+struct QuizProgram : Test, ProgramScreens, WholeProgram {
+    static WholeProgramOptions WithBody(const ProgramScreens& screens) {
         WholeProgramOptions options = screens.Options();
         options.testBody = true;
         return options;
@@ -224,7 +224,7 @@ TEST_F(QuizProgram, ALandmarkQuizOnTheHumerusRunsToItsResultsByChoiceAndByTyping
     EXPECT_EQ(TopName(), "ViewerView");
     EXPECT_EQ(Get<NavigationService>().Depth(), 1u);
     EXPECT_THAT(Get<IViewerContext>().Selection().Set().Selected(), IsEmpty());
-    EXPECT_TRUE(Get<OneShotFlag>().ConsumeOneShot());
+    EXPECT_FALSE(Get<OneShotFlag>().ConsumeOneShot()) << "the viewer took the word that a quiz ended";
 
     Get<INavigationService>().Open<QuizStatsView>();
     Frames().RunFor(1s);

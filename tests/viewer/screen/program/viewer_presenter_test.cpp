@@ -137,18 +137,16 @@ TEST_F(ViewerProgram, TheRelatedStructuresOfTheSelectionAreShownAndHiddenAgain) 
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
 
-TEST_F(ViewerProgram, AQuizNeedsASelectionAndWithoutAQuizScreenTheViewerStaysAsItWas) {
+TEST_F(ViewerProgram, AQuizNeedsASelectionAndAsksAboutTheSelectedStructuresInGuidedMode) {
     OpenViewer(kArmModel, "Stapes (r)");
     EXPECT_TRUE(HasClass("tool-quiz", ViewerView::kDisabledClass));
     ClickOnBody(kBiceps);
     ASSERT_THAT(SelectedNames(), ElementsAre(kBiceps));
     EXPECT_FALSE(HasClass("tool-quiz", ViewerView::kDisabledClass));
     ASSERT_TRUE(Click("tool-quiz"));
-    // This program has no quiz screen yet: the request is logged, and the viewer keeps its chrome.
-    EXPECT_EQ(TopName(), "ViewerView");
-    EXPECT_FALSE(Get<GuidedModeFlag>().IsGuided());
-    EXPECT_FALSE(View()->IsGuidedViewMode());
-    EXPECT_THAT(Frames().errors, Contains(HasSubstr("QuizView")));
+    Frames().RunUntil([&] { return TopName() == "QuizView"; });
+    EXPECT_TRUE(Get<GuidedModeFlag>().IsGuided());
+    EXPECT_THAT(Frames().errors, IsEmpty());
 }
 
 TEST_F(ViewerProgram, BackKeepsTheHiddenStructuresOnceBeforeTheSceneIsReset) {

@@ -1,4 +1,4 @@
-#include "study/results/part_states.h"
+#include "content/model/part_states.h"
 
 #include "content/model/model_scene.h"
 #include "content/model/part_state_history.h"
