@@ -169,6 +169,21 @@ TEST_F(ViewerProgram, BackKeepsTheHiddenStructuresOnceBeforeTheSceneIsReset) {
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
 
+TEST_F(ViewerProgram, TheReloadKeepsWhatWasHiddenBeforeItsResetAndComesBackToTheModelWhole) {
+    OpenViewer(kArmModel, kBiceps);
+    ASSERT_TRUE(Click("tool-hide"));
+    ASSERT_TRUE(Click("tools-menu-button"));
+    ASSERT_TRUE(Click("menu-reload"));
+    Frames().RunUntil([&] { return TopName() == "ViewerView" && View()->IsShowing() && !ShownParts().empty(); });
+    Frames().RunFor(1s);
+    EXPECT_THAT(ShownParts(), Contains(kBiceps));
+    EXPECT_THAT(SelectedNames(), IsEmpty()) << "a reload does not show the structure of the entry again";
+    const std::optional<LayerVisibilityRecord> saved = Get<ILayerVisibilityStore>().Load("arm");
+    ASSERT_TRUE(saved);
+    EXPECT_THAT(saved->hiddenIds, ElementsAre(kBiceps));
+    EXPECT_THAT(Frames().errors, IsEmpty());
+}
+
 TEST_F(ViewerProgram, ARestoredViewHidesItsStructuresAgainAndACoveredViewerKeepsWhatIsHidden) {
     Get<ILayerVisibilityStore>().SetPending(LayerVisibilityRecord{
         .modelKey = std::string(kArmModel), .layerSetKey = "arm", .hiddenIds = {std::string(kBiceps), "Nowhere (r)"}});
