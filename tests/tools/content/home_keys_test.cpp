@@ -1,6 +1,6 @@
 // The keys that the home screen composes, looked up in the labels that the tool gives the structures of the real
 // tables: each card alone in each region alone, and in the whole body. Reading the tables is enough, since every
-// structure of them becomes a part of its packages.
+// structure with a shape becomes a part of its packages.
 #include "content/model/labelled_asset_loader.h"
 #include "content/model/model_assembly.h"
 #include "services/settings/start_content_key.h"
@@ -30,9 +30,11 @@ const RealLabels& Labels() {
         const Body body = ExpandBody(std::move(tables), faults);
         EXPECT_TRUE(faults.Empty()) << faults.List().front().reason;
         RealLabels read;
+        // A structure without a shape of its own is no part of the built-in body.
         for (const Structure& structure : body.structures)
-            for (const std::string& label : PackageLabelsOf(structure))
-                read.structures[label].push_back(structure.name);
+            if (!structure.shapes.empty())
+                for (const std::string& label : PackageLabelsOf(structure))
+                    read.structures[label].push_back(structure.name);
         return read;
     }();
     return labels;
