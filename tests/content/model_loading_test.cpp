@@ -171,7 +171,7 @@ TEST_F(Loader, AModelReplacesTheOneBeforeAndKeepsItsHistoryIfAsked) {
 
 TEST_F(Loader, AKeyWithNothingBehindItFailsAndLeavesTheModel) {
     Await(Load("bone_arm(r)"));
-    EXPECT_THROW(Await(Load("vein_leg")), UnknownKeyError);
+    EXPECT_THROW(Await(Load("vein_leg")), EmptyModelError);
     RunFrames();
     EXPECT_THAT(Children(), ElementsAre("Humerus (r)"));
     EXPECT_EQ(currentKey.PreviousKey(), "bone_arm(r)");

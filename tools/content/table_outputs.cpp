@@ -137,7 +137,11 @@ void WriteTermLists(const BuiltBody& built, const std::filesystem::path& folder)
         std::map<std::string_view, TermListFile> lists;
         for (const std::string_view list : kTermLists)
             lists[list];
-        for (const Structure& structure : built.body.structures) {
+        for (std::size_t index = 0; index < built.body.structures.size(); ++index) {
+            const Structure& structure = built.body.structures[index];
+            // A structure that the body cannot show, named only by meshes of the scan, would be found and lead nowhere.
+            if (!built.meshes[index])
+                continue;
             if (const std::string_view list = TermListOf(structure.PrimaryLayer()); !list.empty())
                 lists[list].terms.push_back(
                     {structure.plainNames.In(language), structure.name, structure.about.In(language)});

@@ -78,9 +78,10 @@ Task<> ModelLoader::RunStagesAsync(LayerLoadRequest request, CancellationToken t
     const std::vector<LoadedItem> items =
         co_await loader.LoadAllAsync(expander.ExpandSpec(request.key), fraction, status, token);
     *loading = false;
-    // Nothing to show is a failure, and leaves the model as it was.
+    // Nothing to show is a failure, and leaves the model as it was. The asset loader fails by itself when what it
+    // found did not arrive, so no items here means that nothing lies under the key.
     if (items.empty())
-        throw UnknownKeyError(request.key);
+        throw EmptyModelError(request.key);
     progressChanged.Raise(0.85f);
     statusChanged.Raise(LocalizedOr(kPlacing.key, kPlacing.fallback));
 

@@ -9,6 +9,13 @@
 
 namespace soma {
 
+// A model key under which the content files nothing, such as organs of an arm: the content is there and whole, and
+// this key has no structure in it.
+class EmptyModelError : public UnknownKeyError {
+public:
+    explicit EmptyModelError(std::string_view key) : UnknownKeyError(key) {}
+};
+
 struct LayerLoadRequest {
     std::string key;
     // Handed back with the result, as it came.
@@ -36,7 +43,9 @@ class IModelLoader {
 public:
     virtual ~IModelLoader() = default;
 
-    // Fails, after a log line, with what made the load fail; the model is then left as it was.
+    // Fails, after a log line, with what made the load fail; the model is then left as it was. A key with no
+    // structure behind it fails with EmptyModelError, a load that found structures and could not bring them with
+    // another error.
     virtual Task<> LoadAsync(LayerLoadRequest request, CancellationToken token) = 0;
     // Adds the parts of these names to the model as it is.
     virtual Task<> AddKeysAsync(std::vector<std::string> keys, FractionProgress progress, CancellationToken token) = 0;

@@ -148,10 +148,15 @@ Task<> ContentLoadingPresenter::StartAsync(ScreenArgs args) {
     StartLoadingScreen();
 
     std::exception_ptr failure;
+    bool empty = false;
     try {
         co_await SetStatusAsync(LocalizeOr(kFirstStatusKey, kFirstStatusText), token);
         co_await loader.LoadAsync(read->request, token);
     } catch (const OperationCancelled&) {
+    } catch (const EmptyModelError& error) {
+        log.Info("The model '{}' has nothing to show: {}", read->request.key, error.what());
+        failure = std::current_exception();
+        empty = true;
     } catch (const std::exception& error) {
         log.Error("The model '{}' could not be shown: {}", read->request.key, error.what());
         failure = std::current_exception();
@@ -164,8 +169,12 @@ Task<> ContentLoadingPresenter::StartAsync(ScreenArgs args) {
     if (failure) {
         // Back first: going back closes an open pop-up, and the message must stay.
         GoBackOrHome();
-        popups.ShowTitledMessage(LocalizeOr(kLoadErrorKey, kLoadErrorText),
-                                 LocalizeOr(kLoadErrorTitleKey, kLoadErrorTitle));
+        if (empty)
+            popups.ShowTitledMessage(LocalizeOr(kEmptyModelKey, kEmptyModelText),
+                                     LocalizeOr(kEmptyModelTitleKey, kEmptyModelTitle));
+        else
+            popups.ShowTitledMessage(LocalizeOr(kLoadErrorKey, kLoadErrorText),
+                                     LocalizeOr(kLoadErrorTitleKey, kLoadErrorTitle));
     }
 }
 

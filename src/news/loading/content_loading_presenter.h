@@ -38,6 +38,12 @@ public:
     static constexpr std::string_view kLoadErrorKey = "loading.error.model";
     static constexpr std::string_view kLoadErrorText =
         "The model could not be loaded. Check your connection and try again.";
+    // For a key under which the content has no structure: nothing failed, and trying again would not help.
+    static constexpr std::string_view kEmptyModelTitleKey = "loading.empty.title";
+    static constexpr std::string_view kEmptyModelTitle = "Nothing to show";
+    static constexpr std::string_view kEmptyModelKey = "loading.empty.model";
+    static constexpr std::string_view kEmptyModelText =
+        "The chosen systems have nothing in the chosen regions. Choose other systems or add a region.";
 
     // The camera's services are there once the viewer is; until then the load goes without them.
     ContentLoadingPresenter(ContentLoadingView& view, INavigationService& navigation, ILogService& log,

@@ -92,8 +92,8 @@ std::vector<SearchResultRow> StructureSearch::Search(std::string_view query) {
     const std::vector<TermEntry>& terms = primary ? primaryTerms : secondaryTerms;
     const FamilyTexts& family = primary ? kPrimaryFamily : kSecondaryFamily;
     const std::string group = Text(kGroupKey, family.group);
-    const std::string leftSide = Text(kLeftSideKey, family.leftSide);
-    const std::string rightSide = Text(kRightSideKey, family.rightSide);
+    // The side is written in the language of the name it follows, whatever the interface's language is.
+    const std::string_view leftSide = family.leftSide, rightSide = family.rightSide;
 
     std::vector<SearchResultRow> rows;
     std::size_t candidates = 0;

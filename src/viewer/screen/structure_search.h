@@ -39,8 +39,6 @@ public:
 
     // Texts of the viewer's table, each with the fallback of the query's language family.
     static constexpr std::string_view kGroupKey = "viewer.search.group";
-    static constexpr std::string_view kLeftSideKey = "viewer.search.left";
-    static constexpr std::string_view kRightSideKey = "viewer.search.right";
 
     StructureSearch(const Resources& resources, ILocalizationService& localization)
         : resources(resources), localization(localization) {}

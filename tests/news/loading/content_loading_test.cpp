@@ -1,6 +1,7 @@
 // The content-loading screen in the whole program: it loads a small model with its progress on screen and opens the
 // viewer with the request's payload, returns when asked to or when there is no viewer, and after a failed load goes
-// back with the error shown.
+// back with the error shown, or with word that the key holds nothing.
+#include "engine/io/files.h"
 #include "engine/ui/label.h"
 #include "model/selection_set.h"
 #include "news/loading/content_loading_presenter.h"
@@ -30,7 +31,11 @@ struct LoadingProgram : Test, ProgramScreens, WholeProgram {
                 ball("Cartilago articularis (r)", {-0.22f, 1.08f, 0}, {"cartilage_arm_right", "cartilage_arm"}),
             };
             writer.AddModel("arm.glb", arm);
+            const PackageWriter::Part leg[] = {ball("Vena saphena magna (l)", {0.1f, 0.4f, 0}, {"vein_leg_left"})};
+            writer.AddModel("leg.glb", leg);
             writer.WriteCatalogue();
+            // The leg's package is listed and has not arrived whole.
+            files::Replace(packagesFolder / "leg.glb", "not a model");
         });
         Frames().RunUntil([&] { return Launch().IsDone(); }, 120s);
         Frames().RunUntil([&] { return TopName() == "HomeView"; });
@@ -179,6 +184,26 @@ TEST_F(LoadingProgram, AFailedLoadGoesBackAndShowsWhyInTheLanguage) {
     Frames().RunFor(1s);
     EXPECT_FALSE(MessageShown());
     EXPECT_EQ(TopName(), "HomeView");
+}
+
+// Organs of an arm: nothing failed, so the user is told that the choice holds nothing, and not to check the network.
+TEST_F(LoadingProgram, AKeyWithNothingUnderItSaysSoInsteadOfAFailure) {
+    for (const auto& [language, message, title] :
+         {std::tuple{"en", "The chosen systems have nothing in the chosen regions", "Nothing to show"},
+          std::tuple{"de", "Die gewählten Systeme haben in den gewählten Regionen nichts",
+                     "Hier gibt es nichts zu zeigen"}}) {
+        Get<ILocalizationService>().SetLanguage(language);
+        Get<INavigationService>().Open<ContentLoadingView>({std::string("organ_arm(r)+brain_arm(r)")});
+        Follow();
+        Frames().RunUntil([&] { return MessageShown(); }, 10s);
+        EXPECT_EQ(TopName(), "HomeView");
+        EXPECT_THAT(Message(), HasSubstr(message));
+        EXPECT_THAT(Message(), Not(HasSubstr("connection")));
+        EXPECT_EQ(Get<PopupService>().MessageDialog()->FindElement<ui::Label>("popup-title")->Text(), title);
+        ASSERT_TRUE(Ui().Click("popup-close"));
+        Frames().RunFor(1s);
+    }
+    EXPECT_THAT(Frames().infos, Contains(HasSubstr("'organ_arm(r)+brain_arm(r)' has nothing to show")));
 }
 
 TEST_F(LoadingProgram, WithoutArgumentsStaysWithoutLoading) {

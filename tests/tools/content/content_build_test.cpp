@@ -136,6 +136,7 @@ TEST_F(BuiltContent, EverySearchTermHasAModelThatHoldsIt) {
         }
     }
     EXPECT_GT(terms, 100u);
+    EXPECT_FALSE(held.contains("Glandula thyroidea"));
     // A structure's model holds exactly what loads under its label.
     for (const CatalogueEntry& entry : models.entries)
         if (!entry.key.ends_with(kDetailSuffix) && !entry.key.ends_with(")"))
@@ -217,8 +218,9 @@ TEST(ContentBuild, BuildsTheSmallBodyFromItsShapes) {
     }
 
     const auto catalogue = Table<PackageCatalogue>(folder / "content/packages", kCatalogueFileName);
+    // Every structure with a shape is a part; the thyroid, named only by meshes of the scan, is in no package.
     for (const NamesEntry& entry : Table<NamesFile>(folder / "content", kNamesTablePath).entries)
-        if (entry.name.find('_') == entry.name.npos)
+        if (entry.name.find('_') == entry.name.npos && entry.name != "Glandula thyroidea")
             EXPECT_THAT(catalogue.assets, Contains(testing::Field(&AssetLocation::key, entry.name)));
     // The head of the humerus is snapped onto the shaft's rounded end.
     const auto labels = Table<LabelsFile>(folder / "content", kLabelTablePath);

@@ -85,11 +85,11 @@ TEST_F(StructureSearchTest, ACyrillicQueryFindsRussianNamesInAnyCaseAndEachOpens
     EXPECT_EQ(rows[1].text, "<b>Бедр</b>енная кость (слева)");
     EXPECT_EQ(rows[0].group, "Структуры");
 
-    // Any other script searches the English names, and the table's texts come before the fallbacks.
+    // Any other script searches the English names; the heading is the interface's, the side stays the name's.
     localization.texts = {{"viewer.search.right", " rechts "}, {"viewer.search.group", "Found"}};
     const std::vector<SearchResultRow> english = search.Search("EMU");
     ASSERT_EQ(english.size(), 2u);
-    EXPECT_EQ(english[0].text, "F<b>emu</b>r rechts");
+    EXPECT_EQ(english[0].text, "F<b>emu</b>r (right)");
     EXPECT_EQ(english[1].text, "f<b>emu</b>r (left)");
     EXPECT_EQ(english[0].group, "Found");
     EXPECT_THAT(Payloads("Плечев"), ElementsAre("bone_body|Humerus (r)"));
