@@ -132,5 +132,22 @@ TEST(ModelFile, IsRightHandedKeepsItsLevelsAndSurvivesAnyDamage) {
     EXPECT_GT(refused, 100);
 }
 
+TEST(ModelFile, TakesIndicesOf16BitsWhereTheyReachEveryVertex) {
+    // 2 × 190 × 189 + 2 vertices are more than 16 bits can number.
+    const ModelPart parts[] = {{"small", Ball({}, 0.1f, 8)}, {"large", Ball({0, 1, 0}, 0.1f, 190)}};
+    ASSERT_GT(parts[1].mesh->Vertices().size(), 65536u);
+    const std::string bytes = WriteModel(parts);
+    const std::vector<ModelPart> read = ReadModel(bytes);
+    ASSERT_EQ(read.size(), 2u);
+    for (std::size_t index = 0; index < 2; ++index) {
+        ASSERT_EQ(read[index].mesh->Levels().size(), parts[index].mesh->Levels().size());
+        for (std::size_t level = 0; level < read[index].mesh->Levels().size(); ++level)
+            EXPECT_EQ(read[index].mesh->Levels()[level].indices, parts[index].mesh->Levels()[level].indices);
+        EXPECT_EQ(read[index].mesh->LocalBounds(), parts[index].mesh->LocalBounds());
+    }
+    EXPECT_THAT(bytes, HasSubstr("\"componentType\":5123"));
+    EXPECT_THAT(bytes, HasSubstr("\"componentType\":5125"));
+}
+
 } // namespace
 } // namespace soma

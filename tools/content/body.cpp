@@ -414,4 +414,22 @@ Body ExpandBody(Tables tables, Faults& faults) {
     return Expander(tables, faults).Run();
 }
 
+void KeepOnly(Body& body, const std::vector<bool>& keep) {
+    std::set<std::string, std::less<>> gone;
+    std::vector<Structure> kept;
+    for (std::size_t index = 0; index < body.structures.size(); ++index) {
+        Structure& structure = body.structures[index];
+        if (keep[index]) {
+            kept.push_back(std::move(structure));
+            continue;
+        }
+        gone.insert(structure.name);
+        for (const Landmark& landmark : structure.landmarks)
+            gone.insert(landmark.record);
+    }
+    body.structures = std::move(kept);
+    std::erase_if(body.relations,
+                  [&](const RelationRow& row) { return gone.contains(row.source) || gone.contains(row.target); });
+}
+
 } // namespace soma::content

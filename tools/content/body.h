@@ -63,4 +63,12 @@ struct Body {
 // target, a cycle of parents, and a related name that lies inside another structure's name.
 Body ExpandBody(Tables tables, Faults& faults);
 
+// Leaves out each structure whose `keep` is false, with its landmarks and every relation to or from either.
+void KeepOnly(Body& body, const std::vector<bool>& keep);
+
+// Whether the built-in body has the structure: the scan alone holds one with meshes and no shape.
+inline bool IsBuiltIn(const Structure& structure) {
+    return !structure.shapes.empty();
+}
+
 } // namespace soma::content

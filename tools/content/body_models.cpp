@@ -194,17 +194,22 @@ BodyShapes ReadShapes(const Body& body, SurfaceMaker& maker, Faults& faults) {
 }
 
 StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const SurfaceMaker& maker,
-                            const MeshCache& cache, unsigned threads, const ProgressLine& progress, Faults& faults) {
+                            const MeshCache& cache, unsigned threads, const ProgressLine& progress, Faults& faults,
+                            const StructureMeshes& given) {
     const std::size_t count = body.structures.size();
-    StructureMeshes meshes(count);
+    StructureMeshes meshes = given.empty() ? StructureMeshes(count) : given;
+    const auto isGiven = [&](std::size_t index) { return !given.empty() && given[index]; };
+    std::size_t total = 0;
+    for (std::size_t index = 0; index < count; ++index)
+        total += !shapes.primitives[index].empty() && !isGiven(index);
     std::mutex mutex;
     std::size_t built = 0, shown = 0;
     const auto report = [&] {
         // Under the lock.
         ++built;
-        if (progress && (built * 10 / count > shown || built == count)) {
-            shown = built * 10 / count;
-            progress(fmt::format("surfaces {}/{}", built, count));
+        if (progress && (built * 10 / total > shown || built == total)) {
+            shown = built * 10 / total;
+            progress(fmt::format("surfaces {}/{}", built, total));
         }
     };
 
@@ -227,8 +232,10 @@ StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const Su
             const Vec3 size = glm::max(extents[index].max - extents[index].min, Vec3(0));
             return size.x * size.y * size.z;
         });
-        ForEachIndex(members.size(), threads, [&](std::size_t member) {
-            const std::size_t index = members[member];
+        std::vector<std::size_t> made;
+        std::ranges::copy_if(members, std::back_inserter(made), [&](std::size_t index) { return !isGiven(index); });
+        ForEachIndex(made.size(), threads, [&](std::size_t member) {
+            const std::size_t index = made[member];
             const Structure& structure = body.structures[index];
             // A muscle lifts off only what lies near it, which keeps the field small.
             std::vector<std::vector<Primitive>> near;
@@ -266,11 +273,12 @@ StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const Su
                 IsMuscleLayer(body.structures[index].PrimaryLayer()))
                 beneath.push_back(index);
     }
-    cache.KeepOnly(keys);
+    if (given.empty())
+        cache.KeepOnly(keys);
     if (progress && kept > 0)
         progress(fmt::format("{} surfaces were kept from the last build", kept));
     std::ranges::sort(slowest, std::greater<>());
-    if (progress && kept < count)
+    if (progress && kept < total)
         for (const auto& [seconds, index] : std::span(slowest).first(std::min<std::size_t>(slowest.size(), 3)))
             progress(fmt::format("slow to mesh: {} ({:.1f} s)", body.structures[index].name, seconds));
     return meshes;

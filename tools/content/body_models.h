@@ -26,9 +26,12 @@ BodyShapes ReadShapes(const Body& body, SurfaceMaker& maker, Faults& faults);
 using StructureMeshes = std::vector<std::shared_ptr<const Mesh>>;
 
 // Bones first, then each depth of muscle over what lies beneath it; what the cache keeps is not made again, and what
-// it kept but this build did not use is dropped. Adds a fault for a shape that makes no surface.
+// it kept but this build did not use is dropped. Adds a fault for a shape that makes no surface. A structure that
+// `given` has a mesh for (the scan's) takes that one, though its shape still lies beneath the muscles built after it,
+// and the cache then keeps all it holds, for the build without them.
 StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const SurfaceMaker& maker,
-                            const MeshCache& cache, unsigned threads, const ProgressLine& progress, Faults& faults);
+                            const MeshCache& cache, unsigned threads, const ProgressLine& progress, Faults& faults,
+                            const StructureMeshes& given = {});
 
 // A landmark on its host's surface, and the way out of it.
 struct Pin {

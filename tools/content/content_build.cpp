@@ -2,7 +2,9 @@
 
 #include "engine/io/crypto.h"
 #include "engine/io/files.h"
+#include "engine/text/text.h"
 #include "tools/content/home_pictures.h"
+#include "tools/content/scanned/scanned_body.h"
 #include "tools/content/spoken_packs.h"
 #include "tools/content/table_outputs.h"
 
@@ -22,10 +24,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The scan counts by its bytes, wherever it lies.
 std::string DigestOf(const std::vector<SourceFile>& files, const BuildOptions& options) {
+    std::string scan = "built-in";
+    if (!options.scan.empty()) {
+        const std::optional<std::string> bytes = files::Read(options.scan);
+        if (!bytes)
+            throw std::runtime_error(fmt::format("the archive {} cannot be read", options.scan.string()));
+        scan = "scan " + crypto::ToHex(crypto::Sha256(*bytes));
+    }
     std::string input =
-        fmt::format("{}\n{}\n{}\n{}\n", kToolVersion, options.toolIdentity, options.speech ? "speech" : "silent",
-                    options.pictures ? "pictures" : "no pictures");
+        fmt::format("{}\n{}\n{}\n{}\n{}\n", kToolVersion, options.toolIdentity, options.speech ? "speech" : "silent",
+                    options.pictures ? "pictures" : "no pictures", scan);
     for (const SourceFile& file : files)
         input += fmt::format("{}\n{}\n", file.name, file.bytes.size()) + file.bytes;
     return crypto::ToHex(crypto::Sha256(input));
@@ -95,6 +105,22 @@ std::vector<std::string> Texts(const Faults& faults) {
     return texts;
 }
 
+// Leaves out of the body, its shapes and its meshes each structure whose `keep` is false.
+void KeepOnly(Body& body, BodyShapes& shapes, StructureMeshes& meshes, const std::vector<bool>& keep) {
+    const auto filter = [&](auto& byStructure) {
+        std::size_t kept = 0;
+        for (std::size_t index = 0; index < keep.size(); ++index)
+            if (keep[index] && kept++ != index)
+                byStructure[kept - 1] = std::move(byStructure[index]);
+        byStructure.resize(kept);
+    };
+    filter(shapes.primitives);
+    filter(shapes.landmarkPlaces);
+    if (!meshes.empty())
+        filter(meshes);
+    KeepOnly(body, keep);
+}
+
 } // namespace
 
 BuildResult BuildContent(const BuildOptions& options) {
@@ -113,13 +139,37 @@ BuildResult BuildContent(const BuildOptions& options) {
     Faults faults;
     Body body = ExpandBody(ReadTables(files, faults), faults);
     const std::unique_ptr<SurfaceMaker> maker = options.surfaces();
-    const BodyShapes shapes = ReadShapes(body, *maker, faults);
+    BodyShapes shapes = ReadShapes(body, *maker, faults);
     if (!faults.Empty())
         return {BuildOutcome::Refused, Texts(faults)};
+
+    // A structure stays when the shapes make it or the scan holds its meshes.
+    std::vector<ScanMesh> scan;
+    ScanPlacement placement;
+    if (!options.scan.empty()) {
+        say(fmt::format("reading the scan {}", options.scan.string()));
+        scan = ReadScanArchive(options.scan, options.threads);
+        say(fmt::format("{} meshes in the scan", scan.size()));
+        placement = PlaceScan(body, scan, options.threads, options.progress);
+    }
+    std::vector<bool> keep;
+    std::vector<std::string> missing;
+    for (std::size_t index = 0; index < body.structures.size(); ++index) {
+        keep.push_back(IsBuiltIn(body.structures[index]) || (!placement.meshes.empty() && placement.meshes[index]));
+        if (!keep.back())
+            missing.push_back(body.structures[index].name);
+    }
+    KeepOnly(body, shapes, placement.meshes, keep);
     say(fmt::format("{} structures", body.structures.size()));
+    if (!missing.empty() && scan.empty())
+        say(fmt::format("{} structures that only the scan holds are left out", missing.size()));
+    else if (!missing.empty())
+        say(fmt::format("{} structures without a shape are left out, since the scan holds none of their meshes: {}",
+                        missing.size(), text::Join(missing, ", ")));
 
     const MeshCache cache(options.meshCache, fmt::format("{}\n{}", kToolVersion, options.toolIdentity));
-    const StructureMeshes meshes = BuildMeshes(body, shapes, *maker, cache, options.threads, options.progress, faults);
+    const StructureMeshes meshes =
+        BuildMeshes(body, shapes, *maker, cache, options.threads, options.progress, faults, placement.meshes);
     if (!faults.Empty())
         return {BuildOutcome::Refused, Texts(faults)};
     const std::vector<std::vector<Pin>> pins = SnapLandmarks(body, shapes, meshes);
@@ -129,6 +179,14 @@ BuildResult BuildContent(const BuildOptions& options) {
     const WorkFolder work(options.output);
     PackageWriter writer(work.path / "packages");
     fs::create_directories(work.path / "packages");
+    BuildResult result{BuildOutcome::Built};
+    if (!scan.empty()) {
+        writer.copyright = kScanCredit;
+        files::Replace(work.path / kCreditFileName, fmt::format("The scanned body: {}.\n", kScanCredit));
+        result.unplaced = UnplacedList(scan, placement.placed);
+        files::Replace(work.path / kUnplacedFileName, result.unplaced);
+        scan = {};
+    }
     AddModelPackages(body, meshes, writer);
     WriteTables({body, meshes, pins}, work.path);
     if (options.pictures) {
@@ -145,7 +203,7 @@ BuildResult BuildContent(const BuildOptions& options) {
     files::Replace(work.path / kDigestFileName, digest);
     work.SwapInto(options.output);
     say(fmt::format("wrote {}", options.output.string()));
-    return {BuildOutcome::Built};
+    return result;
 }
 
 } // namespace soma::content

@@ -14,10 +14,21 @@ inline constexpr std::string_view kToolVersion = "soma-content 1";
 // Holds the digest of what the content was built from.
 inline constexpr std::string_view kDigestFileName = "source.sha256";
 
+// Of content built from a scan: the meshes of the scan that no structure names.
+inline constexpr std::string_view kUnplacedFileName = "unplaced_meshes.txt";
+
+// The credit that content made from the scan carries, in its models and beside them.
+inline constexpr std::string_view kScanCredit =
+    "BodyParts3D, © The Database Center for Life Science, licensed under CC Attribution 4.0 International";
+inline constexpr std::string_view kCreditFileName = "credits.txt";
+
 struct BuildOptions {
     std::filesystem::path data;
     std::filesystem::path output;
     std::function<std::unique_ptr<SurfaceMaker>()> surfaces;
+    // The archive of the scanned body: its meshes take the place of the shapes of the structures that name them, and
+    // the structures that only it holds join the body. Empty for the built-in body, which leaves those out.
+    std::filesystem::path scan;
     bool speech = true;
     // The home screen's pictures, which need an OpenGL context; left out with a line of progress when none can be made.
     bool pictures = false;
@@ -36,10 +47,12 @@ struct BuildResult {
     BuildOutcome outcome = BuildOutcome::Refused;
     // "data/bones.txt:12: reason", in the order of the tables.
     std::vector<std::string> faults;
+    // Of a build from a scan: what its share of kUnplacedFileName says.
+    std::string unplaced;
 };
 
-// Throws std::runtime_error for what is not the tables' fault (an unreadable folder, a full disk); the previous
-// content stays whole then too.
+// Throws std::runtime_error for what is not the tables' fault (an unreadable folder or archive, a damaged archive, a
+// full disk); the previous content stays whole then too.
 BuildResult BuildContent(const BuildOptions& options);
 
 } // namespace soma::content

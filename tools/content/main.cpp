@@ -2,6 +2,7 @@
 #include "engine/io/crypto.h"
 #include "engine/io/files.h"
 #include "tools/content/content_build.h"
+#include "tools/content/scanned/archive_download.h"
 
 #include <fmt/format.h>
 
@@ -9,13 +10,19 @@ namespace {
 
 constexpr std::string_view kUsage = R"(Builds the program's content from the anatomy tables.
 
-Usage: soma-content [--data <folder>] [--output <folder>] [--silent] [--no-pictures] [--threads <n>]
+Usage: soma-content [--data <folder>] [--output <folder>] [--scan <zip> | --fetch-scan <zip>] [--silent]
+                    [--no-pictures] [--threads <n>]
 
-  --data     the tables (data)
-  --output   where the content goes (build/content)
-  --silent   leaves out the spoken names
+  --data         the tables (data)
+  --output       where the content goes (build/content)
+  --scan         builds the scanned body from this archive of its meshes, in place of the built-in one
+  --fetch-scan   the same with the published archive, downloaded into this file unless it is there already
+  --silent       leaves out the spoken names
   --no-pictures  leaves out the home screen's pictures
-  --threads  how many threads work (all cores)
+  --threads      how many threads work (all cores)
+
+The scanned body is BodyParts3D, (c) The Database Center for Life Science, licensed under CC Attribution 4.0
+International.
 )";
 
 } // namespace
@@ -23,6 +30,7 @@ Usage: soma-content [--data <folder>] [--output <folder>] [--silent] [--no-pictu
 int main(int argc, char** argv) {
     using namespace soma::content;
     BuildOptions options{.data = "data", .output = "build/content", .surfaces = MakeShapeSurfaces, .pictures = true};
+    bool fetch = false;
     for (int index = 1; index < argc; ++index) {
         const std::string_view argument = argv[index];
         const bool hasValue = index + 1 < argc;
@@ -35,6 +43,11 @@ int main(int argc, char** argv) {
             options.output = argv[++index];
         } else if (argument == "--threads" && hasValue) {
             options.threads = static_cast<unsigned>(std::max(0, std::atoi(argv[++index])));
+        } else if (argument == "--scan" && hasValue) {
+            options.scan = argv[++index];
+        } else if (argument == "--fetch-scan" && hasValue) {
+            options.scan = argv[++index];
+            fetch = true;
         } else if (argument == "--silent") {
             options.speech = false;
         } else if (argument == "--no-pictures") {
@@ -49,6 +62,8 @@ int main(int argc, char** argv) {
     if (const std::optional<std::string> program = soma::files::Read("/proc/self/exe"))
         options.toolIdentity = soma::crypto::ToHex(soma::crypto::Sha256(*program));
     try {
+        if (fetch)
+            FetchArchive(PublishedScan(), options.scan, options.progress);
         const BuildResult result = BuildContent(options);
         for (const std::string& fault : result.faults)
             fmt::print(stderr, "{}\n", fault);
@@ -57,6 +72,9 @@ int main(int argc, char** argv) {
                        result.faults.size());
             return 1;
         }
+        if (!result.unplaced.empty())
+            fmt::print(stderr, "{}soma-content: this list is in {}\n", result.unplaced,
+                       (options.output / kUnplacedFileName).string());
         return 0;
     } catch (const std::exception& error) {
         fmt::print(stderr, "soma-content: {}; the content was left as it was\n", error.what());

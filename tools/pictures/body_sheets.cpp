@@ -27,6 +27,20 @@ std::string_view ViewName(Viewpoint viewpoint) {
     return "";
 }
 
+std::string Capitalised(std::string_view text) {
+    std::string capitalised(text);
+    if (!capitalised.empty())
+        capitalised.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(capitalised.front())));
+    return capitalised;
+}
+
+// Room below the feet for captions, which would otherwise stand over them.
+Bounds WithRoomBelow(const Bounds& frame) {
+    Bounds below = frame;
+    below.min.y -= frame.Size().y * 0.08f;
+    return below;
+}
+
 } // namespace
 
 std::vector<content::PicturePart> PartsOf(std::span<const BodyPart> body, const LayerGroup& group) {
@@ -44,18 +58,24 @@ std::optional<Bounds> BoundsOf(std::span<const BodyPart> body) {
     return bounds;
 }
 
-Image BodySheet(content::PictureStudio& studio, std::span<const content::PicturePart> parts, const Bounds& frame) {
+Image BodySheet(content::PictureStudio& studio, std::span<const content::PicturePart> parts, const Bounds& frame,
+                const std::string& credit) {
     std::vector<Image> views;
-    for (const Viewpoint viewpoint : kSheetViews)
-        views.push_back(studio.Render(parts, {.viewpoint = viewpoint, .bounds = frame}));
+    for (const Viewpoint viewpoint : kSheetViews) {
+        if (credit.empty())
+            views.push_back(studio.Render(parts, {.viewpoint = viewpoint, .bounds = frame}));
+        else
+            views.push_back(
+                studio.Render(parts, {.viewpoint = viewpoint,
+                                      .bounds = WithRoomBelow(frame),
+                                      .caption = fmt::format("{}. {}", Capitalised(ViewName(viewpoint)), credit)}));
+    }
     return content::SideBySide(views, kGap, kSheetBackground);
 }
 
 Image ComparisonSheet(content::PictureStudio& studio, std::span<const content::PicturePart> ours,
                       std::span<const content::PicturePart> theirs, const Bounds& frame, const std::string& credit) {
-    // Room below the feet for the captions, which would otherwise stand over them.
-    Bounds below = frame;
-    below.min.y -= frame.Size().y * 0.08f;
+    const Bounds below = WithRoomBelow(frame);
     std::vector<Image> views;
     for (const Viewpoint viewpoint : kSheetViews) {
         const std::string_view view = ViewName(viewpoint);

@@ -16,8 +16,10 @@ std::vector<content::PicturePart> PartsOf(std::span<const BodyPart> body, const 
 // Everything the parts take up; none for no parts.
 std::optional<Bounds> BoundsOf(std::span<const BodyPart> body);
 
-// The views in a row, each framed on `frame` so that every sheet of one body has the same scale.
-Image BodySheet(content::PictureStudio& studio, std::span<const content::PicturePart> parts, const Bounds& frame);
+// The views in a row, each framed on `frame` so that every sheet of one body has the same scale; with a credit, each
+// view carries it.
+Image BodySheet(content::PictureStudio& studio, std::span<const content::PicturePart> parts, const Bounds& frame,
+                const std::string& credit = {});
 
 // Each view of ours beside the same view of the other body, both at one scale; the other's pictures carry its credit.
 Image ComparisonSheet(content::PictureStudio& studio, std::span<const content::PicturePart> ours,

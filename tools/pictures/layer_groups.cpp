@@ -19,6 +19,8 @@ constexpr LayerCode kMiddle[] = {MiddleMuscle};
 constexpr LayerCode kDeep[] = {DeepMuscle};
 constexpr LayerCode kVessels[] = {Artery, Vein, Heart};
 constexpr LayerCode kNervous[] = {Nerve, Brain};
+// What the scan lacks and the shapes make, among the bones they run by.
+constexpr LayerCode kOnTheSkeleton[] = {Bone, Cartilage, Joint, Nerve};
 constexpr LayerCode kOrgans[] = {Organ, Digestive, Respiratory, Urinary, Genital, Endocrine, Immune, Eye, Ear, Oral};
 
 constexpr LayerGroup kGroups[] = {
@@ -30,6 +32,7 @@ constexpr LayerGroup kGroups[] = {
     {"vessels", "Arteries, veins and the heart", kVessels},
     {"nerves", "Nerves, the brain and the spinal cord", kNervous},
     {"organs", "Organs", kOrgans},
+    {"framed", "Nerves and ligaments on the skeleton", kOnTheSkeleton},
 };
 
 } // namespace

@@ -1,6 +1,8 @@
 // soma-pictures: pictures of the built-in body by layer, alone or beside the scanned body.
 #include "engine/io/files.h"
+#include "tools/content/content_build.h"
 #include "tools/content/faults.h"
+#include "tools/content/scanned/mesh_names.h"
 #include "tools/content/table_reader.h"
 #include "tools/pictures/body_sheets.h"
 #include "tools/pictures/built_body.h"
@@ -15,12 +17,13 @@ using namespace soma;
 using namespace soma::pictures;
 
 constexpr std::string_view kUsage =
-    R"(Pictures of the built-in body, layer by layer, from the front, the side and the back.
+    R"(Pictures of the built body, layer by layer, from the front, the side and the back.
 
 Usage: soma-pictures body [--content <folder>] [--out <folder>] [--height <pixels>]
        soma-pictures compare --scan <zip> [--data <folder>] [--content <folder>] [--out <folder>] [--height <pixels>]
 
-  body       <out>/<group>.png for the whole body and each group of layers
+  body       <out>/<group>.png for the whole body and each group of layers, with the scan's credit when the
+             content was built from it
   compare    <out>/compare_<group>.png, each view beside the same view of the scanned body, and
              <out>/compare_offsets.txt, how far each structure's box is from that of the meshes it names
   --content  the built content (build/content)
@@ -57,11 +60,14 @@ int DrawBody(const Options& options) {
     if (!frame)
         throw std::runtime_error("the content holds no parts");
     files::CreateFolders(options.out);
+    // Content built from the scan says so beside its packages, and its pictures carry the scan's credit.
+    const std::string credit =
+        std::filesystem::exists(options.content / content::kCreditFileName) ? std::string(kScanCredit) : "";
     content::PictureStudio studio(ViewSize(options.height));
     for (const LayerGroup& group : LayerGroups()) {
         const std::vector<content::PicturePart> parts = PartsOf(body, group);
         fmt::print("{}: {} parts\n", group.title, parts.size());
-        Save(options.out / fmt::format("{}.png", group.name), BodySheet(studio, parts, *frame));
+        Save(options.out / fmt::format("{}.png", group.name), BodySheet(studio, parts, *frame, credit));
     }
     return 0;
 }
@@ -81,7 +87,7 @@ int Compare(const Options& options) {
     const std::vector<BodyPart> scan = ReadScannedBody(options.scan, named);
     int byTables = 0, unplaced = 0;
     for (const BodyPart& part : scan) {
-        byTables += named.contains(MeshNameKey(part.name));
+        byTables += named.contains(content::MeshNameKey(part.name));
         unplaced += part.layer == LayerCode::Other;
     }
     fmt::print("scan: {} meshes; {} placed by the tables' names, {} by their own words, {} in no group\n", scan.size(),

@@ -1,6 +1,7 @@
 #include "tools/pictures/measured_offsets.h"
 
 #include "services/vocabulary/layer_codes.h"
+#include "tools/content/scanned/mesh_names.h"
 #include "tools/pictures/scanned_body.h"
 
 #include <fmt/format.h>
@@ -14,11 +15,10 @@ std::vector<StructureOffset> MeasureOffsets(const content::Body& body, std::span
     std::map<std::string_view, const BodyPart*> ourParts;
     for (const BodyPart& part : ours)
         ourParts.emplace(part.name, &part);
-    std::multimap<std::string, const BodyPart*, std::less<>> scanNames, scanKeys;
-    for (const BodyPart& part : scan) {
-        scanNames.emplace(TrimLower(part.name), &part);
-        scanKeys.emplace(MeshNameKey(part.name), &part);
-    }
+    std::vector<std::string> names;
+    for (const BodyPart& part : scan)
+        names.push_back(part.name);
+    const content::MeshNames index(names);
 
     std::vector<StructureOffset> offsets;
     for (const content::Structure& structure : body.structures) {
@@ -26,17 +26,9 @@ std::vector<StructureOffset> MeasureOffsets(const content::Body& body, std::span
         if (our == ourParts.end() || structure.meshes.empty())
             continue;
         std::optional<Bounds> scanned;
-        for (const std::string& mesh : structure.meshes) {
-            // A name with its side ("Left ventricle") is taken as it is; one without, on the structure's side.
-            const bool sided = SideOfMeshName(mesh) != content::BodySide::Midline;
-            const auto [first, last] =
-                sided ? scanNames.equal_range(TrimLower(mesh)) : scanKeys.equal_range(MeshNameKey(mesh));
-            for (auto match = first; match != last; ++match) {
-                const content::BodySide side = SideOfMeshName(match->second->name);
-                if (sided || side == content::BodySide::Midline || side == structure.side)
-                    Encapsulate(scanned, match->second->mesh->LocalBounds());
-            }
-        }
+        for (const std::string& mesh : structure.meshes)
+            for (const std::size_t match : index.Find(mesh, structure.side))
+                Encapsulate(scanned, scan[match].mesh->LocalBounds());
         if (scanned)
             offsets.push_back(
                 {structure.name, our->second->layer, structure.side, our->second->mesh->LocalBounds(), *scanned});

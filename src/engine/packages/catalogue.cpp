@@ -11,7 +11,7 @@ void PackageWriter::AddModel(const std::string& file, std::span<const Part> part
         models.push_back(part.model);
         catalogue.assets.push_back({part.model.name, AssetType::Prefab, part.labels, file});
     }
-    AddPackage(file, WriteModel(models));
+    AddPackage(file, WriteModel(models, copyright));
 }
 
 void PackageWriter::AddFiles(const std::string& file, std::span<const File> assets) {

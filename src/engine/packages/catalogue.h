@@ -66,6 +66,8 @@ public:
     void WriteCatalogue() const;
 
     PackageCatalogue catalogue;
+    // The credit that each model written from now on carries; none when empty.
+    std::string copyright;
 
 private:
     void AddPackage(const std::string& file, std::string_view bytes);

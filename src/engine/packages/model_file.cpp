@@ -24,6 +24,8 @@ struct Layout {
 constexpr Layout<Vec3> kVectors{TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3};
 constexpr Layout<Pixel> kTints{TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4};
 constexpr Layout<std::uint32_t> kIndices{TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR};
+// Half the size, for a mesh of few enough vertices.
+constexpr Layout<std::uint16_t> kShortIndices{TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR};
 
 Vec3 Mirror(Vec3 vector) {
     return {vector.x, vector.y, -vector.z};
@@ -57,6 +59,15 @@ int AddAccessor(tinygltf::Model& model, Layout<T> layout, const std::vector<T>& 
     return accessor.bufferView;
 }
 
+// Each accessor starts on a multiple of 4 bytes, as the format asks of the floats that may follow short indices.
+int AddIndices(tinygltf::Model& model, const std::vector<std::uint32_t>& indices, std::size_t vertexCount) {
+    const int view = vertexCount <= std::numeric_limits<std::uint16_t>::max() + std::size_t{1}
+                         ? AddAccessor(model, kShortIndices, std::vector<std::uint16_t>(indices.begin(), indices.end()))
+                         : AddAccessor(model, kIndices, indices);
+    model.buffers.front().data.resize((model.buffers.front().data.size() + 3) / 4 * 4);
+    return view;
+}
+
 tinygltf::Mesh WriteMesh(tinygltf::Model& model, const Mesh& mesh, int material) {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
@@ -78,12 +89,13 @@ tinygltf::Mesh WriteMesh(tinygltf::Model& model, const Mesh& mesh, int material)
     model.accessors.back().maxValues = {high.x, high.y, -low.z};
     primitive.attributes["NORMAL"] = AddAccessor(model, kVectors, normals);
     primitive.attributes["COLOR_0"] = AddAccessor(model, kTints, tints);
-    primitive.indices = AddAccessor(model, kIndices, Reverse(mesh.Levels().front().indices));
+    const std::size_t vertexCount = mesh.Vertices().size();
+    primitive.indices = AddIndices(model, Reverse(mesh.Levels().front().indices), vertexCount);
 
     using tinygltf::Value;
     Value::Array levels;
     for (const MeshLevel& level : std::span(mesh.Levels()).subspan(1))
-        levels.emplace_back(Value::Object{{"indices", Value(AddAccessor(model, kIndices, Reverse(level.indices)))},
+        levels.emplace_back(Value::Object{{"indices", Value(AddIndices(model, Reverse(level.indices), vertexCount))},
                                           {"error", Value(static_cast<double>(level.error))}});
     if (!levels.empty())
         written.extras = Value(Value::Object{{"levels", Value(levels)}});
@@ -151,6 +163,14 @@ private:
         return values;
     }
 
+    std::vector<std::uint32_t> ReadIndices(const Json& index) const {
+        if (Item("accessors", index).at("componentType") == kShortIndices.component) {
+            const std::vector<std::uint16_t> indices = Read(kShortIndices, index);
+            return {indices.begin(), indices.end()};
+        }
+        return Read(kIndices, index);
+    }
+
     std::shared_ptr<const Mesh> ReadMesh(const Json& mesh) const {
         const Json& primitive = mesh.at("primitives").at(0);
         const Json& attributes = primitive.at("attributes");
@@ -166,9 +186,9 @@ private:
             vertices[index] = {.position = Mirror(positions[index]), .tint = tints[index]};
             vertices[index].SetNormal(Mirror(normals[index]));
         }
-        std::vector<MeshLevel> levels{{Reverse(Read(kIndices, primitive.at("indices")))}};
+        std::vector<MeshLevel> levels{{Reverse(ReadIndices(primitive.at("indices")))}};
         for (const Json& level : mesh.value("extras", Json::object()).value("levels", Json::array())) {
-            levels.push_back({Reverse(Read(kIndices, level.at("indices")))});
+            levels.push_back({Reverse(ReadIndices(level.at("indices")))});
             ReadJson(level.at("error"), levels.back().error);
         }
         return std::make_shared<Mesh>(std::move(vertices), std::move(levels));
@@ -188,9 +208,10 @@ private:
 
 } // namespace
 
-std::string WriteModel(std::span<const ModelPart> parts) {
+std::string WriteModel(std::span<const ModelPart> parts, std::string_view copyright) {
     tinygltf::Model model;
     model.asset.generator = "Soma";
+    model.asset.copyright = copyright;
     model.buffers.emplace_back();
     model.scenes.emplace_back();
     model.defaultScene = 0;
