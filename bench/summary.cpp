@@ -3,8 +3,11 @@
 #include "bench/body_stand.h"
 #include "engine/render/plain_draw.h"
 #include "home/home_search.h"
+#include "tools/content/scanned/scan_archive.h"
 
 #include <benchmark/benchmark.h>
+
+#include <thread>
 
 namespace soma {
 namespace {
@@ -16,6 +19,8 @@ constexpr int kPlainFrames = 8;
 constexpr int kModelChanges = 50;
 constexpr int kSettledChanges = 5;
 constexpr Seconds kIdleSpan = 2s;
+// Longer than the rest before the picture is drawn again with smooth edges.
+constexpr Seconds kSettling = 500ms;
 
 double Milliseconds(Seconds time) {
     return time.count() * 1000;
@@ -35,17 +40,49 @@ Seconds Orbit(BodyStand& stand) {
     return Median(times);
 }
 
-Seconds PlainLoop(BodyStand& stand) {
+// What reading the picture back costs, which every measured frame includes.
+Seconds Readback(BodyStand& stand) {
+    std::vector<Seconds> times;
+    for (int frame = 0; frame < kPlainFrames; ++frame) {
+        const Wall::time_point start = Wall::now();
+        benchmark::DoNotOptimize(stand.GetEngine().compositor.Screenshot());
+        times.push_back(Wall::now() - start);
+    }
+    return Median(times);
+}
+
+// Every triangle of the archive the content was built from, where it lies; without the archive, the finest level of
+// each part.
+std::vector<PlainDraw::Item> SourceTriangles(BodyStand& stand, const std::optional<std::filesystem::path>& archive) {
+    std::vector<PlainDraw::Item> items;
+    if (!archive) {
+        fmt::print(stderr, "soma-bench: without --archive the plain loop draws the finest level of each part\n");
+        for (SceneObject* part : stand.Parts())
+            if (const auto* renderer = part->GetComponent<MeshRenderer>())
+                items.push_back({std::shared_ptr<const Mesh>(part->shared_from_this(), &renderer->GetMesh()),
+                                 part->LocalToWorld()});
+        return items;
+    }
+    for (const content::ScanMesh& mesh : content::ReadScanArchive(*archive))
+        if (!mesh.triangles.empty())
+            items.push_back(
+                {std::make_shared<Mesh>(content::VerticesOf(mesh), std::vector<MeshLevel>{{mesh.triangles}})});
+    return items;
+}
+
+// The yardstick, and the triangles it draws.
+std::pair<Seconds, std::size_t> PlainLoop(BodyStand& stand, const std::optional<std::filesystem::path>& archive) {
+    const std::vector<PlainDraw::Item> items = SourceTriangles(stand, archive);
     PlainDraw plain;
-    plain.Draw(stand.GetEngine().scene, stand.GetCamera());
+    const std::size_t triangles = plain.Draw(items, stand.GetCamera());
     std::vector<Seconds> times;
     for (int frame = 0; frame < kPlainFrames; ++frame) {
         stand.GetCamera().Owner().RotateAround(stand.Middle(), kUp, 10);
         const Wall::time_point start = Wall::now();
-        plain.Draw(stand.GetEngine().scene, stand.GetCamera());
+        plain.Draw(items, stand.GetCamera());
         times.push_back(Wall::now() - start);
     }
-    return Median(times);
+    return {Median(times), triangles};
 }
 
 // Every part but one is drawn faint and see-through, as a selection or the x-ray does.
@@ -93,15 +130,31 @@ Seconds Keystrokes(BodyStand& stand) {
     return *std::ranges::max_element(times);
 }
 
-// The real loop at its own pace while nothing moves: the share of one core, and whether it drew.
+// Runs frames at the loop's own pace for that long, as MainLoop::Run does; that ends for good at its first quit.
+void RunFor(Engine& engine, Seconds span) {
+    const Wall::time_point end = Wall::now() + std::chrono::duration_cast<Wall::duration>(span);
+    while (Wall::now() < end) {
+        const Wall::time_point start = Wall::now();
+        engine.loop.RunFrame();
+        std::this_thread::sleep_until(
+            start + std::chrono::duration_cast<Wall::duration>(Seconds(1.0 / engine.loop.TargetFrameRate())));
+    }
+}
+
+// Once the picture has come to rest and been drawn with smooth edges, the real loop while nothing moves: the share of
+// one core, and the scenes drawn.
 std::pair<double, std::uint64_t> Idle(BodyStand& stand) {
     Engine& engine = stand.GetEngine();
-    engine.loop.RunFrame();
-    const Connection quit = engine.loop.After(kIdleSpan, [&engine] { engine.loop.Quit(); });
+    for (int span = 0; span < 20; ++span) {
+        const std::uint64_t before = engine.compositor.Statistics().scenesDrawn;
+        RunFor(engine, kSettling);
+        if (engine.compositor.Statistics().scenesDrawn == before)
+            break;
+    }
     const std::uint64_t drawn = engine.compositor.Statistics().scenesDrawn;
     const Seconds processor = ProcessorTime();
     const Wall::time_point start = Wall::now();
-    engine.loop.Run();
+    RunFor(engine, kIdleSpan);
     const Seconds wall = Wall::now() - start;
     return {100 * (ProcessorTime() - processor) / wall, engine.compositor.Statistics().scenesDrawn - drawn};
 }
@@ -118,7 +171,7 @@ double MemoryGrowth(BodyStand& stand) {
     return 100 * (ResidentMebibytes() - settled) / settled;
 }
 
-int Summary(const std::filesystem::path& content) {
+int Summary(const std::filesystem::path& content, const std::optional<std::filesystem::path>& archive) {
     BodyStand stand(content);
     const Wall::time_point request = Wall::now();
     const std::vector<Seconds> loadFrames = stand.LoadBody();
@@ -128,11 +181,13 @@ int Summary(const std::filesystem::path& content) {
     const Seconds frame = Orbit(stand);
     const std::size_t triangles = stand.GetEngine().compositor.Statistics().triangles;
     const Seconds dimmed = DimmedOrbit(stand);
-    const Seconds plain = PlainLoop(stand);
+    const Seconds readback = Readback(stand);
     const Seconds tap = Tap(stand);
     const Seconds keystroke = Keystrokes(stand);
     const auto [idle, idleDraws] = Idle(stand);
     const double growth = MemoryGrowth(stand);
+    // Last, since the source's triangles take much memory of their own.
+    const auto [plain, plainTriangles] = PlainLoop(stand, archive);
 
     fmt::print("frame_speedup {:.2f}\n", plain / frame);
     fmt::print("effect_frame_ratio {:.2f}\n", dimmed / frame);
@@ -144,10 +199,11 @@ int Summary(const std::filesystem::path& content) {
     fmt::print("idle_cpu_percent {:.1f}\n", idle);
     fmt::print("memory_growth_percent {:.1f}\n", growth);
     fmt::print(stderr,
-               "soma-bench: {} parts; a frame {:.1f} ms with {} triangles, dimmed {:.1f} ms, the plain loop {:.1f} ms; "
-               "{} scenes drawn while idle\n",
+               "soma-bench: {} parts; a frame {:.1f} ms with {} triangles, dimmed {:.1f} ms, the plain loop {:.1f} ms "
+               "with {} triangles; "
+               "reading the picture back {:.1f} ms; {} scenes drawn while idle\n",
                stand.Parts().size(), Milliseconds(frame), triangles, Milliseconds(dimmed), Milliseconds(plain),
-               idleDraws);
+               plainTriangles, Milliseconds(readback), idleDraws);
     return 0;
 }
 
@@ -157,6 +213,7 @@ int Summary(const std::filesystem::path& content) {
 int main(int argc, char** argv) {
     std::vector<char*> arguments(argv, argv + argc);
     std::filesystem::path content = "build/scanned-content";
+    std::optional<std::filesystem::path> archive;
     bool summary = false;
     for (auto at = arguments.begin() + 1; at != arguments.end();) {
         const std::string_view argument = *at;
@@ -166,13 +223,16 @@ int main(int argc, char** argv) {
         } else if (argument == "--content" && at + 1 != arguments.end()) {
             content = *(at + 1);
             at = arguments.erase(at, at + 2);
+        } else if (argument == "--archive" && at + 1 != arguments.end()) {
+            archive = *(at + 1);
+            at = arguments.erase(at, at + 2);
         } else {
             ++at;
         }
     }
     if (summary) {
         try {
-            return soma::Summary(content);
+            return soma::Summary(content, archive);
         } catch (const std::exception& error) {
             fmt::print(stderr, "soma-bench: {}\n", error.what());
             return 1;
