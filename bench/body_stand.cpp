@@ -62,7 +62,8 @@ std::vector<Seconds> BodyStand::LoadBody() {
     const auto allDone = [&] { return std::ranges::none_of(loads, [](const auto& load) { return load.IsRunning(); }); };
     const std::uint64_t drawn = engine.compositor.Statistics().scenesDrawn;
     bool placed = false;
-    while (!placed || engine.compositor.Statistics().scenesDrawn == drawn) {
+    const DrawStatistics& drawing = engine.compositor.Statistics();
+    while (!placed || drawing.scenesDrawn == drawn || !drawing.complete) {
         const Wall::time_point start = Wall::now();
         if (!initialize.IsRunning() && loads.empty())
             for (const std::string& layer : layers)

@@ -17,7 +17,8 @@ public:
     // Each layer's whole-body label in the catalogue.
     const std::vector<std::string>& Layers() const { return layers; }
 
-    // Requests every layer and runs frames until the body is in the scene and drawn. Gives the length of each frame.
+    // Requests every layer and runs frames until the body is in the scene and drawn whole. Gives the length of each
+    // frame.
     std::vector<Seconds> LoadBody();
     // Destroys the parts, and lets go of the assets.
     void ClearBody();

@@ -2,8 +2,6 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/gl_objects.h"
-#include "engine/render/render_world.h"
-#include "engine/render/renderers.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -32,17 +30,15 @@ struct Geometry {
 
 struct PlainDraw::Buffers {
     gl::Name program = gl::LinkProgram(kVertexShader, kFragmentShader);
-    std::map<const Mesh*, Geometry> meshes;
-    // Keeps each mesh alive while its buffers are, so that no address is reused.
-    std::vector<std::shared_ptr<const Mesh>> held;
+    // Holding the mesh keeps its address from being reused.
+    std::map<std::shared_ptr<const Mesh>, Geometry> meshes;
 };
 
 PlainDraw::PlainDraw() : buffers(std::make_unique<Buffers>()) {}
 
 PlainDraw::~PlainDraw() = default;
 
-std::size_t PlainDraw::Draw(Scene& scene, const Camera& camera) {
-    const RenderWorld& world = scene.Shared<RenderWorld>();
+std::size_t PlainDraw::Draw(std::span<const Item> items, const Camera& camera) {
     const Mat4 projection = glm::perspectiveLH_NO(glm::radians(camera.FieldOfView()), camera.Aspect(), 0.05f, 10.0f);
     const Mat4 worldToClip = projection * camera.ViewMatrix();
     const glm::ivec2 size = camera.PixelRect().Size();
@@ -57,12 +53,9 @@ std::size_t PlainDraw::Draw(Scene& scene, const Camera& camera) {
     glUseProgram(buffers->program);
     const GLint toClip = glGetUniformLocation(buffers->program, "toClip");
     std::size_t triangles = 0;
-    for (const auto& entry : world.renderers) {
-        const auto* renderer = dynamic_cast<const MeshRenderer*>(entry.second);
-        if (!renderer)
-            continue;
-        const Mesh& mesh = renderer->GetMesh();
-        Geometry& geometry = buffers->meshes[&mesh];
+    for (const Item& item : items) {
+        const Mesh& mesh = *item.mesh;
+        Geometry& geometry = buffers->meshes[item.mesh];
         if (geometry.count == 0) {
             geometry.layout = gl::Generate(glGenVertexArrays, glDeleteVertexArrays);
             glBindVertexArray(geometry.layout);
@@ -78,9 +71,8 @@ std::size_t PlainDraw::Draw(Scene& scene, const Camera& camera) {
             glEnableVertexAttribArray(0);
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
             geometry.count = static_cast<GLsizei>(indices.size());
-            buffers->held.push_back(std::shared_ptr<const Mesh>(mesh.shared_from_this(), &mesh));
         }
-        glUniformMatrix4fv(toClip, 1, GL_FALSE, glm::value_ptr(worldToClip * renderer->Owner().LocalToWorld()));
+        glUniformMatrix4fv(toClip, 1, GL_FALSE, glm::value_ptr(worldToClip * item.toWorld));
         glBindVertexArray(geometry.layout);
         glDrawElements(GL_TRIANGLES, geometry.count, GL_UNSIGNED_INT, nullptr);
         triangles += static_cast<std::size_t>(geometry.count) / 3;
