@@ -80,6 +80,7 @@ std::vector<Seconds> BodyStand::LoadBody() {
         engine.loop.RunFrame();
         if (placed)
             engine.compositor.Screenshot();
+
         frames.push_back(Since(start));
         if (!placed && engine.loop.HasBackgroundWork())
             engine.loop.WaitForPost(1ms);

@@ -177,6 +177,10 @@ int Summary(const std::filesystem::path& content, const std::optional<std::files
     const std::vector<Seconds> loadFrames = stand.LoadBody();
     const Seconds load = Wall::now() - request;
     const double peak = PeakMebibytes();
+    std::string lengths;
+    for (const Seconds length : loadFrames)
+        lengths += fmt::format(" {:.0f}", Milliseconds(length));
+    fmt::print(stderr, "soma-bench: the frames of the load, in ms:{}\n", lengths);
 
     const Seconds frame = Orbit(stand);
     const std::size_t triangles = stand.GetEngine().compositor.Statistics().triangles;

@@ -152,7 +152,8 @@ TEST_F(Drawing, WorkFollowsWhatChangedAndWhatIsSeen) {
     EXPECT_EQ(statistics.triangles, 0u);
 }
 
-// Three balls of about 580,000 indices each and no coarser level come to the card over two pictures.
+// Three balls of about 580,000 indices each and no coarser level, more than a picture sends, come to the card over
+// several pictures.
 TEST_F(Drawing, ABodyThatArrivesAtOnceGoesToTheCardOverSeveralPictures) {
     const DrawStatistics& statistics = engine.compositor.Statistics();
     for (const float x : {-0.4f, 0.0f, 0.4f}) {
@@ -167,7 +168,7 @@ TEST_F(Drawing, ABodyThatArrivesAtOnceGoesToTheCardOverSeveralPictures) {
     EXPECT_FALSE(statistics.complete);
     const std::size_t partly = statistics.triangles;
     const std::uint64_t scenes = statistics.scenesDrawn;
-    RunFrames();
+    RunFrames(3);
     EXPECT_TRUE(statistics.complete);
     EXPECT_GT(statistics.triangles, partly);
     EXPECT_GT(statistics.scenesDrawn, scenes);

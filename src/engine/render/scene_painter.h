@@ -20,7 +20,7 @@ struct PaintResult {
 // upload over several short frames.
 class ScenePainter {
 public:
-    static constexpr std::size_t kUploadBudget = std::size_t{1} << 20;
+    static constexpr std::size_t kUploadBudget = std::size_t{1} << 18;
 
     ScenePainter();
 
