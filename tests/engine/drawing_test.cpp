@@ -152,6 +152,29 @@ TEST_F(Drawing, WorkFollowsWhatChangedAndWhatIsSeen) {
     EXPECT_EQ(statistics.triangles, 0u);
 }
 
+// Three balls of about 580,000 indices each and no coarser level, more than a picture sends, come to the card over
+// several pictures.
+TEST_F(Drawing, ABodyThatArrivesAtOnceGoesToTheCardOverSeveralPictures) {
+    const DrawStatistics& statistics = engine.compositor.Statistics();
+    for (const float x : {-0.4f, 0.0f, 0.4f}) {
+        const auto ball = Ball({x, 0, 1.5f}, 0.15f, 220);
+        SceneObject& object = engine.scene.Create(fmt::format("big {}", x));
+        object.AddComponent<MeshRenderer>(
+            std::make_shared<Mesh>(ball->Vertices(), std::vector<MeshLevel>{ball->Levels().front()}),
+            Materials{Flat(kRed)});
+    }
+    camera.Owner().SetPosition({0, 0, 1.0f});
+    engine.loop.RunFrame();
+    EXPECT_FALSE(statistics.complete);
+    const std::size_t partly = statistics.triangles;
+    const std::uint64_t scenes = statistics.scenesDrawn;
+    RunFrames(3);
+    EXPECT_TRUE(statistics.complete);
+    EXPECT_GT(statistics.triangles, partly);
+    EXPECT_GT(statistics.scenesDrawn, scenes);
+    EXPECT_EQ(ColorAt(Vec2(camera.WorldToScreenPoint({0.4f, 0, 1.4f}))), Vec3(255, 0, 0));
+}
+
 TEST_F(Drawing, TheOverlayLiesOnTopAndRedrawsOnlyTheWindow) {
     struct Sheet : Overlay {
         OverlayFrame Paint() override { return {pixels.data(), {400, 300}, std::exchange(changed, {})}; }

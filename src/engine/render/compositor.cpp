@@ -121,7 +121,11 @@ bool Compositor::UpdateScene() {
         return false;
 
     glBindFramebuffer(GL_FRAMEBUFFER, (changed ? surfaces->scene : surfaces->smoothScene).framebuffer);
-    statistics.triangles = painter->Paint(world, background);
+    const PaintResult painted = painter->Paint(world, background);
+    statistics.triangles = painted.triangles;
+    statistics.complete = painted.complete;
+    if (!painted.complete)
+        surfaces->revision.reset();
     if (!changed)
         surfaces->smoothScene.CopyTo(surfaces->scene.framebuffer);
     surfaces->roughSince = changed ? std::optional(now) : std::nullopt;

@@ -15,6 +15,9 @@ struct DrawStatistics {
     std::uint64_t windowsDrawn = 0;
     // Of the latest scene.
     std::size_t triangles = 0;
+    // Whether the latest scene showed every mesh in view. Until it does, the scene is drawn again each frame while the
+    // rest of its meshes go to the graphics card.
+    bool complete = true;
 };
 
 // Puts the scene, and the overlay on top of it, in the window. The scene is drawn only when something in it changed,

@@ -108,7 +108,7 @@ ScenePainter::ScenePainter()
     SetAttribute(1, 2, GL_FLOAT, sizeof(FlatVertex), offsetof(FlatVertex, uv));
 }
 
-std::size_t ScenePainter::Paint(const RenderWorld& world, Color backgroundWithoutCamera) {
+PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithoutCamera) {
     std::erase_if(geometries, [](const auto& entry) { return !entry.first.first; });
     std::erase_if(textures, [](const auto& entry) { return !entry.first; });
 
@@ -118,10 +118,11 @@ std::size_t ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera)
-        return 0;
+        return {};
 
     std::vector<Pass> passes;
-    std::size_t triangles = 0;
+    PaintResult result;
+    std::size_t sent = 0;
     Vec2 depths{1e9f, 0};
     for (const auto& entry : world.renderers) {
         const Bounds bounds = entry.second->WorldBounds();
@@ -136,11 +137,15 @@ std::size_t ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
         const Vec3 scale = glm::abs(pass.mesh->Owner().WorldScale());
         pass.level =
             pass.mesh->GetMesh().LevelFor(camera->PixelSizeAt(pass.depths.x) / std::max({scale.x, scale.y, scale.z}));
+        if (!MakeResident(pass.mesh->GetMesh(), pass.level, sent)) {
+            result.complete = false;
+            continue;
+        }
         for (const auto& material : pass.mesh->GetMaterials()) {
             if (material) {
                 pass.transparent = material->blending == Blending::Transparent;
                 passes.push_back(pass);
-                triangles += pass.mesh->GetMesh().Levels()[pass.level].indices.size() / 3;
+                result.triangles += pass.mesh->GetMesh().Levels()[pass.level].indices.size() / 3;
             }
             ++pass.slot;
         }
@@ -162,7 +167,7 @@ std::size_t ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
         Draw(pass, *camera, projection);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    return triangles;
+    return result;
 }
 
 void ScenePainter::Draw(const Pass& pass, const Camera& camera, const Mat4& projection) {
@@ -220,6 +225,15 @@ const ScenePainter::Geometry& ScenePainter::Upload(const Mesh& mesh, std::size_t
         SetAttribute(2, 4, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, tint));
     }
     return geometry;
+}
+
+bool ScenePainter::MakeResident(const Mesh& mesh, std::size_t level, std::size_t& sent) {
+    if (const auto found = geometries.find({mesh, level}); found != geometries.end() && found->second.count > 0)
+        return true;
+    if (sent > 0 && sent >= kUploadBudget)
+        return false;
+    sent += static_cast<std::size_t>(Upload(mesh, level).count);
+    return true;
 }
 
 void ScenePainter::BindTexture(const Texture& texture) {

@@ -7,14 +7,24 @@
 
 namespace soma {
 
+struct PaintResult {
+    // Of meshes.
+    std::size_t triangles = 0;
+    // False when some mesh was left out because the picture had sent its share to the graphics card already.
+    bool complete = true;
+};
+
 // Draws a scene into the bound framebuffer: what is opaque from front to back, then the rest from back to front.
-// Meshes and textures go to the graphics card when first seen, and leave it once they are destroyed.
+// Meshes and textures go to the graphics card when first seen, and leave it once they are destroyed. A picture sends
+// about kUploadBudget indices of meshes, and at least one mesh, so that a whole body arriving at once spreads its
+// upload over several short frames.
 class ScenePainter {
 public:
+    static constexpr std::size_t kUploadBudget = std::size_t{1} << 18;
+
     ScenePainter();
 
-    // Gives the number of mesh triangles drawn.
-    std::size_t Paint(const RenderWorld& world, Color backgroundWithoutCamera);
+    PaintResult Paint(const RenderWorld& world, Color backgroundWithoutCamera);
 
 private:
     struct Pass;
@@ -30,6 +40,8 @@ private:
     void DrawMesh(const Pass& pass, const Mat4& view);
     void DrawFlat(const FlatRenderer& renderer, Vec3 eye, const Mat4& worldToClip);
     const Geometry& Upload(const Mesh& mesh, std::size_t level);
+    // Whether that level of the mesh is on the card, or has been sent now within the budget.
+    bool MakeResident(const Mesh& mesh, std::size_t level, std::size_t& sent);
     void BindTexture(const Texture& texture);
 
     gl::Name meshProgram;

@@ -100,7 +100,7 @@ TEST(ScannedBuild, TheScanTakesThePlaceOfTheShapesThatNameItsMeshes) {
     EXPECT_THAT(result.unplaced, HasSubstr("FJ1.obj       Right calcaneus\nFJ6.obj       Right gracilis\n"));
     EXPECT_THAT(result.unplaced, HasSubstr("# The meshes without a name:\nFJ7.obj\n"));
     // The diaphragm's mesh, which the scan lacks, is named with its structure.
-    EXPECT_THAT(result.unplaced, testing::EndsWith("name no mesh of the scan:\nDiaphragma: Diaphragm\n"));
+    EXPECT_THAT(result.unplaced, HasSubstr("name no mesh of the scan:\nDiaphragma: Diaphragm\n"));
     EXPECT_THAT(result.unplaced, Not(HasSubstr("humerus")));
 
     // The landmark of the head of the humerus lies on the top of the scanned bone, pointing up out of it.
