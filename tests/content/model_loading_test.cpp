@@ -153,6 +153,9 @@ TEST_F(Loader, AModelReplacesTheOneBeforeAndKeepsItsHistoryIfAsked) {
     watching += model.modelLoaded.Connect([&](const ModelLoadResult& result) { loaded.push_back(result.key); });
     Await(Load("bone_arm(r)"));
     EXPECT_THAT(Children(), ElementsAre("Humerus (r)"));
+    // The loaded parts are found by name, as the spoken names of the loaded layers look for them.
+    ASSERT_NE(scene.Parts().Find("Humerus (r)"), nullptr);
+    EXPECT_EQ(scene.Parts().Find("Humerus (r)")->Name(), "Humerus (r)");
     EXPECT_EQ(currentKey.ShortKey(), "arm(r)");
     EXPECT_EQ(history.SnapshotCount(), 1);
     EXPECT_EQ(progress.front(), 0);

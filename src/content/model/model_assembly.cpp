@@ -93,8 +93,11 @@ Task<std::vector<SceneObject*>> ModelAssembler::InstantiateAsync(std::vector<Loa
     for (SceneObject* child : model.Children())
         byName.insert_or_assign(child->Name(), Handle<SceneObject>(child));
 
+    // Every part of the model is registered under its name, which is how the tools that look parts up by name (the
+    // spoken names of the loaded layers among them) find what is loaded.
     const auto keep = [&](SceneObject& part) {
         AttachPartInfo(part);
+        scene.Parts().Register(part.Name(), &part);
         parts.push_back(&part);
     };
     for (const LoadedItem& item : items) {
