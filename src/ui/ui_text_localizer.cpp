@@ -31,6 +31,20 @@ void UiTextLocalizer::LocalizeTree(ui::Element& root, ILocalizationService* loca
     if (!keysByText)
         LoadTable();
     std::erase_if(remembered, [](const auto& entry) { return !entry.first; });
+    std::erase_if(tooltipKeys, [](const auto& entry) { return !entry.first; });
+    root.Visit([&](ui::Element& element) {
+        const Handle<ui::Element> handle(element);
+        auto found = tooltipKeys.find(handle);
+        if (found == tooltipKeys.end()) {
+            const std::string_view tooltip = element.Tooltip();
+            if (!tooltip.starts_with(kKeyPrefix))
+                return true;
+            found = tooltipKeys.emplace(handle, std::string(text::Trim(tooltip.substr(kKeyPrefix.size())))).first;
+        }
+        // Without a text of its own a tooltip says nothing, rather than show its key.
+        element.SetTooltip(GetLocalizedText(localization, found->second, ""));
+        return true;
+    });
     for (ui::Label* label : root.FindAll<ui::Label>()) {
         if (text::IsBlank(label->Text()))
             continue;

@@ -43,6 +43,8 @@ private:
     const Resources& resources;
     std::optional<std::map<std::string, std::string, std::less<>>> keysByText;
     std::map<Handle<ui::Element>, Remembered> remembered;
+    // The keys of tooltips written as "#key", kept so that a change of language finds them again.
+    std::map<Handle<ui::Element>, std::string> tooltipKeys;
 };
 
 } // namespace soma

@@ -67,6 +67,8 @@ struct Localized : ScreensFixture {
     <Label name="authored" text="Hello"/>
     <Label name="plain" text="Stays as it is"/>
     <Label name="blank" text=" "/>
+    <Button name="tipped" tooltip="#farewell"/>
+    <Button name="untipped" tooltip="#nothing.here"/>
 </Document>)");
         document = &ui.Open("ui/test/texts.xml");
         localization.texts["en:farewell"] = "Goodbye";
@@ -74,6 +76,7 @@ struct Localized : ScreensFixture {
         localization.texts["de:greeting"] = "Hallo";
     }
     std::string Text(std::string_view name) { return document->Root().Find<ui::Label>(name)->Text(); }
+    std::string Tooltip(std::string_view name) { return document->Root().Find(name)->Tooltip(); }
     void Localize() { Get<UiTextLocalizer>().LocalizeTree(document->Root(), &localization); }
 
     ui::Document* document = nullptr;
@@ -88,12 +91,15 @@ TEST_F(Localized, TextsFollowTheirKeysThroughEveryChangeOfLanguage) {
     Localize();
     EXPECT_EQ(Text("keyed"), "Tschüss");
     EXPECT_EQ(Text("authored"), "Hallo");
+    EXPECT_EQ(Tooltip("tipped"), "Tschüss");
+    EXPECT_EQ(Tooltip("untipped"), "") << "a tooltip never shows its key";
     localization.SetLanguage("en");
     Localize();
     EXPECT_EQ(Text("keyed"), "Goodbye");
     EXPECT_EQ(Text("authored"), "Hello");
     EXPECT_EQ(Text("plain"), "Stays as it is");
     EXPECT_EQ(Text("blank"), " ");
+    EXPECT_EQ(Tooltip("tipped"), "Goodbye");
 }
 
 using Themes = ScreensFixture;

@@ -336,6 +336,13 @@ void UiSystem::MoveFocus(bool backwards) {
 
 void UiSystem::UpdateTooltip() {
     Element* owner = tooltipOwner.Get();
+    // A tooltip goes with its element: when a screen closes or hides under it, so does the tooltip.
+    const auto shown = [&] {
+        const Document* ownerDocument = owner ? owner->OwnerDocument() : nullptr;
+        return owner && owner->system == this && owner->IsDisplayed() && ownerDocument && ownerDocument->IsVisible();
+    };
+    if (tooltipDocument && !shown())
+        HideTooltip();
     if (!owner || tooltipDocument || owner->system != this)
         return;
     const bool pressing = std::ranges::any_of(pointers, [](const auto& entry) { return entry.second.down; });

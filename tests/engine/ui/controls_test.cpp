@@ -261,6 +261,15 @@ TEST_F(Controls, TooltipsShowAfterTheDelayAndGoWithThePointer) {
     ASSERT_TRUE(driver.Hover("field"));
     driver.Frames();
     EXPECT_EQ(tooltip(), nullptr);
+
+    // A screen that goes away under the pointer takes its tooltip with it.
+    ASSERT_TRUE(driver.Hover("help"));
+    RunFor(UiSystem::kTooltipDelay);
+    driver.Frames();
+    ASSERT_NE(tooltip(), nullptr);
+    Get("help").OwnerDocument()->SetVisible(false);
+    driver.Frames();
+    EXPECT_EQ(tooltip(), nullptr);
 }
 
 } // namespace
