@@ -7,6 +7,7 @@
 #include "services/settings/prefs_flags.h"
 #include "services/vocabulary/content_keys.h"
 #include "study/results/score_texts.h"
+#include "study/statistics/quiz_stats_view.h"
 #include "viewer/viewer_context.h"
 
 #include <algorithm>
@@ -149,6 +150,8 @@ void QuizResultsPresenter::Subscribe(bool withRetry) {
     handlers.Clear();
     handlers += view.closeClicked.Connect([this] { CloseResults(); });
     handlers += view.viewerClicked.Connect([this] { GoToViewer(); });
+    // The statistics of every result kept, a step further than the latest ones listed here.
+    handlers += view.statisticsClicked.Connect([this] { navigation.Open<QuizStatsView>(); });
     if (withRetry)
         handlers += view.retryClicked.Connect([this] { RetryQuiz(); });
 }

@@ -50,6 +50,7 @@ QuizResultsView::QuizResultsView(ViewContext context, INavigationService* naviga
         });
     connections += BindClick(kRetryName, [this] { retryClicked.Raise(); });
     connections += BindClick(kViewerName, [this] { viewerClicked.Raise(); });
+    connections += BindClick(kStatisticsName, [this] { statisticsClicked.Raise(); });
     if (navigation)
         tabs = TabBar::Bind(Root(), *navigation, activeTab,
                             [settings] { return score_texts::ChosenContentLanguage(settings); });

@@ -25,6 +25,7 @@ public:
     static constexpr std::string_view kCloseName = "study-back";
     static constexpr std::string_view kRetryName = "results-retry";
     static constexpr std::string_view kViewerName = "results-viewer";
+    static constexpr std::string_view kStatisticsName = "results-statistics";
     static constexpr std::string_view kScoreNumberName = "results-score-number";
     static constexpr std::string_view kScoreTotalName = "results-score-total";
     static constexpr std::string_view kPercentName = "results-percent";
@@ -68,6 +69,7 @@ public:
     const std::string& ActiveTab() const { return activeTab; }
 
     Signal<> viewerClicked;
+    Signal<> statisticsClicked;
     Signal<> closeClicked;
     Signal<> retryClicked;
 

@@ -218,6 +218,15 @@ TEST_F(QuizProgram, ALandmarkQuizOnTheHumerusRunsToItsResultsByChoiceAndByTyping
     EXPECT_FALSE(Get<IQuizConfigManager>().GetLatestProgress()) << "a finished run is no longer in progress";
     SaveLooks("results");
 
+    // The statistics of every result are a step away, and back comes to the results.
+    ASSERT_TRUE(Ui().Click(QuizResultsView::kStatisticsName));
+    Frames().RunFor(1s);
+    ASSERT_EQ(TopName(), "QuizStatsView");
+    EXPECT_EQ(Text(QuizStatsView::kCountName), "1");
+    Get<INavigationService>().GoBack();
+    Frames().RunFor(1s);
+    ASSERT_EQ(TopName(), "QuizResultsView");
+
     // To the model: the viewer alone, the selection cleared and told that a quiz ended.
     ASSERT_TRUE(Ui().Click(QuizResultsView::kViewerName));
     Frames().RunFor(1s);
