@@ -84,6 +84,20 @@ TEST_F(Drawing, RaysHitWhatThePictureShowsInAnyViewport) {
     EXPECT_THAT(engine.physics.Raycast({{0, 0, -2}, kForward})->point, IsNear({0, 0, -0.65f}, 1e-3f));
 }
 
+// A shape reads its mesh's own vertices and triangles, so it must keep the mesh when nothing else does.
+TEST_F(Drawing, AShapeKeepsTheMeshItsRaysRead) {
+    std::shared_ptr<const Mesh> mesh = Ball({0, 0, 0}, 0.1f);
+    const std::weak_ptr<const Mesh> watched = mesh;
+    SceneObject& ball = engine.scene.Create("ball");
+    ball.AddComponent<MeshCollider>(std::make_shared<CollisionShape>(std::exchange(mesh, {})));
+    ball.SetPosition({0, 3, -1});
+    EXPECT_FALSE(watched.expired());
+    EXPECT_NEAR(engine.physics.Raycast({{0, 3, -2}, kForward})->distance, 0.9f, 1e-3f);
+    ball.Destroy();
+    engine.loop.RunFrame();
+    EXPECT_TRUE(watched.expired());
+}
+
 TEST_F(Drawing, CollidersFollowTheirObjectsAtOnce) {
     EXPECT_EQ(engine.physics.RaycastAll(camera.ScreenPointToRay(kMiddle)).size(), 2u);
     SceneObject& pin = engine.scene.Create("pin");

@@ -124,7 +124,7 @@ TEST(ModelFile, IsRightHandedKeepsItsLevelsAndSurvivesAnyDamage) {
             damaged[random() % bytes.size()] = static_cast<char>(random());
         try {
             for (const ModelPart& survivor : ReadModel(damaged))
-                CollisionShape{*survivor.mesh};
+                CollisionShape{survivor.mesh};
         } catch (const std::exception&) {
             ++refused;
         }

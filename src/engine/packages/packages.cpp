@@ -226,7 +226,7 @@ Task<std::shared_ptr<const Packages::Content>> Packages::Open(PackageEntry packa
         }
         if (isModel)
             for (const ModelPart& part : ReadModel(std::exchange(content->bytes, {})))
-                content->parts.try_emplace(part.name, part, std::make_shared<CollisionShape>(*part.mesh));
+                content->parts.try_emplace(part.name, part, std::make_shared<CollisionShape>(part.mesh));
         return content;
     });
 }

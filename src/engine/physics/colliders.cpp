@@ -43,19 +43,19 @@ void Collider::OnMoved() {
     GetScene().Shared<PlacedColliders>()[InstanceId()] = {this, WorldBounds()};
 }
 
-CollisionShape::CollisionShape(const Mesh& mesh)
-    : bounds(mesh.LocalBounds()), triangles(rtcNewScene(SharedDevice()), rtcReleaseScene) {
-    const auto [vertices, indices] = mesh.Compact(mesh.LevelFor(kShapeError));
+CollisionShape::CollisionShape(std::shared_ptr<const Mesh> shared)
+    : bounds(shared->LocalBounds()), mesh(std::move(shared)), triangles(rtcNewScene(SharedDevice()), rtcReleaseScene) {
+    // The rays read the mesh's own vertices and triangles, which never change, so the shape keeps no copy of them.
+    const std::vector<Vertex>& vertices = mesh->Vertices();
+    const std::vector<std::uint32_t>& indices = mesh->Levels()[mesh->LevelFor(kShapeError)].indices;
     const std::shared_ptr<RTCGeometryTy> geometry(rtcNewGeometry(SharedDevice(), RTC_GEOMETRY_TYPE_TRIANGLE),
                                                   rtcReleaseGeometry);
-    void* positions = rtcSetNewGeometryBuffer(geometry.get(), RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3,
-                                              sizeof(Vec3), vertices.size());
-    void* corners = rtcSetNewGeometryBuffer(geometry.get(), RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3,
-                                            3 * sizeof(std::uint32_t), indices.size() / 3);
-    if (!positions || !corners)
-        throw std::bad_alloc();
-    std::ranges::transform(vertices, static_cast<Vec3*>(positions), &Vertex::position);
-    std::ranges::copy(indices, static_cast<std::uint32_t*>(corners));
+    // A vertex's position comes first, and the 16 bytes that Embree reads of the last one lie within it.
+    static_assert(offsetof(Vertex, position) == 0 && sizeof(Vertex) >= 16);
+    rtcSetSharedGeometryBuffer(geometry.get(), RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, vertices.data(), 0,
+                               sizeof(Vertex), vertices.size());
+    rtcSetSharedGeometryBuffer(geometry.get(), RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, indices.data(), 0,
+                               3 * sizeof(std::uint32_t), indices.size() / 3);
     rtcSetGeometryIntersectFilterFunction(geometry.get(), RefuseInsides);
     rtcCommitGeometry(geometry.get());
     rtcAttachGeometry(triangles.get(), geometry.get());

@@ -28,15 +28,16 @@ private:
     void OnMoved() override;
 };
 
-// A mesh made ready for rays. Building one takes a while, and any thread may do it.
+// A mesh made ready for rays, which it keeps. Building one takes a while, and any thread may do it.
 class CollisionShape {
 public:
-    explicit CollisionShape(const Mesh& mesh);
+    explicit CollisionShape(std::shared_ptr<const Mesh> mesh);
 
 private:
     friend class MeshCollider;
 
     Bounds bounds;
+    std::shared_ptr<const Mesh> mesh;
     std::shared_ptr<RTCSceneTy> triangles;
 };
 
