@@ -272,6 +272,10 @@ private:
 
     // Pop-ups and rows
     void HidePopupNow(ui::Element* popup);
+    // Each gives the pop-up of that name, or null when the document has none.
+    ui::Element* ShowPopup(std::string_view name, int ViewerView::* token, std::int64_t& openedFrame, bool animated);
+    ui::Element* HidePopup(std::string_view name, int ViewerView::* token, bool animated,
+                           std::function<void()> hidden = {});
     void BringOverlayToFront(ui::Element& element);
     void SetToolsMenuButtonsActive(bool active);
     void SetLayersDocked(bool docked);

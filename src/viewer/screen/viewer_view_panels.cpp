@@ -244,103 +244,90 @@ bool ViewerView::IsLayersPanelOpen() const {
     return IsDisplayedInline(panel) && panel->HasClass(kOpenClass);
 }
 
+// The tools menu and the layers panel open and close alike: a token of their own stops a deferred step that a later
+// one overtook, and the opening frame tells the tap that opened a pop-up from a tap outside it.
+ui::Element* ViewerView::ShowPopup(std::string_view name, int ViewerView::* token, std::int64_t& openedFrame,
+                                   bool animated) {
+    ui::Element* popup = FindElement(name);
+    if (!popup)
+        return nullptr;
+    ++(this->*token);
+    openedFrame = FrameCount();
+    popup->SetPicking(ui::PickingMode::Position);
+    popup->SetDisplayed(true);
+    popup->BringToFront();
+    if (!animated) {
+        popup->AddClass(kOpenClass);
+        return popup;
+    }
+    popup->RemoveClass(kOpenClass);
+    ScheduleStep(*popup, token, kPopupOpenDelay, [](ui::Element& element) { element.AddClass(kOpenClass); });
+    return popup;
+}
+
+ui::Element* ViewerView::HidePopup(std::string_view name, int ViewerView::* token, bool animated,
+                                   std::function<void()> hidden) {
+    ui::Element* popup = FindElement(name);
+    if (!popup)
+        return nullptr;
+    ++(this->*token);
+    if (!animated) {
+        HidePopupNow(popup);
+        if (hidden)
+            hidden();
+        return popup;
+    }
+    popup->SetPicking(ui::PickingMode::Ignore);
+    popup->RemoveClass(kOpenClass);
+    ScheduleStep(*popup, token, kPopupCloseDelay, [hidden = std::move(hidden)](ui::Element& element) {
+        element.SetDisplayed(false);
+        if (hidden)
+            hidden();
+    });
+    return popup;
+}
+
 void ViewerView::OpenToolsMenu() {
-    ui::Element* menu = FindElement(kToolsMenuName);
-    if (!menu)
-        return;
-    ++toolsMenuToken;
-    toolsMenuOpenedFrame = FrameCount();
-    menu->SetPicking(ui::PickingMode::Position);
-    menu->SetDisplayed(true);
-    menu->RemoveClass(kOpenClass);
-    menu->BringToFront();
-    SetToolsMenuButtonsActive(true);
-    ScheduleStep(*menu, &ViewerView::toolsMenuToken, kPopupOpenDelay,
-                 [](ui::Element& element) { element.AddClass(kOpenClass); });
+    if (ShowPopup(kToolsMenuName, &ViewerView::toolsMenuToken, toolsMenuOpenedFrame, true))
+        SetToolsMenuButtonsActive(true);
 }
 
 void ViewerView::OpenToolsMenuNow() {
-    ui::Element* menu = FindElement(kToolsMenuName);
-    if (!menu)
-        return;
-    ++toolsMenuToken;
-    toolsMenuOpenedFrame = FrameCount();
-    menu->SetPicking(ui::PickingMode::Position);
-    menu->SetDisplayed(true);
-    menu->AddClass(kOpenClass);
-    menu->BringToFront();
-    SetToolsMenuButtonsActive(true);
+    if (ShowPopup(kToolsMenuName, &ViewerView::toolsMenuToken, toolsMenuOpenedFrame, false))
+        SetToolsMenuButtonsActive(true);
 }
 
 void ViewerView::CloseToolsMenu() {
-    ui::Element* menu = FindElement(kToolsMenuName);
-    if (!menu)
-        return;
-    ++toolsMenuToken;
-    menu->SetPicking(ui::PickingMode::Ignore);
-    menu->RemoveClass(kOpenClass);
-    SetToolsMenuButtonsActive(false);
-    ScheduleStep(*menu, &ViewerView::toolsMenuToken, kPopupCloseDelay,
-                 [](ui::Element& element) { element.SetDisplayed(false); });
+    if (HidePopup(kToolsMenuName, &ViewerView::toolsMenuToken, true))
+        SetToolsMenuButtonsActive(false);
 }
 
 void ViewerView::HideToolsMenuNow() {
-    ui::Element* menu = FindElement(kToolsMenuName);
-    if (!menu)
-        return;
-    ++toolsMenuToken;
-    HidePopupNow(menu);
-    SetToolsMenuButtonsActive(false);
+    if (HidePopup(kToolsMenuName, &ViewerView::toolsMenuToken, false))
+        SetToolsMenuButtonsActive(false);
 }
 
+// The layers dock beside the sheet while their panel shows, so the free area of the model changes with them.
 void ViewerView::OpenLayersPanel() {
-    ui::Element* panel = FindElement(kLayersPanelName);
-    if (!panel)
+    if (!FindElement(kLayersPanelName))
         return;
-    ++layersPanelToken;
-    layersPanelOpenedFrame = FrameCount();
     SetLayersDocked(true);
-    panel->SetPicking(ui::PickingMode::Position);
-    panel->SetDisplayed(true);
-    panel->BringToFront();
-    panel->RemoveClass(kOpenClass);
-    ScheduleStep(*panel, &ViewerView::layersPanelToken, kPopupOpenDelay,
-                 [](ui::Element& element) { element.AddClass(kOpenClass); });
+    ShowPopup(kLayersPanelName, &ViewerView::layersPanelToken, layersPanelOpenedFrame, true);
 }
 
 void ViewerView::OpenLayersPanelNow() {
-    ui::Element* panel = FindElement(kLayersPanelName);
-    if (!panel)
+    if (!FindElement(kLayersPanelName))
         return;
-    ++layersPanelToken;
-    layersPanelOpenedFrame = FrameCount();
     SetLayersDocked(true);
-    panel->SetPicking(ui::PickingMode::Position);
-    panel->SetDisplayed(true);
-    panel->BringToFront();
-    panel->AddClass(kOpenClass);
+    ShowPopup(kLayersPanelName, &ViewerView::layersPanelToken, layersPanelOpenedFrame, false);
 }
 
 void ViewerView::CloseLayersPanel() {
-    ui::Element* panel = FindElement(kLayersPanelName);
-    if (!panel)
-        return;
-    ++layersPanelToken;
-    panel->SetPicking(ui::PickingMode::Ignore);
-    panel->RemoveClass(kOpenClass);
-    ScheduleStep(*panel, &ViewerView::layersPanelToken, kPopupCloseDelay, [this](ui::Element& element) {
-        element.SetDisplayed(false);
-        SetLayersDocked(false);
-    });
+    HidePopup(kLayersPanelName, &ViewerView::layersPanelToken, true, [this] { SetLayersDocked(false); });
 }
 
 void ViewerView::HideLayersPanelNow() {
-    ui::Element* panel = FindElement(kLayersPanelName);
-    if (!panel)
-        return;
-    ++layersPanelToken;
-    HidePopupNow(panel);
-    SetLayersDocked(false);
+    HidePopup(kLayersPanelName, &ViewerView::layersPanelToken, false, [this] { SetLayersDocked(false); });
 }
 
 void ViewerView::SetLayersDocked(bool docked) {
