@@ -174,6 +174,17 @@ TEST_F(Selecting, TapsPickTheStructureUnderThemAndEmptySpaceClears) {
     Tap(middle);
     EXPECT_THAT(Take(), Contains("focus pin Humerus (r)"));
 
+    // A pin is caught by the trigger sphere at its head, which stands in front of its structure.
+    SceneObject& pin = engine.scene.Create("Caput humeri");
+    pin.SetPosition(CameraRig::kDefaultTarget + Vec3(0, 0, -0.3f));
+    pin.AddComponent<SphereCollider>(Vec3(0), 0.05f).isTrigger = true;
+    pin.AddComponent<PartInfo>(&landmark);
+    RunFrames();
+    Tap(middle);
+    EXPECT_THAT(Take(), Contains("focus pin Caput humeri"));
+    pin.Destroy();
+    RunFrames();
+
     // Tap-to-hide hides instead of selecting; with picking off nothing happens at all.
     centre.GetComponent<PartInfo>()->Destroy();
     centre.AddComponent<PartInfo>(&bone);
