@@ -9,8 +9,8 @@ void PartPicker::OnEnable() {
     listening = input.gesture.Connect([this](const InputFrame& frame) {
         if (!frame.tapped || !camera)
             return;
-        if (const std::optional<RayHit> hit =
-                physics.Raycast(camera->ScreenPointToRay(frame.tapPoint), Triggers::Ignore))
+        // Triggers count: a pin is reached only through the sphere at its head.
+        if (const std::optional<RayHit> hit = physics.Raycast(camera->ScreenPointToRay(frame.tapPoint), Triggers::Hit))
             receiver.OnPicked(hit->collider->Owner());
         else
             receiver.OnPickedNothing();
