@@ -46,7 +46,7 @@ private:
     bool enabled = true;
 };
 
-// Casts the ray of every tap from its camera, triggers ignored, and tells the receiver what it hit. Listens only while
+// Casts the ray of every tap from its camera, triggers included, and tells the receiver what it hit. Listens only while
 // enabled.
 class PartPicker final : public Component {
 public:

@@ -15,7 +15,7 @@ WholeProgram::WholeProgram(WholeProgramOptions options) : options(options) {
         const content::BuildResult built = content::BuildContent({.data = SourceFolder() / "tests/data/body",
                                                                   .output = contentFolder,
                                                                   .surfaces = content::MakeShapeSurfaces,
-                                                                  .speech = false});
+                                                                  .speech = options.speech});
         if (built.outcome != content::BuildOutcome::Built)
             throw std::runtime_error("The test body did not build: " + text::Join(built.faults, "; "));
     } else {

@@ -17,6 +17,8 @@ struct WholeProgramOptions {
     bool viewerOnly = false;
     // Whether the content is the small test body that tests/data holds, built by the content tool, or no body at all.
     bool testBody = false;
+    // Whether the test body has its spoken names, which take the content tool a while longer.
+    bool speech = false;
     // Binds more, or in place of the program's own bindings, before the services start.
     std::function<void(Container&)> install;
     // Looked in before the program's assets.

@@ -24,7 +24,8 @@ inline constexpr std::string_view kBiceps = "Musculus biceps brachii (r)";
 inline constexpr std::string_view kHumerus = "Humerus (r)";
 
 struct ViewerProgram : testing::Test, WholeProgram {
-    explicit ViewerProgram(bool guideSeen = true) : WholeProgram({.testBody = true}) {
+    explicit ViewerProgram(bool guideSeen = true, bool speech = false)
+        : WholeProgram({.testBody = true, .speech = speech}) {
         Frames().RunUntil([&] { return Launch().IsDone(); }, 120s);
         Frames().RunUntil([&] { return TopName() == "HomeView"; });
         if (guideSeen)
