@@ -5,6 +5,7 @@
 #include "content/model/part_info.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/ball.h"
+#include "tests/support/services/table_texts.h"
 
 namespace soma {
 namespace {
@@ -19,16 +20,6 @@ struct MemorySettingsStore : ISettingsStore {
         return CompletedTask();
     }
     UserSettingsData data;
-};
-
-// Knows no texts, so every text falls back.
-struct NoTexts : ILocalizationService {
-    const std::string& CurrentLanguage() const override { return language; }
-    void SetLanguage(std::string_view) override {}
-    std::string GetText(std::string_view key, std::string_view) override { return std::string(key); }
-    const StringTable& GetTable(std::string_view) override { return table; }
-    std::string language = "en";
-    StringTable table;
 };
 
 TEST(ModelKeys, ExpandIntoTheSpecificationsOfTheirPackages) {
@@ -135,7 +126,7 @@ struct Loader : ModelLoading {
         return model.LoadAsync({.key = std::move(key), .focusAfterLoad = false, .resetHistory = resetHistory}, {});
     }
 
-    NoTexts texts;
+    TableTexts texts;
     CurrentModelKey currentKey;
     ModelKeyExpander expander;
     ModelPruner pruner{scene, nullptr};

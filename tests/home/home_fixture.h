@@ -2,13 +2,14 @@
 // every language, a small body to search and a content-loading screen that writes down what it was opened with.
 #pragma once
 
-#include "engine/io/files.h"
 #include "engine/io/preferences.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/label.h"
 #include "home/home_presenter.h"
 #include "home/home_view.h"
 #include "services/records/current_model_key.h"
+#include "tests/support/services/memory_settings.h"
+#include "tests/support/services/table_texts.h"
 #include "tests/support/ui/ui_harness.h"
 #include "ui/busy_overlay.h"
 #include "ui/navigation_service.h"
@@ -16,7 +17,6 @@
 #include "ui/theme_service.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace soma {
 
@@ -39,53 +39,6 @@ public:
     void OnNavigatedFrom() override { view.Hide(); }
 
     ContentLoadingView& view;
-};
-
-class HomeSettings final : public IUserSettings {
-public:
-    const UserSettingsData& Values() const override { return data; }
-    bool HasChosenTheme() const override { return false; }
-    Task<> LoadAsync() override { return CompletedTask(); }
-    Task<> SaveAsync() override { return CompletedTask(); }
-
-private:
-    void Replace(UserSettingsData next) override {
-        const UserSettingsData before = std::exchange(data, std::move(next));
-        if (before != data)
-            settingChanged.Raise(before);
-    }
-
-    UserSettingsData data;
-};
-
-// The texts of the string tables, by language; a missing text comes back as its key, as the real service does.
-class TableLocalization final : public ILocalizationService {
-public:
-    TableLocalization() {
-        for (const std::string_view table : {"framework", "home"}) {
-            const auto strings = nlohmann::json::parse(
-                files::Read(SourceFolder() / fmt::format("assets/strings/ui/{}.json", table)).value());
-            for (const auto& [key, languages] : strings.items())
-                for (const auto& [code, text] : languages.items())
-                    texts[fmt::format("{}:{}", code, key)] = text.get<std::string>();
-        }
-    }
-    const std::string& CurrentLanguage() const override { return language; }
-    void SetLanguage(std::string_view code) override {
-        language = code;
-        languageChanged.Raise();
-    }
-    std::string GetText(std::string_view key, std::string_view /*table*/) override {
-        const auto found = texts.find(fmt::format("{}:{}", language, key));
-        return found == texts.end() ? std::string(key) : found->second;
-    }
-    const StringTable& GetTable(std::string_view /*name*/) override { return empty; }
-
-    std::string language = "en";
-    std::map<std::string, std::string> texts;
-
-private:
-    StringTable empty;
 };
 
 // Saved views kept in memory, under the home screen's normalised keys.
@@ -207,8 +160,8 @@ struct HomeFixture : testing::Test, ui::UiHarness {
     Scene scene{loop};
     Preferences preferences{folder / "preferences.json"};
     Random random;
-    HomeSettings settings;
-    TableLocalization localization;
+    MemorySettings settings;
+    TableTexts localization{"framework", "home"};
     MemorySavedViews savedViews;
     CurrentModelKey currentKey;
     HomeRunState runState;

@@ -2,66 +2,18 @@
 // whose presenters write down what the navigation tells them.
 #pragma once
 
-#include "engine/io/files.h"
 #include "engine/io/preferences.h"
 #include "engine/scene/scene.h"
+#include "tests/support/services/memory_settings.h"
+#include "tests/support/services/table_texts.h"
 #include "tests/support/ui/ui_harness.h"
 #include "ui/busy_overlay.h"
 #include "ui/navigation_service.h"
 #include "ui/popup_service.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace soma {
-
-class FakeSettings final : public IUserSettings {
-public:
-    const UserSettingsData& Values() const override { return data; }
-    bool HasChosenTheme() const override { return false; }
-    Task<> LoadAsync() override {
-        data = stored;
-        return CompletedTask();
-    }
-    Task<> SaveAsync() override {
-        stored = data;
-        ++saves;
-        return CompletedTask();
-    }
-
-    UserSettingsData stored;
-    int saves = 0;
-
-private:
-    void Replace(UserSettingsData next) override {
-        const UserSettingsData before = std::exchange(data, std::move(next));
-        if (before != data)
-            settingChanged.Raise(before);
-    }
-
-    UserSettingsData data;
-};
-
-// Texts by language and key; a missing text comes back as its key, as the real service does.
-class FakeLocalization final : public ILocalizationService {
-public:
-    const std::string& CurrentLanguage() const override { return language; }
-    void SetLanguage(std::string_view code) override {
-        language = code;
-        languageChanged.Raise();
-    }
-    std::string GetText(std::string_view key, std::string_view /*table*/) override {
-        const auto found = texts.find(fmt::format("{}:{}", language, key));
-        return found == texts.end() ? std::string(key) : found->second;
-    }
-    const StringTable& GetTable(std::string_view /*name*/) override { return empty; }
-
-    std::string language = "en";
-    std::map<std::string, std::string> texts;
-
-private:
-    StringTable empty;
-};
 
 // What a presenter of the test was told, in order, by all presenters.
 inline std::vector<std::string> journal;
@@ -119,13 +71,6 @@ struct ScreensFixture : testing::Test, ui::UiHarness {
 </Document>)",
                                                                    name));
         Write("ui/landscape/test/first.xml", R"(<Document><Label name="wide" text="first, wide"/></Document>)");
-
-        // The framework's own texts, in every language.
-        const auto strings =
-            nlohmann::json::parse(files::Read(SourceFolder() / "assets/strings/ui/framework.json").value());
-        for (const auto& [key, languages] : strings.items())
-            for (const auto& [language, text] : languages.items())
-                localization.texts[fmt::format("{}:{}", language, key)] = text.get<std::string>();
 
         ScreenRegistry registry = MakeRegistry();
         container.BindInstance(loop);
@@ -194,8 +139,9 @@ struct ScreensFixture : testing::Test, ui::UiHarness {
     Scene scene{loop};
     Preferences preferences{folder / "preferences.json"};
     Random random;
-    FakeSettings settings;
-    FakeLocalization localization;
+    MemorySettings settings;
+    // The framework's own texts, in every language.
+    TableTexts localization{"framework"};
     Container container;
     Connection ticking;
 };

@@ -5,26 +5,10 @@
 #include "engine/render/renderers.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/ball.h"
+#include "tests/support/services/memory_settings.h"
 #include "viewer/camera/camera_rig.h"
 
 namespace soma {
-
-// Settings held in memory.
-class MemorySettings final : public Object, public IUserSettings {
-public:
-    const UserSettingsData& Values() const override { return data; }
-    bool HasChosenTheme() const override { return false; }
-    Task<> LoadAsync() override { co_return; }
-    Task<> SaveAsync() override { co_return; }
-
-private:
-    void Replace(UserSettingsData next) override {
-        const UserSettingsData before = std::exchange(data, std::move(next));
-        settingChanged.Raise(before);
-    }
-
-    UserSettingsData data;
-};
 
 struct TouchProfile final : IPlatformProfile {
     bool UseTouchTuning() const override { return true; }

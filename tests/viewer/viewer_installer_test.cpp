@@ -15,6 +15,8 @@
 #include "model/tools/part_set_tool.h"
 #include "model/tools/related_structures.h"
 #include "model/tools/root_groups.h"
+#include "tests/support/services/table_texts.h"
+#include "tests/viewer/model_services.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/camera/pivot_sources.h"
 #include "viewer/viewer_context.h"
@@ -26,16 +28,6 @@ namespace {
 
 using namespace testing;
 
-// Knows no texts, so every text falls back.
-struct NoTexts final : ILocalizationService {
-    const std::string& CurrentLanguage() const override { return language; }
-    void SetLanguage(std::string_view) override {}
-    std::string GetText(std::string_view key, std::string_view) override { return std::string(key); }
-    const StringTable& GetTable(std::string_view) override { return table; }
-    std::string language = "en";
-    StringTable table;
-};
-
 // One pin on the humerus.
 struct OneLabel final : ILabelCatalog {
     std::vector<LabelEntry> EntriesFor(std::string_view partName) const override {
@@ -43,15 +35,6 @@ struct OneLabel final : ILabelCatalog {
             return {};
         return {{.label = "Caput humeri", .partName = "Humerus (r)", .position = {0, 1, 0}, .secondPoint = {0, 1, 1}}};
     }
-};
-
-// The detail models that parts open are the concern of the screens.
-struct NoLinkedModels final : IPartContentOpener {
-    const std::optional<std::string>& ReturnKey() const override { return none; }
-    bool HasContent(const SceneObject&) const override { return false; }
-    Task<> OpenContentAsync(Handle<SceneObject>) override { return CompletedTask(); }
-    void ClearReturnKey() override {}
-    std::optional<std::string> none;
 };
 
 // The whole viewer as its installer binds it, over the model's loading and the tools a tap reaches.
@@ -65,25 +48,14 @@ struct WholeViewer : EngineFixture {
         Container& services = engine.services;
         services.Bind<ConsoleLogger>().As<ILogService>();
         services.BindInstance<IUserSettings>(settings);
-        services.Bind<NoTexts>().As<ILocalizationService>();
+        services.Bind<TableTexts>().As<ILocalizationService>();
         services
             .BindValue(StructureCatalog(R"json({"entries": [{"name": "Humerus (r)"}, {"name": "Scapula (r)"}]})json",
                                         R"json({"entries": [{"name": "Humerus (r)", "categories": "bone"},
                                                    {"name": "Scapula (r)", "categories": "bone"}]})json",
                                         ""))
             .As<IStructureCatalog>();
-
-        services.Bind<CurrentModelKey>().As<ICurrentModelKey>();
-        services.Bind<ModelScene>().As<IModelScene>();
-        services.Bind<PrefabCache>().As<IPrefabCache>();
-        services.Bind<PrefabLoader>().As<IPrefabLoader>();
-        services.Bind<PartItemLoader>().As<IPartItemLoader>();
-        services.Bind<ModelKeyExpander>().As<IModelKeyExpander>();
-        services.Bind<ModelAssembler>().As<IModelAssembler>();
-        services.Bind<ModelPruner>().As<IModelPruner>();
-        services.Bind<PartStateHistory>().As<IPartStateHistory>();
-        services.Bind<LabelledAssetLoader>().As<ILabelledAssetLoader>();
-        services.Bind<ModelLoader>().As<IModelLoader>();
+        BindModelLoading(services);
 
         services.Bind<OneLabel>().As<ILabelCatalog>();
         services.BindValue(PartRelationTable("")).As<IRelationService>();

@@ -2,6 +2,7 @@
 #include "services/localization/localization_service.h"
 #include "study/quiz/score_feedback_phrases.h"
 #include "tests/study/quiz/records_fixture.h"
+#include "tests/support/services/table_texts.h"
 
 #include <gmock/gmock.h>
 
@@ -11,27 +12,6 @@ namespace soma {
 namespace {
 
 using namespace testing;
-
-// Texts by language and key; a missing text comes back as its key, as the program's service does.
-class PhraseTexts final : public ILocalizationService {
-public:
-    const std::string& CurrentLanguage() const override { return language; }
-    void SetLanguage(std::string_view code) override {
-        language = code;
-        languageChanged.Raise();
-    }
-    std::string GetText(std::string_view key, std::string_view) override {
-        const auto found = texts.find(fmt::format("{}:{}", language, key));
-        return found == texts.end() ? std::string(key) : found->second;
-    }
-    const StringTable& GetTable(std::string_view) override { return empty; }
-
-    std::string language = "en";
-    std::map<std::string, std::string> texts;
-
-private:
-    StringTable empty;
-};
 
 struct ScorePhrases : testing::Test {
     ScorePhrases() {
@@ -52,7 +32,7 @@ struct ScorePhrases : testing::Test {
         return picked;
     }
 
-    PhraseTexts texts;
+    TableTexts texts;
     RecordingLog log;
     Random random;
 };

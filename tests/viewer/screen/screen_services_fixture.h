@@ -9,6 +9,8 @@
 #include "services/analytics/usage_time_tracker.h"
 #include "services/localization/localization_service.h"
 #include "tests/support/ball.h"
+#include "tests/support/services/table_texts.h"
+#include "tests/viewer/model_services.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/screen/viewer_screen_installer.h"
 #include "viewer/viewer_context.h"
@@ -45,25 +47,8 @@ struct RecordingReporter final : IEventReporter {
     std::vector<SessionTotals> sessions;
 };
 
-struct NoTexts final : ILocalizationService {
-    const std::string& CurrentLanguage() const override { return language; }
-    void SetLanguage(std::string_view) override {}
-    std::string GetText(std::string_view key, std::string_view) override { return std::string(key); }
-    const StringTable& GetTable(std::string_view) override { return table; }
-    std::string language = "en";
-    StringTable table;
-};
-
 struct NoLabels final : ILabelCatalog {
     std::vector<LabelEntry> EntriesFor(std::string_view) const override { return {}; }
-};
-
-struct NoLinkedModels final : IPartContentOpener {
-    const std::optional<std::string>& ReturnKey() const override { return none; }
-    bool HasContent(const SceneObject&) const override { return false; }
-    Task<> OpenContentAsync(Handle<SceneObject>) override { return CompletedTask(); }
-    void ClearReturnKey() override {}
-    std::optional<std::string> none;
 };
 
 struct ScreenServicesFixture : EngineFixture {
@@ -81,7 +66,7 @@ struct ScreenServicesFixture : EngineFixture {
         Container& services = engine.services;
         services.Bind<RecordingLog>().As<RecordingLog, ILogService>();
         services.BindInstance<IUserSettings>(settings);
-        services.Bind<NoTexts>().As<ILocalizationService>();
+        services.Bind<TableTexts>().As<ILocalizationService>();
         services.Bind<UsageTimeTracker>().Eager();
         services.Bind<RecordingReporter>().As<RecordingReporter, IEventReporter>();
         services
@@ -92,17 +77,7 @@ struct ScreenServicesFixture : EngineFixture {
                                                    {"name": "Scapula (r)", "categories": "bone"}]})json",
                                         ""))
             .As<IStructureCatalog>();
-        services.Bind<CurrentModelKey>().As<ICurrentModelKey>();
-        services.Bind<ModelScene>().As<IModelScene>();
-        services.Bind<PrefabCache>().As<IPrefabCache>();
-        services.Bind<PrefabLoader>().As<IPrefabLoader>();
-        services.Bind<PartItemLoader>().As<IPartItemLoader>();
-        services.Bind<ModelKeyExpander>().As<IModelKeyExpander>();
-        services.Bind<ModelAssembler>().As<IModelAssembler>();
-        services.Bind<ModelPruner>().As<IModelPruner>();
-        services.Bind<PartStateHistory>().As<IPartStateHistory>();
-        services.Bind<LabelledAssetLoader>().As<ILabelledAssetLoader>();
-        services.Bind<ModelLoader>().As<IModelLoader>();
+        BindModelLoading(services);
         services.Bind<NoLabels>().As<ILabelCatalog>();
         services.BindValue(PartRelationTable("")).As<IRelationService>();
         services.Bind<NoLinkedModels>().As<IPartContentOpener>();

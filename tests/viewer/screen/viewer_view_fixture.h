@@ -4,10 +4,11 @@
 #pragma once
 
 #include "engine/input/input.h"
-#include "engine/io/files.h"
 #include "engine/io/preferences.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/label.h"
+#include "tests/support/services/memory_settings.h"
+#include "tests/support/services/table_texts.h"
 #include "tests/support/ui/ui_harness.h"
 #include "ui/theme_service.h"
 #include "viewer/platform_profile.h"
@@ -15,56 +16,8 @@
 #include "viewer/viewer_object.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace soma {
-
-class ViewerSettings final : public IUserSettings {
-public:
-    const UserSettingsData& Values() const override { return data; }
-    bool HasChosenTheme() const override { return false; }
-    Task<> LoadAsync() override { return CompletedTask(); }
-    Task<> SaveAsync() override { return CompletedTask(); }
-
-private:
-    void Replace(UserSettingsData next) override {
-        const UserSettingsData before = std::exchange(data, std::move(next));
-        if (before != data)
-            settingChanged.Raise(before);
-    }
-
-    UserSettingsData data;
-};
-
-// The texts of the string tables, by language; a missing text comes back as its key, as the real service does.
-class ViewerTexts final : public ILocalizationService {
-public:
-    ViewerTexts() {
-        for (const std::string_view table : {"framework", "home", "viewer"}) {
-            const auto strings = nlohmann::json::parse(
-                files::Read(SourceFolder() / fmt::format("assets/strings/ui/{}.json", table)).value());
-            for (const auto& [key, languages] : strings.items())
-                for (const auto& [code, text] : languages.items())
-                    texts[fmt::format("{}:{}", code, key)] = text.get<std::string>();
-        }
-    }
-    const std::string& CurrentLanguage() const override { return language; }
-    void SetLanguage(std::string_view code) override {
-        language = code;
-        languageChanged.Raise();
-    }
-    std::string GetText(std::string_view key, std::string_view /*table*/) override {
-        const auto found = texts.find(fmt::format("{}:{}", language, key));
-        return found == texts.end() ? std::string(key) : found->second;
-    }
-    const StringTable& GetTable(std::string_view /*name*/) override { return empty; }
-
-    std::string language = "en";
-    std::map<std::string, std::string> texts;
-
-private:
-    StringTable empty;
-};
 
 class ClickLog final : public IEventReporter {
 public:
@@ -157,10 +110,10 @@ struct ViewerViewFixture : testing::Test, ui::UiHarness {
     Input input;
     Scene scene{loop};
     Preferences preferences{folder / "preferences.json"};
-    ViewerSettings settings;
+    MemorySettings settings;
     ConsoleLogger log;
     ThemeService themes{settings, ui, scene, preferences, log, nullptr};
-    ViewerTexts texts;
+    TableTexts texts{"framework", "home", "viewer"};
     ClickLog reporter;
     UiTextLocalizer localizer{resources};
     GuidedModeFlag guided;
