@@ -115,10 +115,10 @@ void ScreenRouter::ApplyLayoutClasses(ui::Element& root, ScreenLayout layout, bo
     root.SetClass(kSquareClass, square);
 }
 
-void ScreenRouter::LiftSquareContent(ui::Element& root, bool square) {
+void ScreenRouter::LiftSquareContent(ui::Element& root, bool square, std::string_view className) {
     if (!square)
         return;
-    ui::Element* lifted = root.FindFirst({.className = kSquareLiftClass});
+    ui::Element* lifted = root.FindFirst({.className = className});
     if (!lifted || lifted == &root || lifted->Parent() == &root)
         return;
     ui::Element* parent = lifted->Parent();

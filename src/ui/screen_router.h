@@ -108,8 +108,9 @@ public:
     std::unique_ptr<OverlayHandle> CreateOverlay(const ScreenDescriptor& descriptor);
 
     static void ApplyLayoutClasses(ui::Element& root, ScreenLayout layout, bool square);
-    // In a nearly square window the element marked for it leaves its column for the root.
-    static void LiftSquareContent(ui::Element& root, bool square);
+    // In a nearly square window the first element of the class leaves its column for the root, and the column, or
+    // the column's own column, that it leaves empty is hidden and lets the pointer through.
+    static void LiftSquareContent(ui::Element& root, bool square, std::string_view className = kSquareLiftClass);
 
 private:
     ui::Document& OpenDocument(const ScreenDescriptor& descriptor, ScreenLayout layout, int sortOrder);

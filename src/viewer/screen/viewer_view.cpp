@@ -9,6 +9,7 @@
 #include "engine/ui/ui_system.h"
 #include "services/log/log_service.h"
 #include "ui/layout_rules.h"
+#include "ui/screen_router.h"
 #include "ui/tab_bar.h"
 #include "ui/theme_service.h"
 #include "viewer/viewer_object.h"
@@ -17,9 +18,9 @@ namespace soma {
 namespace {
 
 constexpr std::string_view kRootClass = "viewer-root";
-constexpr std::string_view kLandscapeClass = "landscape";
-constexpr std::string_view kPortraitClass = "portrait";
-constexpr std::string_view kSquareClass = "square";
+constexpr std::string_view kLandscapeShapeClass = "landscape";
+constexpr std::string_view kPortraitShapeClass = "portrait";
+constexpr std::string_view kSquareShapeClass = "square";
 constexpr std::string_view kEnteringClass = "entering";
 // On the root for the style sheet, which reduces the chrome further in these modes.
 constexpr std::string_view kFullViewRootClass = "full-view-mode";
@@ -408,32 +409,10 @@ bool ViewerView::IsSquare() const {
 void ViewerView::ApplyLayoutClasses() {
     const bool landscape = IsLandscape();
     const bool square = IsSquare();
-    Root().SetClass(kLandscapeClass, landscape);
-    Root().SetClass(kPortraitClass, !landscape);
-    Root().SetClass(kSquareClass, square);
-    RelocateForSquareLayout(square);
-}
-
-void ViewerView::RelocateForSquareLayout(bool square) {
-    if (!square)
-        return;
-    ui::Element& root = Root();
-    ui::Element* floating = root.FindFirst({.className = kSquareFloatClass});
-    if (!floating || floating->Parent() == &root.ContentContainer())
-        return;
-    ui::Element* parent = floating->Parent();
-    ui::Element* grandparent = parent->Parent();
-    std::shared_ptr<ui::Element> moved = floating->RemoveFromParent();
-    moved->SetPicking(ui::PickingMode::Position);
-    root.Add(std::move(moved));
-    parent->SetPicking(ui::PickingMode::Ignore);
-    if (parent->Children().empty())
-        parent->SetDisplayed(false);
-    if (grandparent && grandparent != &root && grandparent->Children().size() == 1 &&
-        grandparent->Children().front().get() == parent) {
-        grandparent->SetPicking(ui::PickingMode::Ignore);
-        grandparent->SetDisplayed(false);
-    }
+    Root().SetClass(kLandscapeShapeClass, landscape);
+    Root().SetClass(kPortraitShapeClass, !landscape);
+    Root().SetClass(kSquareShapeClass, square);
+    ScreenRouter::LiftSquareContent(Root(), square, kSquareFloatClass);
 }
 
 // Texts

@@ -265,7 +265,6 @@ private:
     void ScheduleStep(ui::Element& element, int ViewerView::* token, Seconds delay,
                       std::function<void(ui::Element&)> step);
     void ApplyLayoutClasses();
-    void RelocateForSquareLayout(bool square);
     void LocalizeTexts();
     void PlayEntrance();
     std::string Text(std::string_view key, std::string_view fallback) const;
