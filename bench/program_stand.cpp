@@ -102,12 +102,14 @@ ProgramStand::~ProgramStand() {
 
 Seconds ProgramStand::Frame() {
     const Wall::time_point start = Wall::now();
+    frameStart = start;
     const std::uint64_t windows = engine->compositor.Statistics().windowsDrawn;
     engine->loop.RunFrame();
     // Drawing goes on in the graphics driver after the calls return; reading the picture back waits for it.
     if (engine->compositor.Statistics().windowsDrawn != windows)
         engine->compositor.Screenshot();
     const Seconds took = Since(start);
+    lastFrame = took;
     std::this_thread::sleep_until(
         start + std::chrono::duration_cast<Wall::duration>(Seconds(1.0 / engine->loop.TargetFrameRate())));
     return took;
@@ -141,9 +143,24 @@ void ProgramStand::IdleFor(Seconds span) {
     }
 }
 
-void ProgramStand::WatchUi() {
-    // After every handler of the phase that is connected now: the layout of the documents among them.
-    uiWatch = engine->loop.On(FramePhase::Ui, [this] { uiDone = Wall::now(); });
+void ProgramStand::WatchFrames() {
+    phaseWatches.Clear();
+    for (std::size_t phase = 0; phase < phaseEnds.size(); ++phase)
+        phaseWatches +=
+            engine->loop.On(static_cast<FramePhase>(phase), [this, phase] { phaseEnds[phase] = Wall::now(); });
+}
+
+std::string ProgramStand::DescribeLastFrame() const {
+    constexpr std::array<std::string_view, std::tuple_size_v<PhaseEnds>> kNames{
+        "input", "update", "routines", "late update", "interface", "drawing", "end of frame"};
+    std::string text;
+    Wall::time_point from = frameStart;
+    for (std::size_t phase = 0; phase < kNames.size(); ++phase) {
+        text += fmt::format("{}{} {:.1f}", text.empty() ? "" : ", ", kNames[phase],
+                            std::chrono::duration<double, std::milli>(phaseEnds[phase] - from).count());
+        from = phaseEnds[phase];
+    }
+    return text + " ms";
 }
 
 std::string ProgramStand::TopScreen() {
@@ -248,10 +265,15 @@ ModelLoad ProgramStand::OpenFromHome() {
     Frame();
     const Wall::time_point request = Wall::now();
     Pointer(PointerInput::Kind::Up, at);
-    // A model opened before offers its saved view first; restoring it is one more click on the way.
     ModelLoad load;
+    Seconds longest{};
     load.frames = FramesUntil(
         [&] {
+            if (lastFrame >= longest) {
+                longest = lastFrame;
+                load.longest = DescribeLastFrame();
+            }
+            // A model opened before offers its saved view first; restoring it is one more click on the way.
             if (const HomeView* home = Home();
                 home && home->IsSavedViewPromptShown() && Reachable("saved-view-restore"))
                 Click("saved-view-restore");

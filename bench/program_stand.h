@@ -16,6 +16,8 @@ class ViewerView;
 struct ModelLoad {
     Seconds seconds{};
     std::vector<Seconds> frames;
+    // Where the time of the longest frame went, when the frames are watched.
+    std::string longest;
 };
 
 class ProgramStand {
@@ -39,9 +41,16 @@ public:
     // Frames at the loop's pace that read no picture back, as the program's own loop runs.
     void IdleFor(Seconds span);
 
-    // From then on, LastUiPass gives when the latest frame's user interface pass ended, its layout included.
-    void WatchUi();
-    std::chrono::steady_clock::time_point LastUiPass() const { return uiDone; }
+    // When each step of the latest frame ended, from Input to EndOfFrame, once WatchFrames has been called: after
+    // every handler of the step that was connected by then. Posted calls and due timers count with Update.
+    using PhaseEnds = std::array<std::chrono::steady_clock::time_point, 7>;
+    void WatchFrames();
+    // The steps of the latest frame and their milliseconds, from its start.
+    std::string DescribeLastFrame() const;
+    // The end of the latest frame's user interface pass, its layout included.
+    std::chrono::steady_clock::time_point LastUiPass() const {
+        return phaseEnds[static_cast<std::size_t>(FramePhase::Ui)];
+    }
 
     // The name of the screen on top.
     std::string TopScreen();
@@ -85,8 +94,10 @@ private:
     int modelsLoaded = 0;
     std::uint64_t scenesAtLoad = 0;
     Connection loads;
-    Connection uiWatch;
-    std::chrono::steady_clock::time_point uiDone;
+    Connections phaseWatches;
+    PhaseEnds phaseEnds{};
+    std::chrono::steady_clock::time_point frameStart;
+    Seconds lastFrame{};
 };
 
 // Of this process, from the kernel: the peak and the present resident set, and the processor time used so far.

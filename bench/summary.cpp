@@ -93,6 +93,13 @@ Seconds Readback(ProgramStand& stand) {
     return Median(times);
 }
 
+struct Interaction {
+    Seconds time{};
+    // Of the slowest.
+    std::string breakdown;
+    std::size_t mostFrames = 1;
+};
+
 // Two points of the window where a tap lands on two different structures, with no control over them.
 std::array<Vec2, 2> TapTargets(ProgramStand& stand) {
     const Vec2 size = WindowSize(stand);
@@ -120,12 +127,12 @@ const SceneObject* FirstSelected(ProgramStand& stand) {
 }
 
 // Taps on two structures by turns: from the frame that takes the release to the end of the user interface pass of
-// the frame in which the structure is selected and the information sheet filled. Gives the slowest frames' count too.
-std::pair<Seconds, std::size_t> Taps(ProgramStand& stand) {
+// the frame in which the structure is selected and the information sheet filled.
+Interaction Taps(ProgramStand& stand) {
     const std::array<Vec2, 2> targets = TapTargets(stand);
-    stand.WatchUi();
+    stand.WatchFrames();
     std::vector<Seconds> times;
-    std::size_t mostFrames = 0;
+    Interaction slowest;
     for (int tap = 0; tap < kTaps; ++tap) {
         const Vec2 at = targets[tap % 2];
         const SceneObject* before = FirstSelected(stand);
@@ -141,10 +148,12 @@ std::pair<Seconds, std::size_t> Taps(ProgramStand& stand) {
             },
             kStepLimit, "a tap's selection");
         times.push_back(std::chrono::duration_cast<Seconds>(stand.LastUiPass() - start));
-        mostFrames = std::max(mostFrames, frames.size());
+        if (times.back() >= slowest.time)
+            slowest = {times.back(), stand.DescribeLastFrame(), std::max(slowest.mostFrames, frames.size())};
         stand.FramesFor(kSettling);
     }
-    return {Median(times), mostFrames};
+    slowest.time = Median(times);
+    return slowest;
 }
 
 // With a structure selected and the rest x-rayed through the isolate tool.
@@ -161,15 +170,15 @@ Seconds XRayOrbit(ProgramStand& stand) {
 
 // Each keystroke of two words, Latin and Russian, in the viewer's search: from the frame that takes the keystroke to
 // the end of its user interface pass, with the rows of the result laid out. The slowest of them.
-Seconds Keystrokes(ProgramStand& stand) {
+Interaction Keystrokes(ProgramStand& stand) {
     stand.Click("viewer-search");
     stand.FramesUntil(
         [&] { return stand.Viewer()->IsSearchPanelOpen() && stand.Reachable(ViewerView::kSearchFieldName); },
         kStepLimit, "the viewer's search");
     stand.Click(ViewerView::kSearchFieldName);
     auto& field = dynamic_cast<ui::TextField&>(stand.Find(ViewerView::kSearchFieldName));
-    stand.WatchUi();
-    std::vector<Seconds> times;
+    stand.WatchFrames();
+    Interaction slowest;
     for (const std::string_view word : {std::string_view("musculus"), std::string_view("плечевая")}) {
         field.SetValue("");
         stand.FramesFor(kSettling);
@@ -181,7 +190,9 @@ Seconds Keystrokes(ProgramStand& stand) {
             at += length;
             const Wall::time_point start = Wall::now();
             stand.Frame();
-            times.push_back(std::chrono::duration_cast<Seconds>(stand.LastUiPass() - start));
+            const Seconds time = std::chrono::duration_cast<Seconds>(stand.LastUiPass() - start);
+            if (time >= slowest.time)
+                slowest = {time, stand.DescribeLastFrame()};
         }
         if (field.Value() != word)
             throw std::runtime_error(
@@ -191,7 +202,7 @@ Seconds Keystrokes(ProgramStand& stand) {
     }
     stand.Click("viewer-search");
     stand.FramesFor(kSettling);
-    return *std::ranges::max_element(times);
+    return slowest;
 }
 
 // Once the picture has come to rest and been drawn with smooth edges, the real loop while nothing moves: the share of
@@ -268,21 +279,22 @@ std::pair<Seconds, std::size_t> PlainLoop(ProgramStand& stand, const std::option
 
 int Summary(const std::filesystem::path& content, const std::optional<std::filesystem::path>& archive) {
     ProgramStand stand(content);
+    stand.WatchFrames();
     const ModelLoad load = stand.OpenFromHome();
     const double peak = PeakMebibytes();
     std::string lengths;
     for (const Seconds length : load.frames)
         lengths += fmt::format(" {:.0f}", Milliseconds(length));
-    fmt::print(stderr, "soma-bench: '{}' opened from home; the frames of its load, in ms:{}\n",
-               stand.Get<ICurrentModelKey>().Key(), lengths);
+    fmt::print(stderr, "soma-bench: '{}' opened from home; the frames of its load, in ms:{}; the longest: {}\n",
+               stand.Get<ICurrentModelKey>().Key(), lengths, load.longest);
 
     const OrbitTimes frame = Orbit(stand);
     const std::size_t triangles = stand.GetEngine().compositor.Statistics().triangles;
     const Seconds readback = Readback(stand);
-    const auto [tap, tapFrames] = Taps(stand);
+    const Interaction tap = Taps(stand);
     const OrbitTimes dimmed = Orbit(stand);
     const Seconds xray = XRayOrbit(stand);
-    const Seconds keystroke = Keystrokes(stand);
+    const Interaction keystroke = Keystrokes(stand);
     const auto [idle, idleDraws] = Idle(stand);
     const std::size_t parts = stand.Get<IModelScene>().ChildObjects().size();
     const double growth = MemoryGrowth(stand);
@@ -294,17 +306,19 @@ int Summary(const std::filesystem::path& content, const std::optional<std::files
     fmt::print("load_seconds {:.3f}\n", load.seconds.count());
     fmt::print("longest_load_frame_ms {:.1f}\n", Milliseconds(*std::ranges::max_element(load.frames)));
     fmt::print("peak_mib {:.0f}\n", peak);
-    fmt::print("tap_ms {:.2f}\n", Milliseconds(tap));
-    fmt::print("keystroke_ms {:.2f}\n", Milliseconds(keystroke));
+    fmt::print("tap_ms {:.2f}\n", Milliseconds(tap.time));
+    fmt::print("keystroke_ms {:.2f}\n", Milliseconds(keystroke.time));
     fmt::print("idle_cpu_percent {:.1f}\n", idle);
     fmt::print("memory_growth_percent {:.1f}\n", growth);
     fmt::print(stderr,
                "soma-bench: {} parts; an orbiting frame {:.1f} ms with {} triangles ({} of {} frames drew the scene), "
                "dimmed {:.1f} ms, x-ray {:.1f} ms, the plain loop {:.1f} ms with {} triangles; reading the picture "
-               "back {:.1f} ms; a tap took {} frame(s) at most; {} scenes drawn while idle\n",
+               "back {:.1f} ms; {} scenes drawn while idle\n",
                parts, Milliseconds(frame.median), triangles, frame.framesDrawn, kOrbitFrames + 1,
                Milliseconds(dimmed.median), Milliseconds(xray), Milliseconds(plain), plainTriangles,
-               Milliseconds(readback), tapFrames, idleDraws);
+               Milliseconds(readback), idleDraws);
+    fmt::print(stderr, "soma-bench: the slowest tap, in {} frame(s): {}\n", tap.mostFrames, tap.breakdown);
+    fmt::print(stderr, "soma-bench: the slowest keystroke: {}\n", keystroke.breakdown);
     return 0;
 }
 
