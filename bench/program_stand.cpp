@@ -11,6 +11,7 @@
 #include "viewer/screen/viewer_view.h"
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -103,6 +104,7 @@ ProgramStand::~ProgramStand() {
 Seconds ProgramStand::Frame() {
     const Wall::time_point start = Wall::now();
     frameStart = start;
+    frameStartProcessor = ThreadProcessorTime();
     const std::uint64_t windows = engine->compositor.Statistics().windowsDrawn;
     engine->loop.RunFrame();
     // Drawing goes on in the graphics driver after the calls return; reading the picture back waits for it.
@@ -146,8 +148,10 @@ void ProgramStand::IdleFor(Seconds span) {
 void ProgramStand::WatchFrames() {
     phaseWatches.Clear();
     for (std::size_t phase = 0; phase < phaseEnds.size(); ++phase)
-        phaseWatches +=
-            engine->loop.On(static_cast<FramePhase>(phase), [this, phase] { phaseEnds[phase] = Wall::now(); });
+        phaseWatches += engine->loop.On(static_cast<FramePhase>(phase), [this, phase] {
+            phaseEnds[phase] = Wall::now();
+            phaseProcessor[phase] = ThreadProcessorTime();
+        });
 }
 
 std::string ProgramStand::DescribeLastFrame() const {
@@ -155,12 +159,19 @@ std::string ProgramStand::DescribeLastFrame() const {
         "input", "update", "routines", "late update", "interface", "drawing", "end of frame"};
     std::string text;
     Wall::time_point from = frameStart;
+    Seconds fromProcessor = frameStartProcessor;
     for (std::size_t phase = 0; phase < kNames.size(); ++phase) {
-        text += fmt::format("{}{} {:.1f}", text.empty() ? "" : ", ", kNames[phase],
-                            std::chrono::duration<double, std::milli>(phaseEnds[phase] - from).count());
+        text += fmt::format("{}{} {:.1f} ({:.1f})", text.empty() ? "" : ", ", kNames[phase],
+                            std::chrono::duration<double, std::milli>(phaseEnds[phase] - from).count(),
+                            (phaseProcessor[phase] - fromProcessor).count() * 1000);
         from = phaseEnds[phase];
+        fromProcessor = phaseProcessor[phase];
     }
-    return text + " ms";
+    return text + " ms (processor)";
+}
+
+Seconds ProgramStand::ProcessorTimeToUiPass() const {
+    return phaseProcessor[static_cast<std::size_t>(FramePhase::Ui)] - frameStartProcessor;
 }
 
 std::string ProgramStand::TopScreen() {
@@ -290,6 +301,12 @@ void ProgramStand::RoundTrip(std::string_view region) {
                 "the home screen");
     Click(fmt::format("{}{}", HomeView::kRegionPrefix, region));
     OpenFromHome();
+}
+
+Seconds ThreadProcessorTime() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return Seconds(time.tv_sec + time.tv_nsec * 1e-9);
 }
 
 double PeakMebibytes() {

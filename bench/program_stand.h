@@ -45,8 +45,11 @@ public:
     // every handler of the step that was connected by then. Posted calls and due timers count with Update.
     using PhaseEnds = std::array<std::chrono::steady_clock::time_point, 7>;
     void WatchFrames();
-    // The steps of the latest frame and their milliseconds, from its start.
+    // The steps of the latest frame and their milliseconds from its start, with the processor time of this thread in
+    // each, which tells work from waiting for a core.
     std::string DescribeLastFrame() const;
+    // This thread's processor time from the start of the latest frame to the end of its user interface pass.
+    Seconds ProcessorTimeToUiPass() const;
     // The end of the latest frame's user interface pass, its layout included.
     std::chrono::steady_clock::time_point LastUiPass() const {
         return phaseEnds[static_cast<std::size_t>(FramePhase::Ui)];
@@ -96,7 +99,9 @@ private:
     Connection loads;
     Connections phaseWatches;
     PhaseEnds phaseEnds{};
+    std::array<Seconds, std::tuple_size_v<PhaseEnds>> phaseProcessor{};
     std::chrono::steady_clock::time_point frameStart;
+    Seconds frameStartProcessor{};
     Seconds lastFrame{};
 };
 
@@ -104,5 +109,7 @@ private:
 double PeakMebibytes();
 double ResidentMebibytes();
 Seconds ProcessorTime();
+// Of the calling thread alone.
+Seconds ThreadProcessorTime();
 
 } // namespace soma

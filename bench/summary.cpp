@@ -94,7 +94,11 @@ Seconds Readback(ProgramStand& stand) {
 }
 
 struct Interaction {
+    // Each, in milliseconds, in order.
+    std::string times;
     Seconds time{};
+    // The main thread's own share of it, in the same measure.
+    Seconds processor{};
     // Of the slowest.
     std::string breakdown;
     std::size_t mostFrames = 1;
@@ -132,6 +136,7 @@ Interaction Taps(ProgramStand& stand) {
     const std::array<Vec2, 2> targets = TapTargets(stand);
     stand.WatchFrames();
     std::vector<Seconds> times;
+    std::vector<Seconds> processor;
     Interaction slowest;
     for (int tap = 0; tap < kTaps; ++tap) {
         const Vec2 at = targets[tap % 2];
@@ -146,13 +151,17 @@ Interaction Taps(ProgramStand& stand) {
                 const SceneObject* now = FirstSelected(stand);
                 return now && now != before && stand.Viewer() && stand.Viewer()->HasSheetContent();
             },
-            kStepLimit, "a tap's selection");
+            kStepLimit,
+            fmt::format("the selection of tap {} at ({:.0f}, {:.0f}) after '{}'", tap + 1, at.x, at.y,
+                        before ? before->Name() : "nothing"));
         times.push_back(std::chrono::duration_cast<Seconds>(stand.LastUiPass() - start));
+        processor.push_back(stand.ProcessorTimeToUiPass());
         if (times.back() >= slowest.time)
-            slowest = {times.back(), stand.DescribeLastFrame(), std::max(slowest.mostFrames, frames.size())};
+            slowest = {{}, times.back(), {}, stand.DescribeLastFrame(), std::max(slowest.mostFrames, frames.size())};
         stand.FramesFor(kSettling);
     }
     slowest.time = Median(times);
+    slowest.processor = Median(processor);
     return slowest;
 }
 
@@ -192,7 +201,9 @@ Interaction Keystrokes(ProgramStand& stand) {
             stand.Frame();
             const Seconds time = std::chrono::duration_cast<Seconds>(stand.LastUiPass() - start);
             if (time >= slowest.time)
-                slowest = {time, stand.DescribeLastFrame()};
+                slowest = {std::move(slowest.times), time, slowest.processor, stand.DescribeLastFrame()};
+            slowest.times += fmt::format(" {:.1f}", Milliseconds(time));
+            slowest.processor = std::max(slowest.processor, stand.ProcessorTimeToUiPass());
         }
         if (field.Value() != word)
             throw std::runtime_error(
@@ -317,8 +328,11 @@ int Summary(const std::filesystem::path& content, const std::optional<std::files
                parts, Milliseconds(frame.median), triangles, frame.framesDrawn, kOrbitFrames + 1,
                Milliseconds(dimmed.median), Milliseconds(xray), Milliseconds(plain), plainTriangles,
                Milliseconds(readback), idleDraws);
-    fmt::print(stderr, "soma-bench: the slowest tap, in {} frame(s): {}\n", tap.mostFrames, tap.breakdown);
-    fmt::print(stderr, "soma-bench: the slowest keystroke: {}\n", keystroke.breakdown);
+    fmt::print(stderr, "soma-bench: a tap's processor time {:.2f} ms; the slowest tap, in {} frame(s): {}\n",
+               Milliseconds(tap.processor), tap.mostFrames, tap.breakdown);
+    fmt::print(stderr,
+               "soma-bench: the keystrokes, in ms:{}; the most processor time of one {:.2f} ms; the slowest: {}\n",
+               keystroke.times, Milliseconds(keystroke.processor), keystroke.breakdown);
     return 0;
 }
 
