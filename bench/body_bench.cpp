@@ -1,28 +1,38 @@
-// The frames of the whole scanned body one by one, for a profiler; soma-bench --summary gives the figures.
-#include "bench/body_stand.h"
+// The whole program on the scanned body, frame by frame, for a profiler; soma-bench --summary gives the figures.
+#include "bench/program_stand.h"
 
 #include <benchmark/benchmark.h>
 
 namespace soma {
 namespace {
 
+// The viewer on the whole body, turned by a drag across the middle of the window, a step a frame.
 void ScannedOrbit(benchmark::State& state) {
-    BodyStand stand("build/scanned-content");
-    stand.LoadBody();
-    for ([[maybe_unused]] const auto iteration : state)
-        stand.OrbitFrame(10);
+    ProgramStand stand("build/scanned-content");
+    stand.OpenFromHome();
+    const Vec2 from = Vec2(stand.GetEngine().window.PixelSize()) * Vec2(0.55f, 0.45f);
+    stand.Pointer(PointerInput::Kind::Move, from);
+    stand.Pointer(PointerInput::Kind::Down, from);
+    stand.Frame();
+    float step = 0;
+    for ([[maybe_unused]] const auto iteration : state) {
+        // Back and forth, so that the pointer stays in the window.
+        step += 1;
+        stand.Pointer(PointerInput::Kind::Move, from + Vec2(400 * std::sin(step * 0.02f), 0));
+        stand.Frame();
+    }
+    stand.Pointer(PointerInput::Kind::Up, from);
+    stand.Frame();
     state.counters["triangles"] = static_cast<double>(stand.GetEngine().compositor.Statistics().triangles);
 }
 
-// The real loop at its own pace for three seconds with nothing moving.
+// The real loop at its own pace for three seconds with the viewer open and nothing moving.
 void ScannedIdle(benchmark::State& state) {
-    BodyStand stand("build/scanned-content");
-    stand.LoadBody();
-    Engine& engine = stand.GetEngine();
-    for ([[maybe_unused]] const auto iteration : state) {
-        const Connection quit = engine.loop.After(3s, [&engine] { engine.loop.Quit(); });
-        engine.loop.Run();
-    }
+    ProgramStand stand("build/scanned-content");
+    stand.OpenFromHome();
+    stand.IdleFor(1s);
+    for ([[maybe_unused]] const auto iteration : state)
+        stand.IdleFor(3s);
 }
 
 BENCHMARK(ScannedIdle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

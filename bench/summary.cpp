@@ -1,13 +1,19 @@
 // soma-bench: Google Benchmark's command line, or with --summary the figures of the whole scanned body as `name value`
 // lines, each measured in this run.
-#include "bench/body_stand.h"
+#include "bench/program_stand.h"
+#include "content/model/model_scene.h"
+#include "engine/render/camera.h"
 #include "engine/render/plain_draw.h"
-#include "home/home_search.h"
+#include "engine/render/render_world.h"
+#include "engine/render/renderers.h"
+#include "engine/ui/text_field.h"
+#include "model/selection_set.h"
+#include "services/records/current_model_key.h"
 #include "tools/content/scanned/scan_archive.h"
+#include "viewer/screen/viewer_search_panel.h"
+#include "viewer/screen/viewer_view.h"
 
 #include <benchmark/benchmark.h>
-
-#include <thread>
 
 namespace soma {
 namespace {
@@ -15,12 +21,18 @@ namespace {
 using Wall = std::chrono::steady_clock;
 
 constexpr int kOrbitFrames = 36;
+// Pixels the pointer moves a frame while it turns the body.
+constexpr float kOrbitStep = 8;
 constexpr int kPlainFrames = 8;
+constexpr int kTaps = 21;
 constexpr int kModelChanges = 50;
 constexpr int kSettledChanges = 5;
 constexpr Seconds kIdleSpan = 2s;
 // Longer than the rest before the picture is drawn again with smooth edges.
 constexpr Seconds kSettling = 500ms;
+constexpr Seconds kStepLimit = 30s;
+// The region that every other model change adds to the whole body, and takes away again.
+constexpr std::string_view kChangedRegion = "trunk";
 
 double Milliseconds(Seconds time) {
     return time.count() * 1000;
@@ -32,16 +44,46 @@ Seconds Median(std::vector<Seconds> times) {
     return times[times.size() / 2];
 }
 
-Seconds Orbit(BodyStand& stand) {
-    std::vector<Seconds> times;
-    stand.OrbitFrame(10);
-    for (int frame = 0; frame < kOrbitFrames; ++frame)
-        times.push_back(stand.OrbitFrame(10));
-    return Median(times);
+Vec2 WindowSize(ProgramStand& stand) {
+    return Vec2(stand.GetEngine().window.PixelSize());
 }
 
-// What reading the picture back costs, which every measured frame includes.
-Seconds Readback(BodyStand& stand) {
+// Where nothing of the viewer's user interface lies over the body, so that a drag there turns it.
+Vec2 FreePoint(ProgramStand& stand) {
+    const Vec2 point = WindowSize(stand) * Vec2(0.55f, 0.45f);
+    if (const ui::Element* over = stand.GetEngine().ui.ElementAt(point))
+        throw std::runtime_error(fmt::format("the viewer's \"{}\" lies where the body is turned", over->Name()));
+    return point;
+}
+
+struct OrbitTimes {
+    Seconds median{};
+    int framesDrawn = 0;
+};
+
+// The left button dragged across the body a step a frame, as a person turns it; the first frame of the drag is not
+// counted.
+OrbitTimes Orbit(ProgramStand& stand) {
+    const Vec2 from = FreePoint(stand);
+    const std::uint64_t drawn = stand.GetEngine().compositor.Statistics().scenesDrawn;
+    stand.Pointer(PointerInput::Kind::Move, from);
+    stand.Pointer(PointerInput::Kind::Down, from);
+    stand.Frame();
+    std::vector<Seconds> times;
+    for (int frame = 0; frame <= kOrbitFrames; ++frame) {
+        stand.Pointer(PointerInput::Kind::Move, from + Vec2(kOrbitStep * static_cast<float>(frame + 1), 0));
+        const Seconds time = stand.Frame();
+        if (frame > 0)
+            times.push_back(time);
+    }
+    const int framesDrawn = static_cast<int>(stand.GetEngine().compositor.Statistics().scenesDrawn - drawn);
+    stand.Pointer(PointerInput::Kind::Up, from + Vec2(kOrbitStep * (kOrbitFrames + 1), 0));
+    stand.FramesFor(kSettling);
+    return {Median(times), framesDrawn};
+}
+
+// What reading the picture back costs, which every measured frame that draws includes.
+Seconds Readback(ProgramStand& stand) {
     std::vector<Seconds> times;
     for (int frame = 0; frame < kPlainFrames; ++frame) {
         const Wall::time_point start = Wall::now();
@@ -51,16 +93,172 @@ Seconds Readback(BodyStand& stand) {
     return Median(times);
 }
 
+struct Interaction {
+    // Each, in milliseconds, in order.
+    std::string times;
+    Seconds time{};
+    // The main thread's own share of it, in the same measure.
+    Seconds processor{};
+    // Of the slowest.
+    std::string breakdown;
+    std::size_t mostFrames = 1;
+};
+
+// Two points of the window where a tap lands on two different structures, with no control over them.
+std::array<Vec2, 2> TapTargets(ProgramStand& stand) {
+    const Vec2 size = WindowSize(stand);
+    const Camera& camera = stand.Get<Camera>();
+    std::vector<std::pair<Vec2, const SceneObject*>> found;
+    for (float y = 0.3f; y <= 0.7f && found.size() < 2; y += 0.05f)
+        for (float x = 0.35f; x <= 0.65f && found.size() < 2; x += 0.05f) {
+            const Vec2 point = size * Vec2(x, y);
+            if (stand.GetEngine().ui.ElementAt(point))
+                continue;
+            // The camera counts from the bottom of the window.
+            const auto hit = stand.GetEngine().physics.Raycast(camera.ScreenPointToRay({point.x, size.y - point.y}),
+                                                               Triggers::Ignore);
+            if (hit && (found.empty() || found.front().second != &hit->collider->Owner()))
+                found.emplace_back(point, &hit->collider->Owner());
+        }
+    if (found.size() < 2)
+        throw std::runtime_error("no two structures lie free to be tapped in the middle of the window");
+    return {found[0].first, found[1].first};
+}
+
+const SceneObject* FirstSelected(ProgramStand& stand) {
+    const auto& selected = stand.Get<ISelectionSet>().Selected();
+    return selected.empty() ? nullptr : selected.front().Get();
+}
+
+// Taps on two structures by turns: from the frame that takes the release to the end of the user interface pass of
+// the frame in which the structure is selected and the information sheet filled.
+Interaction Taps(ProgramStand& stand) {
+    const std::array<Vec2, 2> targets = TapTargets(stand);
+    stand.WatchFrames();
+    std::vector<Seconds> times;
+    std::vector<Seconds> processor;
+    Interaction slowest;
+    for (int tap = 0; tap < kTaps; ++tap) {
+        const Vec2 at = targets[tap % 2];
+        const SceneObject* before = FirstSelected(stand);
+        stand.Pointer(PointerInput::Kind::Move, at);
+        stand.Pointer(PointerInput::Kind::Down, at);
+        stand.Frame();
+        const Wall::time_point start = Wall::now();
+        stand.Pointer(PointerInput::Kind::Up, at);
+        const std::vector<Seconds> frames = stand.FramesUntil(
+            [&] {
+                const SceneObject* now = FirstSelected(stand);
+                return now && now != before && stand.Viewer() && stand.Viewer()->HasSheetContent();
+            },
+            kStepLimit,
+            fmt::format("the selection of tap {} at ({:.0f}, {:.0f}) after '{}'", tap + 1, at.x, at.y,
+                        before ? before->Name() : "nothing"));
+        times.push_back(std::chrono::duration_cast<Seconds>(stand.LastUiPass() - start));
+        processor.push_back(stand.ProcessorTimeToUiPass());
+        if (times.back() >= slowest.time)
+            slowest = {{}, times.back(), {}, stand.DescribeLastFrame(), std::max(slowest.mostFrames, frames.size())};
+        stand.FramesFor(kSettling);
+    }
+    slowest.time = Median(times);
+    slowest.processor = Median(processor);
+    return slowest;
+}
+
+// With a structure selected and the rest x-rayed through the isolate tool.
+Seconds XRayOrbit(ProgramStand& stand) {
+    stand.Click("tool-isolate");
+    stand.FramesFor(kSettling);
+    if (!stand.Find("tool-isolate").HasClass(ViewerView::kActiveClass))
+        throw std::runtime_error("the isolate tool did not take the selection");
+    const Seconds time = Orbit(stand).median;
+    stand.Click("tool-isolate");
+    stand.FramesFor(kSettling);
+    return time;
+}
+
+// Each keystroke of two words, Latin and Russian, in the viewer's search: from the frame that takes the keystroke to
+// the end of its user interface pass, with the rows of the result laid out. The slowest of them.
+Interaction Keystrokes(ProgramStand& stand) {
+    stand.Click("viewer-search");
+    stand.FramesUntil(
+        [&] { return stand.Viewer()->IsSearchPanelOpen() && stand.Reachable(ViewerView::kSearchFieldName); },
+        kStepLimit, "the viewer's search");
+    stand.Click(ViewerView::kSearchFieldName);
+    auto& field = dynamic_cast<ui::TextField&>(stand.Find(ViewerView::kSearchFieldName));
+    stand.WatchFrames();
+    Interaction slowest;
+    for (const std::string_view word : {std::string_view("musculus"), std::string_view("плечевая")}) {
+        field.SetValue("");
+        stand.FramesFor(kSettling);
+        std::size_t at = 0;
+        while (at < word.size()) {
+            const auto lead = static_cast<unsigned char>(word[at]);
+            const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            stand.Keystroke(word.substr(at, length));
+            at += length;
+            const Wall::time_point start = Wall::now();
+            stand.Frame();
+            const Seconds time = std::chrono::duration_cast<Seconds>(stand.LastUiPass() - start);
+            if (time >= slowest.time)
+                slowest = {std::move(slowest.times), time, slowest.processor, stand.DescribeLastFrame()};
+            slowest.times += fmt::format(" {:.1f}", Milliseconds(time));
+            slowest.processor = std::max(slowest.processor, stand.ProcessorTimeToUiPass());
+        }
+        if (field.Value() != word)
+            throw std::runtime_error(
+                fmt::format("the search field holds \"{}\" after typing \"{}\"", field.Value(), word));
+        if (stand.Find(ViewerView::kSearchResultsName).FindAll({.className = ViewerSearchPanel::kRowClass}).empty())
+            throw std::runtime_error(fmt::format("the viewer's search found no row for \"{}\"", word));
+    }
+    stand.Click("viewer-search");
+    stand.FramesFor(kSettling);
+    return slowest;
+}
+
+// Once the picture has come to rest and been drawn with smooth edges, the real loop while nothing moves: the share of
+// one core, and the scenes drawn.
+std::pair<double, std::uint64_t> Idle(ProgramStand& stand) {
+    Engine& engine = stand.GetEngine();
+    for (int span = 0; span < 20; ++span) {
+        const std::uint64_t before = engine.compositor.Statistics().scenesDrawn;
+        stand.IdleFor(kSettling);
+        if (engine.compositor.Statistics().scenesDrawn == before)
+            break;
+    }
+    const std::uint64_t drawn = engine.compositor.Statistics().scenesDrawn;
+    const Seconds processor = ProcessorTime();
+    const Wall::time_point start = Wall::now();
+    stand.IdleFor(kIdleSpan);
+    const Seconds wall = Wall::now() - start;
+    return {100 * (ProcessorTime() - processor) / wall, engine.compositor.Statistics().scenesDrawn - drawn};
+}
+
+// Back to home and into the viewer again, with a region added to the whole body or taken away again each time.
+double MemoryGrowth(ProgramStand& stand) {
+    double settled = 0;
+    for (int change = 1; change <= kModelChanges; ++change) {
+        stand.RoundTrip(kChangedRegion);
+        if (change == kSettledChanges)
+            settled = ResidentMebibytes();
+    }
+    // Back on the whole body, for the plain loop.
+    if (kModelChanges % 2)
+        stand.RoundTrip(kChangedRegion);
+    return 100 * (ResidentMebibytes() - settled) / settled;
+}
+
 // Every triangle of the archive the content was built from, where it lies; without the archive, the finest level of
-// each part.
-std::vector<PlainDraw::Item> SourceTriangles(BodyStand& stand, const std::optional<std::filesystem::path>& archive) {
+// each part in the scene.
+std::vector<PlainDraw::Item> SourceTriangles(ProgramStand& stand, const std::optional<std::filesystem::path>& archive) {
     std::vector<PlainDraw::Item> items;
     if (!archive) {
         fmt::print(stderr, "soma-bench: without --archive the plain loop draws the finest level of each part\n");
-        for (SceneObject* part : stand.Parts())
-            if (const auto* renderer = part->GetComponent<MeshRenderer>())
-                items.push_back({std::shared_ptr<const Mesh>(part->shared_from_this(), &renderer->GetMesh()),
-                                 part->LocalToWorld()});
+        for (const auto& entry : stand.GetEngine().scene.Shared<RenderWorld>().renderers)
+            if (const auto* renderer = dynamic_cast<const MeshRenderer*>(entry.second))
+                items.push_back(
+                    {std::shared_ptr<const Mesh>(renderer->Owner().shared_from_this(), &renderer->GetMesh()),
+                     renderer->Owner().LocalToWorld()});
         return items;
     }
     for (const content::ScanMesh& mesh : content::ReadScanArchive(*archive))
@@ -70,144 +268,71 @@ std::vector<PlainDraw::Item> SourceTriangles(BodyStand& stand, const std::option
     return items;
 }
 
-// The yardstick, and the triangles it draws.
-std::pair<Seconds, std::size_t> PlainLoop(BodyStand& stand, const std::optional<std::filesystem::path>& archive) {
+// The yardstick, and the triangles it draws: the viewer's camera turned about the middle of the body.
+std::pair<Seconds, std::size_t> PlainLoop(ProgramStand& stand, const std::optional<std::filesystem::path>& archive) {
     const std::vector<PlainDraw::Item> items = SourceTriangles(stand, archive);
+    std::optional<Bounds> total;
+    for (const auto& entry : stand.GetEngine().scene.Shared<RenderWorld>().renderers)
+        Encapsulate(total, entry.second->WorldBounds());
+    const Vec3 middle = total.value_or(Bounds{}).Center();
+    Camera& camera = stand.Get<Camera>();
     PlainDraw plain;
-    const std::size_t triangles = plain.Draw(items, stand.GetCamera());
+    const std::size_t triangles = plain.Draw(items, camera);
     std::vector<Seconds> times;
     for (int frame = 0; frame < kPlainFrames; ++frame) {
-        stand.GetCamera().Owner().RotateAround(stand.Middle(), kUp, 10);
+        camera.Owner().RotateAround(middle, kUp, 10);
         const Wall::time_point start = Wall::now();
-        plain.Draw(items, stand.GetCamera());
+        plain.Draw(items, camera);
         times.push_back(Wall::now() - start);
     }
     return {Median(times), triangles};
 }
 
-// Every part but one is drawn faint and see-through, as a selection or the x-ray does.
-Seconds DimmedOrbit(BodyStand& stand) {
-    std::vector<std::pair<MeshRenderer*, Materials>> saved;
-    for (SceneObject* part : stand.Parts())
-        if (auto* renderer = part->GetComponent<MeshRenderer>()) {
-            saved.emplace_back(renderer, renderer->GetMaterials());
-            if (saved.size() > 1)
-                renderer->SetMaterials(
-                    {std::make_shared<Material>("dimmed", Color{0.8f, 0.8f, 0.8f, 0.2f}, Blending::Transparent)});
-        }
-    const Seconds time = Orbit(stand);
-    for (auto& [renderer, materials] : saved)
-        renderer->SetMaterials(std::move(materials));
-    return time;
-}
-
-// From the ray through the middle of the window to the part it hits drawn in the selection's colour.
-Seconds Tap(BodyStand& stand) {
-    std::vector<Seconds> times;
-    for (int tap = 0; tap < 21; ++tap) {
-        const Wall::time_point start = Wall::now();
-        const Ray ray = stand.GetCamera().ScreenPointToRay({600 + 4 * tap, 400});
-        if (const auto hit = stand.GetEngine().physics.Raycast(ray))
-            if (auto* renderer = hit->collider->Owner().GetComponentInParent<MeshRenderer>())
-                renderer->SetColorOverride(tap % 2 ? std::optional(Color{0.2f, 0.5f, 1, 1}) : std::nullopt);
-        times.push_back(Wall::now() - start);
-    }
-    return Median(times);
-}
-
-// Each keystroke of two words, Latin and Russian, against every name of the body.
-Seconds Keystrokes(BodyStand& stand) {
-    const HomeSearch search = HomeSearch::Load(stand.GetEngine().resources);
-    const SearchLabels labels{"Structures", "right", "left"};
-    std::vector<Seconds> times;
-    for (const std::string_view word : {std::string_view("musculus"), std::string_view("плечевая")}) {
-        for (std::size_t length = 1; length <= word.size(); ++length) {
-            const Wall::time_point start = Wall::now();
-            benchmark::DoNotOptimize(search.Search(word.substr(0, length), labels));
-            times.push_back(Wall::now() - start);
-        }
-    }
-    return *std::ranges::max_element(times);
-}
-
-// Runs frames at the loop's own pace for that long, as MainLoop::Run does; that ends for good at its first quit.
-void RunFor(Engine& engine, Seconds span) {
-    const Wall::time_point end = Wall::now() + std::chrono::duration_cast<Wall::duration>(span);
-    while (Wall::now() < end) {
-        const Wall::time_point start = Wall::now();
-        engine.loop.RunFrame();
-        std::this_thread::sleep_until(
-            start + std::chrono::duration_cast<Wall::duration>(Seconds(1.0 / engine.loop.TargetFrameRate())));
-    }
-}
-
-// Once the picture has come to rest and been drawn with smooth edges, the real loop while nothing moves: the share of
-// one core, and the scenes drawn.
-std::pair<double, std::uint64_t> Idle(BodyStand& stand) {
-    Engine& engine = stand.GetEngine();
-    for (int span = 0; span < 20; ++span) {
-        const std::uint64_t before = engine.compositor.Statistics().scenesDrawn;
-        RunFor(engine, kSettling);
-        if (engine.compositor.Statistics().scenesDrawn == before)
-            break;
-    }
-    const std::uint64_t drawn = engine.compositor.Statistics().scenesDrawn;
-    const Seconds processor = ProcessorTime();
-    const Wall::time_point start = Wall::now();
-    RunFor(engine, kIdleSpan);
-    const Seconds wall = Wall::now() - start;
-    return {100 * (ProcessorTime() - processor) / wall, engine.compositor.Statistics().scenesDrawn - drawn};
-}
-
-double MemoryGrowth(BodyStand& stand) {
-    double settled = 0;
-    for (int change = 1; change <= kModelChanges; ++change) {
-        stand.ClearBody();
-        stand.LoadBody();
-        stand.OrbitFrame(5);
-        if (change == kSettledChanges)
-            settled = ResidentMebibytes();
-    }
-    return 100 * (ResidentMebibytes() - settled) / settled;
-}
-
 int Summary(const std::filesystem::path& content, const std::optional<std::filesystem::path>& archive) {
-    BodyStand stand(content);
-    const Wall::time_point request = Wall::now();
-    const std::vector<Seconds> loadFrames = stand.LoadBody();
-    const Seconds load = Wall::now() - request;
+    ProgramStand stand(content);
+    stand.WatchFrames();
+    const ModelLoad load = stand.OpenFromHome();
     const double peak = PeakMebibytes();
     std::string lengths;
-    for (const Seconds length : loadFrames)
+    for (const Seconds length : load.frames)
         lengths += fmt::format(" {:.0f}", Milliseconds(length));
-    fmt::print(stderr, "soma-bench: the frames of the load, in ms:{}\n", lengths);
+    fmt::print(stderr, "soma-bench: '{}' opened from home; the frames of its load, in ms:{}; the longest: {}\n",
+               stand.Get<ICurrentModelKey>().Key(), lengths, load.longest);
 
-    const Seconds frame = Orbit(stand);
+    const OrbitTimes frame = Orbit(stand);
     const std::size_t triangles = stand.GetEngine().compositor.Statistics().triangles;
-    const Seconds dimmed = DimmedOrbit(stand);
     const Seconds readback = Readback(stand);
-    const Seconds tap = Tap(stand);
-    const Seconds keystroke = Keystrokes(stand);
+    const Interaction tap = Taps(stand);
+    const OrbitTimes dimmed = Orbit(stand);
+    const Seconds xray = XRayOrbit(stand);
+    const Interaction keystroke = Keystrokes(stand);
     const auto [idle, idleDraws] = Idle(stand);
+    const std::size_t parts = stand.Get<IModelScene>().ChildObjects().size();
     const double growth = MemoryGrowth(stand);
     // Last, since the source's triangles take much memory of their own.
     const auto [plain, plainTriangles] = PlainLoop(stand, archive);
 
-    fmt::print("frame_speedup {:.2f}\n", plain / frame);
-    fmt::print("effect_frame_ratio {:.2f}\n", dimmed / frame);
-    fmt::print("load_seconds {:.3f}\n", load.count());
-    fmt::print("longest_load_frame_ms {:.1f}\n", Milliseconds(*std::ranges::max_element(loadFrames)));
+    fmt::print("frame_speedup {:.2f}\n", plain / frame.median);
+    fmt::print("effect_frame_ratio {:.2f}\n", std::max(dimmed.median, xray) / frame.median);
+    fmt::print("load_seconds {:.3f}\n", load.seconds.count());
+    fmt::print("longest_load_frame_ms {:.1f}\n", Milliseconds(*std::ranges::max_element(load.frames)));
     fmt::print("peak_mib {:.0f}\n", peak);
-    fmt::print("tap_ms {:.2f}\n", Milliseconds(tap));
-    fmt::print("keystroke_ms {:.2f}\n", Milliseconds(keystroke));
+    fmt::print("tap_ms {:.2f}\n", Milliseconds(tap.time));
+    fmt::print("keystroke_ms {:.2f}\n", Milliseconds(keystroke.time));
     fmt::print("idle_cpu_percent {:.1f}\n", idle);
     fmt::print("memory_growth_percent {:.1f}\n", growth);
     fmt::print(stderr,
-               "soma-bench: {} parts; a frame {:.1f} ms with {} triangles, dimmed {:.1f} ms, the plain loop {:.1f} ms "
-               "with {} triangles; "
-               "reading the picture back {:.1f} ms; {} scenes drawn while idle\n",
-               stand.Parts().size(), Milliseconds(frame), triangles, Milliseconds(dimmed), Milliseconds(plain),
-               plainTriangles, Milliseconds(readback), idleDraws);
+               "soma-bench: {} parts; an orbiting frame {:.1f} ms with {} triangles ({} of {} frames drew the scene), "
+               "dimmed {:.1f} ms, x-ray {:.1f} ms, the plain loop {:.1f} ms with {} triangles; reading the picture "
+               "back {:.1f} ms; {} scenes drawn while idle\n",
+               parts, Milliseconds(frame.median), triangles, frame.framesDrawn, kOrbitFrames + 1,
+               Milliseconds(dimmed.median), Milliseconds(xray), Milliseconds(plain), plainTriangles,
+               Milliseconds(readback), idleDraws);
+    fmt::print(stderr, "soma-bench: a tap's processor time {:.2f} ms; the slowest tap, in {} frame(s): {}\n",
+               Milliseconds(tap.processor), tap.mostFrames, tap.breakdown);
+    fmt::print(stderr,
+               "soma-bench: the keystrokes, in ms:{}; the most processor time of one {:.2f} ms; the slowest: {}\n",
+               keystroke.times, Milliseconds(keystroke.processor), keystroke.breakdown);
     return 0;
 }
 

@@ -1,3 +1,4 @@
+#include "engine/render/render_world.h"
 #include "tests/support/geometry_matchers.h"
 #include "tests/viewer/viewer_fixture.h"
 
@@ -29,6 +30,24 @@ TEST_F(Rig, TheCameraEasesTowardTheGoalAtTheSameRateWhateverTheFrames) {
                 1e-3f);
     RunFor(3s);
     EXPECT_THAT(cameraObject.Position(), IsNear(goal, 1e-3f));
+}
+
+TEST_F(Rig, TheCameraComesToRestOnTheGoalAndThePictureWithIt) {
+    Press({200, 150});
+    RunFrames();
+    for (int step = 1; step <= 10; ++step) {
+        Move({200.0f + 7 * step, 150.0f + 3 * step});
+        RunFrames();
+    }
+    engine.input.Queue(PointerInput{.kind = PointerInput::Kind::Up, .position = {270, 180}});
+    Wheel(1);
+    RunFor(3s);
+    EXPECT_EQ(cameraObject.Position(), rig.GoalPosition());
+    EXPECT_EQ(cameraObject.Rotation(), rig.GoalRotation());
+    // Nothing moves any more, so the scene is not drawn again.
+    const std::uint64_t revision = engine.scene.Shared<RenderWorld>().revision;
+    RunFor(1s);
+    EXPECT_EQ(engine.scene.Shared<RenderWorld>().revision, revision);
 }
 
 TEST_F(Rig, AZoomBeyondTheLimitsIsDroppedWhole) {

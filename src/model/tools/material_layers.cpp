@@ -8,6 +8,12 @@ void MaterialLayers::Set(MeshRenderer& renderer, MaterialLayer layer, MaterialEd
     if (added) {
         entry.renderer = renderer;
         entry.own = renderer.GetMaterials();
+        // Forgetting destroyed renderers keeps the map from growing with models that come and go. Sweeping only once
+        // it has doubled since the last sweep keeps a tool that changes every part of the model linear in their number.
+        if (entries.size() >= 2 * sizeAfterSweep) {
+            std::erase_if(entries, [&](const auto& item) { return !item.first && &item.second != &entry; });
+            sizeAfterSweep = entries.size();
+        }
     }
     entry.edits[layer] = std::move(edit);
     Show(entry);
@@ -26,8 +32,6 @@ void MaterialLayers::Remove(MeshRenderer& renderer, MaterialLayer layer) {
 }
 
 void MaterialLayers::Show(Entry& entry) {
-    // Forgetting destroyed renderers here keeps the map from growing with models that come and go.
-    std::erase_if(entries, [&](const auto& item) { return !item.first && &item.second != &entry; });
     Materials materials = entry.own;
     for (const auto& [layer, edit] : entry.edits)
         materials = edit(materials);

@@ -23,6 +23,8 @@ public:
     // Replaces the layer's edit of this renderer.
     void Set(MeshRenderer& renderer, MaterialLayer layer, MaterialEdit edit);
     void Remove(MeshRenderer& renderer, MaterialLayer layer);
+    // The renderers whose own materials it keeps: those that a layer changes, and destroyed ones until a sweep.
+    std::size_t KeptCount() const { return entries.size(); }
 
 private:
     struct Entry {
@@ -34,6 +36,7 @@ private:
     void Show(Entry& entry);
 
     std::map<Handle<MeshRenderer>, Entry> entries;
+    std::size_t sizeAfterSweep = 0;
 };
 
 // A copy that the copying tool may recolour.

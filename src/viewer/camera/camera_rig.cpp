@@ -5,6 +5,10 @@ namespace soma {
 namespace {
 
 constexpr float kSmoothingRate = 7;
+// Nearer the goal than this (in metres, and in radians of its view), the camera takes the goal's pose: far under a
+// pixel, where easing on would move it by ever smaller steps for seconds, each one a picture drawn anew.
+constexpr float kRestDistance = 1e-4f;
+constexpr float kRestAngle = 1e-4f;
 constexpr float kOrbitFactor = 0.35f;
 constexpr float kZoomFactor = 0.5f;
 constexpr float kPanFactor = 2 * 0.8f;
@@ -63,8 +67,15 @@ void CameraRig::OnLateUpdate() {
     // The same share of the remaining way per second, whatever the frame rate.
     const float share = Clamp01(1 - std::exp(-kSmoothingRate * Time().deltaTime));
     SceneObject& body = driven->Owner();
-    const Vec3 position = Lerp(body.Position(), goal->Position(), share);
-    const Quat rotation = Lerp(body.Rotation(), goal->Rotation(), share);
+    Vec3 position = Lerp(body.Position(), goal->Position(), share);
+    Quat rotation = Lerp(body.Rotation(), goal->Rotation(), share);
+    // The ends of the view's axes stand as far from the goal's as its angle.
+    if (glm::distance(position, goal->Position()) < kRestDistance &&
+        glm::distance(rotation * kForward, goal->Rotation() * kForward) < kRestAngle &&
+        glm::distance(rotation * kUp, goal->Rotation() * kUp) < kRestAngle) {
+        position = goal->Position();
+        rotation = goal->Rotation();
+    }
     if (position != body.Position() || rotation != body.Rotation())
         body.SetPose(position, rotation);
 }

@@ -81,11 +81,15 @@ std::string StructureSearch::Text(std::string_view key, std::string_view fallbac
     return UiTextLocalizer::GetLocalizedText(&localization, key, fallback);
 }
 
+void StructureSearch::Prepare() {
+    if (!loaded)
+        LoadSearchData();
+}
+
 std::vector<SearchResultRow> StructureSearch::Search(std::string_view query) {
     if (query.empty())
         return {};
-    if (!loaded)
-        LoadSearchData();
+    Prepare();
     if (!catalogue)
         return {};
     const bool primary = text::ContainsCyrillic(query);

@@ -29,7 +29,8 @@ struct SearchResultRow {
     bool operator==(const SearchResultRow&) const = default;
 };
 
-// The data is read from the resources at the first search and kept; every search runs at once. Main thread only.
+// The data is read from the resources when the search is prepared or at the first search, and kept; every search runs
+// at once. Main thread only.
 class StructureSearch {
 public:
     static constexpr std::size_t kMaxCandidates = 30;
@@ -46,6 +47,10 @@ public:
     // A Cyrillic query looks among the Russian names, any other among the English ones. At most kMaxCandidates names
     // are taken, before those that no model holds are left out; an empty query gives no rows.
     std::vector<SearchResultRow> Search(std::string_view query);
+    // Reads the data now, unless it has been read: the viewer does so as its search opens, so that the first
+    // keystroke does not wait for it.
+    void Prepare();
+    bool IsPrepared() const { return loaded; }
     // The arguments of the content-loading screen for a row's payload; none for a payload without a model and a
     // structure.
     static std::optional<ScreenArgs> OpenArguments(std::string_view payload);

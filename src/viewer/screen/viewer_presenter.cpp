@@ -293,6 +293,7 @@ void ViewerPresenter::ResetViewer() {
 
 void ViewerPresenter::OnSearchPanelRequested() {
     ClearSelectionIfAny();
+    search.Prepare();
     view.OpenSearchPanel();
 }
 

@@ -7,6 +7,7 @@
 #include "viewer/camera/camera_controller.h"
 #include "viewer/screen/guided_mode_flag.h"
 #include "viewer/screen/layer_visibility_store.h"
+#include "viewer/screen/structure_search.h"
 
 namespace soma {
 
@@ -34,6 +35,14 @@ TEST_F(ViewerProgram, AnEntryWithAStructureSelectsItFramesItAndShowsItsName) {
     EXPECT_THAT(SelectedNames(), IsEmpty());
     EXPECT_THAT(LabelText("sheet-title"), Not(HasSubstr("Biceps")));
     EXPECT_THAT(Frames().errors, IsEmpty());
+}
+
+TEST_F(ViewerProgram, TheSearchReadsItsNamesAsItOpensSoThatTheFirstKeystrokeDoesNotWaitForThem) {
+    OpenViewer(kArmModel, kBiceps);
+    EXPECT_FALSE(Get<StructureSearch>().IsPrepared());
+    ASSERT_TRUE(Click("viewer-search"));
+    EXPECT_TRUE(View()->IsSearchPanelOpen());
+    EXPECT_TRUE(Get<StructureSearch>().IsPrepared());
 }
 
 TEST_F(ViewerProgram, TheLayerRowsFollowTheSceneAndALayerSwitchedOffInPlaceComesBack) {
