@@ -8,6 +8,7 @@
 #include "home/home_presenter.h"
 #include "home/home_view.h"
 #include "services/records/current_model_key.h"
+#include "tests/support/screens/screen_stack.h"
 #include "tests/support/services/memory_settings.h"
 #include "tests/support/services/table_texts.h"
 #include "tests/support/ui/ui_harness.h"
@@ -140,7 +141,7 @@ struct HomeFixture : testing::Test, ui::UiHarness {
     NavigationService& Navigation() { return container.Get<NavigationService>(); }
     HomeView& Home() { return static_cast<HomeView&>(Navigation().At(0).View()); }
     HomePresenter& Presenter() { return static_cast<HomePresenter&>(Navigation().At(0).Presenter()); }
-    std::string TopScreen() { return Navigation().At(Navigation().Depth() - 1).Descriptor().Name(); }
+    std::string TopScreen() { return TopScreenName(Navigation()); }
     // The walkthrough is behind the user.
     void FinishWalkthrough() {
         preferences.SetInt(HomeView::kWalkthroughDonePreference, 1);

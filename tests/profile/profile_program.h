@@ -10,6 +10,7 @@
 #include "home/home_view.h"
 #include "services/url_opener.h"
 #include "tests/support/program/whole_program.h"
+#include "tests/support/screens/screen_stack.h"
 #include "ui/busy_overlay.h"
 #include "ui/navigation_service.h"
 
@@ -78,10 +79,7 @@ public:
         });
         Frames().RunFor(0.5s);
     }
-    std::string TopName() {
-        auto& navigation = Get<NavigationService>();
-        return navigation.Depth() ? navigation.At(navigation.Depth() - 1).Descriptor().Name() : std::string();
-    }
+    std::string TopName() { return TopScreenName(Get<NavigationService>()); }
     template <class View>
     View& TopView() {
         auto& navigation = Get<NavigationService>();

@@ -39,4 +39,9 @@ std::vector<SceneObject*> LiveDistinct(std::span<SceneObject* const> objects) {
     return live;
 }
 
+std::vector<Handle<SceneObject>> LiveDistinctHandles(std::span<const Handle<SceneObject>> objects) {
+    const std::vector<SceneObject*> live = LiveDistinct(objects);
+    return {live.begin(), live.end()};
+}
+
 } // namespace soma

@@ -33,5 +33,7 @@ bool IsRightAnswer(std::string_view answer, std::string_view correct, std::span<
 // The parts that exist, each once, in order.
 std::vector<SceneObject*> LiveDistinct(std::span<const Handle<SceneObject>> objects);
 std::vector<SceneObject*> LiveDistinct(std::span<SceneObject* const> objects);
+// The same, as handles.
+std::vector<Handle<SceneObject>> LiveDistinctHandles(std::span<const Handle<SceneObject>> objects);
 
 } // namespace soma

@@ -5,27 +5,16 @@
 #include "engine/core/waits.h"
 #include "engine/text/dates.h"
 #include "engine/text/text.h"
+#include "study/quiz/quiz_choices.h"
 #include "study/results/score_texts.h"
 #include "viewer/screen/guided_mode_flag.h"
 #include "viewer/viewer_context.h"
-
-#include <unordered_set>
 
 namespace soma {
 
 class QuizResultsView;
 
 namespace {
-
-// Present objects, each once, in their first place.
-std::vector<Handle<SceneObject>> Distinct(std::span<const Handle<SceneObject>> objects) {
-    std::vector<Handle<SceneObject>> kept;
-    std::unordered_set<const SceneObject*> seen;
-    for (const Handle<SceneObject>& object : objects)
-        if (SceneObject* present = object.Get(); present && seen.insert(present).second)
-            kept.emplace_back(present);
-    return kept;
-}
 
 std::vector<Handle<SceneObject>> Handles(std::span<SceneObject* const> objects) {
     return {objects.begin(), objects.end()};
@@ -134,12 +123,12 @@ void QuizPresenter::OnNavigatedTo(const ScreenArgs& args) {
         }
     }
 
-    targets = Distinct(requested);
+    targets = LiveDistinctHandles(requested);
     partStates = std::move(snapshot);
     nameMode = mode;
     const std::size_t extrasGiven = extras ? extras->size() : 0;
     if (extras)
-        extras = Distinct(*extras);
+        extras = LiveDistinctHandles(*extras);
     missed.clear();
     judgedQuestion = 0;
 
@@ -489,7 +478,7 @@ void QuizPresenter::Finish(QuizScore score) {
                               .seconds = seconds});
     SetQuizTimer(false);
 
-    std::vector<Handle<SceneObject>> missedParts = Distinct(missed);
+    std::vector<Handle<SceneObject>> missedParts = LiveDistinctHandles(missed);
     std::vector<std::string> missedIds;
     for (const Handle<SceneObject>& part : missedParts)
         AppendOnce(missedIds, EncodeObjectId(part.Get()));
@@ -508,7 +497,7 @@ void QuizPresenter::Finish(QuizScore score) {
         session.reset();
     }
 
-    QuizRequest review{.targets = Distinct(targets),
+    QuizRequest review{.targets = LiveDistinctHandles(targets),
                        .partStates = partStates,
                        .mode = nameMode,
                        .extraTargets = missedParts.empty() ? std::nullopt : std::optional(missedParts),

@@ -6,12 +6,12 @@
 #include "engine/text/text.h"
 #include "services/settings/prefs_flags.h"
 #include "services/vocabulary/content_keys.h"
+#include "study/quiz/quiz_choices.h"
 #include "study/results/score_texts.h"
 #include "study/statistics/quiz_stats_view.h"
 #include "viewer/viewer_context.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace soma {
 
@@ -23,16 +23,6 @@ namespace {
 
 bool IsSceneObjectId(std::string_view id) {
     return !text::IsBlank(id) && (id.starts_with(kGroupIdPrefix) || id.starts_with(kPlainIdPrefix));
-}
-
-// Present objects, each once, in their first place.
-std::vector<Handle<SceneObject>> Distinct(std::span<const Handle<SceneObject>> objects) {
-    std::vector<Handle<SceneObject>> kept;
-    std::unordered_set<const SceneObject*> seen;
-    for (const Handle<SceneObject>& object : objects)
-        if (SceneObject* present = object.Get(); present && seen.insert(present).second)
-            kept.emplace_back(present);
-    return kept;
 }
 
 // The ids among the pieces, each once.
@@ -191,12 +181,12 @@ std::vector<Handle<SceneObject>> QuizResultsPresenter::NormalizeTargets(std::spa
             present = present->Parent();
         lifted.emplace_back(present);
     }
-    return Distinct(lifted);
+    return LiveDistinctHandles(lifted);
 }
 
 std::vector<Handle<SceneObject>> QuizResultsPresenter::CurrentSelection() const {
     const auto& selected = viewer.Selection().Set().Selected();
-    return Distinct(selected);
+    return LiveDistinctHandles(selected);
 }
 
 std::vector<Handle<SceneObject>> QuizResultsPresenter::ResolveIdList(std::span<const std::string> idList) const {
@@ -205,7 +195,7 @@ std::vector<Handle<SceneObject>> QuizResultsPresenter::ResolveIdList(std::span<c
     std::vector<Handle<SceneObject>> resolved;
     for (SceneObject* object : ids.ResolveIds(idList))
         resolved.emplace_back(object);
-    return Distinct(resolved);
+    return LiveDistinctHandles(resolved);
 }
 
 std::vector<Handle<SceneObject>> QuizResultsPresenter::TargetsFromScope(const QuizScope* scope) const {

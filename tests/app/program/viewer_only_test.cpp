@@ -6,6 +6,7 @@
 #include "services/records/current_model_key.h"
 #include "services/settings/user_settings.h"
 #include "tests/support/program/program_screens.h"
+#include "tests/support/screens/screen_stack.h"
 #include "ui/navigation_service.h"
 #include "ui/popups.h"
 #include "viewer/screen/viewer_presenter.h"
@@ -47,10 +48,7 @@ struct ViewerOnlyProgram : Test, ProgramScreens, WholeProgram {
         Frames().RunUntil([&] { return Launch().IsDone(); }, 120s);
         ASSERT_TRUE(Launch().Succeeded());
     }
-    std::string TopName() {
-        auto& navigation = Get<NavigationService>();
-        return navigation.Depth() ? navigation.At(navigation.Depth() - 1).Descriptor().Name() : std::string();
-    }
+    std::string TopName() { return TopScreenName(Get<NavigationService>()); }
     bool Logged(std::string_view part) const {
         return std::ranges::any_of(KeptLog::lines,
                                    [&](const std::string& line) { return line.find(part) != std::string::npos; });

@@ -7,6 +7,7 @@
 #include "news/loading/content_loading_presenter.h"
 #include "tests/support/ball.h"
 #include "tests/support/program/program_screens.h"
+#include "tests/support/screens/screen_stack.h"
 #include "ui/navigation_service.h"
 #include "ui/popup_service.h"
 
@@ -41,10 +42,7 @@ struct LoadingProgram : Test, ProgramScreens, WholeProgram {
         Frames().RunUntil([&] { return TopName() == "HomeView"; });
     }
 
-    std::string TopName() {
-        auto& navigation = Get<NavigationService>();
-        return navigation.Depth() ? navigation.At(navigation.Depth() - 1).Descriptor().Name() : std::string();
-    }
+    std::string TopName() { return TopScreenName(Get<NavigationService>()); }
     // Whether a viewer lies anywhere on the navigation's stack.
     bool ViewerOpened() {
         auto& navigation = Get<NavigationService>();

@@ -8,6 +8,7 @@
 #include "services/records/current_model_key.h"
 #include "tests/support/ball.h"
 #include "tests/support/program/program_screens.h"
+#include "tests/support/screens/screen_stack.h"
 #include "ui/navigation_service.h"
 #include "viewer/screen/structure_search.h"
 
@@ -71,10 +72,7 @@ struct SearchProgram : Test, ProgramScreens, WholeProgram {
         Frames().RunFor(1s);
     }
 
-    std::string TopName() {
-        auto& navigation = Get<NavigationService>();
-        return navigation.Depth() ? navigation.At(navigation.Depth() - 1).Descriptor().Name() : std::string();
-    }
+    std::string TopName() { return TopScreenName(Get<NavigationService>()); }
     std::vector<std::string> SelectedNames() {
         std::vector<std::string> names;
         for (const Handle<SceneObject>& part : Get<ISelectionSet>().Selected())

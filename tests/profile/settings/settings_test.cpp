@@ -5,6 +5,7 @@
 #include "engine/ui/toggle.h"
 #include "profile/settings/settings_presenter.h"
 #include "tests/support/program/program_screens.h"
+#include "tests/support/screens/screen_stack.h"
 #include "ui/navigation_service.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +27,7 @@ struct SettingsProgram : Test, ProgramScreens, WholeProgram {
         Frames().RunFor(1s);
         ASSERT_EQ(TopName(), "SettingsView");
     }
-    std::string TopName() {
-        auto& navigation = Get<NavigationService>();
-        return navigation.Depth() ? navigation.At(navigation.Depth() - 1).Descriptor().Name() : std::string();
-    }
+    std::string TopName() { return TopScreenName(Get<NavigationService>()); }
     SettingsView& View() {
         auto& navigation = Get<NavigationService>();
         return dynamic_cast<SettingsView&>(navigation.At(navigation.Depth() - 1).View());

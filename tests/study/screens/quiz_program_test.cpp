@@ -13,6 +13,7 @@
 #include "study/results/quiz_results_presenter.h"
 #include "study/statistics/quiz_stats_presenter.h"
 #include "tests/support/program/program_screens.h"
+#include "tests/support/screens/screen_stack.h"
 #include "ui/navigation_service.h"
 #include "ui/theme_service.h"
 #include "viewer/viewer_context.h"
@@ -52,10 +53,7 @@ struct QuizProgram : Test, ProgramScreens, WholeProgram {
         GetEngine().preferences.SetInt(HomeView::kWalkthroughDonePreference, 1);
         GetEngine().preferences.Save();
     }
-    std::string TopName() {
-        auto& navigation = Get<NavigationService>();
-        return navigation.Depth() ? navigation.At(navigation.Depth() - 1).Descriptor().Name() : std::string();
-    }
+    std::string TopName() { return TopScreenName(Get<NavigationService>()); }
     template <class T>
     T& Top() {
         auto& navigation = Get<NavigationService>();

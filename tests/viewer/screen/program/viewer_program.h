@@ -7,6 +7,7 @@
 #include "engine/ui/label.h"
 #include "model/selection_set.h"
 #include "tests/support/program/whole_program.h"
+#include "tests/support/screens/screen_stack.h"
 #include "ui/navigation_service.h"
 #include "viewer/framing/framing_service.h"
 #include "viewer/screen/viewer_presenter.h"
@@ -32,10 +33,7 @@ struct ViewerProgram : testing::Test, WholeProgram {
             Get<IUserSettings>().Set(&UserSettingsData::viewerHintShown, true);
     }
 
-    std::string TopName() {
-        auto& navigation = Get<NavigationService>();
-        return navigation.Depth() ? navigation.At(navigation.Depth() - 1).Descriptor().Name() : std::string();
-    }
+    std::string TopName() { return TopScreenName(Get<NavigationService>()); }
     ViewerView* View() {
         auto& navigation = Get<NavigationService>();
         for (std::size_t index = navigation.Depth(); index-- > 0;)
