@@ -223,6 +223,19 @@ TEST_F(ViewerScene, TheColourToolColoursThePartsAndGivesEachItsOwnMaterialsBack)
     EXPECT_FALSE(HasClass("tool-colour", ViewerView::kActiveClass));
     expectAsLoaded();
     Photograph("32-colours-off");
+
+    // The reload takes the colours off with the other tools, since the model it brings was never coloured: one click
+    // colours it again.
+    ASSERT_TRUE(Click("tool-colour"));
+    ASSERT_TRUE(Click("tools-menu-button"));
+    ASSERT_TRUE(Click("menu-reload"));
+    Frames().RunUntil([&] { return TopName() == "ViewerView" && View()->IsShowing() && !ShownParts().empty(); });
+    Frames().RunFor(1s);
+    EXPECT_FALSE(Get<IColourTool>().IsActive());
+    EXPECT_FALSE(HasClass("tool-colour", ViewerView::kActiveClass));
+    ASSERT_TRUE(Click("tool-colour"));
+    EXPECT_TRUE(Get<IColourTool>().IsActive());
+    EXPECT_FALSE(colourOf(kBiceps) == ownColours.at(own.at(std::string(kBiceps)).front().get()));
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
 
