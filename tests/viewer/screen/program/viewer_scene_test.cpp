@@ -328,7 +328,7 @@ TEST_F(SpokenViewerScene, WithTheSpokenNamesOnAPickedStructureSaysItsName) {
         ClickOnBody(name);
         const std::vector<std::string> keys =
             Get<IPartAudioService>().GetAudioKeys(*Part(name), PartAudioKinds::Primary);
-        ASSERT_EQ(keys.size(), 1u);
+        ASSERT_THAT(keys, ElementsAre(StartsWith(fmt::format("{}_name_", name))));
         Frames().RunUntil([&] { return Get<IClipCache>().Contains(keys.front()); });
         Frames().RunFrames(2);
         source = GetEngine().scene.FindComponent<AudioSource>();
@@ -337,10 +337,13 @@ TEST_F(SpokenViewerScene, WithTheSpokenNamesOnAPickedStructureSaysItsName) {
         EXPECT_TRUE(source->IsPlaying());
     }
     Photograph("60-spoken-name");
-    // Off, a pick is silent.
+    // Off, a pick is silent: the biceps was the last name said.
+    const std::shared_ptr<const AudioClip> last = source->Clip();
     ASSERT_TRUE(Click("tool-names-audio"));
     Frames().RunFor(3s);
     ClickOnBody(kRadius);
+    Frames().RunFor(1s);
+    EXPECT_EQ(source->Clip(), last);
     EXPECT_FALSE(source->IsPlaying());
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
