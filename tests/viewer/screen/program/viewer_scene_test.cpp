@@ -10,6 +10,7 @@
 #include "model/tools/colour_tool.h"
 #include "model/tools/hide_tool.h"
 #include "model/tools/part_set_tool.h"
+#include "model/tools/tool_materials.h"
 #include "tests/viewer/screen/program/viewer_scene.h"
 #include "ui/popup_service.h"
 
@@ -155,9 +156,17 @@ TEST_F(ViewerScene, HiddenStructuresComeBackByUndoAndIsolateAndXRayLeaveTheRestA
     EXPECT_THAT(MaterialsOf(kBrachialis), AllOf(Not(IsEmpty()), Each(Eq(xRay.XRayMaterial()))));
     EXPECT_FALSE(XRayTool::IsXRayed(*Part(kBiceps)));
     Photograph("21-x-ray");
+    ClickOnBody(kBrachialis);
+    EXPECT_THAT(SelectedNames(), Not(Contains(kBrachialis)));
+    // Off with the biceps picked again meanwhile: the muscle that was x-rayed is dimmed like every other part.
+    ClickOnBody(kBiceps);
     ASSERT_TRUE(Click("tool-isolate"));
-    EXPECT_EQ(AllMaterials(Get<IModelScene>()), own) << "x-ray off gives every part its own materials back";
     EXPECT_FALSE(XRayTool::IsXRayed(*Part(kBrachialis)));
+    EXPECT_EQ(MaterialsOf(kBiceps), own.at(std::string(kBiceps)));
+    for (const std::string_view part : {kBrachialis, kHumerus})
+        EXPECT_EQ(MaterialsOf(part).back(), Get<ToolMaterials>().DimFor(Get<IUserSettings>().Values().theme)) << part;
+    TapEmptySpace();
+    EXPECT_EQ(AllMaterials(Get<IModelScene>()), own) << "x-ray off gives every part its own materials back";
 
     // Isolate, once the setting asks for it: the rest goes, and comes back as it was.
     Get<IUserSettings>().Set(&UserSettingsData::displayMode, DisplayMode::Isolate);
