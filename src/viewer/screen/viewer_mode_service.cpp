@@ -77,8 +77,11 @@ void ViewerModeService::Report(std::string_view tool) const {
 void ViewerModeService::ResetTools() {
     Report(kResetToolsName);
     const IViewerToolServices& tools = viewer.Tools();
+    const bool modeWasOn = tools.DisplayModes().IsActive();
     tools.HideUndo().Undo();
     tools.DisplayModes().SyncWithHistory();
+    if (modeWasOn && !tools.DisplayModes().IsActive())
+        HighlightSelectionAgain();
     tools.Colouring().Sync();
     viewer.Layers().Variants().Refresh();
     Refresh();
@@ -133,6 +136,7 @@ void ViewerModeService::ToggleIsolate() {
     if (isolateOn) {
         modes.Exit();
         isolateOn = false;
+        HighlightSelectionAgain();
     } else {
         // Structures destroyed since they were selected are left out; with none left there is nothing to isolate.
         const std::vector<SceneObject*> parts = PresentParts(viewer.Selection().Set());
@@ -147,6 +151,12 @@ void ViewerModeService::ToggleIsolate() {
     }
     reporter.SetTimer(UsageTimer::Mode, isolateOn);
     Refresh();
+}
+
+void ViewerModeService::HighlightSelectionAgain() {
+    // The mode took the highlight off and kept it off the parts it x-rayed or hid; those are back now.
+    if (const std::vector<SceneObject*> parts = PresentParts(viewer.Selection().Set()); !parts.empty())
+        viewer.Focus().Highlighter().HighlightAll(parts);
 }
 
 void ViewerModeService::ToggleTapToHide() {

@@ -91,6 +91,8 @@ public:
 
 private:
     void Report(std::string_view tool) const;
+    // Once a display mode has ended, the selection is shown against the whole model again.
+    void HighlightSelectionAgain();
 
     const IViewerContext& viewer;
     IUserSettings& settings;

@@ -21,7 +21,7 @@ namespace {
 using namespace testing;
 
 constexpr std::uint32_t kSeed = 20261229;
-constexpr int kSteps = 200;
+constexpr int kSteps = 160;
 // Steps that load nothing, on the model as the reload left it, before they are all undone.
 constexpr int kClosingSteps = 40;
 

@@ -10,6 +10,7 @@
 #include "model/tools/colour_tool.h"
 #include "model/tools/hide_tool.h"
 #include "model/tools/part_set_tool.h"
+#include "model/tools/tool_materials.h"
 #include "tests/viewer/screen/program/viewer_scene.h"
 #include "ui/popup_service.h"
 
@@ -155,9 +156,17 @@ TEST_F(ViewerScene, HiddenStructuresComeBackByUndoAndIsolateAndXRayLeaveTheRestA
     EXPECT_THAT(MaterialsOf(kBrachialis), AllOf(Not(IsEmpty()), Each(Eq(xRay.XRayMaterial()))));
     EXPECT_FALSE(XRayTool::IsXRayed(*Part(kBiceps)));
     Photograph("21-x-ray");
+    ClickOnBody(kBrachialis);
+    EXPECT_THAT(SelectedNames(), Not(Contains(kBrachialis)));
+    // Off with the biceps picked again meanwhile: the muscle that was x-rayed is dimmed like every other part.
+    ClickOnBody(kBiceps);
     ASSERT_TRUE(Click("tool-isolate"));
-    EXPECT_EQ(AllMaterials(Get<IModelScene>()), own) << "x-ray off gives every part its own materials back";
     EXPECT_FALSE(XRayTool::IsXRayed(*Part(kBrachialis)));
+    EXPECT_EQ(MaterialsOf(kBiceps), own.at(std::string(kBiceps)));
+    for (const std::string_view part : {kBrachialis, kHumerus})
+        EXPECT_EQ(MaterialsOf(part).back(), Get<ToolMaterials>().DimFor(Get<IUserSettings>().Values().theme)) << part;
+    TapEmptySpace();
+    EXPECT_EQ(AllMaterials(Get<IModelScene>()), own) << "x-ray off gives every part its own materials back";
 
     // Isolate, once the setting asks for it: the rest goes, and comes back as it was.
     Get<IUserSettings>().Set(&UserSettingsData::displayMode, DisplayMode::Isolate);
@@ -328,7 +337,7 @@ TEST_F(SpokenViewerScene, WithTheSpokenNamesOnAPickedStructureSaysItsName) {
         ClickOnBody(name);
         const std::vector<std::string> keys =
             Get<IPartAudioService>().GetAudioKeys(*Part(name), PartAudioKinds::Primary);
-        ASSERT_EQ(keys.size(), 1u);
+        ASSERT_THAT(keys, ElementsAre(StartsWith(fmt::format("{}_name_", name))));
         Frames().RunUntil([&] { return Get<IClipCache>().Contains(keys.front()); });
         Frames().RunFrames(2);
         source = GetEngine().scene.FindComponent<AudioSource>();
@@ -337,10 +346,13 @@ TEST_F(SpokenViewerScene, WithTheSpokenNamesOnAPickedStructureSaysItsName) {
         EXPECT_TRUE(source->IsPlaying());
     }
     Photograph("60-spoken-name");
-    // Off, a pick is silent.
+    // Off, a pick is silent: the biceps was the last name said.
+    const std::shared_ptr<const AudioClip> last = source->Clip();
     ASSERT_TRUE(Click("tool-names-audio"));
     Frames().RunFor(3s);
     ClickOnBody(kRadius);
+    Frames().RunFor(1s);
+    EXPECT_EQ(source->Clip(), last);
     EXPECT_FALSE(source->IsPlaying());
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
