@@ -217,8 +217,14 @@ Interaction Keystrokes(ProgramStand& stand) {
 }
 
 // Once the picture has come to rest and been drawn with smooth edges, the real loop while nothing moves: the share of
-// one core, and the scenes drawn.
-std::pair<double, std::uint64_t> Idle(ProgramStand& stand) {
+// one core, that of the main thread alone, and the scenes drawn.
+struct IdleLoad {
+    double percent = 0;
+    double mainThreadPercent = 0;
+    std::uint64_t scenesDrawn = 0;
+};
+
+IdleLoad Idle(ProgramStand& stand) {
     Engine& engine = stand.GetEngine();
     for (int span = 0; span < 20; ++span) {
         const std::uint64_t before = engine.compositor.Statistics().scenesDrawn;
@@ -228,10 +234,12 @@ std::pair<double, std::uint64_t> Idle(ProgramStand& stand) {
     }
     const std::uint64_t drawn = engine.compositor.Statistics().scenesDrawn;
     const Seconds processor = ProcessorTime();
+    const Seconds mainThread = ThreadProcessorTime();
     const Wall::time_point start = Wall::now();
     stand.IdleFor(kIdleSpan);
     const Seconds wall = Wall::now() - start;
-    return {100 * (ProcessorTime() - processor) / wall, engine.compositor.Statistics().scenesDrawn - drawn};
+    return {100 * (ProcessorTime() - processor) / wall, 100 * (ThreadProcessorTime() - mainThread) / wall,
+            engine.compositor.Statistics().scenesDrawn - drawn};
 }
 
 // Back to home and into the viewer again, with a region added to the whole body or taken away again each time.
@@ -306,7 +314,7 @@ int Summary(const std::filesystem::path& content, const std::optional<std::files
     const OrbitTimes dimmed = Orbit(stand);
     const Seconds xray = XRayOrbit(stand);
     const Interaction keystroke = Keystrokes(stand);
-    const auto [idle, idleDraws] = Idle(stand);
+    const IdleLoad idle = Idle(stand);
     const std::size_t parts = stand.Get<IModelScene>().ChildObjects().size();
     const double growth = MemoryGrowth(stand);
     // Last, since the source's triangles take much memory of their own.
@@ -319,15 +327,15 @@ int Summary(const std::filesystem::path& content, const std::optional<std::files
     fmt::print("peak_mib {:.0f}\n", peak);
     fmt::print("tap_ms {:.2f}\n", Milliseconds(tap.time));
     fmt::print("keystroke_ms {:.2f}\n", Milliseconds(keystroke.time));
-    fmt::print("idle_cpu_percent {:.1f}\n", idle);
+    fmt::print("idle_cpu_percent {:.1f}\n", idle.percent);
     fmt::print("memory_growth_percent {:.1f}\n", growth);
     fmt::print(stderr,
                "soma-bench: {} parts; an orbiting frame {:.1f} ms with {} triangles ({} of {} frames drew the scene), "
                "dimmed {:.1f} ms, x-ray {:.1f} ms, the plain loop {:.1f} ms with {} triangles; reading the picture "
-               "back {:.1f} ms; {} scenes drawn while idle\n",
+               "back {:.1f} ms; while idle {} scenes drawn, the main thread {:.1f} % of a core\n",
                parts, Milliseconds(frame.median), triangles, frame.framesDrawn, kOrbitFrames + 1,
                Milliseconds(dimmed.median), Milliseconds(xray), Milliseconds(plain), plainTriangles,
-               Milliseconds(readback), idleDraws);
+               Milliseconds(readback), idle.scenesDrawn, idle.mainThreadPercent);
     fmt::print(stderr, "soma-bench: a tap's processor time {:.2f} ms; the slowest tap, in {} frame(s): {}\n",
                Milliseconds(tap.processor), tap.mostFrames, tap.breakdown);
     fmt::print(stderr,
