@@ -104,25 +104,30 @@ struct Interaction {
     std::size_t mostFrames = 1;
 };
 
-// Two points of the window where a tap lands on two different structures, with no control over them.
-std::array<Vec2, 2> TapTargets(ProgramStand& stand) {
+bool IsWithin(const SceneObject* object, const SceneObject* ancestor) {
+    for (; object; object = object->Parent())
+        if (object == ancestor)
+            return true;
+    return false;
+}
+
+// A point of the window with no control over it where a tap lands on a structure other than that one, as the camera
+// stands now.
+Vec2 TapTarget(ProgramStand& stand, const SceneObject* other) {
     const Vec2 size = WindowSize(stand);
     const Camera& camera = stand.Get<Camera>();
-    std::vector<std::pair<Vec2, const SceneObject*>> found;
-    for (float y = 0.3f; y <= 0.7f && found.size() < 2; y += 0.05f)
-        for (float x = 0.35f; x <= 0.65f && found.size() < 2; x += 0.05f) {
+    for (float y = 0.3f; y <= 0.7f; y += 0.05f)
+        for (float x = 0.35f; x <= 0.65f; x += 0.05f) {
             const Vec2 point = size * Vec2(x, y);
             if (stand.GetEngine().ui.ElementAt(point))
                 continue;
             // The camera counts from the bottom of the window.
             const auto hit = stand.GetEngine().physics.Raycast(camera.ScreenPointToRay({point.x, size.y - point.y}),
                                                                Triggers::Ignore);
-            if (hit && (found.empty() || found.front().second != &hit->collider->Owner()))
-                found.emplace_back(point, &hit->collider->Owner());
+            if (hit && !IsWithin(&hit->collider->Owner(), other))
+                return point;
         }
-    if (found.size() < 2)
-        throw std::runtime_error("no two structures lie free to be tapped in the middle of the window");
-    return {found[0].first, found[1].first};
+    throw std::runtime_error("no structure lies free to be tapped in the middle of the window");
 }
 
 const SceneObject* FirstSelected(ProgramStand& stand) {
@@ -130,17 +135,16 @@ const SceneObject* FirstSelected(ProgramStand& stand) {
     return selected.empty() ? nullptr : selected.front().Get();
 }
 
-// Taps on two structures by turns: from the frame that takes the release to the end of the user interface pass of
+// Taps on another structure each time: from the frame that takes the release to the end of the user interface pass of
 // the frame in which the structure is selected and the information sheet filled.
 Interaction Taps(ProgramStand& stand) {
-    const std::array<Vec2, 2> targets = TapTargets(stand);
     stand.WatchFrames();
     std::vector<Seconds> times;
     std::vector<Seconds> processor;
     Interaction slowest;
     for (int tap = 0; tap < kTaps; ++tap) {
-        const Vec2 at = targets[tap % 2];
         const SceneObject* before = FirstSelected(stand);
+        const Vec2 at = TapTarget(stand, before);
         stand.Pointer(PointerInput::Kind::Move, at);
         stand.Pointer(PointerInput::Kind::Down, at);
         stand.Frame();
@@ -158,7 +162,8 @@ Interaction Taps(ProgramStand& stand) {
         processor.push_back(stand.ProcessorTimeToUiPass());
         if (times.back() >= slowest.time)
             slowest = {{}, times.back(), {}, stand.DescribeLastFrame(), std::max(slowest.mostFrames, frames.size())};
-        stand.FramesFor(kSettling);
+        // A selection may turn the camera toward it; the next target is sought where it comes to rest.
+        stand.FramesFor(2 * kSettling);
     }
     slowest.time = Median(times);
     slowest.processor = Median(processor);
@@ -217,8 +222,14 @@ Interaction Keystrokes(ProgramStand& stand) {
 }
 
 // Once the picture has come to rest and been drawn with smooth edges, the real loop while nothing moves: the share of
-// one core, and the scenes drawn.
-std::pair<double, std::uint64_t> Idle(ProgramStand& stand) {
+// one core, that of the main thread alone, and the scenes drawn.
+struct IdleLoad {
+    double percent = 0;
+    double mainThreadPercent = 0;
+    std::uint64_t scenesDrawn = 0;
+};
+
+IdleLoad Idle(ProgramStand& stand) {
     Engine& engine = stand.GetEngine();
     for (int span = 0; span < 20; ++span) {
         const std::uint64_t before = engine.compositor.Statistics().scenesDrawn;
@@ -228,10 +239,12 @@ std::pair<double, std::uint64_t> Idle(ProgramStand& stand) {
     }
     const std::uint64_t drawn = engine.compositor.Statistics().scenesDrawn;
     const Seconds processor = ProcessorTime();
+    const Seconds mainThread = ThreadProcessorTime();
     const Wall::time_point start = Wall::now();
     stand.IdleFor(kIdleSpan);
     const Seconds wall = Wall::now() - start;
-    return {100 * (ProcessorTime() - processor) / wall, engine.compositor.Statistics().scenesDrawn - drawn};
+    return {100 * (ProcessorTime() - processor) / wall, 100 * (ThreadProcessorTime() - mainThread) / wall,
+            engine.compositor.Statistics().scenesDrawn - drawn};
 }
 
 // Back to home and into the viewer again, with a region added to the whole body or taken away again each time.
@@ -306,7 +319,7 @@ int Summary(const std::filesystem::path& content, const std::optional<std::files
     const OrbitTimes dimmed = Orbit(stand);
     const Seconds xray = XRayOrbit(stand);
     const Interaction keystroke = Keystrokes(stand);
-    const auto [idle, idleDraws] = Idle(stand);
+    const IdleLoad idle = Idle(stand);
     const std::size_t parts = stand.Get<IModelScene>().ChildObjects().size();
     const double growth = MemoryGrowth(stand);
     // Last, since the source's triangles take much memory of their own.
@@ -319,15 +332,15 @@ int Summary(const std::filesystem::path& content, const std::optional<std::files
     fmt::print("peak_mib {:.0f}\n", peak);
     fmt::print("tap_ms {:.2f}\n", Milliseconds(tap.time));
     fmt::print("keystroke_ms {:.2f}\n", Milliseconds(keystroke.time));
-    fmt::print("idle_cpu_percent {:.1f}\n", idle);
+    fmt::print("idle_cpu_percent {:.1f}\n", idle.percent);
     fmt::print("memory_growth_percent {:.1f}\n", growth);
     fmt::print(stderr,
                "soma-bench: {} parts; an orbiting frame {:.1f} ms with {} triangles ({} of {} frames drew the scene), "
                "dimmed {:.1f} ms, x-ray {:.1f} ms, the plain loop {:.1f} ms with {} triangles; reading the picture "
-               "back {:.1f} ms; {} scenes drawn while idle\n",
+               "back {:.1f} ms; while idle {} scenes drawn, the main thread {:.1f} % of a core\n",
                parts, Milliseconds(frame.median), triangles, frame.framesDrawn, kOrbitFrames + 1,
                Milliseconds(dimmed.median), Milliseconds(xray), Milliseconds(plain), plainTriangles,
-               Milliseconds(readback), idleDraws);
+               Milliseconds(readback), idle.scenesDrawn, idle.mainThreadPercent);
     fmt::print(stderr, "soma-bench: a tap's processor time {:.2f} ms; the slowest tap, in {} frame(s): {}\n",
                Milliseconds(tap.processor), tap.mostFrames, tap.breakdown);
     fmt::print(stderr,
