@@ -1,5 +1,7 @@
 #include "engine/engine.h"
 
+#include "engine/core/memory.h"
+
 namespace soma {
 
 Engine::Engine(Clock& clock, const EngineOptions& options)
@@ -18,6 +20,8 @@ Engine::Engine(Clock& clock, const EngineOptions& options)
     const auto bind = [this](auto&... parts) { (services.BindInstance(parts), ...); };
     bind(loop, data, resources, preferences, device, random, network, input, window, scene, compositor, ui, physics,
          packages);
+    // Before the first job starts a worker.
+    memory::ConfigureAllocator();
     compositor.SetOverlay(&ui);
     input.SetUi(&ui);
     ticking = loop.On(FramePhase::Update, [this] { services.Tick(); });

@@ -1,5 +1,6 @@
 #include "engine/packages/packages.h"
 
+#include "engine/core/memory.h"
 #include "engine/io/crypto.h"
 #include "engine/io/files.h"
 #include "engine/physics/colliders.h"
@@ -214,6 +215,27 @@ Task<> Packages::Fetch(PackageEntry package) {
 }
 
 Task<std::shared_ptr<const Packages::Content>> Packages::Open(PackageEntry package, bool isModel) {
+    ++openings;
+    std::shared_ptr<const Content> content;
+    try {
+        content = co_await Read(std::move(package), isModel);
+    } catch (...) {
+        Opened();
+        throw;
+    }
+    Opened();
+    co_return content;
+}
+
+// Each worker that reads takes memory into a heap of its own, and the buffers of a model are freed later on the main
+// thread; what becomes free so goes back to that heap, where only that worker finds it again. Without a release the
+// process grows with every model change, by whatever the busiest worker held at some time.
+void Packages::Opened() {
+    if (--openings == 0)
+        MainLoop::Current().StartJob(memory::ReleaseFreedMemory, [] {});
+}
+
+Task<std::shared_ptr<const Packages::Content>> Packages::Read(PackageEntry package, bool isModel) {
     co_await Download(package);
     co_return co_await RunOnWorker([package, isModel, path = PathOf(package)]() -> std::shared_ptr<const Content> {
         const auto content = std::make_shared<Content>();

@@ -82,7 +82,10 @@ private:
     bool IsMissing(const PackageEntry& package) const;
     Task<> Download(const PackageEntry& package);
     Task<> Fetch(PackageEntry package);
+    // Reads, and lets the freed memory go once no other package is being read.
     Task<std::shared_ptr<const Content>> Open(PackageEntry package, bool isModel);
+    void Opened();
+    Task<std::shared_ptr<const Content>> Read(PackageEntry package, bool isModel);
     Task<std::shared_ptr<const void>> Load(AssetLocation location);
     Task<std::shared_ptr<const void>> Decode(AssetLocation location, std::shared_ptr<const Content> content);
 
@@ -95,6 +98,8 @@ private:
     // Positions among the catalogue's assets, by key and by label.
     std::unordered_map<std::string, std::vector<std::size_t>> index;
     std::map<std::string, Work> work;
+    // Packages being read and decoded.
+    int openings = 0;
     std::map<std::tuple<std::string, AssetType, std::string>, std::weak_ptr<const void>> loaded;
 };
 

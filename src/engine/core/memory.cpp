@@ -1,0 +1,29 @@
+#include "engine/core/memory.h"
+
+#include <malloc.h>
+
+namespace soma::memory {
+
+namespace {
+
+// Blocks from this size up are mapped each on its own, and unmapped as soon as they are freed. Left alone, the
+// allocator raises this bound whenever such a block is freed, up to 32 MiB, and its bound for trimming a heap with it:
+// after the first model had been read, the large buffers of every later load (a package's bytes, the arrays of a big
+// mesh, the copies made for the graphics card) came from the heaps and stayed there.
+constexpr int kMappedBlockSize = 256 * 1024;
+
+} // namespace
+
+void ConfigureAllocator() {
+#ifdef __GLIBC__
+    [[maybe_unused]] static const bool configured = mallopt(M_MMAP_THRESHOLD, kMappedBlockSize) == 1;
+#endif
+}
+
+void ReleaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace soma::memory
