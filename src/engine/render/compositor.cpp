@@ -25,12 +25,7 @@ void main() {
 
 // Differs from its last value when the picture would: the counters only rise, and swapping a material raises the first.
 std::pair<std::uint64_t, std::uint64_t> RevisionOf(const RenderWorld& world) {
-    std::uint64_t materials = 0;
-    for (const auto& entry : world.renderers)
-        if (const auto* renderer = dynamic_cast<const MeshRenderer*>(entry.second))
-            for (const auto& material : renderer->GetMaterials())
-                materials += material ? material->Revision() : 0;
-    return {world.revision, materials};
+    return {world.revision, Material::ChangesOfAll()};
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "engine/core/object.h"
 #include "engine/io/image.h"
 
+#include <atomic>
+
 namespace soma {
 
 // A picture for sprites. To show other pixels, make another.
@@ -23,9 +25,14 @@ public:
         : name(std::move(name)), blending(blending), shading(shading), color(color) {}
 
     Color GetColor() const { return color; }
-    void SetColor(Color value) { revision += std::exchange(color, value) != value; }
+    void SetColor(Color value) {
+        if (std::exchange(color, value) != value)
+            ++revision, ++changesOfAll;
+    }
     // Rises with every change.
     std::uint64_t Revision() const { return revision; }
+    // Rises with every change of any material, so that a check for changes need not go through them all.
+    static std::uint64_t ChangesOfAll() { return changesOfAll; }
 
     const std::string name;
     const Blending blending;
@@ -34,6 +41,8 @@ public:
 private:
     Color color;
     std::uint64_t revision = 0;
+    // One for every material, whichever thread colours it.
+    inline static std::atomic<std::uint64_t> changesOfAll = 0;
 };
 
 using Materials = std::vector<std::shared_ptr<Material>>;

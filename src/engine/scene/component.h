@@ -47,8 +47,10 @@ protected:
     virtual void OnDisable() {}
     // Once, before the first update.
     virtual void OnStart() {}
-    virtual void OnUpdate() {}
-    virtual void OnLateUpdate() {}
+    // Every frame. The defaults note that they were reached, and a started component that overrides neither is no
+    // longer visited each frame; so an override does not call them.
+    virtual void OnUpdate() { updatesUnused = true; }
+    virtual void OnLateUpdate() { lateUpdatesUnused = true; }
     // The object's place in the world changed while the component was active and enabled. Must not change the scene.
     virtual void OnMoved() {}
     // Once, if the component has woken.
@@ -70,6 +72,8 @@ private:
     bool running = false;
     bool listed = false;
     bool dying = false;
+    bool updatesUnused = false;
+    bool lateUpdatesUnused = false;
 };
 
 } // namespace soma

@@ -113,7 +113,11 @@ void Scene::DestroyDoomed() {
     }
     // Only here do the lists let go, so nothing that they hold disappears in the middle of a frame.
     std::erase_if(routines, [](const OwnedRoutine& owned) { return !owned.routine->IsRunning(); });
-    std::erase_if(updated, [](const auto& component) { return !(component->listed = component->running); });
+    // A started component without update hooks leaves as well: it comes back only once it has stopped and runs again.
+    std::erase_if(updated, [](const auto& component) {
+        const bool idle = component->started && component->updatesUnused && component->lateUpdatesUnused;
+        return !(component->listed = component->running && !idle);
+    });
 }
 
 } // namespace soma

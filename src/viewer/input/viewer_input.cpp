@@ -43,13 +43,18 @@ void ViewerInput::HandleMouse() {
         frame.rotate = input.MouseAxes() * tuning->mouseRotateScale * TouchFactor(1.25f);
     }
 
+    // The interface is searched under the pointer only when a pan or a zoom asks for it.
+    const bool panning = input.IsHeld(MouseButton::Right);
+    const bool zooming = std::abs(input.WheelAxis()) > 0.001f;
+    if (!panning && !zooming)
+        return;
     const bool overUi = input.IsOverUi(mouse);
-    if (input.IsHeld(MouseButton::Right)) {
+    if (panning) {
         if (overUi)
             return;
         frame.pan = input.MouseAxes() * TouchFactor(0.75f);
     }
-    if (!overUi && std::abs(input.WheelAxis()) > 0.001f)
+    if (!overUi && zooming)
         frame.zoom = tuning->wheelZoomScale * input.WheelAxis() * TouchFactor(0.75f);
 }
 

@@ -390,20 +390,21 @@ void ViewerView::OnLayersButtonClicked() {
 
 // A pop-up closes on a tap outside it and its buttons, but not in the frame that opened it.
 void ViewerView::CloseOnOutsideTap() {
-    if (IsToolsMenuOpen() && FrameCount() > toolsMenuOpenedFrame)
-        if (const std::optional<Vec2> tap = TryGetTapPoint();
-            tap && !IsPointInElement(FindElement(kToolsMenuName), *tap) &&
-            !IsPointInElement(FindElement("tools-menu-button"), *tap) &&
-            !IsPointInElement(FindElement("touch-tools-menu"), *tap))
-            CloseToolsMenu();
-    if (IsLayersPanelOpen() && FrameCount() > layersPanelOpenedFrame)
-        if (const std::optional<Vec2> tap = TryGetTapPoint(); tap &&
-                                                              !IsPointInElement(FindElement(kLayersPanelName), *tap) &&
-                                                              !IsPointInElement(FindElement("tool-layers"), *tap)) {
-            CloseLayersPanel();
-            SetClassOf(FindElement("tool-layers"), kPanelOpenClass, false);
-            layersPanelToggled.Raise(false);
-        }
+    // The tap comes first: without one, the pop-ups are not looked for in the document.
+    const std::optional<Vec2> tap = TryGetTapPoint();
+    if (!tap)
+        return;
+    if (IsToolsMenuOpen() && FrameCount() > toolsMenuOpenedFrame &&
+        !IsPointInElement(FindElement(kToolsMenuName), *tap) &&
+        !IsPointInElement(FindElement("tools-menu-button"), *tap) &&
+        !IsPointInElement(FindElement("touch-tools-menu"), *tap))
+        CloseToolsMenu();
+    if (IsLayersPanelOpen() && FrameCount() > layersPanelOpenedFrame &&
+        !IsPointInElement(FindElement(kLayersPanelName), *tap) && !IsPointInElement(FindElement("tool-layers"), *tap)) {
+        CloseLayersPanel();
+        SetClassOf(FindElement("tool-layers"), kPanelOpenClass, false);
+        layersPanelToggled.Raise(false);
+    }
 }
 
 std::optional<Vec2> ViewerView::TryGetTapPoint() const {

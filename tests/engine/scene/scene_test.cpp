@@ -83,6 +83,44 @@ TEST_F(Scenes, ComponentsWakeInsideTheFirstActivationAndStartBeforeTheirUpdate) 
     EXPECT_TRUE(child.IsActiveSelf());
 }
 
+// Overrides some of the hooks only, as most components do.
+struct Sparse : Component {
+    Sparse(std::string& journal, std::string name) : journal(journal), name(std::move(name)) {}
+
+    void OnEnable() override { journal += name + ":enable "; }
+    void OnStart() override { journal += name + ":start "; }
+
+    std::string& journal;
+    std::string name;
+};
+
+struct LateSparse : Sparse {
+    using Sparse::Sparse;
+    void OnLateUpdate() override { journal += name + ":late "; }
+};
+
+TEST_F(Scenes, ComponentsWithoutUpdateHooksStartOnceAndLeaveTheOthersTheirOrder) {
+    SceneObject& object = scene.Create("object");
+    Sparse& quiet = object.AddComponent<Sparse>(journal, "quiet");
+    object.AddComponent<LateSparse>(journal, "first");
+    object.AddComponent<LateSparse>(journal, "second");
+    RunFrames(3);
+    EXPECT_EQ(TakeJournal(), "quiet:enable first:enable second:enable quiet:start first:start second:start first:late "
+                             "second:late first:late second:late first:late second:late ");
+
+    // Stopped and running again, it keeps to its one start; one that wakes later still gets its own.
+    quiet.SetEnabled(false);
+    quiet.SetEnabled(true);
+    object.AddComponent<LateSparse>(journal, "third");
+    RunFrames(2);
+    EXPECT_EQ(TakeJournal(), "quiet:enable third:enable third:start first:late second:late third:late first:late "
+                             "second:late third:late ");
+    quiet.Destroy();
+    RunFrames();
+    EXPECT_EQ(object.GetComponentsInChildren<Sparse>().size(), 3u);
+    EXPECT_THAT(errors, IsEmpty());
+}
+
 TEST_F(Scenes, AnObjectDestroyedInItsOwnCallbackLastsUntilTheEndOfTheFrame) {
     const Handle<SceneObject> parent = scene.Create("parent");
     const Handle<Probe> probe = scene.Create("child", parent.Get()).AddComponent<Probe>(journal);
