@@ -44,7 +44,8 @@ void ViewerPresenter::OnBackRequested() {
     hiddenKeptForLeaving = true;
     viewer.Loading().SceneResetter().Reset();
     modes.Refresh();
-    navigation.Open(ScreenKey::Of<HomeView>());
+    // Home is the root: opened over the screens that led here, it would keep each round trip's screens alive.
+    navigation.OpenAsRoot(ScreenKey::Of<HomeView>());
 }
 
 Task<> ViewerPresenter::OpenDetailModelAsync() {

@@ -159,6 +159,7 @@ TEST_F(ViewerProgram, AQuizNeedsASelectionAndAsksAboutTheSelectedStructuresInGui
 }
 
 TEST_F(ViewerProgram, BackKeepsTheHiddenStructuresOnceBeforeTheSceneIsReset) {
+    const std::size_t documentsAtHome = GetEngine().ui.Documents().size();
     OpenViewer(kArmModel, kBiceps);
     ASSERT_TRUE(Click("tool-hide"));
     ASSERT_TRUE(Click("viewer-back"));
@@ -175,6 +176,10 @@ TEST_F(ViewerProgram, BackKeepsTheHiddenStructuresOnceBeforeTheSceneIsReset) {
     ASSERT_TRUE(Click("viewer-back"));
     Frames().RunUntil([&] { return TopName() == "HomeView"; });
     EXPECT_FALSE(Get<ILayerVisibilityStore>().Load("arm"));
+    // Home comes back alone: the screens of the way there and back are closed, their documents with them.
+    EXPECT_EQ(Get<NavigationService>().Depth(), 1u);
+    Frames().RunFrames(1);
+    EXPECT_EQ(GetEngine().ui.Documents().size(), documentsAtHome);
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
 
