@@ -108,8 +108,15 @@ struct ViewerProgram : testing::Test, WholeProgram {
         ASSERT_NE(part, nullptr) << name;
         const std::optional<Bounds> bounds = FramingService::RendererBounds(*part);
         ASSERT_TRUE(bounds);
-        const Vec3 screen = Get<Camera>().WorldToScreenPoint(bounds->Center());
-        const Vec2 at{screen.x, static_cast<float>(GetEngine().window.PixelSize().y) - screen.y};
+        TapAt(WindowPointOf(bounds->Center()));
+    }
+    // Where the world point shows, in window pixels from the top left, as pointer events give positions.
+    Vec2 WindowPointOf(Vec3 point) {
+        const Vec3 screen = Get<Camera>().WorldToScreenPoint(point);
+        return {screen.x, static_cast<float>(GetEngine().window.PixelSize().y) - screen.y};
+    }
+    // A short press and release of the left button, as a click on the body is.
+    void TapAt(Vec2 at) {
         using Kind = PointerInput::Kind;
         GetEngine().input.Queue(PointerInput{.kind = Kind::Move, .position = at, .time = clock.Now()});
         GetEngine().input.Queue(PointerInput{.kind = Kind::Down, .position = at, .time = clock.Now()});

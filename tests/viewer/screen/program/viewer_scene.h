@@ -11,20 +11,6 @@ namespace soma {
 struct ViewerScene : ViewerProgram {
     using ViewerProgram::ViewerProgram;
 
-    // Where the world point shows, in window pixels from the top left, as pointer events give positions.
-    Vec2 WindowPointOf(Vec3 point) {
-        const Vec3 screen = Get<Camera>().WorldToScreenPoint(point);
-        return {screen.x, static_cast<float>(GetEngine().window.PixelSize().y) - screen.y};
-    }
-    // A short press and release of the left button, as a click on the body is.
-    void TapAt(Vec2 at) {
-        using Kind = PointerInput::Kind;
-        GetEngine().input.Queue(PointerInput{.kind = Kind::Move, .position = at, .time = clock.Now()});
-        GetEngine().input.Queue(PointerInput{.kind = Kind::Down, .position = at, .time = clock.Now()});
-        Frames().RunFrames(2);
-        GetEngine().input.Queue(PointerInput{.kind = Kind::Up, .position = at, .time = clock.Now()});
-        Frames().RunFor(0.5s);
-    }
     void HoldKey(Key key, Seconds duration) {
         GetEngine().input.Queue(KeyInput{.key = key, .down = true});
         Frames().RunFor(duration);
