@@ -15,7 +15,6 @@ constexpr float kDefaultLift = 0.5f;    // mm between a muscle and what lies ben
 constexpr float kDefaultTendon = 0.15f; // of a belly's length, at each end
 constexpr float kCarveGap = 0.0003f;    // a muscle stays this far out of what lies beneath it
 constexpr int kBellySamples = 16;
-constexpr int kSheetDivisions = 6;
 // A point on the trunk's long axis, 80 mm in front of the heels, in world metres; y does not matter.
 constexpr Vec3 kTrunkAxis{0, 0, -0.08f};
 
@@ -453,106 +452,240 @@ private:
     const SurfaceField* carved;
 };
 
-Vec3 ClosestOnTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 c) {
+// The weights of a triangle's corners at the point of it nearest to p.
+Vec3 NearestOnTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 c) {
     const Vec3 ab = b - a, ac = c - a, ap = p - a;
     const float d1 = glm::dot(ab, ap), d2 = glm::dot(ac, ap);
     if (d1 <= 0 && d2 <= 0)
-        return a;
+        return {1, 0, 0};
     const Vec3 bp = p - b;
     const float d3 = glm::dot(ab, bp), d4 = glm::dot(ac, bp);
     if (d3 >= 0 && d4 <= d3)
-        return b;
+        return {0, 1, 0};
     const float vc = d1 * d4 - d3 * d2;
-    if (vc <= 0 && d1 >= 0 && d3 <= 0)
-        return a + ab * (d1 / (d1 - d3));
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) {
+        const float t = d1 / (d1 - d3);
+        return {1 - t, t, 0};
+    }
     const Vec3 cp = p - c;
     const float d5 = glm::dot(ab, cp), d6 = glm::dot(ac, cp);
     if (d6 >= 0 && d5 <= d6)
-        return c;
+        return {0, 0, 1};
     const float vb = d5 * d2 - d1 * d6;
-    if (vb <= 0 && d2 >= 0 && d6 <= 0)
-        return a + ac * (d2 / (d2 - d6));
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) {
+        const float t = d2 / (d2 - d6);
+        return {1 - t, 0, t};
+    }
     const float va = d3 * d6 - d5 * d4;
-    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0)
-        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) {
+        const float t = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+        return {0, 1 - t, t};
+    }
     const float denominator = 1 / (va + vb + vc);
-    return a + ab * (vb * denominator) + ac * (vc * denominator);
+    const float v = vb * denominator, w = vc * denominator;
+    return {1 - v - w, v, w};
 }
 
-// A thick patch over three corners, or four in order around it, draped over what lies beneath.
+// A uniform Catmull-Rom curve through p1 and p2, at t from 0 to 1.
+Vec3 CatmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
+    const float t2 = t * t, t3 = t2 * t;
+    return 0.5f * (2.0f * p1 + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
+                   (3.0f * p1 - p0 - 3.0f * p2 + p3) * t3);
+}
+
+// The curve through a row of places, at `at` from 0 (the first) to the number of places less one (the last). Past
+// each end the row runs on straight, so two places make a straight line.
+Vec3 CurveThrough(const std::vector<Vec3>& row, float at) {
+    const int last = static_cast<int>(row.size()) - 1;
+    const int i = std::clamp(static_cast<int>(std::floor(at)), 0, last - 1);
+    const auto place = [&](int k) {
+        if (k < 0)
+            return 2.0f * row[0] - row[1];
+        if (k > last)
+            return 2.0f * row[last] - row[last - 1];
+        return row[k];
+    };
+    return CatmullRom(place(i - 1), place(i), place(i + 1), place(i + 2), at - static_cast<float>(i));
+}
+
+// Samples along a row of places: for each gap between two places, enough that neighbouring samples lie no more than
+// 5 mm apart, within limits. A sheet of three or four corners has a fixed number, so that two sheets sharing an edge
+// sample it alike.
+std::vector<float> SampleSteps(const std::vector<float>& gaps, bool corners) {
+    constexpr float kSpacing = 0.005f;
+    constexpr int kCornerSheetSteps = 12;
+    std::vector<float> steps{0};
+    for (std::size_t gap = 0; gap < gaps.size(); ++gap) {
+        const int count =
+            corners ? kCornerSheetSteps : std::clamp(static_cast<int>(std::ceil(gaps[gap] / kSpacing)), 3, 12);
+        for (int step = 1; step <= count; ++step)
+            steps.push_back(static_cast<float>(gap) + static_cast<float>(step) / count);
+    }
+    return steps;
+}
+
+// A thick surface through a grid of places (three or four corners make the smallest grid), draped over what lies
+// beneath: it bridges the hollows between the bumps it rests on, as a muscle does over the ribs, instead of following
+// every one.
 class Sheet final : public PrimitiveField {
 public:
-    Sheet(const std::vector<Vec3>& corners, float thickness, float lift, float bulge, const SurfaceField* beneath,
-          const SurfaceField* carved)
-        : half(thickness * 0.5f), carved(carved) {
-        constexpr int n = kSheetDivisions;
+    Sheet(std::vector<std::vector<Vec3>> rows, bool corners, float thickness, float edge, float lift, float bulge,
+          const SurfaceField* beneath, const SurfaceField* carved)
+        : carved(carved) {
+        const int rowCount = static_cast<int>(rows.size()), columnCount = static_cast<int>(rows.front().size());
         // A bulge rises in the middle, away from the long axis of the trunk, as broad muscles round over the body.
-        const Vec3 far = corners.size() == 4 ? corners[3] : corners[2];
-        Vec3 outward = Normalized(glm::cross(corners[1] - corners[0], far - corners[0]));
+        const Vec3 first = rows.front().front();
+        Vec3 outward = Normalized(glm::cross(rows.front().back() - first, rows.back().front() - first));
         Vec3 middle(0);
-        for (const Vec3& corner : corners)
-            middle += corner / static_cast<float>(corners.size());
+        for (const auto& row : rows)
+            for (const Vec3& place : row)
+                middle += place / static_cast<float>(rowCount * columnCount);
         if (glm::dot(outward, Vec3(middle.x, 0, middle.z) - kTrunkAxis) < 0)
             outward = -outward;
-        std::vector<Vec3> grid;
-        const auto at = [&](int i, int j) { return static_cast<std::uint32_t>(i * (n + 1) + j); };
-        for (int i = 0; i <= n; ++i)
-            for (int j = 0; j <= n; ++j) {
-                const float u = static_cast<float>(i) / n, v = static_cast<float>(j) / n;
-                // Three corners collapse the far edge of the square onto the third.
-                const Vec3 d = corners.size() == 4 ? corners[3] : corners[2];
-                Vec3 point = Lerp(Lerp(corners[0], corners[1], u), Lerp(d, corners[2], u), v);
-                point += outward *
-                         (bulge * std::sin(std::numbers::pi_v<float> * u) * std::sin(std::numbers::pi_v<float> * v));
-                if (beneath)
-                    point = LiftOff(*beneath, point, half + lift);
-                grid.push_back(point);
+
+        std::vector<float> across(columnCount - 1, 0), down(rowCount - 1, 0);
+        for (int r = 0; r < rowCount; ++r)
+            for (int c = 0; c + 1 < columnCount; ++c)
+                across[c] = std::max(across[c], glm::distance(rows[r][c], rows[r][c + 1]));
+        for (int c = 0; c < columnCount; ++c)
+            for (int r = 0; r + 1 < rowCount; ++r)
+                down[r] = std::max(down[r], glm::distance(rows[r][c], rows[r + 1][c]));
+        const std::vector<float> us = SampleSteps(across, corners), vs = SampleSteps(down, corners);
+        const int nu = static_cast<int>(us.size()), nv = static_cast<int>(vs.size());
+        const auto at = [&](int i, int j) { return static_cast<std::size_t>(i * nv + j); };
+
+        // The base surface: each row's curve at u, then the curve through those down the rows at v.
+        std::vector<Vec3> base(static_cast<std::size_t>(nu * nv));
+        std::vector<float> halves(base.size());
+        const float half = thickness * 0.5f, edgeHalf = edge * 0.5f;
+        const auto ramp = [](float t) { return glm::smoothstep(0.0f, 0.2f, std::min(t, 1 - t)); };
+        for (int i = 0; i < nu; ++i) {
+            std::vector<Vec3> column;
+            for (const auto& row : rows)
+                column.push_back(CurveThrough(row, us[i]));
+            const float u = us[i] / static_cast<float>(columnCount - 1);
+            for (int j = 0; j < nv; ++j) {
+                const float v = vs[j] / static_cast<float>(rowCount - 1);
+                base[at(i, j)] =
+                    CurveThrough(column, vs[j]) + outward * (bulge * std::sin(std::numbers::pi_v<float> * u) *
+                                                             std::sin(std::numbers::pi_v<float> * v));
+                halves[at(i, j)] = Lerp(edgeHalf, half, ramp(u) * ramp(v));
             }
+        }
+        std::vector<Vec3> grid = base;
+        if (beneath)
+            Drape(grid, base, halves, lift, nu, nv, *beneath, carved ? *carved : *beneath);
+
         std::vector<Triangle> pieces;
-        const auto add = [&](Vec3 a, Vec3 b, Vec3 c) {
-            if (SquaredLength(glm::cross(b - a, c - a)) < 1e-14f)
+        const auto add = [&](std::size_t a, std::size_t b, std::size_t c) {
+            if (SquaredLength(glm::cross(grid[b] - grid[a], grid[c] - grid[a])) < 1e-14f)
                 return;
-            pieces.push_back({a, b, c, {glm::min(glm::min(a, b), c), glm::max(glm::max(a, b), c)}});
+            const float widest = std::max({halves[a], halves[b], halves[c]});
+            pieces.push_back({grid[a],
+                              grid[b],
+                              grid[c],
+                              Vec3(halves[a], halves[b], halves[c]),
+                              {glm::min(glm::min(grid[a], grid[b]), grid[c]) - Vec3(widest),
+                               glm::max(glm::max(grid[a], grid[b]), grid[c]) + Vec3(widest)}});
         };
         // Two by two cells at a time, so that the runs of triangles are compact.
-        for (int i0 = 0; i0 < n; i0 += 2)
-            for (int j0 = 0; j0 < n; j0 += 2)
-                for (int i = i0; i < std::min(i0 + 2, n); ++i)
-                    for (int j = j0; j < std::min(j0 + 2, n); ++j) {
-                        add(grid[at(i, j)], grid[at(i + 1, j)], grid[at(i + 1, j + 1)]);
-                        add(grid[at(i, j)], grid[at(i + 1, j + 1)], grid[at(i, j + 1)]);
+        for (int i0 = 0; i0 + 1 < nu; i0 += 2)
+            for (int j0 = 0; j0 + 1 < nv; j0 += 2)
+                for (int i = i0; i < std::min(i0 + 2, nu - 1); ++i)
+                    for (int j = j0; j < std::min(j0 + 2, nv - 1); ++j) {
+                        add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+                        add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
                     }
         if (pieces.empty())
-            throw ShapeError("a sheet's corners lie on one line");
+            throw ShapeError("a sheet's places lie on one line");
         triangles.emplace(std::move(pieces));
-        feature = half;
+        feature = std::min(half, edgeHalf);
         bounds = triangles->Pieces().front().bounds;
         for (const Triangle& triangle : triangles->Pieces())
             bounds.Encapsulate(triangle.bounds);
-        bounds.min -= Vec3(half);
-        bounds.max += Vec3(half);
     }
 
     float Distance(Vec3 p) const override {
         const float nearest = triangles->Nearest(p, [&](const Triangle& triangle) {
-            return glm::distance(p, ClosestOnTriangle(p, triangle.a, triangle.b, triangle.c));
+            const Vec3 w = NearestOnTriangle(p, triangle.a, triangle.b, triangle.c);
+            return glm::distance(p, triangle.a * w.x + triangle.b * w.y + triangle.c * w.z) -
+                   glm::dot(w, triangle.halves);
         });
-        return Carve(nearest - half, carved, p);
+        return Carve(nearest, carved, p);
     }
 
-    float LowerBound(Vec3 p) const override { return triangles->DistanceToRuns(p) - half; }
-    float LowerBound(const Bounds& box) const override { return triangles->DistanceToRuns(box) - half; }
+    float LowerBound(Vec3 p) const override { return triangles->DistanceToRuns(p); }
+    float LowerBound(const Bounds& box) const override { return triangles->DistanceToRuns(box); }
 
 private:
     struct Triangle {
         Vec3 a, b, c;
-        Bounds bounds;
+        Vec3 halves;   // Half the thickness at each corner.
+        Bounds bounds; // Of the corners, grown by the widest half.
     };
 
+    // Lifts the grid off what lies beneath, then irons out the lift: each pass evens every sample's lift with its
+    // neighbours' (along the rim, with the rim's only, so that two sheets sharing an edge lift it alike; the corners
+    // stay on their attachments) and lifts again what that lowered into the bumps, on `quick`, a cheaper copy of the
+    // field. The sheet comes to rest on the bumps and spans the hollows between them.
+    static void Drape(std::vector<Vec3>& grid, const std::vector<Vec3>& base, const std::vector<float>& halves,
+                      float lift, int nu, int nv, const SurfaceField& beneath, const SurfaceField& quick) {
+        constexpr int kPasses = 16;
+        const auto at = [&](int i, int j) { return static_cast<std::size_t>(i * nv + j); };
+        for (std::size_t k = 0; k < grid.size(); ++k)
+            grid[k] = LiftOff(beneath, base[k], halves[k] + lift);
+        std::vector<Vec3> raised(grid.size());
+        for (int pass = 0; pass < kPasses; ++pass) {
+            for (std::size_t k = 0; k < grid.size(); ++k)
+                raised[k] = grid[k] - base[k];
+            for (int i = 0; i < nu; ++i)
+                for (int j = 0; j < nv; ++j) {
+                    const bool rimU = i == 0 || i == nu - 1, rimV = j == 0 || j == nv - 1;
+                    if (rimU && rimV)
+                        continue;
+                    Vec3 even;
+                    if (rimU)
+                        even = (raised[at(i, j - 1)] + raised[at(i, j + 1)]) * 0.5f;
+                    else if (rimV)
+                        even = (raised[at(i - 1, j)] + raised[at(i + 1, j)]) * 0.5f;
+                    else
+                        even = (raised[at(i - 1, j)] + raised[at(i + 1, j)] + raised[at(i, j - 1)] +
+                                raised[at(i, j + 1)]) *
+                               0.25f;
+                    const std::size_t k = at(i, j);
+                    grid[k] = LiftOff(quick, base[k] + (raised[k] + even) * 0.5f, halves[k] + lift);
+                }
+        }
+        // The quick field is a sampled copy; the last lift asks the field itself.
+        for (std::size_t k = 0; k < grid.size(); ++k)
+            grid[k] = LiftOff(beneath, grid[k], halves[k] + lift);
+    }
+
     std::optional<Runs<Triangle>> triangles;
-    float half;
     const SurfaceField* carved;
 };
+
+std::unique_ptr<PrimitiveField> MakeSheet(const Primitive& primitive, const std::vector<Vec3>& points,
+                                          const std::vector<float>& sizes, const SurfaceField* beneath,
+                                          const SurfaceField* carved) {
+    std::vector<std::vector<Vec3>> rows;
+    const bool corners = !primitive.options.contains("across");
+    if (corners) {
+        // The corners run round the sheet: the first two make one edge, the last two (or the third alone) the other.
+        const Vec3 far = points.size() == 4 ? points.at(3) : points.at(2);
+        rows = {{points.at(0), points.at(1)}, {far, points.at(2)}};
+    } else {
+        const auto across = static_cast<std::size_t>(primitive.options.at("across"));
+        for (std::size_t first = 0; first < points.size(); first += across)
+            rows.emplace_back(points.begin() + static_cast<std::ptrdiff_t>(first),
+                              points.begin() + static_cast<std::ptrdiff_t>(first + across));
+    }
+    const float thickness = sizes.at(0);
+    return std::make_unique<Sheet>(std::move(rows), corners, thickness,
+                                   Option(primitive, "edge", thickness * 1000) * kMillimetre,
+                                   Option(primitive, "lift", kDefaultLift) * kMillimetre,
+                                   Option(primitive, "bulge", 0) * kMillimetre, beneath, carved);
+}
 
 std::unique_ptr<PrimitiveField> Compile(const Primitive& primitive, BodySide side, const SurfaceField* beneath,
                                         const SurfaceField* carved) {
@@ -582,8 +715,7 @@ std::unique_ptr<PrimitiveField> Compile(const Primitive& primitive, BodySide sid
                                        Option(primitive, "lift", kDefaultLift) * kMillimetre,
                                        Option(primitive, "tendon", kDefaultTendon), beneath, carved);
     case Primitive::Kind::Sheet:
-        return std::make_unique<Sheet>(points, sizes.at(0), Option(primitive, "lift", kDefaultLift) * kMillimetre,
-                                       Option(primitive, "bulge", 0) * kMillimetre, beneath, carved);
+        return MakeSheet(primitive, points, sizes, beneath, carved);
     }
     throw ShapeError("unknown primitive");
 }

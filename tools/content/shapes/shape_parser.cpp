@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 namespace soma::content {
 
 namespace {
@@ -52,7 +54,7 @@ struct Grammar {
     Primitive::Kind kind;
     int leastPlaces, mostPlaces; // -1: no limit
     int leastNumbers, mostNumbers;
-    std::array<std::string_view, 2> options;
+    std::array<std::string_view, 4> options;
     bool along;
     std::string_view usage;
 };
@@ -82,12 +84,13 @@ const Grammar kGrammar[] = {
     {"sheet",
      Primitive::Kind::Sheet,
      3,
-     4,
+     -1,
      1,
      1,
-     {"lift", "bulge"},
+     {"lift", "bulge", "edge", "across"},
      false,
-     "sheet <a> <b> <c> [<d>] <thickness> [lift=<mm>] [bulge=<mm>]"},
+     "sheet <a> <b> <c> [<d>] <thickness> [lift=<mm>] [bulge=<mm>] [edge=<mm>], or "
+     "sheet <places row by row> <thickness> across=<places in a row> [...]"},
 };
 
 } // namespace
@@ -164,6 +167,21 @@ Primitive ParseShape(std::string_view line, const PointTable& points) {
         fail(fmt::format("{} places are given", places));
     if (numbers < grammar->leastNumbers || numbers > grammar->mostNumbers)
         fail(fmt::format("{} sizes are given", numbers));
+    if (primitive.kind == Primitive::Kind::Sheet) {
+        // Without `across`, three or four corners; with it, a grid of at least two rows of at least two places.
+        if (const auto across = primitive.options.find("across"); across != primitive.options.end()) {
+            const float n = across->second;
+            if (n < 2 || n != std::floor(n))
+                fail("'across' is a whole number of places, at least 2");
+            if (places % static_cast<int>(n) != 0 || places / static_cast<int>(n) < 2)
+                fail(fmt::format("{} places do not make rows of {}, at least two of them", places, n));
+        } else if (places > 4) {
+            fail(fmt::format("{} places are given; more than four make rows, which 'across' counts", places));
+        }
+        if (const auto edge = primitive.options.find("edge");
+            edge != primitive.options.end() && (edge->second <= 0 || edge->second > primitive.numbers.front()))
+            fail("the edge is thicker than 0 and no thicker than the sheet");
+    }
     if (const auto tendon = primitive.options.find("tendon");
         tendon != primitive.options.end() && tendon->second >= 0.5f)
         fail("a tendon is less than half the muscle's length");

@@ -64,17 +64,21 @@ bool IsSoft(const std::vector<Primitive>& primitives) {
 }
 
 // Owns the structures. A muscle among them lifts off the firm structures before it (bones, cartilage), as it did
-// when it was built; lifting each off every muscle before it too would cost the square of their number.
+// when it was built, and is kept out of them through the same sampled copy of their field; lifting each off every
+// muscle before it too would cost the square of their number.
 class BuiltField final : public SurfaceField {
 public:
     BuiltField(const std::vector<std::vector<Primitive>>& structures, const std::vector<BodySide>& sides) {
         std::vector<const ShapeField*> firm;
         for (std::size_t i = 0; i < structures.size(); ++i) {
-            // Lifting happens while the shape is made, so the field of the firm ones so far need not outlive it.
             const bool soft = IsSoft(structures[i]);
-            const StructuresField firmSoFar(soft ? firm : std::vector<const ShapeField*>{});
-            shapes.push_back(std::make_unique<ShapeField>(structures[i], sides[i],
-                                                          soft && !firm.empty() ? &firmSoFar : nullptr, nullptr));
+            const SurfaceField* beneath = nullptr;
+            const SurfaceField* carved = nullptr;
+            if (soft && !firm.empty()) {
+                beneath = firmSoFar.emplace_back(std::make_unique<StructuresField>(firm)).get();
+                carved = sampled.emplace_back(std::make_unique<SampledField>(*beneath, kCarveSpacing)).get();
+            }
+            shapes.push_back(std::make_unique<ShapeField>(structures[i], sides[i], beneath, carved));
             if (!soft)
                 firm.push_back(shapes.back().get());
         }
@@ -87,6 +91,8 @@ public:
     float Distance(Vec3 point) const override { return all->Distance(point); }
 
 private:
+    std::vector<std::unique_ptr<StructuresField>> firmSoFar;
+    std::vector<std::unique_ptr<SampledField>> sampled;
     std::vector<std::unique_ptr<ShapeField>> shapes;
     std::unique_ptr<StructuresField> all;
 };

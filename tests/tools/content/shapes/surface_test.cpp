@@ -1,6 +1,8 @@
 #include "tests/support/geometry_matchers.h"
 #include "tools/content/shapes/shape.h"
 
+#include <fmt/format.h>
+
 #include <cstring>
 
 namespace soma::content {
@@ -120,6 +122,62 @@ TEST_F(Surface, PrimitivesKeepTheirSizes) {
              .vertices)
         front = std::min(front, vertex.position.z);
     EXPECT_NEAR(front, -0.222f, 0.0006f);
+}
+
+// The frontmost point of a mesh (least z) within a few millimetres of a place on the body's right side, in mm forward.
+float FrontmostNear(const SurfaceMesh& mesh, Vec3 place, float within) {
+    const Vec3 world = ToWorld(place, BodySide::Right);
+    float front = -1e9f;
+    for (const Vertex& vertex : mesh.vertices)
+        if (glm::length(Vec2(vertex.position.x - world.x, vertex.position.y - world.y)) < within * 0.001f)
+            front = std::max(front, -vertex.position.z * 1000);
+    return front;
+}
+
+TEST_F(Surface, AGridSheetRunsSmoothlyThroughItsPlacesAndThinsToItsEdge) {
+    // Three rows of three places, flat but for the middle one, 20 mm forward.
+    const auto grid = [&](std::string_view options) {
+        return BuildSurface(Shape({fmt::format("sheet (0, 500, 0) (50, 500, 0) (100, 500, 0) "
+                                               "(0, 550, 0) (50, 550, 20) (100, 550, 0) "
+                                               "(0, 600, 0) (50, 600, 0) (100, 600, 0) 4 across=3 {}",
+                                               options)}),
+                            BodySide::Right, nullptr);
+    };
+    const SurfaceMesh even = grid("");
+    EXPECT_NEAR(FrontmostNear(even, {50, 550, 0}, 2), 22, 0.6f);
+    // A curve through the places, not a crease: a quarter of the way out, the sheet is still well forward, more than
+    // the 10 mm that straight lines from the raised place would give, and no place is overshot far.
+    EXPECT_GT(FrontmostNear(even, {25, 550, 0}, 2), 2 + 11.5f);
+    EXPECT_LT(FrontmostNear(even, {25, 550, 0}, 2), 2 + 16);
+    EXPECT_NEAR(FrontmostNear(even, {50, 525, 0}, 2), FrontmostNear(even, {25, 550, 0}, 2), 0.6f);
+    ExpectClosed(even);
+
+    // With `edge`, the rim thins towards 2 mm and the middle keeps the full 4.
+    const SurfaceMesh thinned = grid("edge=2");
+    EXPECT_NEAR(FrontmostNear(thinned, {50, 550, 0}, 2), 22, 0.6f);
+    EXPECT_LT(FrontmostNear(thinned, {2, 575, 0}, 1), FrontmostNear(even, {2, 575, 0}, 1) - 0.6f);
+    EXPECT_NEAR(FrontmostNear(thinned, {50, 575, 0}, 1), FrontmostNear(even, {50, 575, 0}, 1), 0.2f);
+}
+
+TEST_F(Surface, ASheetRestsOnTheBumpsBeneathItAndSpansTheHollowBetweenThem) {
+    // Two bars 40 mm apart, 8 mm thick, with their fronts at 11 mm; the sheet's corners lie 3 mm in front of their
+    // centres, so that it must be lifted where it crosses them.
+    const std::vector<std::vector<Primitive>> bars{Shape({"capsule (-20, 530, 3) (120, 530, 3) 8"}),
+                                                   Shape({"capsule (-20, 570, 3) (120, 570, 3) 8"})};
+    const auto field = FieldOf(bars, {BodySide::Right, BodySide::Right});
+    const SurfaceMesh sheet = BuildSurface(
+        Shape({"sheet (0, 500, 6) (100, 500, 6) (100, 600, 6) (0, 600, 6) 4 lift=1"}), BodySide::Right, field.get());
+    ASSERT_FALSE(sheet.indices.empty());
+    // On a bar: its front, a millimetre of lift and the sheet's 4 mm, less the sag of the chords between samples.
+    const float onBar = FrontmostNear(sheet, {50, 530, 0}, 2);
+    EXPECT_NEAR(onBar, 3 + 8 + 1 + 4, 1.5f);
+    // Between them the sheet sags little: followed point by point, it would fall back to its corners' 6 + 2 mm.
+    const float between = FrontmostNear(sheet, {50, 550, 0}, 2);
+    EXPECT_GT(between, onBar - 3);
+    EXPECT_LT(between, onBar + 0.5f);
+    // Nothing of the sheet lies inside the bars.
+    for (const Vertex& vertex : sheet.vertices)
+        ASSERT_GT(field->Distance(vertex.position), -0.0012f);
 }
 
 TEST_F(Surface, BlendsCutsAndKeepsShapeWhatTheLinesBeforeThemMade) {
