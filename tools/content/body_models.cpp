@@ -72,12 +72,7 @@ Extent ExtentOf(const std::vector<Primitive>& primitives, BodySide side) {
 constexpr float kFinestError = 0.00025f;
 
 std::shared_ptr<const Mesh> WithFinestLevel(SurfaceMesh surface) {
-    std::shared_ptr<const Mesh> mesh = Mesh::WithLevels(std::move(surface.vertices), std::move(surface.indices));
-    if (const std::size_t level = mesh->LevelFor(kFinestError); level > 0) {
-        auto [vertices, indices] = mesh->Compact(level);
-        mesh = Mesh::WithLevels(std::move(vertices), std::move(indices));
-    }
-    return mesh;
+    return Mesh::WithLevels(std::move(surface.vertices), std::move(surface.indices), kFinestError);
 }
 
 struct LayerColorRow {

@@ -30,10 +30,24 @@ Mesh::Mesh(std::vector<Vertex> allVertices, std::vector<MeshLevel> allLevels)
     }
 }
 
-std::shared_ptr<const Mesh> Mesh::WithLevels(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices) {
+std::shared_ptr<const Mesh> Mesh::WithLevels(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices,
+                                             float finest) {
     const auto mesh = std::make_shared<Mesh>(std::move(vertices), std::vector<MeshLevel>{{std::move(indices)}});
     // The simplifier takes an unused vertex at the place of a used one for a seam, which it must keep.
     std::tie(mesh->vertices, mesh->levels.front().indices) = mesh->Compact(0);
+    if (const float scale =
+            meshopt_simplifyScale(&mesh->vertices.front().position.x, mesh->vertices.size(), sizeof(Vertex));
+        finest > 0 && scale > 0) {
+        std::vector<std::uint32_t>& all = mesh->levels.front().indices;
+        std::vector<std::uint32_t> simplified(all.size());
+        simplified.resize(meshopt_simplify(simplified.data(), all.data(), all.size(),
+                                           &mesh->vertices.front().position.x, mesh->vertices.size(), sizeof(Vertex),
+                                           std::min(kFewestIndices, all.size()), finest / scale, 0, nullptr));
+        if (!simplified.empty()) {
+            all = std::move(simplified);
+            std::tie(mesh->vertices, mesh->levels.front().indices) = mesh->Compact(0);
+        }
+    }
     const float* positions = &mesh->vertices.front().position.x;
     const std::size_t count = mesh->vertices.size();
     const float scale = meshopt_simplifyScale(positions, count, sizeof(Vertex));

@@ -32,8 +32,10 @@ public:
     // Throws std::invalid_argument unless every level is whole triangles of finite vertices that exist.
     Mesh(std::vector<Vertex> vertices, std::vector<MeshLevel> levels);
 
-    // Makes the coarser levels by simplifying.
-    static std::shared_ptr<const Mesh> WithLevels(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices);
+    // Makes the coarser levels by simplifying; with `finest`, the finest level is first simplified as far as it stays
+    // within that many metres of the surface given.
+    static std::shared_ptr<const Mesh> WithLevels(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices,
+                                                  float finest = 0);
 
     const std::vector<Vertex>& Vertices() const { return vertices; }
     const std::vector<MeshLevel>& Levels() const { return levels; }

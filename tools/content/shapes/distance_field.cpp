@@ -149,89 +149,95 @@ private:
     float round;
 };
 
-// Pieces in runs of neighbours, each run skipped when its box is farther than the nearest piece found so far.
+// Pieces in runs of neighbours, and runs in groups, each skipped when its box is farther than the nearest piece found
+// so far. Pieces that follow one another in the list should lie near one another.
 template <class Piece>
 class Runs {
 public:
-    static constexpr std::size_t kRun = 8;
+    static constexpr std::size_t kRun = 8;   // Pieces to a run.
+    static constexpr std::size_t kGroup = 8; // Runs to a group.
 
     explicit Runs(std::vector<Piece> pieces) : pieces(std::move(pieces)) {
-        for (std::size_t first = 0; first < this->pieces.size(); first += kRun) {
-            Bounds box = this->pieces[first].bounds;
-            for (std::size_t i = first; i < std::min(first + kRun, this->pieces.size()); ++i)
-                box.Encapsulate(this->pieces[i].bounds);
-            runs.push_back(box);
-        }
+        for (std::size_t first = 0; first < this->pieces.size(); first += kRun)
+            runs.push_back(Around(this->pieces, first, kRun, [](const Piece& piece) { return piece.bounds; }));
+        for (std::size_t first = 0; first < runs.size(); first += kGroup)
+            groups.push_back(Around(runs, first, kGroup, [](const Bounds& run) { return run; }));
     }
 
-    // The least of `distance` over the pieces, each no nearer than its box. The nearest run goes first, so that the
-    // others are mostly skipped.
+    // The least of `distance` over the pieces, each no nearer than its box. The nearest group goes first, so that
+    // the others are mostly skipped.
     template <class Distance>
     float Nearest(Vec3 p, Distance distance) const {
-        std::size_t closest = 0;
-        float closestBox = std::numeric_limits<float>::max();
-        for (std::size_t run = 0; run < runs.size(); ++run)
-            if (const float box = DistanceToBox(runs[run], p); box < closestBox)
-                closest = run, closestBox = box;
-        float nearest = std::numeric_limits<float>::max();
-        const auto visit = [&](std::size_t run) {
-            if (DistanceToBox(runs[run], p) >= nearest)
-                return;
-            const std::size_t first = run * kRun;
-            for (std::size_t i = first; i < std::min(first + kRun, pieces.size()); ++i)
-                if (DistanceToBox(pieces[i].bounds, p) < nearest)
-                    nearest = std::min(nearest, distance(pieces[i]));
-        };
-        visit(closest);
-        for (std::size_t run = 0; run < runs.size(); ++run)
-            if (run != closest)
-                visit(run);
-        return nearest;
-    }
-
-    float DistanceToRuns(const Bounds& box) const {
-        float nearest = std::numeric_limits<float>::max();
-        for (const Bounds& run : runs)
-            nearest = std::min(nearest, DistanceBetween(run, box));
-        return nearest;
-    }
-
-    float DistanceToRuns(Vec3 p) const {
-        float nearest = std::numeric_limits<float>::max();
-        for (const Bounds& run : runs)
-            nearest = std::min(nearest, DistanceToBox(run, p));
-        return nearest;
+        return NearestBelow(p, [&](const Piece& piece, float) { return distance(piece); });
     }
 
     // As Nearest, for a distance that can tell from the best so far that it cannot beat it, and then return it.
     template <class Distance>
     float NearestBelow(Vec3 p, Distance distance) const {
-        std::size_t closest = 0;
-        float closestBox = std::numeric_limits<float>::max();
-        for (std::size_t run = 0; run < runs.size(); ++run)
-            if (const float box = DistanceToBox(runs[run], p); box < closestBox)
-                closest = run, closestBox = box;
         float nearest = std::numeric_limits<float>::max();
-        const auto visit = [&](std::size_t run) {
+        const auto visitRun = [&](std::size_t run) {
             if (DistanceToBox(runs[run], p) >= nearest)
                 return;
-            const std::size_t first = run * kRun;
-            for (std::size_t i = first; i < std::min(first + kRun, pieces.size()); ++i)
+            for (std::size_t i = run * kRun; i < std::min((run + 1) * kRun, pieces.size()); ++i)
                 if (DistanceToBox(pieces[i].bounds, p) < nearest)
                     nearest = std::min(nearest, distance(pieces[i], nearest));
         };
-        visit(closest);
-        for (std::size_t run = 0; run < runs.size(); ++run)
-            if (run != closest)
-                visit(run);
+        VisitGroups(p, nearest, [&](std::size_t group) {
+            for (std::size_t run = group * kGroup; run < std::min((group + 1) * kGroup, runs.size()); ++run)
+                visitRun(run);
+        });
+        return nearest;
+    }
+
+    // No piece is nearer than this.
+    float DistanceToRuns(Vec3 p) const {
+        float nearest = std::numeric_limits<float>::max();
+        VisitGroups(p, nearest, [&](std::size_t group) {
+            for (std::size_t run = group * kGroup; run < std::min((group + 1) * kGroup, runs.size()); ++run)
+                nearest = std::min(nearest, DistanceToBox(runs[run], p));
+        });
+        return nearest;
+    }
+
+    float DistanceToRuns(const Bounds& box) const {
+        float nearest = std::numeric_limits<float>::max();
+        for (std::size_t group = 0; group < groups.size(); ++group) {
+            if (DistanceBetween(groups[group], box) >= nearest)
+                continue;
+            for (std::size_t run = group * kGroup; run < std::min((group + 1) * kGroup, runs.size()); ++run)
+                nearest = std::min(nearest, DistanceBetween(runs[run], box));
+        }
         return nearest;
     }
 
     const std::vector<Piece>& Pieces() const { return pieces; }
 
 private:
+    template <class Item, class BoxOf>
+    static Bounds Around(const std::vector<Item>& items, std::size_t first, std::size_t count, BoxOf boxOf) {
+        Bounds box = boxOf(items[first]);
+        for (std::size_t i = first; i < std::min(first + count, items.size()); ++i)
+            box.Encapsulate(boxOf(items[i]));
+        return box;
+    }
+
+    // Visits the nearest group first, then every other whose box is nearer than `nearest` as it then stands.
+    template <class Visit>
+    void VisitGroups(Vec3 p, const float& nearest, Visit visit) const {
+        std::size_t closest = 0;
+        float closestBox = std::numeric_limits<float>::max();
+        for (std::size_t group = 0; group < groups.size(); ++group)
+            if (const float box = DistanceToBox(groups[group], p); box < closestBox)
+                closest = group, closestBox = box;
+        visit(closest);
+        for (std::size_t group = 0; group < groups.size(); ++group)
+            if (group != closest && DistanceToBox(groups[group], p) < nearest)
+                visit(group);
+    }
+
     std::vector<Piece> pieces;
     std::vector<Bounds> runs;
+    std::vector<Bounds> groups;
 };
 
 // A chain of round cones.
@@ -607,6 +613,16 @@ public:
             bounds.Encapsulate(triangle.bounds);
     }
 
+    std::unique_ptr<PrimitiveField> Near(const Bounds& box, float reach) const override {
+        std::vector<Triangle> near;
+        for (const Triangle& triangle : triangles->Pieces())
+            if (DistanceBetween(triangle.bounds, box) < reach)
+                near.push_back(triangle);
+        if (near.empty() || near.size() * 2 > triangles->Pieces().size())
+            return nullptr;
+        return std::unique_ptr<Sheet>(new Sheet(std::move(near), feature, carved));
+    }
+
     float Distance(Vec3 p) const override {
         const float nearest = triangles->Nearest(p, [&](const Triangle& triangle) {
             const Vec3 w = NearestOnTriangle(p, triangle.a, triangle.b, triangle.c);
@@ -625,6 +641,15 @@ private:
         Vec3 halves;   // Half the thickness at each corner.
         Bounds bounds; // Of the corners, grown by the widest half.
     };
+
+    // Some of another sheet's triangles, in their order.
+    Sheet(std::vector<Triangle> some, float feature, const SurfaceField* carved) : carved(carved) {
+        this->feature = feature;
+        bounds = some.front().bounds;
+        for (const Triangle& triangle : some)
+            bounds.Encapsulate(triangle.bounds);
+        triangles.emplace(std::move(some));
+    }
 
     // Lifts the grid off what lies beneath, then irons out the lift: each pass evens every sample's lift with its
     // neighbours' (along the rim, with the rim's only, so that two sheets sharing an edge lift it alike; the corners
@@ -730,6 +755,10 @@ float PrimitiveField::LowerBound(Vec3 point) const {
 
 float PrimitiveField::LowerBound(const Bounds& box) const {
     return DistanceBetween(bounds, box);
+}
+
+std::unique_ptr<PrimitiveField> PrimitiveField::Near(const Bounds&, float) const {
+    return nullptr;
 }
 
 float DistanceBetween(const Bounds& a, const Bounds& b) {
@@ -841,17 +870,21 @@ float ShapeField::LowerBound(Vec3 point) const {
 // surface there, so leaving it out changes nothing within reach of zero; the same holds for a cut. A keep always stays.
 class ShapeField::Part final : public SurfaceField {
 public:
-    Part(std::vector<const Step*> steps, float fallback) : steps(std::move(steps)), fallback(fallback) {}
+    Part(std::vector<const Step*> steps, std::vector<Step> owned, float fallback)
+        : steps(std::move(steps)), owned(std::move(owned)), fallback(fallback) {}
 
     float Distance(Vec3 point) const override { return steps.empty() ? fallback : Join(steps, point); }
 
 private:
     std::vector<const Step*> steps;
+    std::vector<Step> owned; // The cheaper copies of added primitives and cuts that some steps point to.
     float fallback;
 };
 
 std::unique_ptr<SurfaceField> ShapeField::Around(const Bounds& box, float reach) const {
     std::vector<const Step*> near;
+    std::vector<Step> owned;
+    owned.reserve(steps.size());
     bool added = false;
     for (const Step& step : steps) {
         // Before the first near primitive is added, the shape is far from the box, and cuts and keeps leave it so.
@@ -859,14 +892,21 @@ std::unique_ptr<SurfaceField> ShapeField::Around(const Bounds& box, float reach)
         if (!added && step.operation != Primitive::Operation::Add)
             continue;
         if (keep || step.field->LowerBound(box) < reach + widestBlend) {
-            near.push_back(&step);
+            // A keep is asked about everywhere, so it stays whole.
+            std::unique_ptr<PrimitiveField> local = keep ? nullptr : step.field->Near(box, reach + widestBlend);
+            if (local) {
+                owned.push_back({step.operation, step.blend, std::move(local)});
+                near.push_back(&owned.back());
+            } else {
+                near.push_back(&step);
+            }
             added = true;
         }
     }
     // With nothing added near the box, it lies wholly outside.
     if (!added)
         near.clear();
-    return std::make_unique<Part>(std::move(near), reach + widestBlend);
+    return std::make_unique<Part>(std::move(near), std::move(owned), reach + widestBlend);
 }
 
 } // namespace soma::content

@@ -16,6 +16,9 @@ public:
     virtual float LowerBound(Vec3 point) const;
     // No more than the least distance from the box; the distance between the bounds, or a tighter bound.
     virtual float LowerBound(const Bounds& box) const;
+    // A cheaper copy that holds only the pieces of the primitive within reach of the box: the same distance wherever
+    // that is less than `reach` from the box, and no less elsewhere. Null where the whole is as cheap.
+    virtual std::unique_ptr<PrimitiveField> Near(const Bounds& box, float reach) const;
 
     Bounds bounds{};   // Holds the solid.
     float feature = 0; // Its least thickness, which sets the grid's cell.
