@@ -494,15 +494,17 @@ Vec3 CatmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
 }
 
 // The curve through a row of places, at `at` from 0 (the first) to the number of places less one (the last). Past
-// each end the row runs on straight, so two places make a straight line.
+// each end the row runs on straight, so two places make a straight line; a row that ends where it began is a ring,
+// smooth where it closes.
 Vec3 CurveThrough(const std::vector<Vec3>& row, float at) {
     const int last = static_cast<int>(row.size()) - 1;
     const int i = std::clamp(static_cast<int>(std::floor(at)), 0, last - 1);
+    const bool ring = last >= 3 && row.front() == row.back();
     const auto place = [&](int k) {
         if (k < 0)
-            return 2.0f * row[0] - row[1];
+            return ring ? row[last - 1] : 2.0f * row[0] - row[1];
         if (k > last)
-            return 2.0f * row[last] - row[last - 1];
+            return ring ? row[1] : 2.0f * row[last] - row[last - 1];
         return row[k];
     };
     return CatmullRom(place(i - 1), place(i), place(i + 1), place(i + 2), at - static_cast<float>(i));

@@ -152,6 +152,28 @@ TEST_F(Surface, AGridSheetRunsSmoothlyThroughItsPlacesAndThinsToItsEdge) {
     EXPECT_NEAR(FrontmostNear(even, {50, 525, 0}, 2), FrontmostNear(even, {25, 550, 0}, 2), 0.6f);
     ExpectClosed(even);
 
+    // A row that ends where it began closes smoothly: a ring through the corners of a diamond rounds out alike
+    // between each two of them, where it closes too.
+    const SurfaceMesh ring =
+        BuildSurface(Shape({"sheet (0, 500, 0) (50, 450, 0) (100, 500, 0) (50, 550, 0) (0, 500, 0) "
+                            "(0, 500, 30) (50, 450, 30) (100, 500, 30) (50, 550, 30) (0, 500, 30) "
+                            "4 across=5"}),
+                     BodySide::Right, nullptr);
+    const Vec3 centre = ToWorld({50, 500, 15}, BodySide::Right);
+    std::array<float, 4> diagonals{};
+    for (const Vertex& vertex : ring.vertices) {
+        const Vec2 out(vertex.position.x - centre.x, vertex.position.y - centre.y);
+        const float angle = glm::degrees(std::atan2(out.y, out.x));
+        for (int k = 0; k < 4; ++k)
+            if (std::abs(std::remainder(angle - (45.0f + 90.0f * k), 360.0f)) < 3)
+                diagonals[k] = std::max(diagonals[k], glm::length(out) * 1000);
+    }
+    // Straight sides would reach 35 mm and the rim 2 more.
+    for (const float reach : diagonals) {
+        EXPECT_GT(reach, 35.4f + 2 + 5);
+        EXPECT_NEAR(reach, diagonals[0], 0.6f);
+    }
+
     // With `edge`, the rim thins towards 2 mm and the middle keeps the full 4.
     const SurfaceMesh thinned = grid("edge=2");
     EXPECT_NEAR(FrontmostNear(thinned, {50, 550, 0}, 2), 22, 0.6f);
