@@ -212,7 +212,7 @@ StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const Su
     std::size_t kept = 0;
     // Seconds and structure, so that the slowest shapes can be named.
     std::vector<std::pair<double, std::size_t>> slowest;
-    // What lies beneath: the skeleton, then each depth of muscle as it is built.
+    // What lies beneath: the skeleton, then each depth of muscle and the lungs as they are built.
     std::vector<std::size_t> beneath;
     std::vector<Extent> extents;
     for (std::size_t index = 0; index < count; ++index)
@@ -263,9 +263,13 @@ StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const Su
             meshes[index] = std::move(mesh);
             report();
         });
+        // The lungs too, which fill the chest under its wall up to the root of the neck; the bowel gives way to the
+        // belly wall instead, and is not lifted over.
         for (const std::size_t index : members)
-            if (IsSkeleton(body.structures[index].PrimaryLayer()) ||
-                IsMuscleLayer(body.structures[index].PrimaryLayer()))
+            if (const Structure& structure = body.structures[index];
+                IsSkeleton(structure.PrimaryLayer()) || IsMuscleLayer(structure.PrimaryLayer()) ||
+                (structure.PrimaryLayer() == LayerCode::Organ &&
+                 std::ranges::find(structure.layers, LayerCode::Respiratory) != structure.layers.end()))
                 beneath.push_back(index);
     }
     if (given.empty())
