@@ -210,6 +210,22 @@ public:
         return nearest;
     }
 
+    // Visits, in their order, the pieces whose boxes lie nearer to the box than `reach`.
+    template <class Visit>
+    void ForEachWithin(const Bounds& box, float reach, Visit visit) const {
+        for (std::size_t group = 0; group < groups.size(); ++group) {
+            if (DistanceBetween(groups[group], box) >= reach)
+                continue;
+            for (std::size_t run = group * kGroup; run < std::min((group + 1) * kGroup, runs.size()); ++run) {
+                if (DistanceBetween(runs[run], box) >= reach)
+                    continue;
+                for (std::size_t i = run * kRun; i < std::min((run + 1) * kRun, pieces.size()); ++i)
+                    if (DistanceBetween(pieces[i].bounds, box) < reach)
+                        visit(pieces[i]);
+            }
+        }
+    }
+
     const std::vector<Piece>& Pieces() const { return pieces; }
 
 private:
@@ -615,9 +631,7 @@ public:
 
     std::unique_ptr<PrimitiveField> Near(const Bounds& box, float reach) const override {
         std::vector<Triangle> near;
-        for (const Triangle& triangle : triangles->Pieces())
-            if (DistanceBetween(triangle.bounds, box) < reach)
-                near.push_back(triangle);
+        triangles->ForEachWithin(box, reach, [&](const Triangle& triangle) { near.push_back(triangle); });
         if (near.empty() || near.size() * 2 > triangles->Pieces().size())
             return nullptr;
         return std::unique_ptr<Sheet>(new Sheet(std::move(near), feature, carved));
@@ -708,8 +722,8 @@ std::unique_ptr<PrimitiveField> MakeSheet(const Primitive& primitive, const std:
                               points.begin() + static_cast<std::ptrdiff_t>(first + across));
     }
     const float thickness = sizes.at(0);
-    return std::make_unique<Sheet>(std::move(rows), corners, thickness,
-                                   Option(primitive, "edge", thickness * 1000) * kMillimetre,
+    const float edge = primitive.options.contains("edge") ? primitive.options.at("edge") * kMillimetre : thickness;
+    return std::make_unique<Sheet>(std::move(rows), corners, thickness, edge,
                                    Option(primitive, "lift", kDefaultLift) * kMillimetre,
                                    Option(primitive, "bulge", 0) * kMillimetre, beneath, carved);
 }
