@@ -97,6 +97,56 @@ private:
     std::unique_ptr<StructuresField> all;
 };
 
+// Evens out a soft structure's surface. A sheet's field is the nearest of many thick triangles, which leaves fine
+// creases wherever the sheet curves in; a few rounds of smoothing that alternately shrinks and swells (so that the
+// surface keeps its size) take them out, and the normals are then those of the smoothed surface.
+void Smooth(SurfaceMesh& mesh) {
+    constexpr int kRounds = 6;
+    constexpr float kShrink = 0.5f, kSwell = -0.53f;
+    const std::size_t count = mesh.vertices.size();
+    std::vector<std::vector<std::uint32_t>> neighbours(count);
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+        for (int corner = 0; corner < 3; ++corner) {
+            const std::uint32_t a = mesh.indices[i + corner], b = mesh.indices[i + (corner + 1) % 3];
+            neighbours[a].push_back(b);
+            neighbours[b].push_back(a);
+        }
+    for (auto& list : neighbours) {
+        std::ranges::sort(list);
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+    }
+    std::vector<Vec3> positions(count), moved(count);
+    for (std::size_t i = 0; i < count; ++i)
+        positions[i] = mesh.vertices[i].position;
+    for (int round = 0; round < 2 * kRounds; ++round) {
+        const float factor = round % 2 == 0 ? kShrink : kSwell;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (neighbours[i].empty()) {
+                moved[i] = positions[i];
+                continue;
+            }
+            Vec3 mean(0);
+            for (const std::uint32_t j : neighbours[i])
+                mean += positions[j];
+            mean /= static_cast<float>(neighbours[i].size());
+            moved[i] = positions[i] + (mean - positions[i]) * factor;
+        }
+        std::swap(positions, moved);
+    }
+    std::vector<Vec3> normals(count, Vec3(0));
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const std::uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+        // Weighed by area, in square millimetres so that small ones do not vanish when normalised.
+        const Vec3 face = glm::cross(positions[b] - positions[a], positions[c] - positions[a]) * 1e6f;
+        normals[a] += face, normals[b] += face, normals[c] += face;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        mesh.vertices[i].position = positions[i];
+        if (normals[i] != Vec3(0))
+            mesh.vertices[i].SetNormal(normals[i]);
+    }
+}
+
 } // namespace
 
 SurfaceMesh BuildSurface(const std::vector<Primitive>& primitives, BodySide side, const SurfaceField* beneath) {
@@ -113,6 +163,8 @@ SurfaceMesh BuildSurface(const std::vector<Primitive>& primitives, BodySide side
         carved.emplace(*beneath, kCarveSpacing);
     const ShapeField field(primitives, left ? BodySide::Right : side, beneath, carved ? &*carved : nullptr);
     SurfaceMesh mesh = MeshField(field, {.extent = field.Extent(), .cell = CellFor(field)});
+    if (IsSoft(primitives))
+        Smooth(mesh);
     if (left) {
         for (Vertex& vertex : mesh.vertices) {
             vertex.position.x = -vertex.position.x;

@@ -202,6 +202,49 @@ TEST_F(Surface, ASheetRestsOnTheBumpsBeneathItAndSpansTheHollowBetweenThem) {
         ASSERT_GT(field->Distance(vertex.position), -0.0012f);
 }
 
+// Over the front of a sheet within 20 mm of a centre line running up the body: the largest angle, in degrees, between the
+// normals of two vertices that share an edge, and the mean distance of the vertices from that line, in mm.
+std::pair<float, float> FrontCreaseAndRadius(const SurfaceMesh& mesh, Vec3 centre) {
+    float widest = 0, radius = 0;
+    int front = 0;
+    const auto forward = [&](std::uint32_t i) {
+        const Vec3 at = mesh.vertices[i].position;
+        return mesh.vertices[i].Normal().z < -0.5f && std::abs(at.x - centre.x) < 0.02f &&
+               std::abs(at.y - centre.y) < 0.02f;
+    };
+    for (std::size_t i = 0; i < mesh.indices.size(); i += 3)
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = mesh.indices[i + k], b = mesh.indices[i + (k + 1) % 3];
+            if (forward(a) && forward(b))
+                widest = std::max(widest, glm::degrees(std::acos(std::min(
+                                              1.0f, glm::dot(mesh.vertices[a].Normal(), mesh.vertices[b].Normal())))));
+        }
+    for (std::uint32_t i = 0; i < mesh.vertices.size(); ++i)
+        if (forward(i)) {
+            const Vec3 at = mesh.vertices[i].position;
+            radius += glm::length(Vec2(at.x - centre.x, at.z - centre.z)) * 1000;
+            ++front;
+        }
+    return {widest, radius / static_cast<float>(front)};
+}
+
+TEST_F(Surface, ASheetThatCurvesInIsSmoothOnItsHollowSide) {
+    // Five places on an arc of 60 mm radius round a centre 60 mm in front, so that the sheet's front is hollow; it is
+    // 12 mm thick, so its front lies on a radius of 54 mm.
+    std::string places;
+    for (const float y : {500.0f, 560.0f})
+        for (int k = 0; k <= 4; ++k) {
+            const float angle = glm::radians(-40.0f + 20.0f * k);
+            places += fmt::format("({}, {}, {}) ", 60 * std::sin(angle), y, 60 - 60 * std::cos(angle));
+        }
+    const SurfaceMesh sheet = BuildSurface(Shape({"sheet " + places + "12 across=5"}), BodySide::Right, nullptr);
+    ASSERT_FALSE(sheet.indices.empty());
+    ExpectClosed(sheet);
+    const auto [crease, radius] = FrontCreaseAndRadius(sheet, ToWorld({0, 530, 60}, BodySide::Right));
+    EXPECT_LT(crease, 6);
+    EXPECT_NEAR(radius, 54, 0.5f);
+}
+
 TEST_F(Surface, BlendsCutsAndKeepsShapeWhatTheLinesBeforeThemMade) {
     const Vec3 top = ToWorld({100, 900, 50}, BodySide::Right);
     const auto nearest = [](const SurfaceMesh& mesh, Vec3 point) {
