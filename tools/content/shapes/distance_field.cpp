@@ -671,7 +671,7 @@ private:
     // field. The sheet comes to rest on the bumps and spans the hollows between them.
     static void Drape(std::vector<Vec3>& grid, const std::vector<Vec3>& base, const std::vector<float>& halves,
                       float lift, int nu, int nv, const SurfaceField& beneath, const SurfaceField& quick) {
-        constexpr int kPasses = 16;
+        constexpr int kPasses = 48;
         const auto at = [&](int i, int j) { return static_cast<std::size_t>(i * nv + j); };
         for (std::size_t k = 0; k < grid.size(); ++k)
             grid[k] = LiftOff(beneath, base[k], halves[k] + lift);
