@@ -11,13 +11,22 @@ namespace {
 constexpr float kCarveSpacing = 0.003f;
 
 // Enough cells across the thinnest part that it cannot slip between samples, and fine enough that a small structure
-// keeps its shape; from 0.25 mm up to 1.5 mm, or 2 mm for a structure longer than 30 cm, and no more than 350 cells
-// along the longest side.
-float CellFor(const ShapeField& field) {
+// keeps its shape; from 0.25 mm up to 1.5 mm, or 2 mm for a structure longer than 30 cm. A broad structure has no more
+// than 350 cells along its longest side; a tube's surface grows only with its length, so a long thin nerve or vessel
+// gets cells as fine as its radius needs.
+float CellFor(const ShapeField& field, bool tubes) {
     const Vec3 size = field.Extent().Size();
     const float longest = std::max({size.x, size.y, size.z});
     const float wanted = std::min(field.LeastFeature() * 0.8f, longest / 60);
-    return std::clamp(wanted, std::max(0.00025f, longest / 350), std::clamp(longest / 150, 0.0015f, 0.002f));
+    const float coarsest = std::clamp(longest / 150, 0.0015f, 0.002f);
+    const float finest = tubes ? 0.00025f : std::min(std::max(0.00025f, longest / 350), coarsest);
+    return std::clamp(wanted, finest, coarsest);
+}
+
+bool IsTubes(const std::vector<Primitive>& primitives) {
+    return std::ranges::all_of(primitives, [](const Primitive& primitive) {
+        return primitive.kind == Primitive::Kind::Tube || primitive.kind == Primitive::Kind::Capsule;
+    });
 }
 
 // The nearest of some structures' fields.
@@ -162,7 +171,7 @@ SurfaceMesh BuildSurface(const std::vector<Primitive>& primitives, BodySide side
     if (beneath)
         carved.emplace(*beneath, kCarveSpacing);
     const ShapeField field(primitives, left ? BodySide::Right : side, beneath, carved ? &*carved : nullptr);
-    SurfaceMesh mesh = MeshField(field, {.extent = field.Extent(), .cell = CellFor(field)});
+    SurfaceMesh mesh = MeshField(field, {.extent = field.Extent(), .cell = CellFor(field, IsTubes(primitives))});
     if (IsSoft(primitives))
         Smooth(mesh);
     if (left) {

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <cstring>
+#include <numeric>
 
 namespace soma::content {
 namespace {
@@ -124,6 +125,41 @@ TEST_F(Surface, PrimitivesKeepTheirSizes) {
     EXPECT_NEAR(front, -0.222f, 0.0006f);
 }
 
+// How many pieces a mesh falls into, counting vertices joined by a triangle as one piece.
+std::size_t PiecesOf(const SurfaceMesh& mesh) {
+    std::vector<std::uint32_t> parent(mesh.vertices.size());
+    std::iota(parent.begin(), parent.end(), 0u);
+    const auto root = [&](std::uint32_t i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (std::size_t i = 0; i < mesh.indices.size(); i += 3)
+        for (int k = 1; k < 3; ++k)
+            parent[root(mesh.indices[i + k])] = root(mesh.indices[i]);
+    std::size_t pieces = 0;
+    for (std::uint32_t i = 0; i < parent.size(); ++i)
+        pieces += root(i) == i;
+    return pieces;
+}
+
+TEST_F(Surface, ALongThinNerveMeshesWholeAlongItsLength) {
+    // 1.2 mm thick and 60 or 80 cm long: cells sized by its length alone would be thicker than the nerve.
+    for (const float length : {600.0f, 800.0f}) {
+        SCOPED_TRACE(length);
+        const SurfaceMesh nerve = BuildSurface(
+            Shape({fmt::format("tube (0, 100, 0) (30, {}, 10) (0, {}, 0) 0.6", 100 + length / 2, 100 + length)}),
+            BodySide::Right, nullptr);
+        ASSERT_FALSE(nerve.indices.empty());
+        EXPECT_EQ(PiecesOf(nerve), 1u);
+        ExpectClosed(nerve);
+        Bounds box{Vec3(1e3f), Vec3(-1e3f)};
+        for (const Vertex& vertex : nerve.vertices)
+            box.Encapsulate(vertex.position);
+        EXPECT_NEAR(box.Size().y * 1000, length + 1.2f, 1);
+    }
+}
+
 // The frontmost point of a mesh (least z) within a few millimetres of a place on the body's right side, in mm forward.
 float FrontmostNear(const SurfaceMesh& mesh, Vec3 place, float within) {
     const Vec3 world = ToWorld(place, BodySide::Right);
@@ -202,8 +238,8 @@ TEST_F(Surface, ASheetRestsOnTheBumpsBeneathItAndSpansTheHollowBetweenThem) {
         ASSERT_GT(field->Distance(vertex.position), -0.0012f);
 }
 
-// Over the front of a sheet within 20 mm of a centre line running up the body: the largest angle, in degrees, between the
-// normals of two vertices that share an edge, and the mean distance of the vertices from that line, in mm.
+// Over the front of a sheet within 20 mm of a centre line running up the body: the largest angle, in degrees, between
+// the normals of two vertices that share an edge, and the mean distance of the vertices from that line, in mm.
 std::pair<float, float> FrontCreaseAndRadius(const SurfaceMesh& mesh, Vec3 centre) {
     float widest = 0, radius = 0;
     int front = 0;
