@@ -111,7 +111,15 @@ Image PictureStudio::Render(std::span<const PicturePart> parts, const PictureFra
         objects.push_back(&line);
     }
 
-    // The compositor draws once more with smooth edges when the scene has rested.
+    // A frame sends only a share of the meshes to the graphics card, so frames run until the scene shows them all; then
+    // the compositor draws once more with smooth edges when the scene has rested.
+    constexpr int kMostFrames = 10'000;
+    for (int frameNumber = 0; frameNumber < kMostFrames; ++frameNumber) {
+        state->clock.Advance(50ms);
+        engine.loop.RunFrame();
+        if (engine.compositor.Statistics().complete)
+            break;
+    }
     for (int frameNumber = 0; frameNumber < 8; ++frameNumber) {
         state->clock.Advance(50ms);
         engine.loop.RunFrame();

@@ -1,3 +1,4 @@
+#include "engine/render/scene_painter.h"
 #include "tests/support/ball.h"
 #include "tools/content/pictures/pictures.h"
 
@@ -69,6 +70,20 @@ TEST_F(Pictures, ACaptionStandsAtTheBottomLeftBeforeTheBody) {
     EXPECT_EQ(inked(plain, 0, 130, 200, 160), 0);
     EXPECT_GT(inked(credited, 0, 140, 100, 160), 30);
     EXPECT_EQ(inked(credited, 0, 0, 200, 120), 0);
+}
+
+TEST_F(Pictures, APictureOfMoreThanAFrameCanSendShowsEveryPart) {
+    // Twelve balls in a row, each of one level larger than a frame's share of the graphics card's uploads.
+    std::vector<PicturePart> row;
+    for (int k = 0; k < 12; ++k) {
+        const std::shared_ptr<const Mesh> ball = Ball({-0.55f + 0.1f * k, 1, 0}, 0.04f, 150);
+        std::vector<MeshLevel> finest{ball->Levels().front()};
+        ASSERT_GT(finest.front().indices.size(), ScenePainter::kUploadBudget);
+        row.push_back({std::make_shared<Mesh>(ball->Vertices(), std::move(finest)), kArtery});
+    }
+    const Image picture = studio.Render(row, {});
+    for (int k = 0; k < 12; ++k)
+        EXPECT_FALSE(IsBackground(picture.At(static_cast<int>(picture.width * (0.5f + k) / 12), 80))) << k;
 }
 
 TEST_F(Pictures, PicturesStandSideBySideAndTheStudioForgetsWhatItDrew) {
