@@ -14,6 +14,21 @@ constexpr float kFarthestCoordinate = 1e6f;
 
 } // namespace
 
+void SetNormalsFromTriangles(std::span<Vertex> vertices, std::span<const std::uint32_t> indices) {
+    std::vector<Vec3> normals(vertices.size(), Vec3(0));
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const std::uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+        const Vec3 face =
+            glm::cross(vertices[b].position - vertices[a].position, vertices[c].position - vertices[a].position);
+        normals[a] += face, normals[b] += face, normals[c] += face;
+    }
+    for (std::size_t v = 0; v < vertices.size(); ++v) {
+        // The faces of a thin vessel are too small for Normalized, which takes them for none.
+        if (const float length = glm::length(normals[v]); length > 0)
+            vertices[v].SetNormal(normals[v] / length);
+    }
+}
+
 Mesh::Mesh(std::vector<Vertex> allVertices, std::vector<MeshLevel> allLevels)
     : vertices(std::move(allVertices)), levels(std::move(allLevels)) {
     if (vertices.empty() || levels.empty())

@@ -6,6 +6,8 @@
 
 #include <glm/gtc/type_precision.hpp>
 
+#include <span>
+
 namespace soma {
 
 struct Vertex {
@@ -18,6 +20,10 @@ struct Vertex {
     Vec3 Normal() const { return Normalized(Vec3(packedNormal)); }
     void SetNormal(Vec3 normal) { packedNormal = glm::round(Vec4(Normalized(normal) * 127.0f, 0)); }
 };
+
+// Gives each vertex the mean of the normals of the triangles that use it, weighed by their areas; a vertex that no
+// triangle with an area uses keeps its normal. Triangles run clockwise seen from outside.
+void SetNormalsFromTriangles(std::span<Vertex> vertices, std::span<const std::uint32_t> indices);
 
 struct MeshLevel {
     // Triangles, clockwise seen from outside.

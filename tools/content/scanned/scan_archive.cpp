@@ -174,20 +174,12 @@ std::vector<ScanMesh> ReadScanArchive(const std::filesystem::path& archive, unsi
 }
 
 std::vector<Vertex> VerticesOf(const ScanMesh& mesh) {
-    std::vector<Vec3> normals(mesh.corners.size(), Vec3(0));
-    const std::vector<std::uint32_t>& triangles = mesh.triangles;
-    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
-        const std::uint32_t i = triangles[t], j = triangles[t + 1], k = triangles[t + 2];
-        const Vec3 face = glm::cross(mesh.corners[j] - mesh.corners[i], mesh.corners[k] - mesh.corners[i]);
-        normals[i] += face, normals[j] += face, normals[k] += face;
-    }
     std::vector<Vertex> vertices(mesh.corners.size());
     for (std::size_t v = 0; v < vertices.size(); ++v) {
         vertices[v].position = mesh.corners[v];
-        // The faces of a thin vessel are too small for Normalized, which takes them for none.
-        const float length = glm::length(normals[v]);
-        vertices[v].SetNormal(length > 0 ? normals[v] / length : kUp);
+        vertices[v].SetNormal(kUp);
     }
+    SetNormalsFromTriangles(vertices, mesh.triangles);
     return vertices;
 }
 

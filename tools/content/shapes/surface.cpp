@@ -142,18 +142,9 @@ void Smooth(SurfaceMesh& mesh) {
         }
         std::swap(positions, moved);
     }
-    std::vector<Vec3> normals(count, Vec3(0));
-    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        const std::uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
-        // Weighed by area, in square millimetres so that small ones do not vanish when normalised.
-        const Vec3 face = glm::cross(positions[b] - positions[a], positions[c] - positions[a]) * 1e6f;
-        normals[a] += face, normals[b] += face, normals[c] += face;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count; ++i)
         mesh.vertices[i].position = positions[i];
-        if (normals[i] != Vec3(0))
-            mesh.vertices[i].SetNormal(normals[i]);
-    }
+    SetNormalsFromTriangles(mesh.vertices, mesh.indices);
 }
 
 } // namespace
