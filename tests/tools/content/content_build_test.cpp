@@ -2,6 +2,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/io/files.h"
 #include "engine/packages/catalogue.h"
+#include "engine/packages/model_file.h"
 #include "engine/text/text.h"
 #include "tests/support/folders.h"
 #include "tests/tools/content/test_surfaces.h"
@@ -227,6 +228,52 @@ TEST(ContentBuild, BuildsTheSmallBodyFromItsShapes) {
     const auto head = std::ranges::find(labels.entries, "Caput humeri", &LabelEntry::label);
     ASSERT_NE(head, labels.entries.end());
     EXPECT_NEAR(glm::length(head->position.ToVector() - ToWorld({170, 1440, 20}, BodySide::Right)), 0.012f, 0.004f);
+}
+
+// The front of a structure's surface, in millimetres forward.
+float FrontOf(const fs::path& content, std::string_view name) {
+    const auto catalogue = Table<PackageCatalogue>(content / "packages", kCatalogueFileName);
+    const auto asset = std::ranges::find(catalogue.assets, name, &AssetLocation::key);
+    if (asset == catalogue.assets.end())
+        return 0;
+    const auto parts = ReadModel(*files::Read(content / "packages" / asset->package));
+    const auto part = std::ranges::find(parts, name, &ModelPart::name);
+    return part == parts.end() ? 0 : -part->mesh->LocalBounds().min.z * 1000;
+}
+
+TEST(ContentBuild, AMuscleRisesOverTheLungsButTheBowelGivesWayToIt) {
+    TemporaryFolder folder;
+    fs::copy(SmallBody(), folder / "data", fs::copy_options::recursive);
+    // Two round bellies, 10 mm thick, whose centre lines run 3 mm inside the front of the right lung and 6 mm inside
+    // the front of the liver, clear of the bones; left where they are, their fronts lie 89 and 105 mm forward.
+    files::Replace(folder / "data/wall.txt", R"(= Musculus pectoralis major
+side: both
+en: Pectoralis major
+ru: Большая грудная мышца
+about.en: It draws the arm across the chest.
+about.ru: Приводит руку к груди.
+layers: muscle3
+kinds: trunk
+shape: belly (110, 1380, 84) (110, 1220, 84) 10 10
+
+= Musculus rectus abdominis
+en: Rectus abdominis
+ru: Прямая мышца живота
+about.en: It bends the trunk forward.
+about.ru: Сгибает туловище вперёд.
+layers: muscle3
+kinds: trunk
+shape: belly (-60, 1120, 100) (-60, 1040, 100) 10 10
+)");
+    BuildOptions options = OptionsFor(folder / "data", folder / "content");
+    options.surfaces = MakeShapeSurfaces;
+    const BuildResult result = BuildContent(options);
+    ASSERT_THAT(result.faults, IsEmpty());
+    ASSERT_EQ(result.outcome, BuildOutcome::Built);
+    // The lung's front there lies 87 mm forward, so the muscle over it rises to about 97 mm.
+    EXPECT_GT(FrontOf(folder / "content", "Musculus pectoralis major (r)"), 94);
+    EXPECT_LT(FrontOf(folder / "content", "Musculus rectus abdominis"), 108);
+    EXPECT_GT(FrontOf(folder / "content", "Musculus rectus abdominis"), 100);
 }
 
 TEST(ContentBuild, GivesTheSameBytesForTheSameTables) {
