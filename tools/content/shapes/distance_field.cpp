@@ -854,7 +854,9 @@ float ShapeField::Join(const Steps& steps, Vec3 point) {
             first = false;
             break;
         case Primitive::Operation::Cut:
-            if (lower < step.blend - distance)
+            // A cut matters wherever the point lies in its bounds, however far outside the shape that is: what it
+            // took away must not stay as a surface to what lies on the shape.
+            if (lower <= 0 || lower < step.blend - distance)
                 distance = SmoothMax(distance, -step.field->Distance(point), step.blend);
             break;
         case Primitive::Operation::Keep:

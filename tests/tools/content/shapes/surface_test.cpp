@@ -332,6 +332,20 @@ TEST_F(Surface, BlendsCutsAndKeepsShapeWhatTheLinesBeforeThemMade) {
     EXPECT_THROW(BuildSurface({}, BodySide::Right, nullptr), ShapeError);
 }
 
+TEST_F(Surface, WhatACutTakesAwayIsGoneFromTheFieldThatMusclesLieOn) {
+    // A 50 mm ball with its front half cut away: in front of where its front was, the nearest of it lies 50 mm and
+    // more behind, however far the point lies from the ball's blend.
+    const std::vector<std::vector<Primitive>> ball{
+        Shape({"ellipsoid ball 50 50 50", "cut box ball + (0, 0, 60) 100 100 60"})};
+    const auto field = FieldOf(ball, {BodySide::Right});
+    for (const float ahead : {2.0f, 5.0f, 10.0f, 20.0f}) {
+        SCOPED_TRACE(ahead);
+        EXPECT_GT(field->Distance(ToWorld({100, 1000, 100 + ahead}, BodySide::Right)), 0.045f);
+    }
+    // Behind, the ball is whole.
+    EXPECT_NEAR(field->Distance(ToWorld({100, 1000, -10}, BodySide::Right)), 0.010f, 0.001f);
+}
+
 TEST_F(Surface, AMuscleLiesOnTheBoneItCrossesAndTapersToItsTendons) {
     const std::vector<std::vector<Primitive>> bones{Shape({"capsule bone.top bone.bottom 15"})};
     // From the front of the bone's top to the front of its bottom: the straight line runs through the bone.
