@@ -13,6 +13,7 @@ namespace {
 constexpr std::size_t kMinPasswordLength = 8;
 constexpr std::size_t kMaxPasswordBytes = 256;
 constexpr std::size_t kMaxAccountDataBytes = 256 * 1024;
+constexpr double kMaxAppVersion = 1e6;
 
 std::string RequiredEmail(const Json& body) {
     std::string email = NormalEmail(RequiredText(body, "email"));
@@ -63,6 +64,50 @@ Json TokenPair(ServerContext& context, std::int64_t accountId, std::string_view 
             {"refreshToken", context.accounts.IssueRefreshToken(accountId, deviceId)}};
 }
 
+std::string CodeKey(std::string_view what, std::string_view email, CodePurpose purpose) {
+    return fmt::format("{} {} to {}", purpose == CodePurpose::Registration ? "registration" : "reset", what, email);
+}
+
+// Per address, so that nobody floods an inbox, and per client, so that nobody sweeps through many addresses. Counted
+// whether or not a code goes out, so that the answer tells nothing about the address.
+void LimitCodeRequests(ServerContext& context, const httplib::Request& request, std::string_view email,
+                       CodePurpose purpose) {
+    const BackendLimits& limits = context.options.limits;
+    Limit(context, {{.key = ClientKey(request, "code requests"),
+                     .limit = limits.clientRequests,
+                     .window = limits.clientWindow,
+                     .refusal = "Too many codes were asked for from this computer"},
+                    {.key = CodeKey("codes in a row", email, purpose),
+                     .limit = 1,
+                     .window = limits.codeRequestInterval,
+                     .refusal = "A code was sent to this address a moment ago"},
+                    {.key = CodeKey("codes", email, purpose),
+                     .limit = limits.codeRequests,
+                     .window = limits.codeRequestWindow,
+                     .refusal = "Too many codes were sent to this address"}});
+}
+
+// Wrong codes count against the address over all its codes, so that asking for a new code buys no more guesses.
+// Once they are used up, even the right code waits.
+void CheckCode(ServerContext& context, std::string_view email, CodePurpose purpose, std::string_view code,
+               bool consume) {
+    const BackendLimits& limits = context.options.limits;
+    const std::string failures = CodeKey("wrong codes", email, purpose);
+    if (const std::optional<std::chrono::seconds> wait = context.limits.Wait(failures, limits.codeFailures))
+        throw TooMany("Too many wrong codes were tried for this address", *wait);
+    switch (context.accounts.CheckCode(email, purpose, code, consume)) {
+    case CodeCheck::Accepted:
+        if (consume)
+            context.limits.Forget(failures);
+        return;
+    case CodeCheck::Wrong:
+        context.limits.Count(failures, limits.codeFailureWindow);
+        [[fallthrough]];
+    case CodeCheck::Missing:
+        throw RequestError(400, "The code is wrong or has expired");
+    }
+}
+
 void SendCode(ServerContext& context, std::string_view email, CodePurpose purpose, std::string_view language) {
     const std::string code = NewEmailCode();
     context.accounts.SaveCode(email, purpose, code);
@@ -80,6 +125,7 @@ void Register(ServerContext& context, const httplib::Request& request, httplib::
     const std::string email = RequiredEmail(body);
     RequiredPassword(body, "password");
     RejectTakenAddress(context, email);
+    LimitCodeRequests(context, request, email, CodePurpose::Registration);
     SendCode(context, email, CodePurpose::Registration, Language(body));
     ReplyJson(response, {{"ok", true}, {"message", "A code was sent to the e-mail address"}});
 }
@@ -91,10 +137,9 @@ void ConfirmRegistration(ServerContext& context, const httplib::Request& request
     const std::string password = RequiredPassword(body, "password");
     const std::string code = RequiredCode(body);
     RejectTakenAddress(context, email);
-    if (context.accounts.CheckCode(email, CodePurpose::Registration, code, true) != CodeCheck::Accepted)
-        throw RequestError(400, "The code is wrong or has expired");
-    const std::optional<std::int64_t> id =
-        context.accounts.Create(name, email, PasswordHash::Make(password, context.options.passwordIterations));
+    CheckCode(context, email, CodePurpose::Registration, code, true);
+    const PasswordHash hash = HashPassword(context, password);
+    const std::optional<std::int64_t> id = context.accounts.Create(name, email, hash);
     if (!id)
         throw RequestError(409, "An account with this e-mail address already exists");
     ReplyJson(response, {{"ok", true}, {"message", "The account is made"}, {"id", *id}}, 201);
@@ -107,6 +152,7 @@ void RequestCode(ServerContext& context, const httplib::Request& request, httpli
     const bool exists = context.accounts.FindByEmail(email).has_value();
     if (purpose == CodePurpose::Registration && exists)
         throw RequestError(409, "An account with this e-mail address already exists");
+    LimitCodeRequests(context, request, email, purpose);
     // A reset code goes only to an account; the answer does not tell whether there is one.
     if (purpose == CodePurpose::Registration || exists)
         SendCode(context, email, purpose, Language(body));
@@ -122,17 +168,17 @@ void VerifyCode(ServerContext& context, const httplib::Request& request, httplib
 
     if (changesPassword) {
         const std::string password = RequiredPassword(body, "newPassword");
-        if (!account ||
-            context.accounts.CheckCode(email, CodePurpose::PasswordReset, code, true) != CodeCheck::Accepted)
+        // Without an account there is no code, but the attempt counts as if there were.
+        CheckCode(context, email, CodePurpose::PasswordReset, code, true);
+        if (!account)
             throw RequestError(400, "The code is wrong or has expired");
-        context.accounts.SetPassword(account->id, PasswordHash::Make(password, context.options.passwordIterations));
+        const PasswordHash hash = HashPassword(context, password);
+        context.accounts.SetPassword(account->id, hash);
         context.print(fmt::format("The password of account {} was changed", account->id));
         return ReplyNoContent(response);
     }
     // A code is only checked here; it is spent by the step that uses it.
-    const CodePurpose purpose = account ? CodePurpose::PasswordReset : CodePurpose::Registration;
-    if (context.accounts.CheckCode(email, purpose, code, false) != CodeCheck::Accepted)
-        throw RequestError(400, "The code is wrong or has expired");
+    CheckCode(context, email, account ? CodePurpose::PasswordReset : CodePurpose::Registration, code, false);
     ReplyNoContent(response);
 }
 
@@ -144,7 +190,7 @@ void EmailSignIn(ServerContext& context, const httplib::Request& request, httpli
         throw RequestError(400, "The member password is missing");
     const std::string deviceId = OptionalText(body, "deviceId");
     const std::optional<Account> account = context.accounts.FindByEmail(email);
-    if (!account || !account->password.Matches(found->get_ref<const std::string&>()))
+    if (!PasswordMatches(context, account, found->get_ref<const std::string&>()))
         throw RequestError(401, "The e-mail address or the password is wrong");
     ReplyJson(response, {{"tokens", TokenPair(context, account->id, deviceId)}});
 }
@@ -174,6 +220,11 @@ void Lookup(ServerContext& context, const httplib::Request& request, httplib::Re
     if (email.empty())
         throw RequestError(400, "The query lacks an e-mail address");
     const std::optional<Account> caller = OptionalAccount(context, request);
+    // Whether an address has an account is what registration asks; asked in bulk, it would list the users.
+    Limit(context, {{.key = ClientKey(request, "lookups"),
+                     .limit = context.options.limits.clientRequests,
+                     .window = context.options.limits.clientWindow,
+                     .refusal = "Too many accounts were looked up from this computer"}});
     const std::optional<Account> account = context.accounts.FindByEmail(email);
     if (!account)
         throw RequestError(404, "There is no such account");
@@ -189,10 +240,10 @@ void LookupById(ServerContext& context, const httplib::Request& request, httplib
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
     if (error != std::errc() || end != digits.data() + digits.size())
         throw RequestError(400, "An account number is a decimal integer");
-    const std::optional<Account> account = context.accounts.FindById(id);
-    if (!account)
+    // Another's account reads as missing, so that counting through the numbers finds nobody.
+    if (caller.id != id)
         throw RequestError(404, "There is no such account");
-    ReplyJson(response, caller.id == id ? ProfileOf(*account) : PublicProfileOf(*account));
+    ReplyJson(response, ProfileOf(caller));
 }
 
 void SetRegion(ServerContext& context, const httplib::Request& request, httplib::Response& response) {
@@ -212,9 +263,7 @@ void SetAnalyticsId(ServerContext& context, const httplib::Request& request, htt
 
 void SetAppVersion(ServerContext& context, const httplib::Request& request, httplib::Response& response) {
     const Account account = RequireAccount(context, request);
-    const double version = RequiredNumber(ReadJsonObject(request), "version");
-    if (!(version >= 0 && version < 1e6))
-        throw RequestError(400, "The version is out of range");
+    const double version = RequiredNumber(ReadJsonObject(request), "version", 0, kMaxAppVersion);
     context.accounts.SetAppVersion(account.id, version);
     ReplyJson(response, {{"ok", true}, {"message", "The version is saved"}});
 }

@@ -1,10 +1,14 @@
 #include "tools/backend/backend_server.h"
 
 #include "engine/io/files.h"
+#include "tools/backend/connections.h"
 #include "tools/backend/server_context.h"
 
+#include <arpa/inet.h>
 #include <nlohmann/json.hpp>
+#include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -34,21 +38,144 @@ std::string_view StatusMessage(int status) {
     }
 }
 
+// Whether more of the request follows its head.
+bool HasBody(const httplib::Request& request) {
+    const std::string length = request.get_header_value("Content-Length");
+    return (!length.empty() && length != "0") || request.has_header("Transfer-Encoding");
+}
+
+// The address and port of either end of a connection.
+std::pair<std::string, int> EndOf(int socket, bool peer) {
+    sockaddr_storage address{};
+    socklen_t size = sizeof(address);
+    auto* named = reinterpret_cast<sockaddr*>(&address);
+    if ((peer ? getpeername(socket, named, &size) : getsockname(socket, named, &size)) != 0)
+        return {};
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET6) {
+        const auto& inet6 = reinterpret_cast<const sockaddr_in6&>(address);
+        inet_ntop(AF_INET6, &inet6.sin6_addr, text, sizeof(text));
+        return {text, ntohs(inet6.sin6_port)};
+    }
+    const auto& inet = reinterpret_cast<const sockaddr_in&>(address);
+    inet_ntop(AF_INET, &inet.sin_addr, text, sizeof(text));
+    return {text, ntohs(inet.sin_port)};
+}
+
+// A connection as the library reads and writes it, each step bounded in time.
+class ConnectionStream final : public httplib::Stream {
+public:
+    ConnectionStream(int socket, const BackendLimits& limits) : connection(socket), limits(limits) {}
+
+    bool is_readable() const override { return Ready(POLLIN, limits.readTimeout); }
+    bool is_writable() const override { return Ready(POLLOUT, limits.writeTimeout); }
+    ssize_t read(char* data, std::size_t size) override {
+        if (!is_readable())
+            return -1;
+        ssize_t read = 0;
+        while ((read = recv(connection, data, size, 0)) < 0 && errno == EINTR)
+            continue;
+        return read;
+    }
+    using Stream::write;
+    ssize_t write(const char* data, std::size_t size) override {
+        if (!is_writable())
+            return -1;
+        ssize_t written = 0;
+        while ((written = send(connection, data, size, MSG_NOSIGNAL)) < 0 && errno == EINTR)
+            continue;
+        return written;
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        std::tie(ip, port) = EndOf(connection, true);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        std::tie(ip, port) = EndOf(connection, false);
+    }
+    socket_t socket() const override { return connection; }
+
+private:
+    bool Ready(short events, std::chrono::milliseconds timeout) const {
+        pollfd ready{.fd = connection, .events = events};
+        int result = 0;
+        while ((result = poll(&ready, 1, static_cast<int>(timeout.count()))) < 0 && errno == EINTR)
+            continue;
+        return result > 0;
+    }
+
+    int connection;
+    const BackendLimits& limits;
+};
+
+// The library's pool of workers, which also tells the connections when one is taken.
+class Workers final : public httplib::TaskQueue {
+public:
+    Workers(Connections& connections, int count) : connections(connections), pool(count) {}
+
+    void enqueue(std::function<void()> work) override {
+        connections.Accepted();
+        pool.enqueue(std::move(work));
+    }
+    void shutdown() override { pool.shutdown(); }
+
+private:
+    Connections& connections;
+    httplib::ThreadPool pool;
+};
+
+// The library's server, whose connections pass through Connections and ConnectionStream, one request each.
+class Listener final : public httplib::Server {
+public:
+    Listener(Connections& connections, const BackendLimits& limits) : connections(connections), limits(limits) {}
+
+private:
+    bool process_and_close_socket(socket_t socket) override {
+        const std::optional<std::uint64_t> id = connections.Serve(socket, EndOf(socket, true).first);
+        if (!id) {
+            close(socket);
+            return false;
+        }
+        ConnectionStream stream(socket, limits);
+        bool closed = false;
+        const bool served = process_request(stream, true, closed, [](httplib::Request&) {});
+        connections.Served(*id);
+        return served;
+    }
+
+    Connections& connections;
+    const BackendLimits& limits;
+};
+
+constexpr auto kWatchInterval = 100ms;
+
 } // namespace
 
 struct BackendServer::State {
     explicit State(BackendOptions given)
-        : context(given, given.clock ? *given.clock : ownClock, given.print ? given.print : PrintToStandardOutput) {}
+        : context(given, given.clock ? *given.clock : ownClock, given.print ? given.print : PrintToStandardOutput),
+          connections(context.options.limits, context.clock),
+          server(connections, context.options.limits) {}
 
     // Handled when the fault answered in place of the route.
     httplib::Server::HandlerResponse ApplyFault(const httplib::Request& request, httplib::Response& response);
+    // Why a request from a browser is refused. A page of another site, or one whose own name was made to lead here,
+    // may have the browser send a request, but only the backend's own pages may send one with their origin and its
+    // address.
+    std::optional<std::string> Refusal(const httplib::Request& request) const;
+    // Shuts down late connections until the server stops.
+    void Watch();
 
     SystemClock ownClock;
     ServerContext context;
-    httplib::Server server;
+    Connections connections;
+    Listener server;
     int port = 0;
     std::thread listener;
     std::atomic<bool> listenerEnded = false;
+    std::thread watcher;
+    std::mutex watchMutex;
+    std::condition_variable watchStopped;
+    bool watching = true;
 
     mutable std::mutex faultMutex;
     std::condition_variable faultChanged;
@@ -63,6 +190,8 @@ httplib::Server::HandlerResponse BackendServer::State::ApplyFault(const httplib:
     std::unique_lock lock(faultMutex);
     const auto applies = [&] { return fault != BackendFault::None && request.path.starts_with(faultPrefix); };
     if (applies() && fault == BackendFault::Stall) {
+        // Held by the backend, not by a slow client.
+        Connections::Arrived();
         ++stalled;
         faultChanged.wait(lock, [&] { return stopping || !applies() || fault != BackendFault::Stall; });
         --stalled;
@@ -76,6 +205,21 @@ httplib::Server::HandlerResponse BackendServer::State::ApplyFault(const httplib:
     return httplib::Server::HandlerResponse::Handled;
 }
 
+std::optional<std::string> BackendServer::State::Refusal(const httplib::Request& request) const {
+    const std::string host = fmt::format("127.0.0.1:{}", port);
+    if (request.get_header_value("Host") != host)
+        return fmt::format("This backend answers only to the address {}", host);
+    if (request.has_header("Origin") && request.get_header_value("Origin") != "http://" + host)
+        return std::string("Requests from other sites are refused");
+    return std::nullopt;
+}
+
+void BackendServer::State::Watch() {
+    std::unique_lock lock(watchMutex);
+    while (!watchStopped.wait_for(lock, kWatchInterval, [this] { return !watching; }))
+        connections.ShutDownLate();
+}
+
 BackendServer::BackendServer(BackendOptions options) : state(std::make_unique<State>(std::move(options))) {
     httplib::Server& server = state->server;
     ServerContext& context = state->context;
@@ -84,14 +228,23 @@ BackendServer::BackendServer(BackendOptions options) : state(std::make_unique<St
         const int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     });
+    const BackendLimits& limits = context.options.limits;
+    server.new_task_queue = [this, &limits] { return new Workers(state->connections, limits.connections); };
     server.set_payload_max_length(kMaxBodyBytes);
-    // An idle connection would hold up stopping.
+    // An idle connection would hold up stopping, and hold a worker.
     server.set_keep_alive_max_count(1);
     server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        if (!HasBody(request))
+            Connections::Arrived();
+        if (const std::optional<std::string> refusal = state->Refusal(request)) {
+            ReplyError(response, 403, *refusal);
+            return httplib::Server::HandlerResponse::Handled;
+        }
         return state->ApplyFault(request, response);
     });
     server.set_error_handler(
         httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
+            Connections::Arrived();
             if (!response.body.empty())
                 return httplib::Server::HandlerResponse::Unhandled;
             ReplyError(response, response.status, StatusMessage(response.status));
@@ -148,6 +301,7 @@ BackendServer::~BackendServer() {
 }
 
 void BackendServer::Start() {
+    state->watcher = std::thread([this] { state->Watch(); });
     state->listener = std::thread([this] {
         state->server.listen_after_bind();
         state->listenerEnded = true;
@@ -162,7 +316,16 @@ void BackendServer::Stop() {
         state->stopping = true;
     }
     state->faultChanged.notify_all();
+    {
+        const std::scoped_lock lock(state->watchMutex);
+        state->watching = false;
+    }
+    state->watchStopped.notify_all();
+    if (state->watcher.joinable())
+        state->watcher.join();
     state->server.stop();
+    // Requests still arriving would hold the workers, and so the stop, until they time out.
+    state->connections.ShutDownLate(true);
     if (state->listener.joinable())
         state->listener.join();
 }
@@ -192,6 +355,9 @@ ServerContext::ServerContext(const BackendOptions& given, const Clock& clock, Pr
       database(options.dataFolder / "backend.sqlite"),
       accounts(database, clock),
       reports(database, clock),
-      tokens(LoadOrMakeSigningKey(options.dataFolder / "signing.key"), clock) {}
+      tokens(LoadOrMakeSigningKey(options.dataFolder / "signing.key"), clock),
+      limits(database, clock),
+      unknownAccount{
+          .iterations = options.passwordIterations, .salt = std::string(16, '\0'), .hash = std::string(32, '\0')} {}
 
 } // namespace soma::backend

@@ -23,6 +23,30 @@ enum class BackendFault {
     Nonsense,
 };
 
+// How much the backend takes before it refuses. What a real service would allow; tests make them small.
+struct BackendLimits {
+    // Wrong e-mail codes that an address may send in a window, over all its codes: a new code does not start the
+    // count again. Each code also takes at most five wrong tries.
+    int codeFailures = 10;
+    std::chrono::seconds codeFailureWindow = std::chrono::hours(24);
+    // Codes that an address may ask for in a window, and the least time between two of them.
+    int codeRequests = 5;
+    std::chrono::seconds codeRequestWindow = std::chrono::hours(1);
+    std::chrono::seconds codeRequestInterval = std::chrono::minutes(1);
+    // Code requests and account lookups that one client address may send in a window.
+    int clientRequests = 20;
+    std::chrono::seconds clientWindow = std::chrono::minutes(1);
+
+    // Connections served at once (each takes a worker), and of them, by one client address.
+    int connections = 64;
+    int connectionsPerClient = 16;
+    // A request must have arrived whole this long after its connection was taken, by the backend's clock.
+    Seconds arrival = 10s;
+    // For each read and each write on a connection.
+    std::chrono::seconds readTimeout = std::chrono::seconds(5);
+    std::chrono::seconds writeTimeout = std::chrono::seconds(5);
+};
+
 struct BackendOptions {
     // 0 for any free port.
     int port = 0;
@@ -39,6 +63,7 @@ struct BackendOptions {
     std::function<void(std::string_view)> print;
     // Of PBKDF2, for new password hashes; older hashes keep their own.
     int passwordIterations = 600'000;
+    BackendLimits limits;
 };
 
 // Serves on threads of its own. Every method may be called from any thread.

@@ -10,6 +10,7 @@ namespace soma::backend {
 namespace {
 
 constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
+constexpr double kMaxVersion = 1e9;
 
 struct ContentType {
     std::string_view extension;
@@ -114,10 +115,9 @@ void UpdateCheck(ServerContext& context, const httplib::Request& request, httpli
     const Json body = ReadJsonObject(request);
     OptionalText(body, "platform", 32);
     OptionalText(body, "deviceId");
-    if (body.contains("appVersion"))
-        RequiredNumber(body, "appVersion");
-    if (body.contains("knownVersion"))
-        RequiredNumber(body, "knownVersion");
+    for (const std::string_view version : {"appVersion", "knownVersion"})
+        if (body.contains(version))
+            RequiredNumber(body, version, -kMaxVersion, kMaxVersion);
     // The announcement of an update, when one is on offer; null otherwise.
     std::optional<Json> announcement = ReadDocument(context.options.dataFolder / "update.json");
     if (!announcement && !context.options.contentFolder.empty())

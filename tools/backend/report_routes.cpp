@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
+
 namespace soma::backend {
 
 namespace {
@@ -11,18 +13,17 @@ namespace {
 constexpr std::size_t kMaxReportBytes = 16 * 1024;
 constexpr std::size_t kMaxLogBytes = 512 * 1024 + 256;
 
-std::int64_t RequiredInteger(const Json& body, std::string_view name) {
-    const double number = RequiredNumber(body, name);
-    if (number != static_cast<double>(static_cast<std::int32_t>(number)))
-        throw RequestError(400, fmt::format("The member {} must be a 32-bit integer", name));
-    return static_cast<std::int64_t>(number);
+// What the program counts in 32 bits.
+std::int64_t RequiredInt32(const Json& body, std::string_view name) {
+    return RequiredInteger(body, name, std::numeric_limits<std::int32_t>::min(),
+                           std::numeric_limits<std::int32_t>::max());
 }
 
 void RecordUsage(ServerContext& context, const httplib::Request& request, httplib::Response& response) {
     const Account account = RequireAccount(context, request);
     const Json body = ReadJsonObject(request);
     context.reports.AddUsage({.accountId = account.id,
-                              .card = RequiredInteger(body, "id"),
+                              .card = RequiredInt32(body, "id"),
                               .eventName = RequiredText(body, "eventName", 64),
                               .platform = OptionalText(body, "platform", 32)});
     ReplyNoContent(response);
@@ -31,7 +32,7 @@ void RecordUsage(ServerContext& context, const httplib::Request& request, httpli
 void RecordStoryEvent(ServerContext& context, const httplib::Request& request, httplib::Response& response) {
     const std::optional<Account> account = OptionalAccount(context, request);
     const Json body = ReadJsonObject(request);
-    const std::int64_t version = body.contains("version") ? RequiredInteger(body, "version") : 1;
+    const std::int64_t version = body.contains("version") ? RequiredInt32(body, "version") : 1;
     context.reports.AddStoryEvent({.accountId = account ? std::optional(account->id) : std::nullopt,
                                    .storyId = RequiredText(body, "storyId"),
                                    .version = std::max<std::int64_t>(version, 1),

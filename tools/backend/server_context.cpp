@@ -1,14 +1,42 @@
 #include "tools/backend/server_context.h"
 
 #include "engine/text/text.h"
+#include "tools/backend/connections.h"
 
 #include <nlohmann/json.hpp>
+
+#include <cmath>
 
 namespace soma::backend {
 
 namespace {
 
 constexpr std::string_view kJsonType = "application/json; charset=utf-8";
+
+// "in 40 seconds", "in 12 minutes", "in 3 hours": rounded up, so that nobody who waits that long is refused again.
+std::string WaitText(std::chrono::seconds wait) {
+    const auto count = std::max<std::int64_t>(wait.count(), 1);
+    if (count < 60)
+        return fmt::format("{} second{}", count, count == 1 ? "" : "s");
+    if (count < 3600) {
+        const auto minutes = (count + 59) / 60;
+        return fmt::format("{} minute{}", minutes, minutes == 1 ? "" : "s");
+    }
+    const auto hours = (count + 3599) / 3600;
+    return fmt::format("{} hour{}", hours, hours == 1 ? "" : "s");
+}
+
+// Lets the store go for a while and takes it back, also when what runs meanwhile throws.
+class StoreReleased {
+public:
+    explicit StoreReleased(std::mutex& mutex) : mutex(mutex) { mutex.unlock(); }
+    ~StoreReleased() { mutex.lock(); }
+    StoreReleased(const StoreReleased&) = delete;
+    StoreReleased& operator=(const StoreReleased&) = delete;
+
+private:
+    std::mutex& mutex;
+};
 
 const Json& Member(const Json& body, std::string_view name) {
     static const Json kNull;
@@ -20,11 +48,16 @@ const Json& Member(const Json& body, std::string_view name) {
 
 Handler Guarded(ServerContext& context, Handler handler) {
     return [&context, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
+        // The library has read the whole body by now.
+        Connections::Arrived();
         try {
             const std::scoped_lock lock(context.mutex);
             handler(request, response);
         } catch (const RequestError& error) {
             ReplyError(response, error.status, error.what());
+            if (error.retryAfter)
+                response.set_header("Retry-After",
+                                    std::to_string(std::max<std::int64_t>(error.retryAfter->count(), 1)));
         } catch (const std::exception& error) {
             // The reason may name a file or a table: it stays on the backend's side.
             context.print(fmt::format("{} {} failed: {}", request.method, request.path, error.what()));
@@ -40,6 +73,10 @@ Handler Bound(ServerContext& context, Route route) {
 }
 
 Json ReadJsonObject(const httplib::Request& request) {
+    // A browser sends a form or plain text across origins without asking first; only JSON needs its consent.
+    const std::string type = request.get_header_value("Content-Type");
+    if (!text::EqualsIgnoreCase(text::Trim(std::string_view(type).substr(0, type.find(';'))), "application/json"))
+        throw RequestError(415, "The body must be sent as application/json");
     Json body;
     try {
         body = ParseJsonTree(request.body);
@@ -70,11 +107,23 @@ std::string RequiredText(const Json& body, std::string_view name, std::size_t li
     return text;
 }
 
-double RequiredNumber(const Json& body, std::string_view name) {
+double RequiredNumber(const Json& body, std::string_view name, double least, double most) {
     const Json& value = Member(body, name);
     if (!value.is_number())
         throw RequestError(400, fmt::format("The member {} must be a number", name));
-    return value.get<double>();
+    // As a double every JSON number is defined, and the comparison refuses what is not finite.
+    const double number = value.get<double>();
+    if (!(number >= least && number <= most))
+        throw RequestError(400, fmt::format("The member {} must be from {} to {}", name, least, most));
+    return number;
+}
+
+std::int64_t RequiredInteger(const Json& body, std::string_view name, std::int64_t least, std::int64_t most) {
+    const double number = RequiredNumber(body, name, static_cast<double>(least), static_cast<double>(most));
+    if (number != std::trunc(number))
+        throw RequestError(400, fmt::format("The member {} must be a whole number", name));
+    // In range, so the conversion is defined.
+    return static_cast<std::int64_t>(number);
 }
 
 std::string QueryText(const httplib::Request& request, std::string_view name, std::size_t limit) {
@@ -85,6 +134,34 @@ std::string QueryText(const httplib::Request& request, std::string_view name, st
     if (value.size() > limit)
         throw RequestError(400, fmt::format("The query value {} is longer than {} bytes", name, limit));
     return value;
+}
+
+void Limit(ServerContext& context, std::initializer_list<RateLimit> limits) {
+    // All are asked before any counts, so that a refused request uses up nothing.
+    for (const RateLimit& limit : limits)
+        if (const std::optional<std::chrono::seconds> wait = context.limits.Wait(limit.key, limit.limit))
+            throw TooMany(limit.refusal, *wait);
+    for (const RateLimit& limit : limits)
+        context.limits.Count(limit.key, limit.window);
+}
+
+RequestError TooMany(std::string_view refusal, std::chrono::seconds wait) {
+    return {429, fmt::format("{}. Try again in {}.", refusal, WaitText(wait)), wait};
+}
+
+std::string ClientKey(const httplib::Request& request, std::string_view what) {
+    return fmt::format("{} from {}", what, request.remote_addr);
+}
+
+PasswordHash HashPassword(ServerContext& context, std::string_view password) {
+    const StoreReleased released(context.mutex);
+    return PasswordHash::Make(password, context.options.passwordIterations);
+}
+
+bool PasswordMatches(ServerContext& context, const std::optional<Account>& account, std::string_view password) {
+    const PasswordHash hash = account ? account->password : context.unknownAccount;
+    const StoreReleased released(context.mutex);
+    return hash.Matches(password) && account.has_value();
 }
 
 std::optional<Account> OptionalAccount(ServerContext& context, const httplib::Request& request) {

@@ -64,6 +64,9 @@ TEST_F(AccountRoutes, TheSignedInUserKeepsRegionVersionDeviceAndData) {
     EXPECT_THAT(Await(Endpoints().GetProfileByAlternateKeyAsync(id, token)).value,
                 Optional(FieldsAre(id, "Ada", kEmail, "de", _, 1.5)));
     EXPECT_EQ(Await(Endpoints().GetProfileByAlternateKeyAsync("12abc", token)).statusCode, 400);
+    // By number, a user reads only their own account: another's is as missing as one that never was.
+    for (const std::string& number : {id, std::to_string(std::stoll(id) + 5)})
+        EXPECT_EQ(Send("GET", "/accounts/by-id/" + number, {}, other)->status, 404) << number;
 }
 
 TEST_F(AccountRoutes, WrongPasswordsAndCodesLetNobodyIn) {
@@ -92,6 +95,7 @@ TEST_F(AccountRoutes, WrongPasswordsAndCodesLetNobodyIn) {
     // A fresh code sets a new password, which signs the old sessions out.
     const TokenSet before =
         Await(Endpoints().EmailSignInAsync({std::string(kEmail), std::string(kPassword)})).value.value();
+    clock.Advance(1min);
     Await(Endpoints().RequestEmailCodeAsync(std::string(kEmail), EmailCodePurpose::PasswordReset));
     EXPECT_EQ(Await(Endpoints().VerifyEmailCodeAsync({std::string(kEmail), LastCode(kEmail), "short"})).statusCode,
               400);

@@ -21,11 +21,12 @@ struct BrowserSignIn : LocalBackend {
     }
 
     // The answer to the sign-in form.
-    httplib::Result Authorize(std::string_view query, std::string_view password, std::string_view action = "allow") {
+    httplib::Result Authorize(std::string_view query, std::string_view password, std::string_view action = "allow",
+                              const httplib::Headers& headers = {}) {
         httplib::Client client(server->Url());
         const std::string form = fmt::format("{}&email=ada%40example.org&password={}&action={}", query,
                                              text::EscapeUrlForm(password), action);
-        return client.Post("/auth/authorize", form, "application/x-www-form-urlencoded");
+        return client.Post("/auth/authorize", headers, form, "application/x-www-form-urlencoded");
     }
 
     std::string CodeOf(const httplib::Result& answer) {
@@ -97,6 +98,15 @@ TEST_F(BrowserSignIn, RequestsThatCouldLeakACodeAreRefused) {
         EXPECT_FALSE(posted->has_header("Location"));
     }
     EXPECT_EQ(Send("GET", "/auth/authorize?" + Query("http://localhost:9/a?b=c", challenge))->status, 200);
+}
+
+// The browser posts the page's form with the page's origin, which is the backend's own; another site's is refused.
+TEST_F(BrowserSignIn, OnlyThePagesOwnFormSignsIn) {
+    const std::string query = Query(kRedirect, challenge);
+    EXPECT_EQ(Authorize(query, "correct horse", "allow", {{"Origin", server->Url()}})->status, 302);
+    const httplib::Result foreign = Authorize(query, "correct horse", "allow", {{"Origin", "http://evil.example"}});
+    EXPECT_EQ(foreign->status, 403);
+    EXPECT_FALSE(foreign->has_header("Location"));
 }
 
 TEST_F(BrowserSignIn, ThePageEscapesWhatItIsGiven) {

@@ -27,8 +27,8 @@ void LocalBackend::RestartBackend() {
                                                    const std::scoped_lock lock(printedMutex);
                                                    printed.append(text).push_back('\n');
                                                },
-                                           // Enough to show that hashes keep their own count, and quick.
-                                           .passwordIterations = 1000});
+                                           .passwordIterations = passwordIterations,
+                                           .limits = limits});
     server->Start();
     files::Replace(data.path / "config.json",
                    fmt::format(R"({{"backendUrl": "{}", "fallbackBackendUrl": "http://127.0.0.1:1"}})", server->Url()));
@@ -50,17 +50,16 @@ std::string LocalBackend::Printed() {
 }
 
 httplib::Result LocalBackend::Send(std::string_view method, std::string_view path, std::string_view body,
-                                   const std::string& accessToken) {
+                                   const std::string& accessToken, const httplib::Headers& headers) {
     httplib::Client client(server->Url());
-    httplib::Headers headers;
-    if (!accessToken.empty())
-        headers.emplace("Authorization", "Bearer " + accessToken);
     httplib::Request request;
     request.method = method;
     request.path = path;
     request.headers = headers;
+    if (!accessToken.empty())
+        request.headers.emplace("Authorization", "Bearer " + accessToken);
     request.body = body;
-    if (!body.empty())
+    if (!body.empty() && !request.has_header("Content-Type"))
         request.set_header("Content-Type", "application/json");
     return client.send(request);
 }

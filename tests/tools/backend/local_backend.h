@@ -20,9 +20,10 @@ struct LocalBackend : ServicesFixture {
     std::string LastCode(std::string_view email);
     std::string Printed();
 
-    // A plain request that goes around the client, for what the client would never send.
+    // A plain request that goes around the client, for what the client would never send. A JSON body unless the
+    // headers name another type.
     httplib::Result Send(std::string_view method, std::string_view path, std::string_view body = {},
-                         const std::string& accessToken = {});
+                         const std::string& accessToken = {}, const httplib::Headers& headers = {});
 
     // Registers, confirms and signs in.
     TokenSet MakeAccount(std::string_view name, std::string_view email, std::string_view password = "correct horse");
@@ -33,6 +34,10 @@ struct LocalBackend : ServicesFixture {
     std::filesystem::path content = folder / "content";
     std::mutex printedMutex;
     std::string printed;
+    // What the next RestartBackend starts with.
+    backend::BackendLimits limits;
+    // Enough to show that hashes keep their own count, and quick.
+    int passwordIterations = 1000;
     std::optional<backend::BackendServer> server;
 };
 
