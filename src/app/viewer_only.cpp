@@ -28,6 +28,7 @@
 #include "ui/ui_text_localizer.h"
 #include "ui/window_controls.h"
 #include "viewer/platform_profile.h"
+#include "viewer/screen/viewer_entry_args.h"
 #include "viewer/screen/viewer_screen_installer.h"
 #include "viewer/state/view_state_store.h"
 #include "viewer/viewer_installer.h"
@@ -144,14 +145,14 @@ Task<> ViewerStartupService::RunStartupAsync(CancellationToken token) {
         saved.reset();
     const std::string key = saved ? std::string(text::Trim(saved->modelKey)) : ChooseDefaultKey(defaultModelKey);
     log.Info("The viewer loads '{}'", key);
-    co_await modelLoader.LoadAsync({.key = key, .payload = {}, .focusAfterLoad = true, .resetHistory = true}, token);
+    co_await modelLoader.LoadAsync({.key = key, .focusAfterLoad = true, .resetHistory = true}, token);
     log.Info("The model is loaded");
 
     if (!HasScreen(registry, ScreenKey::Of<ViewerView>())) {
         log.Warning("{}", kNoViewerScreen);
         co_return;
     }
-    navigation.Open<ViewerView>({true});
+    navigation.Open<ViewerView>(ViewerEntryArgs{.skipGuide = true});
     co_await RestoreViewStateAsync(std::move(saved), token);
     predownload = RunGuardedAsync(std::string(kPredownloadOperation), PredownloadAsync(token));
 }

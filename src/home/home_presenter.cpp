@@ -5,10 +5,12 @@
 #include "services/records/current_model_key.h"
 #include "services/settings/start_content_key.h"
 #include "study/quiz/quiz_config_manager.h"
-#include "study/quiz_screen/quiz_resume_args.h"
 #include "study/statistics/quiz_progress_card.h"
+#include "ui/content_loading_args.h"
+#include "ui/quiz_args.h"
 #include "ui/ui_text_localizer.h"
 #include "ui/window_controls.h"
+#include "viewer/screen/viewer_entry_args.h"
 
 #include <algorithm>
 
@@ -33,7 +35,7 @@ HomePresenter::HomePresenter(HomeView& view, INavigationService& navigation, ILo
                              ILocalizationService& localization, StartContentKeyStore& startKeys,
                              HomeSearchSource& search, ICurrentModelKey* currentKey, ILayerVisibilityStore* savedViews,
                              WindowControls* windowControls, IQuizConfigManager* quizRuns)
-    : ScreenPresenter(navigation, log),
+    : ScreenPresenterOf(navigation, log),
       view(view),
       localization(localization),
       startKeys(startKeys),
@@ -75,7 +77,7 @@ HomePresenter::HomePresenter(HomeView& view, INavigationService& navigation, ILo
     });
 }
 
-void HomePresenter::OnNavigatedTo(const ScreenArgs& /*args*/) {
+void HomePresenter::OnNavigatedTo() {
     view.Show();
     view.ResetSearch();
     RefreshQuizCard();
@@ -103,9 +105,10 @@ void HomePresenter::ContinueQuiz() {
     }
     const QuizScope& scope = run->config.scope;
     if (scope.needsModel && !text::IsBlank(scope.contentId))
-        navigation.Open<ContentLoadingView>(ModelLoadArgs(scope.contentId, QuizResumeArgs{run->id}));
+        navigation.Open<ContentLoadingView>(ContentLoadingArgs{
+            .key = scope.contentId, .next = QuizArgs{.resumeProgressId = run->id}, .resetViewAfterLoad = true});
     else
-        navigation.Open<QuizView>({QuizResumeArgs{run->id}});
+        navigation.Open<QuizView>(QuizArgs{.resumeProgressId = run->id});
 }
 
 void HomePresenter::OnNavigatedFrom() {
@@ -167,11 +170,7 @@ void HomePresenter::OpenModelContent(const std::string& key) {
         return;
     }
     startKeys.SetStartContentKey(key);
-    navigation.Open<ContentLoadingView>(ModelLoadArgs(key));
-}
-
-ScreenArgs HomePresenter::ModelLoadArgs(std::string key, std::any payload) {
-    return {std::move(key), std::move(payload), true, true, false, false, true};
+    navigation.Open<ContentLoadingView>(ContentLoadingArgs{.key = key, .resetViewAfterLoad = true});
 }
 
 std::string HomePresenter::ToCanonicalRegionToken(std::string_view part) {
@@ -250,7 +249,9 @@ void HomePresenter::OpenSearchResult(const std::string& resultKey) {
     if (!result || result->modelKey.empty())
         return;
     // The structure goes with the load, so that the viewer can show it once the model is there.
-    navigation.Open<ContentLoadingView>(ModelLoadArgs(result->modelKey, result->structureName));
+    navigation.Open<ContentLoadingView>(ContentLoadingArgs{.key = result->modelKey,
+                                                           .next = ViewerEntryArgs{.focusName = result->structureName},
+                                                           .resetViewAfterLoad = true});
 }
 
 } // namespace soma

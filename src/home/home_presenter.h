@@ -16,13 +16,13 @@ class ILocalizationService;
 class StartContentKeyStore;
 class WindowControls;
 
-class HomePresenter final : public ScreenPresenter {
+class HomePresenter final : public ScreenPresenterOf<> {
 public:
     HomePresenter(HomeView& view, INavigationService& navigation, ILogService& log, ILocalizationService& localization,
                   StartContentKeyStore& startKeys, HomeSearchSource& search, ICurrentModelKey* currentKey,
                   ILayerVisibilityStore* savedViews, WindowControls* windowControls, IQuizConfigManager* quizRuns);
 
-    void OnNavigatedTo(const ScreenArgs& args) override;
+    void OnNavigatedTo() override;
     void OnNavigatedFrom() override;
 
     // Offers the saved view of that model when there is one, and otherwise opens it.
@@ -45,9 +45,6 @@ public:
     void RefreshQuizCard();
     // Reopens that run: its model first, when it needs one.
     void ContinueQuiz();
-
-    // What the content-loading screen is opened with to load a model and show it in the viewer.
-    static ScreenArgs ModelLoadArgs(std::string key, std::any payload = {});
 
     const std::string& SelectedModelKey() const { return selectedModelKey; }
     const std::optional<LayerVisibilityRecord>& PendingSavedView() const { return pendingSavedView; }

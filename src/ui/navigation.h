@@ -2,31 +2,12 @@
 // features do not include each other's screens.
 #pragma once
 
-#include <any>
+#include "ui/screen_args.h"
+
 #include <compare>
 #include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace soma {
-
-namespace detail {
-
-// The name of a class without its namespaces, such as "HomeView"; the class may be incomplete.
-template <class T>
-std::string_view SimpleTypeName() {
-    static const std::string_view name = [signature = std::string_view(__PRETTY_FUNCTION__)] {
-        const std::size_t start = signature.find("T = ") + 4;
-        std::string_view full = signature.substr(start, signature.rfind(']') - start);
-        if (const std::size_t colon = full.rfind("::"); colon != full.npos)
-            full.remove_prefix(colon + 2);
-        return full;
-    }();
-    return name;
-}
-
-} // namespace detail
 
 // The identity of a view type, complete or not, and its name for messages and routes.
 class ScreenKey {
@@ -48,9 +29,6 @@ private:
     const void* identity;
     std::string_view name;
 };
-
-// What a screen is opened with; its presenter knows what to expect at each place.
-using ScreenArgs = std::vector<std::any>;
 
 class INavigationService {
 public:

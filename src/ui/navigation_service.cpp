@@ -1,11 +1,11 @@
 #include "ui/navigation_service.h"
 
 #include "engine/text/text.h"
+#include "ui/tips_panel_args.h"
 
 namespace soma {
 
 class ContentLoadingView;
-class TipsPanelView;
 
 NavigationService::NavigationService(const ScreenRegistry& registry, ScreenRouter& router, IUserSettings& settings,
                                      ILogService& log, ThemeService* theme, IPopupService* popups, ScreenRoot* root,
@@ -93,7 +93,7 @@ void NavigationService::OpenDescriptor(const ScreenDescriptor& descriptor, Scree
     ScreenPresenter& presenter = handle->Presenter();
     stack.push_back({std::move(handle), std::move(args)});
     const ScreenArgs shown = stack.back().args;
-    presenter.OnNavigatedTo(shown);
+    presenter.NavigatedTo(shown);
     if (theme)
         theme->ApplyAll();
 }
@@ -134,9 +134,9 @@ void NavigationService::GoBack() {
     Entry& entry = RecreateIfLayoutChanged(*target);
     RememberRoute(entry.handle->Descriptor(), entry.args);
     ScreenArgs shown = entry.args;
-    if (entry.handle->Descriptor().View() == ScreenKey::Of<TipsPanelView>() && shown.empty())
-        shown = {true};
-    entry.handle->Presenter().OnNavigatedTo(shown);
+    if (entry.handle->Descriptor().View() == ScreenKey::Of<TipsPanelView>() && shown.IsEmpty())
+        shown = TipsPanelArgs{.returning = true};
+    entry.handle->Presenter().NavigatedTo(shown);
     if (theme)
         theme->ApplyAll();
 }
@@ -185,7 +185,7 @@ void NavigationService::OnLayoutChanged(ScreenLayout layout) {
     top.handle = std::move(rebuilt);
     const ScreenArgs shown = top.args;
     ScreenHandle& handle = *top.handle;
-    handle.Presenter().OnNavigatedTo(shown);
+    handle.Presenter().NavigatedTo(shown);
     if (theme)
         theme->ApplyAll();
     log.Info("Built {} again for the {} layout", handle.Descriptor().Name(),
@@ -200,24 +200,24 @@ void NavigationService::RememberRoute(const ScreenDescriptor& descriptor, const 
     if (!descriptor.View())
         return;
     const std::string_view name = descriptor.View()->Name();
-    const std::string* firstText = args.empty() ? nullptr : std::any_cast<std::string>(&args.front());
+    const std::string* key = args.Key();
     const UserSettingsData before = settings.Values();
 
     if (descriptor.View() == ScreenKey::Of<ContentLoadingView>()) {
         // Reopening content means reopening the library at it.
-        if (firstText)
-            if (const std::optional<std::string> key = ResolveRouteAlias(*firstText))
-                settings.Set(&UserSettingsData::lastRouteArgument, *key);
+        if (key)
+            if (const std::optional<std::string> resolved = ResolveRouteAlias(*key))
+                settings.Set(&UserSettingsData::lastRouteArgument, *resolved);
         settings.Set(&UserSettingsData::lastRoute, std::string(kLibraryRoute));
     } else {
         const std::optional<std::string_view> route = NormalizeRouteName(name);
         if (!route)
             return;
-        if (*route == kLibraryRoute && firstText && !text::IsBlank(*firstText)) {
+        if (*route == kLibraryRoute && key && !text::IsBlank(*key)) {
             if (name == kLibraryRoute)
-                settings.Set(&UserSettingsData::lastRouteArgument, *firstText);
-            else if (const std::optional<std::string> key = ResolveRouteAlias(*firstText))
                 settings.Set(&UserSettingsData::lastRouteArgument, *key);
+            else if (const std::optional<std::string> resolved = ResolveRouteAlias(*key))
+                settings.Set(&UserSettingsData::lastRouteArgument, *resolved);
         }
         settings.Set(&UserSettingsData::lastRoute, std::string(*route));
     }

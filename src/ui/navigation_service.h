@@ -52,6 +52,7 @@ private:
     // The entry at the index, built again when the window's shape has changed since.
     Entry& RecreateIfLayoutChanged(std::size_t index);
     void OnLayoutChanged(ScreenLayout layout);
+    // The screen's route, and the content its record's key names where the route can reopen it.
     void RememberRoute(const ScreenDescriptor& descriptor, const ScreenArgs& args);
     std::optional<std::string> ResolveRouteAlias(std::string_view text) const;
     void SaveSettings();

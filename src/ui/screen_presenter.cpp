@@ -43,6 +43,11 @@ Task<> ScreenPresenter::RunGuardedAsync(std::function<Task<>()> operation, std::
     }
 }
 
+void ScreenPresenter::LogWrongRecord(const ScreenArgs& args, std::string_view expected) const {
+    log.Error("{} was opened with {} where it takes {}; it opens with its defaults", PresenterName(), args.TypeName(),
+              expected);
+}
+
 void ScreenPresenter::GoBackOrHome() {
     if (navigation.CanGoBack())
         navigation.GoBack();

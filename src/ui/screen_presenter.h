@@ -1,5 +1,6 @@
 // The presenter half of a screen: made by the container with its services and its view, told by the navigation when
-// its screen is shown or covered, and disposed once when the screen is closed. Main thread only.
+// its screen is shown or covered, and disposed once when the screen is closed. A screen's presenter derives from
+// ScreenPresenterOf<its argument record>, which reads the record in one place. Main thread only.
 #pragma once
 
 #include "engine/core/object.h"
@@ -17,8 +18,9 @@ public:
     ~ScreenPresenter() override = default;
     ScreenPresenter(const ScreenPresenter&) = delete;
 
-    // Its screen became the visible top: on opening, on going back and after a rebuild for a new layout.
-    virtual void OnNavigatedTo(const ScreenArgs& args) = 0;
+    // Its screen became the visible top: on opening, on going back and after a rebuild for a new layout, each time
+    // with the record that the screen was opened with.
+    virtual void NavigatedTo(const ScreenArgs& args) = 0;
     // Its screen was covered or is about to close; it may come twice in a row.
     virtual void OnNavigatedFrom() = 0;
     // Runs OnDispose the first time only.
@@ -42,8 +44,46 @@ protected:
     INavigationService& navigation;
     ILogService& log;
 
+    // Logs a record that is not the one the screen takes: a fault of the caller.
+    void LogWrongRecord(const ScreenArgs& args, std::string_view expected) const;
+
 private:
     bool disposed = false;
+};
+
+// A screen that takes the argument record Record, or none for void. A screen opened without a record gets a
+// default-made one; one opened with a record of another type logs the fault and opens with the default, so that a
+// wrong record is never read by a guess.
+template <class Record = void>
+class ScreenPresenterOf : public ScreenPresenter {
+public:
+    using ScreenPresenter::ScreenPresenter;
+
+    void NavigatedTo(const ScreenArgs& args) final {
+        if (const Record* record = args.Get<Record>())
+            return OnNavigatedTo(*record);
+        if (!args.IsEmpty())
+            LogWrongRecord(args, detail::SimpleTypeName<Record>());
+        OnNavigatedTo(Record{});
+    }
+
+protected:
+    virtual void OnNavigatedTo(const Record& args) = 0;
+};
+
+template <>
+class ScreenPresenterOf<void> : public ScreenPresenter {
+public:
+    using ScreenPresenter::ScreenPresenter;
+
+    void NavigatedTo(const ScreenArgs& args) final {
+        if (!args.IsEmpty())
+            LogWrongRecord(args, "no record");
+        OnNavigatedTo();
+    }
+
+protected:
+    virtual void OnNavigatedTo() = 0;
 };
 
 } // namespace soma

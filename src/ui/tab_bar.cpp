@@ -1,10 +1,10 @@
 #include "ui/tab_bar.h"
 
 #include "engine/ui/element.h"
+#include "services/settings/start_content_key.h"
 
 namespace soma {
 
-class ContentLoadingView;
 class HomeView;
 class ItemListView;
 class ProfileMenuView;
@@ -29,20 +29,18 @@ constexpr std::array<TabButton, 5> kTabs{{
 
 } // namespace
 
-ScreenArgs TabBar::ContentTabArgs(std::string language) {
-    if (language.empty())
-        language = kDefaultContentLanguage;
-    return {std::move(language), std::any(), true, true, false, false, true};
+ContentLoadingArgs TabBar::ContentTabArgs(std::string key) {
+    return {.key = std::move(key), .resetViewAfterLoad = true};
 }
 
 Connections TabBar::Bind(ui::Element& root, INavigationService& navigation, std::string_view activeTab,
-                         std::function<std::string()> contentLanguage) {
+                         const StartContentKeyStore* startKeys) {
     Connections connections;
     for (const TabButton& button : kTabs) {
         ui::Element* element = root.Find(button.name);
         if (!element)
             continue;
-        connections += element->OnClick([&navigation, tab = button.tab, contentLanguage] {
+        connections += element->OnClick([&navigation, tab = button.tab, startKeys] {
             switch (tab) {
             case Tab::Home:
                 return navigation.Open<HomeView>();
@@ -50,7 +48,7 @@ Connections TabBar::Bind(ui::Element& root, INavigationService& navigation, std:
                 return navigation.Open<ItemListView>();
             case Tab::Content:
                 return navigation.Open<ContentLoadingView>(
-                    ContentTabArgs(contentLanguage ? contentLanguage() : std::string()));
+                    ContentTabArgs(startKeys ? startKeys->GetStartContentKey() : std::string(kDefaultStartKey)));
             case Tab::Search:
                 return navigation.Open<SearchView>();
             case Tab::Profile:

@@ -2,9 +2,12 @@
 #pragma once
 
 #include "engine/core/signal.h"
+#include "ui/content_loading_args.h"
 #include "ui/navigation.h"
 
 namespace soma {
+
+class StartContentKeyStore;
 
 namespace ui {
 class Element;
@@ -15,16 +18,15 @@ public:
     static constexpr std::string_view kTabClass = "tab";
     static constexpr std::string_view kActiveClass = "active";
     static constexpr std::string_view kSelectedClass = "selected";
-    // The content shown when neither the user nor the system chose a language.
-    static constexpr std::string_view kDefaultContentLanguage = "en";
-
-    // Binds the tabs found under the root; the content language is the stored one or the system's, possibly empty.
+    // Binds the tabs found under the root. The content tab loads the start model that the store gives at the click,
+    // or the vocabulary's default start model without a store.
     static Connections Bind(ui::Element& root, INavigationService& navigation, std::string_view activeTab,
-                            std::function<std::string()> contentLanguage);
+                            const StartContentKeyStore* startKeys);
     // An empty name clears the marks of every tab.
     static void MarkActiveTab(ui::Element& root, std::string_view activeTab);
-    // What the content tab opens the content-loading screen with.
-    static ScreenArgs ContentTabArgs(std::string language);
+    // What the content tab opens the content-loading screen with: the model under the key, with the view put back to
+    // its start.
+    static ContentLoadingArgs ContentTabArgs(std::string key);
 };
 
 } // namespace soma

@@ -1,8 +1,10 @@
 #include "app/launch/launch_driver.h"
 #include "engine/packages/packages.h"
+#include "news/announcement/announcement_args.h"
 #include "services/remote_config/whats_new.h"
 #include "tests/app/services_fixture.h"
 #include "tests/support/http/loopback_server.h"
+#include "ui/library_args.h"
 
 namespace soma {
 
@@ -127,7 +129,8 @@ TEST_F(Launch, ARequiredUpdateOpensOnlyItsNotice) {
     Await(Run());
     ASSERT_EQ(screens.opened.size(), 1u);
     EXPECT_TRUE(screens.Opened<AnnouncementPopupView>());
-    const auto& notice = std::any_cast<const AnnouncementRecord&>(screens.opened[0].second.at(0));
+    ASSERT_TRUE(screens.opened[0].second.Holds<AnnouncementArgs>());
+    const AnnouncementRecord& notice = screens.opened[0].second.Get<AnnouncementArgs>()->notice;
     EXPECT_TRUE(notice.forced);
     EXPECT_EQ(notice.action, "https://example.org/soma");
 }
@@ -155,7 +158,8 @@ TEST_F(Launch, TheLibraryReopensOnlyACategoryThatExists) {
     Await(Get<IUserSettings>().SaveAsync());
     Await(Run());
     ASSERT_TRUE(screens.Opened<LibraryView>());
-    EXPECT_EQ(std::any_cast<std::string>(screens.opened[0].second.at(0)), "bone");
+    ASSERT_TRUE(screens.opened[0].second.Holds<LibraryArgs>());
+    EXPECT_EQ(screens.opened[0].second.Get<LibraryArgs>()->key, "bone");
 }
 
 TEST_F(Launch, TheBackgroundDownloadCoversEveryPreloadedLayerAndRegion) {

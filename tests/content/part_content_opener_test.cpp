@@ -3,6 +3,7 @@
 #include "content/model/part_info.h"
 #include "engine/io/files.h"
 #include "tests/engine/engine_fixture.h"
+#include "ui/content_loading_args.h"
 
 namespace soma {
 
@@ -69,7 +70,11 @@ TEST_F(ContentOpener, OpeningRemembersTheModelToReturnTo) {
     EXPECT_EQ(opener->ReturnKey(), "artery_trunk");
     ASSERT_EQ(navigation.opened.size(), 1u);
     EXPECT_EQ(navigation.opened[0].first, ScreenKey::Of<ContentLoadingView>());
-    EXPECT_EQ(std::any_cast<std::string>(navigation.opened[0].second.at(0)), "heart_detail");
+    const auto* args = navigation.opened[0].second.Get<ContentLoadingArgs>();
+    ASSERT_NE(args, nullptr);
+    EXPECT_EQ(args->key, "heart_detail");
+    EXPECT_TRUE(args->returnAfterLoad) << "the detail model comes back to the viewer";
+    EXPECT_TRUE(args->resetViewAfterLoad);
     opener->ClearReturnKey();
     EXPECT_EQ(opener->ReturnKey(), std::nullopt);
 }

@@ -13,6 +13,7 @@
 #include "tests/support/services/table_texts.h"
 #include "tests/support/ui/ui_harness.h"
 #include "ui/busy_overlay.h"
+#include "ui/content_loading_args.h"
 #include "ui/navigation_service.h"
 #include "ui/popup_service.h"
 #include "ui/theme_service.h"
@@ -27,13 +28,13 @@ public:
 };
 
 // What the content-loading screen was opened with, each time.
-inline std::vector<ScreenArgs> loadingRequests;
+inline std::vector<ContentLoadingArgs> loadingRequests;
 
-class LoadingRecorder final : public ScreenPresenter {
+class LoadingRecorder final : public ScreenPresenterOf<ContentLoadingArgs> {
 public:
     LoadingRecorder(ContentLoadingView& view, INavigationService& navigation, ILogService& log)
-        : ScreenPresenter(navigation, log), view(view) {}
-    void OnNavigatedTo(const ScreenArgs& args) override {
+        : ScreenPresenterOf(navigation, log), view(view) {}
+    void OnNavigatedTo(const ContentLoadingArgs& args) override {
         loadingRequests.push_back(args);
         view.Show();
     }

@@ -2,6 +2,7 @@
 // tab's current model.
 #include "engine/ui/scroll_view.h"
 #include "tests/home/home_fixture.h"
+#include "viewer/screen/viewer_entry_args.h"
 
 namespace soma {
 namespace {
@@ -20,8 +21,12 @@ struct HomePresenterTest : HomeFixture {
             rows.push_back(row->Name());
         return rows;
     }
-    std::vector<std::any> LastRequest() { return loadingRequests.empty() ? ScreenArgs{} : loadingRequests.back(); }
-    std::string Text(const std::any& value) { return value.has_value() ? std::any_cast<std::string>(value) : "(none)"; }
+    ContentLoadingArgs LastRequest() { return loadingRequests.empty() ? ContentLoadingArgs{} : loadingRequests.back(); }
+    // The structure that the viewer is to show after the load.
+    std::string Shown(const ContentLoadingArgs& request) {
+        const auto* entry = request.next.Get<ViewerEntryArgs>();
+        return entry ? entry->focusName : "(none)";
+    }
 };
 
 TEST(HomeModelKeys, SavedViewsAreKeptUnderTheRegionsOfAKey) {
@@ -51,7 +56,7 @@ TEST_F(HomePresenterTest, OpensAModelWithoutASavedViewAtOnce) {
     savedViews.records["arm"] = {.modelKey = "bone_cartilage_arm(r)", .layerSetKey = "arm", .hiddenIds = {}};
     ASSERT_TRUE(driver.Click(HomeView::kOpenButtonName));
     EXPECT_FALSE(Home().IsSavedViewPromptShown()) << "a record that hides nothing is no view to restore";
-    EXPECT_EQ(Text(LastRequest().at(0)), "bone_cartilage_arm(r)");
+    EXPECT_EQ(LastRequest().key, "bone_cartilage_arm(r)");
     EXPECT_EQ(TopScreen(), "ContentLoadingView");
 }
 
@@ -68,7 +73,7 @@ TEST_F(HomePresenterTest, OffersTheSavedViewAndRestoresItOnRequest) {
     ASSERT_TRUE(driver.Click("saved-view-restore"));
     ASSERT_TRUE(savedViews.pending);
     EXPECT_THAT(savedViews.pending->hiddenIds, ElementsAre("Humerus (r)"));
-    EXPECT_EQ(Text(LastRequest().at(0)), "BONE_cartilage_arm(r)") << "the record's own key";
+    EXPECT_EQ(LastRequest().key, "BONE_cartilage_arm(r)") << "the record's own key";
     EXPECT_FALSE(Presenter().PendingSavedView());
     EXPECT_THAT(savedViews.deleted, IsEmpty());
 }
@@ -90,7 +95,7 @@ TEST_F(HomePresenterTest, DiscardingTheSavedViewForgetsItAndOpensTheModel) {
         ASSERT_TRUE(driver.Click("saved-view-discard"));
         EXPECT_THAT(savedViews.deleted, ElementsAre(test.deleted));
         EXPECT_FALSE(savedViews.pending);
-        EXPECT_EQ(Text(LastRequest().at(0)), "bone_cartilage_arm(r)");
+        EXPECT_EQ(LastRequest().key, "bone_cartilage_arm(r)");
     }
     EXPECT_TRUE(savedViews.records.empty());
 }
@@ -101,17 +106,17 @@ TEST_F(HomePresenterTest, ASavedViewOfAnotherModelIsNotOffered) {
     OpenHome();
     ASSERT_TRUE(driver.Click(HomeView::kOpenButtonName));
     EXPECT_FALSE(Home().IsSavedViewPromptShown());
-    EXPECT_EQ(Text(LastRequest().at(0)), "bone_cartilage_arm(r)");
+    EXPECT_EQ(LastRequest().key, "bone_cartilage_arm(r)");
 }
 
 TEST_F(HomePresenterTest, TheModelTabOpensTheModelOnScreenElseTheLastOne) {
     OpenHome();
     ASSERT_TRUE(driver.Click("tab-atlas"));
-    EXPECT_EQ(Text(LastRequest().at(0)), "bone_cartilage_arm(r)") << "the one the choices make";
+    EXPECT_EQ(LastRequest().key, "bone_cartilage_arm(r)") << "the one the choices make";
     currentKey.SetKey("nerve_head");
     OpenHome();
     ASSERT_TRUE(driver.Click("tab-atlas"));
-    EXPECT_EQ(Text(LastRequest().at(0)), "nerve_head");
+    EXPECT_EQ(LastRequest().key, "nerve_head");
 }
 
 TEST_F(HomePresenterTest, TypingSearchesAndAResultOpensItsModelForTheStructure) {
@@ -127,10 +132,11 @@ TEST_F(HomePresenterTest, TypingSearchesAndAResultOpensItsModelForTheStructure) 
     EXPECT_THAT(subtitles, ElementsAre("Bones · Whole body", "Bones · Right leg")) << "what each row opens";
 
     ASSERT_TRUE(driver.Click("bone_leg(r)|Femur (r)"));
-    const ScreenArgs request = LastRequest();
-    ASSERT_EQ(request.size(), 7u);
-    EXPECT_EQ(Text(request[0]), "bone_leg(r)");
-    EXPECT_EQ(Text(request[1]), "Femur (r)") << "the structure goes with the load";
+    const ContentLoadingArgs request = LastRequest();
+    EXPECT_EQ(request.key, "bone_leg(r)");
+    EXPECT_EQ(Shown(request), "Femur (r)") << "the structure goes with the load";
+    EXPECT_TRUE(request.resetViewAfterLoad);
+    EXPECT_FALSE(request.returnAfterLoad);
     EXPECT_EQ(StartContentKeyStore(preferences).GetStartContentKey(), "bone_cartilage_arm(r)")
         << "a search result does not change the model of the next start";
 
@@ -145,13 +151,13 @@ TEST_F(HomePresenterTest, TypingSearchesAndAResultOpensItsModelForTheStructure) 
     EXPECT_TRUE(driver.Find(HomeView::kSearchFieldName)->HasFocus());
     driver.Press(Key::Down);
     driver.Press(Key::Enter);
-    EXPECT_EQ(Text(LastRequest().at(1)), "Femur (l)");
+    EXPECT_EQ(Shown(LastRequest()), "Femur (l)");
 
     // Enter in the field takes the first row.
     OpenHome({400, 800});
     ASSERT_TRUE(driver.Type(HomeView::kSearchFieldName, "femur"));
     driver.Press(Key::Enter);
-    EXPECT_EQ(Text(LastRequest().at(1)), "Femur (l)");
+    EXPECT_EQ(Shown(LastRequest()), "Femur (l)");
 }
 
 TEST_F(HomePresenterTest, ALongResultListStaysAboveTheTabsAndScrolls) {

@@ -18,9 +18,7 @@ constexpr glm::ivec2 kNarrow{400, 800};
 struct HomeViewTest : HomeFixture {
     bool Selected(std::string_view name) { return driver.Find(name)->HasClass(HomeView::kSelectedClass); }
     bool Enabled(std::string_view name) { return driver.Find(name)->IsEnabled(); }
-    std::string OpenedKey() {
-        return loadingRequests.empty() ? "" : std::any_cast<std::string>(loadingRequests.back().at(0));
-    }
+    std::string OpenedKey() { return loadingRequests.empty() ? "" : loadingRequests.back().key; }
 };
 
 TEST_F(HomeViewTest, TheWalkthroughLeadsANewUserToTheModelTheyChose) {
@@ -54,7 +52,7 @@ TEST_F(HomeViewTest, TheWalkthroughLeadsANewUserToTheModelTheyChose) {
     ASSERT_EQ(loadingRequests.size(), 1u);
     EXPECT_EQ(OpenedKey(),
               "bone_cartilage_muscle1_muscle2_muscle3_arm(r)+bone_cartilage_muscle1_muscle2_muscle3_trunk");
-    EXPECT_EQ(loadingRequests.back().size(), 7u);
+    EXPECT_TRUE(loadingRequests.back().resetViewAfterLoad);
     EXPECT_EQ(StartContentKeyStore(preferences).GetStartContentKey(), OpenedKey()) << "remembered for the next start";
 }
 

@@ -10,7 +10,7 @@ using Navigating = ScreensFixture;
 
 TEST_F(Navigating, OpeningCoversTheTopScreenWhichShowsAgainOnBack) {
     Navigation().Open<FirstView>();
-    Navigation().Open<SecondView>({1, 2});
+    Navigation().Open<SecondView>(PageArgs{.page = 2});
     Settle();
     EXPECT_THAT(Stack(), ElementsAre("FirstView", "SecondView"));
     EXPECT_THAT(journal, ElementsAre("FirstView to 0", "FirstView from", "SecondView to 2"));
@@ -28,7 +28,7 @@ TEST_F(Navigating, OpeningCoversTheTopScreenWhichShowsAgainOnBack) {
 
 TEST_F(Navigating, BackPassesOverTheContentLoadingScreen) {
     Navigation().Open<HomeView>();
-    Navigation().Open<ContentLoadingView>({std::string("bone")});
+    Navigation().Open<ContentLoadingView>(ContentLoadingArgs{.key = "bone"});
     Navigation().Open<FirstView>();
     EXPECT_TRUE(Navigation().CanGoBack());
     journal.clear();
@@ -93,7 +93,7 @@ TEST_F(Navigating, OpeningAsRootClosesEveryScreenBottomFirst) {
 
 TEST_F(Navigating, ANewWindowShapeRebuildsTheTopScreenAndACoveredOneWhenItComesBack) {
     window.size = {800, 1200};
-    Navigation().Open<FirstView>({7});
+    Navigation().Open<FirstView>(PageArgs{.page = 7});
     Navigation().Open<SecondView>();
     EXPECT_TRUE(Navigation().At(0).View().Root().HasClass(kPortraitClass));
 
@@ -107,7 +107,7 @@ TEST_F(Navigating, ANewWindowShapeRebuildsTheTopScreenAndACoveredOneWhenItComesB
     Navigation().GoBack();
     EXPECT_EQ(Navigation().Top()->Layout(), ScreenLayout::Landscape);
     EXPECT_EQ(Navigation().Top()->View().GetDocument().Path(), "ui/landscape/test/first.xml");
-    EXPECT_THAT(journal, Contains("FirstView to 1")) << "the rebuilt screen gets the same arguments";
+    EXPECT_THAT(journal, Contains("FirstView to 7")) << "the rebuilt screen gets the same record";
 
     // A screen without a landscape document is built from its portrait one.
     Navigation().Open<SecondView>();
@@ -116,7 +116,7 @@ TEST_F(Navigating, ANewWindowShapeRebuildsTheTopScreenAndACoveredOneWhenItComesB
 }
 
 TEST_F(Navigating, RemembersTheRouteOfScreensInTheRouteTableOnly) {
-    Navigation().Open<LibraryView>({std::string("muscle")});
+    Navigation().Open<LibraryView>(LibraryArgs{.key = "muscle"});
     EXPECT_EQ(settings.Values().lastRoute, kLibraryRoute);
     EXPECT_EQ(settings.Values().lastRouteArgument, "muscle");
     const int saves = settings.saves;
@@ -130,6 +130,17 @@ TEST_F(Navigating, RemembersTheRouteOfScreensInTheRouteTableOnly) {
     Navigation().Open<HomeView>();
     EXPECT_EQ(settings.Values().lastRoute, kHomeRoute);
     EXPECT_EQ(settings.saves, saves + 1);
+}
+
+// A record of the wrong type is a caller's fault: it is never read by a guess, and the screen opens as if given none.
+TEST_F(Navigating, ARecordOfAnotherScreenIsLoggedAndTheScreenOpensWithItsDefaults) {
+    Navigation().Open<FirstView>(LibraryArgs{.key = "muscle"});
+    Navigation().Open<LibraryView>(PageArgs{.page = 3});
+    EXPECT_THAT(journal, ElementsAre("FirstView to 0", "FirstView from", "LibraryView to "));
+    EXPECT_THAT(errors, ElementsAre(AllOf(HasSubstr("with LibraryArgs"), HasSubstr("takes PageArgs")),
+                                    AllOf(HasSubstr("with PageArgs"), HasSubstr("takes LibraryArgs"))));
+    EXPECT_EQ(settings.Values().lastRoute, kLibraryRoute);
+    EXPECT_EQ(settings.Values().lastRouteArgument, "") << "a record without a key gives the route none";
 }
 
 TEST(Routes, NormaliseByExactNameAndGiveTheStartScreenKind) {

@@ -1,5 +1,5 @@
-// The screen framework over the user interface alone, with settings and texts of the test's own, and three screens
-// whose presenters write down what the navigation tells them.
+// The screen framework over the user interface alone, with settings and texts of the test's own, and screens whose
+// presenters write down what the navigation tells them and with what record.
 #pragma once
 
 #include "engine/io/preferences.h"
@@ -8,6 +8,8 @@
 #include "tests/support/services/table_texts.h"
 #include "tests/support/ui/ui_harness.h"
 #include "ui/busy_overlay.h"
+#include "ui/content_loading_args.h"
+#include "ui/library_args.h"
 #include "ui/navigation_service.h"
 #include "ui/popup_service.h"
 
@@ -41,13 +43,28 @@ public:
     using ScreenView::ScreenView;
 };
 
-template <class View>
-class RecordingPresenter final : public ScreenPresenter {
+// The record of the test's own screens.
+struct PageArgs {
+    int page = 0;
+};
+
+inline std::string Described(const PageArgs& args) {
+    return std::to_string(args.page);
+}
+inline std::string Described(const ContentLoadingArgs& args) {
+    return args.key;
+}
+inline std::string Described(const LibraryArgs& args) {
+    return args.key;
+}
+
+template <class View, class Record = PageArgs>
+class RecordingPresenter final : public ScreenPresenterOf<Record> {
 public:
     RecordingPresenter(View& view, INavigationService& navigation, ILogService& log)
-        : ScreenPresenter(navigation, log), view(view) {}
-    void OnNavigatedTo(const ScreenArgs& args) override {
-        journal.push_back(fmt::format("{} to {}", view.Name(), args.size()));
+        : ScreenPresenterOf<Record>(navigation, log), view(view) {}
+    void OnNavigatedTo(const Record& args) override {
+        journal.push_back(fmt::format("{} to {}", view.Name(), Described(args)));
         view.Show();
     }
     void OnNavigatedFrom() override {
@@ -108,8 +125,10 @@ struct ScreensFixture : testing::Test, ui::UiHarness {
         registry.Add(
             ScreenRegistry::DescribeScreen<HomeView, RecordingPresenter<HomeView>>("test/home", false, kMainScreen));
         registry.Add(
-            ScreenRegistry::DescribeScreen<ContentLoadingView, RecordingPresenter<ContentLoadingView>>("test/loading"));
-        registry.Add(ScreenRegistry::DescribeScreen<LibraryView, RecordingPresenter<LibraryView>>("test/library"));
+            ScreenRegistry::DescribeScreen<ContentLoadingView,
+                                           RecordingPresenter<ContentLoadingView, ContentLoadingArgs>>("test/loading"));
+        registry.Add(
+            ScreenRegistry::DescribeScreen<LibraryView, RecordingPresenter<LibraryView, LibraryArgs>>("test/library"));
         registry.Add(ScreenRegistry::DescribeOverlay<RandomEntryWidget>("framework/busy_overlay"));
         registry.Add(ScreenRegistry::DescribeOverlay<PopupDialog>("framework/popup_dialog"));
         registry.Add(ScreenRegistry::DescribeOverlay<ConfirmDialogView>("framework/confirm_dialog"));

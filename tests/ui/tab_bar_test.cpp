@@ -1,4 +1,6 @@
 // The tab bar: which screen each tab opens, with what, and which tab is marked.
+#include "engine/io/preferences.h"
+#include "services/settings/start_content_key.h"
 #include "tests/support/ui/ui_harness.h"
 #include "ui/tab_bar.h"
 
@@ -6,7 +8,6 @@
 
 namespace soma {
 
-class ContentLoadingView;
 class SearchView;
 
 namespace {
@@ -52,21 +53,40 @@ struct Tabs : Test, ui::UiHarness {
 };
 
 TEST_F(Tabs, OpenTheirScreensAndMarkTheCurrentOne) {
-    const Connections bound = TabBar::Bind(document->Root(), navigation, "tab-search", [] { return std::string(); });
+    const Connections bound = TabBar::Bind(document->Root(), navigation, "tab-search", nullptr);
     EXPECT_THAT(Marked(), ElementsAre("tab-search"));
-    ASSERT_TRUE(driver.Click("tab-atlas"));
     ASSERT_TRUE(driver.Click("tab-search"));
-    ASSERT_EQ(navigation.opened.size(), 2u);
-    EXPECT_EQ(navigation.opened[0].first, ScreenKey::Of<ContentLoadingView>());
-    const ScreenArgs& args = navigation.opened[0].second;
-    ASSERT_EQ(args.size(), 7u);
-    EXPECT_EQ(std::any_cast<std::string>(args[0]), TabBar::kDefaultContentLanguage) << "nobody chose a language";
-    EXPECT_TRUE(std::any_cast<bool>(args[2]));
-    EXPECT_FALSE(std::any_cast<bool>(args[4]));
-    EXPECT_EQ(navigation.opened[1].first, ScreenKey::Of<SearchView>());
+    ASSERT_EQ(navigation.opened.size(), 1u);
+    EXPECT_EQ(navigation.opened[0].first, ScreenKey::Of<SearchView>());
 
     TabBar::MarkActiveTab(document->Root(), "");
     EXPECT_THAT(Marked(), IsEmpty());
+}
+
+// The content tab loads the start model, whatever language the content is in, and puts the view back to its start.
+TEST_F(Tabs, TheContentTabLoadsTheStartModel) {
+    Preferences preferences{folder / "preferences.json"};
+    const StartContentKeyStore startKeys(preferences);
+    const auto opened = [&](const StartContentKeyStore* store) {
+        navigation.opened.clear();
+        const Connections bound = TabBar::Bind(document->Root(), navigation, "tab-atlas", store);
+        EXPECT_TRUE(driver.Click("tab-atlas"));
+        EXPECT_EQ(navigation.opened.size(), 1u);
+        EXPECT_EQ(navigation.opened.at(0).first, ScreenKey::Of<ContentLoadingView>());
+        return *navigation.opened.at(0).second.Get<ContentLoadingArgs>();
+    };
+    const ContentLoadingArgs fresh = opened(&startKeys);
+    EXPECT_EQ(fresh.key, "bone_cartilage_arm(r)") << "nothing chosen yet: the vocabulary's default";
+    EXPECT_TRUE(fresh.focusAfterLoad);
+    EXPECT_TRUE(fresh.resetHistory);
+    EXPECT_FALSE(fresh.returnAfterLoad);
+    EXPECT_TRUE(fresh.resetViewAfterLoad);
+    EXPECT_TRUE(fresh.next.IsEmpty());
+
+    preferences.SetString(kInterestListPreference, "nerves");
+    preferences.SetString(kSelectionListPreference, "head");
+    EXPECT_EQ(opened(&startKeys).key, "nerve_head") << "the home screen's choices";
+    EXPECT_EQ(opened(nullptr).key, kDefaultStartKey) << "without a store";
 }
 
 } // namespace

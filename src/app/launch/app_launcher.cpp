@@ -4,26 +4,24 @@
 #include "engine/io/device.h"
 #include "engine/io/preferences.h"
 #include "engine/packages/packages.h"
+#include "news/announcement/announcement_args.h"
+#include "news/whats_new/whats_new_args.h"
 #include "services/app_constants.h"
+#include "ui/library_args.h"
+#include "ui/tab_bar.h"
 
 namespace soma {
 
-class AnnouncementPopupView;
-class ContentLoadingView;
 class EmailSignInView;
 class HomeView;
 class ItemListView;
-class LibraryView;
 class ProfileMenuView;
 class RegistrationView;
 class SearchView;
 class StoriesView;
-class WhatsNewView;
 
 namespace {
 
-// Says that a what's-new screen was opened by the launch.
-constexpr bool kOpenedByLaunch = true;
 constexpr std::string_view kUpdateNoticeId = "update";
 constexpr std::string_view kUpdateCheckFlag = "updateCheck";
 constexpr Seconds kNoticeDelay{3};
@@ -72,11 +70,11 @@ Task<> AppLauncher::RouteAsync() {
     const Task<> noticeDelay = Delay(kNoticeDelay);
     if (pendingNotice && pendingNotice->forced) {
         loadingScreen.Hide();
-        navigation.Open<AnnouncementPopupView>({*pendingNotice});
+        navigation.Open<AnnouncementPopupView>(AnnouncementArgs{.notice = *pendingNotice});
         co_return;
     }
     if (IsWhatsNewDue()) {
-        navigation.Open<WhatsNewView>({kOpenedByLaunch});
+        navigation.Open<WhatsNewView>(WhatsNewArgs{.openedByLaunch = true});
         co_return;
     }
     if (decision.showStories) {
@@ -93,7 +91,7 @@ Task<> AppLauncher::RouteAsync() {
     co_await noticeDelay;
     loadingScreen.Hide();
     if (pendingNotice)
-        navigation.Open<AnnouncementPopupView>({*pendingNotice});
+        navigation.Open<AnnouncementPopupView>(AnnouncementArgs{.notice = *pendingNotice});
 }
 
 void AppLauncher::OpenStartScreen(StartScreenKind kind) {
@@ -106,10 +104,9 @@ void AppLauncher::OpenStartScreen(StartScreenKind kind) {
     case StartScreenKind::ItemListRoute:
         return navigation.Open<ItemListView>();
     case StartScreenKind::Library:
-        return navigation.Open<LibraryView>({ResolveLibraryCategory()});
+        return navigation.Open<LibraryView>(LibraryArgs{.key = ResolveLibraryCategory()});
     case StartScreenKind::ContentLoading:
-        return navigation.Open<ContentLoadingView>(
-            {startKeys.GetStartContentKey(), std::any(), true, true, false, false, true});
+        return navigation.Open<ContentLoadingView>(TabBar::ContentTabArgs(startKeys.GetStartContentKey()));
     case StartScreenKind::Search:
         return navigation.Open<SearchView>();
     case StartScreenKind::ProfileMenu:

@@ -99,7 +99,7 @@ Task<> ModelLoader::RunStagesAsync(LayerLoadRequest request, CancellationToken t
         co_await NextFrame();
         framing->FocusSelection();
     }
-    modelLoaded.Raise(ModelLoadResult{request.key, std::move(parts), request.payload});
+    modelLoaded.Raise(ModelLoadResult{request.key, std::move(parts)});
     progressChanged.Raise(1);
     statusChanged.Raise("");
 }

@@ -5,8 +5,6 @@
 #include "content/model/model_assembly.h"
 #include "content/model/part_state_history.h"
 
-#include <any>
-
 namespace soma {
 
 // A model key under which the content files nothing, such as organs of an arm: the content is there and whole, and
@@ -18,8 +16,6 @@ public:
 
 struct LayerLoadRequest {
     std::string key;
-    // Handed back with the result, as it came.
-    std::any payload;
     bool focusAfterLoad = true;
     bool resetHistory = true;
 };
@@ -27,7 +23,6 @@ struct LayerLoadRequest {
 struct ModelLoadResult {
     std::string key;
     std::vector<SceneObject*> loadedParts;
-    std::any payload;
 };
 
 // Frames the view on what is selected, or on the whole model; the viewer's camera does it.

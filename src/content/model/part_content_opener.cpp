@@ -3,6 +3,7 @@
 #include "content/catalogues/content_tables.h"
 #include "content/model/part_info.h"
 #include "services/vocabulary/content_keys.h"
+#include "ui/content_loading_args.h"
 
 namespace soma {
 
@@ -98,7 +99,8 @@ Task<> PartContentOpener::OpenContentAsync(Handle<SceneObject> part) {
     if (!key)
         co_return;
     returnKey = currentKey.Key();
-    navigation.Open<ContentLoadingView>({*key, std::any(), true, true, true, std::any(), true});
+    navigation.Open<ContentLoadingView>(
+        ContentLoadingArgs{.key = *key, .returnAfterLoad = true, .resetViewAfterLoad = true});
 }
 
 } // namespace soma

@@ -107,6 +107,19 @@ void Window::SetFullScreen(bool fullScreen) {
     SDL_SetWindowFullscreen(window.get(), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void Window::SetWindowed(glm::ivec2 size) {
+    SDL_SetWindowFullscreen(window.get(), 0);
+    SDL_SetWindowSize(window.get(), size.x, size.y);
+}
+
+glm::ivec2 Window::DesktopSize() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window.get());
+    if (display < 0 || SDL_GetDesktopDisplayMode(display, &mode) != 0)
+        return {0, 0};
+    return {mode.w, mode.h};
+}
+
 void Window::Minimize() {
     SDL_MinimizeWindow(window.get());
 }

@@ -39,7 +39,12 @@ public:
     // In pixels of a display that is not scaled.
     void Resize(glm::ivec2 size);
     bool IsFullScreen() const;
+    // Full screen covers the desktop at its own resolution.
     void SetFullScreen(bool fullScreen);
+    // Leaves full screen for a window of this size, in pixels of the display.
+    void SetWindowed(glm::ivec2 size);
+    // The resolution of the display that the window is on, in its pixels; zero where the display does not say.
+    glm::ivec2 DesktopSize() const;
     void Minimize();
 
     // Shows what has been drawn.

@@ -1,7 +1,8 @@
 #include "news/loading/content_loading_presenter.h"
 
 #include "engine/core/waits.h"
-#include "study/quiz_screen/quiz_resume_args.h"
+#include "engine/text/text.h"
+#include "ui/quiz_args.h"
 #include "ui/ui_text_localizer.h"
 
 namespace soma {
@@ -10,23 +11,6 @@ class QuizView;
 class ViewerView;
 
 namespace {
-
-std::string TextOf(const std::any& value) {
-    if (const auto* text = std::any_cast<std::string>(&value))
-        return *text;
-    if (const auto* text = std::any_cast<std::string_view>(&value))
-        return std::string(*text);
-    if (const auto* text = std::any_cast<const char*>(&value))
-        return *text ? std::string(*text) : std::string();
-    return {};
-}
-
-bool FlagAt(const ScreenArgs& args, std::size_t index, bool fallback) {
-    if (index >= args.size())
-        return fallback;
-    const bool* flag = std::any_cast<bool>(&args[index]);
-    return flag ? *flag : fallback;
-}
 
 std::string Describe(Vec3 vector) {
     return fmt::format("({:.3f}, {:.3f}, {:.3f})", vector.x, vector.y, vector.z);
@@ -38,21 +22,6 @@ std::string Describe(Quat rotation) {
 
 } // namespace
 
-std::optional<ModelLoadArgs> ModelLoadArgs::Read(const ScreenArgs& args) {
-    if (args.empty())
-        return std::nullopt;
-    ModelLoadArgs read;
-    read.request.key = TextOf(args[0]);
-    if (args.size() > 1)
-        read.request.payload = args[1];
-    read.request.focusAfterLoad = FlagAt(args, 2, true);
-    read.request.resetHistory = FlagAt(args, 3, true);
-    read.returnAfterLoad = FlagAt(args, 4, false);
-    // The sixth place is not read; the seventh only when all seven are given.
-    read.resetViewAfterLoad = args.size() >= 7 && FlagAt(args, 6, false);
-    return read;
-}
-
 ContentLoadingPresenter::ContentLoadingPresenter(ContentLoadingView& view, INavigationService& navigation,
                                                  ILogService& log, IModelLoader& loader, ICurrentModelKey& currentKey,
                                                  ILoadingHints& hints, IPopupService& popups,
@@ -60,7 +29,7 @@ ContentLoadingPresenter::ContentLoadingPresenter(ContentLoadingView& view, INavi
                                                  const ScreenRegistry& screens, IUserSettings* settings,
                                                  ICameraController* camera, IPivotProvider* pivot,
                                                  IModelFraming* framing)
-    : ScreenPresenter(navigation, log),
+    : ScreenPresenterOf(navigation, log),
       view(view),
       loader(loader),
       currentKey(currentKey),
@@ -75,7 +44,7 @@ ContentLoadingPresenter::ContentLoadingPresenter(ContentLoadingView& view, INavi
       framing(framing),
       viewHandle(view) {}
 
-void ContentLoadingPresenter::OnNavigatedTo(const ScreenArgs& args) {
+void ContentLoadingPresenter::OnNavigatedTo(const ContentLoadingArgs& args) {
     running = RunGuardedAsync([this, args] { return StartAsync(args); }, std::string(kOperationName));
 }
 
@@ -132,12 +101,15 @@ Task<> ContentLoadingPresenter::SetStatusAsync(std::string text, CancellationTok
     co_await NextFrame(token);
 }
 
-Task<> ContentLoadingPresenter::StartAsync(ScreenArgs args) {
-    const std::optional<ModelLoadArgs> read = ModelLoadArgs::Read(args);
-    if (!read)
+Task<> ContentLoadingPresenter::StartAsync(ContentLoadingArgs args) {
+    // Opened without a model: the screen only stands, as for its pictures.
+    if (text::IsBlank(args.key))
         co_return;
-    returnAfterLoad = read->returnAfterLoad;
-    resetViewAfterLoad = read->resetViewAfterLoad;
+    returnAfterLoad = args.returnAfterLoad;
+    resetViewAfterLoad = args.resetViewAfterLoad;
+    next = args.next;
+    const LayerLoadRequest request{
+        .key = args.key, .focusAfterLoad = args.focusAfterLoad, .resetHistory = args.resetHistory};
 
     if (loading)
         loading->Cancel();
@@ -151,14 +123,14 @@ Task<> ContentLoadingPresenter::StartAsync(ScreenArgs args) {
     bool empty = false;
     try {
         co_await SetStatusAsync(LocalizeOr(kFirstStatusKey, kFirstStatusText), token);
-        co_await loader.LoadAsync(read->request, token);
+        co_await loader.LoadAsync(request, token);
     } catch (const OperationCancelled&) {
     } catch (const EmptyModelError& error) {
-        log.Info("The model '{}' has nothing to show: {}", read->request.key, error.what());
+        log.Info("The model '{}' has nothing to show: {}", request.key, error.what());
         failure = std::current_exception();
         empty = true;
     } catch (const std::exception& error) {
-        log.Error("The model '{}' could not be shown: {}", read->request.key, error.what());
+        log.Error("The model '{}' could not be shown: {}", request.key, error.what());
         failure = std::current_exception();
     }
     // A later load of the same screen owns the source by now.
@@ -203,10 +175,10 @@ void ContentLoadingPresenter::HandleModelLoaded(const ModelLoadResult& result) {
         return;
     }
     // A quiz run to resume goes on, on its model, where it was left.
-    if (std::any_cast<QuizResumeArgs>(&result.payload)) {
+    if (next.Holds<QuizArgs>()) {
         if (loadingShown && viewHandle)
             view.HideView();
-        navigation.Open<QuizView>({result.payload});
+        navigation.Open<QuizView>(std::move(next));
         return;
     }
     const ScreenKey viewer = ScreenKey::Of<ViewerView>();
@@ -224,7 +196,7 @@ void ContentLoadingPresenter::HandleModelLoaded(const ModelLoadResult& result) {
     }
     if (loadingShown && viewHandle)
         view.HideView();
-    navigation.Open(viewer, {result.payload});
+    navigation.Open(viewer, std::move(next));
 }
 
 void ContentLoadingPresenter::LogLoadSummary(std::string_view key, bool resetView) {

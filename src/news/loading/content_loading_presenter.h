@@ -1,13 +1,12 @@
-// The content-loading screen: it stands between a request to show a model and the viewer. Its arguments, by place:
-// the model key, a payload handed on to the viewer, whether to frame the model and whether to start its undo history
-// afresh (both true when absent), whether to go back after the load instead of opening the viewer, a place that is not
-// read, and whether to put the camera back to its start (read only from seven arguments on). Main thread only.
+// The content-loading screen: it stands between a request to show a model and the viewer. It takes a
+// ContentLoadingArgs. Main thread only.
 #pragma once
 
 #include "content/model/model_loader.h"
 #include "news/loading/content_loading_view.h"
 #include "news/loading/loading_hints.h"
 #include "services/settings/prefs_flags.h"
+#include "ui/content_loading_args.h"
 #include "ui/popups.h"
 #include "ui/screen_presenter.h"
 #include "ui/screen_registry.h"
@@ -16,17 +15,7 @@
 
 namespace soma {
 
-// What the arguments of the screen ask for.
-struct ModelLoadArgs {
-    LayerLoadRequest request;
-    bool returnAfterLoad = false;
-    bool resetViewAfterLoad = false;
-
-    // None for no arguments.
-    static std::optional<ModelLoadArgs> Read(const ScreenArgs& args);
-};
-
-class ContentLoadingPresenter final : public ScreenPresenter {
+class ContentLoadingPresenter final : public ScreenPresenterOf<ContentLoadingArgs> {
 public:
     static constexpr std::string_view kOperationName = "the model's load";
     static constexpr std::string_view kFirstStatusKey = "loading.status.preparing";
@@ -52,7 +41,7 @@ public:
                             const ScreenRegistry& screens, IUserSettings* settings, ICameraController* camera,
                             IPivotProvider* pivot, IModelFraming* framing);
 
-    void OnNavigatedTo(const ScreenArgs& args) override;
+    void OnNavigatedTo(const ContentLoadingArgs& args) override;
     void OnNavigatedFrom() override;
 
     bool IsLoadingShown() const { return loadingShown; }
@@ -61,7 +50,7 @@ protected:
     void OnDispose() override;
 
 private:
-    Task<> StartAsync(ScreenArgs args);
+    Task<> StartAsync(ContentLoadingArgs args);
     Task<> SetStatusAsync(std::string text, CancellationToken token);
     void StartLoadingScreen();
     void Attach();
@@ -86,6 +75,7 @@ private:
 
     bool returnAfterLoad = false;
     bool resetViewAfterLoad = false;
+    ScreenArgs next;
     bool loadingShown = false;
     std::optional<CancellationSource> loading;
     Connections loaderHandlers;

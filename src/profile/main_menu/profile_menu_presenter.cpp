@@ -5,7 +5,6 @@
 #include "engine/text/text.h"
 #include "services/app_constants.h"
 #include "services/records/quiz_request.h"
-#include "study/results/quiz_results_presenter.h"
 #include "ui/tab_bar.h"
 #include "ui/window_controls.h"
 
@@ -16,7 +15,6 @@ class ContentLoadingView;
 class EmailSignInView;
 class HomeView;
 class ItemListView;
-class QuizResultsView;
 class RegistrationView;
 class SearchView;
 class SettingsView;
@@ -36,7 +34,7 @@ ProfileMenuPresenter::ProfileMenuPresenter(ProfileMenuView& view, INavigationSer
                                            IPopupService* popups, ISupportFeedback* support,
                                            IRemoteConfigService* remoteConfig, const IQuizResultHistory* quizResults,
                                            ICurrentModelKey* currentKey, WindowControls* windowControls, Window* window)
-    : ScreenPresenter(navigation, log),
+    : ScreenPresenterOf(navigation, log),
       view(view),
       services{session, backend, address,      localization, urlOpener,  startKeys,      device, busy,
                popups,  support, remoteConfig, quizResults,  currentKey, windowControls, window} {
@@ -85,7 +83,7 @@ void ProfileMenuPresenter::OnDispose() {
     ReleaseBusy();
 }
 
-void ProfileMenuPresenter::OnNavigatedTo(const ScreenArgs&) {
+void ProfileMenuPresenter::OnNavigatedTo() {
     loading = LoadAsync(++generation);
 }
 
@@ -166,17 +164,18 @@ void ProfileMenuPresenter::ShowQuizCount() {
     view.SetQuizCount(static_cast<int>(std::min<std::size_t>(count, std::numeric_limits<int>::max())));
 }
 
-ScreenArgs ProfileMenuPresenter::QuizResultsArgs() const {
+QuizResultsArgs ProfileMenuPresenter::LatestResultsArgs() const {
     const std::vector<QuizResult> newest =
         services.quizResults ? services.quizResults->GetRecentResults(1) : std::vector<QuizResult>();
     if (newest.empty())
-        return {QuizScore(0, 0)};
-    return {QuizScore(newest.front().correct, newest.front().total), newest.front(),
-            QuizResultsOrigin{QuizResultsOrigin::kProfile}};
+        return {.score = QuizScore(0, 0)};
+    return {.score = QuizScore(newest.front().correct, newest.front().total),
+            .result = newest.front(),
+            .origin = QuizResultsOrigin::Profile};
 }
 
 void ProfileMenuPresenter::OpenQuizResults() {
-    navigation.Open<QuizResultsView>(QuizResultsArgs());
+    navigation.Open<QuizResultsView>(LatestResultsArgs());
 }
 
 void ProfileMenuPresenter::OpenContentTab() {

@@ -10,6 +10,7 @@
 #include "services/settings/start_content_key.h"
 #include "services/url_opener.h"
 #include "study/quiz/quiz_records_store.h"
+#include "study/results/quiz_results_args.h"
 #include "ui/popups.h"
 #include "ui/screen_presenter.h"
 
@@ -27,7 +28,7 @@ struct ProfileLink {
 inline constexpr ProfileLink kPrivacyLink{"privacyPolicyUrl", "/privacy"};
 inline constexpr ProfileLink kTermsLink{"termsOfUseUrl", "/terms"};
 
-class ProfileMenuPresenter final : public ScreenPresenter {
+class ProfileMenuPresenter final : public ScreenPresenterOf<> {
 public:
     // The busy overlay stays at least this long while the screen loads.
     static constexpr Seconds kMinimumLoad{3};
@@ -39,7 +40,7 @@ public:
                          IRemoteConfigService* remoteConfig, const IQuizResultHistory* quizResults,
                          ICurrentModelKey* currentKey, WindowControls* windowControls, Window* window);
 
-    void OnNavigatedTo(const ScreenArgs& args) override;
+    void OnNavigatedTo() override;
     void OnNavigatedFrom() override;
 
     // The load of the latest visit, and the latest sign-out.
@@ -48,7 +49,7 @@ public:
     // What the copy entry puts on the clipboard: the version and this device's identifier, which support asks for.
     std::string CopiedText() const;
     // What opens the results screen: the newest result and its score, or an empty score when none is saved.
-    ScreenArgs QuizResultsArgs() const;
+    QuizResultsArgs LatestResultsArgs() const;
     // The page's address from the remote configuration, else the built-in one.
     std::string LinkUrl(const ProfileLink& link) const;
 

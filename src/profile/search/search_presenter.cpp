@@ -4,10 +4,9 @@
 #include "engine/ui/paint/text_layout.h"
 #include "ui/ui_text_localizer.h"
 #include "viewer/screen/structure_search.h"
+#include "viewer/screen/viewer_entry_args.h"
 
 namespace soma {
-
-class ContentLoadingView;
 
 namespace {
 
@@ -46,7 +45,7 @@ std::string DisplayName(std::string_view name) {
 
 SearchPresenter::SearchPresenter(SearchView& view, INavigationService& navigation, ILogService& log,
                                  ILocalizationService& localization, const Resources& resources)
-    : ScreenPresenter(navigation, log), view(view), localization(localization), resources(resources) {
+    : ScreenPresenterOf(navigation, log), view(view), localization(localization), resources(resources) {
     connections += view.queryChanged.Connect([this](const std::string& text) { Search(text); });
     connections += view.modeChanged.Connect([this](int value) {
         mode = value;
@@ -69,7 +68,7 @@ void SearchPresenter::OnDispose() {
     connections.Clear();
 }
 
-void SearchPresenter::OnNavigatedTo(const ScreenArgs&) {
+void SearchPresenter::OnNavigatedTo() {
     query.clear();
     mode = 0;
     view.ShowView();
@@ -173,10 +172,10 @@ void SearchPresenter::OnResultClicked(const std::string& target, const std::stri
     }
     log.Info("Search result: '{}' in '{}'", key, target);
     if (text::Contains(target, kFreshTargetMarker)) {
-        navigation.Open<ContentLoadingView>({target, std::any(), true, true, false, false, true});
+        navigation.Open<ContentLoadingView>(ContentLoadingArgs{.key = target, .resetViewAfterLoad = true});
         return;
     }
-    navigation.Open<ContentLoadingView>({target, key});
+    navigation.Open<ContentLoadingView>(ContentLoadingArgs{.key = target, .next = ViewerEntryArgs{.focusName = key}});
 }
 
 } // namespace soma

@@ -15,7 +15,7 @@ struct SearchHit {
     std::string target;
 };
 
-class SearchPresenter final : public ScreenPresenter {
+class SearchPresenter final : public ScreenPresenterOf<> {
 public:
     static constexpr std::size_t kMaxRows = 150;
     // A detail model opens fresh, with the camera at its start.
@@ -24,7 +24,7 @@ public:
     SearchPresenter(SearchView& view, INavigationService& navigation, ILogService& log,
                     ILocalizationService& localization, const Resources& resources);
 
-    void OnNavigatedTo(const ScreenArgs& args) override;
+    void OnNavigatedTo() override;
     void OnNavigatedFrom() override;
 
     void Search(std::string query);

@@ -23,8 +23,8 @@ struct ResultRow {
 } // namespace
 
 SearchView::SearchView(ViewContext context, INavigationService* navigation, ThemeService* theme,
-                       IUserSettings* settings, const IOnScreenKeyboard* keyboard)
-    : ScreenView(std::move(context)), navigation(navigation), theme(theme), settings(settings), keyboard(keyboard) {
+                       const StartContentKeyStore* startKeys, const IOnScreenKeyboard* keyboard)
+    : ScreenView(std::move(context)), navigation(navigation), theme(theme), startKeys(startKeys), keyboard(keyboard) {
     Bind();
 }
 
@@ -63,10 +63,7 @@ void SearchView::Bind() {
             connections += button->OnClick([this, index] { SelectMode(index, true); });
 
     if (navigation)
-        tabs = TabBar::Bind(Root(), *navigation, kTabName, [settings = settings] {
-            return settings && IsLanguageChosen(settings->Values().contentLanguage) ? settings->Values().contentLanguage
-                                                                                    : std::string();
-        });
+        tabs = TabBar::Bind(Root(), *navigation, kTabName, startKeys);
 
     ui::Element* panel = FindElement(kPanelName);
     auto* field = FindElement<ui::TextField>(kQueryName);

@@ -10,6 +10,8 @@
 
 namespace soma {
 
+class StartContentKeyStore;
+
 class SearchView final : public ScreenView {
 public:
     static constexpr int kModeCount = 3;
@@ -34,8 +36,8 @@ public:
 
     enum class State { None, Typing, Results, NothingFound };
 
-    SearchView(ViewContext context, INavigationService* navigation, ThemeService* theme, IUserSettings* settings,
-               const IOnScreenKeyboard* keyboard);
+    SearchView(ViewContext context, INavigationService* navigation, ThemeService* theme,
+               const StartContentKeyStore* startKeys, const IOnScreenKeyboard* keyboard);
     ~SearchView() override;
     void Destroy() override;
 
@@ -69,7 +71,7 @@ private:
 
     INavigationService* navigation;
     ThemeService* theme;
-    IUserSettings* settings;
+    const StartContentKeyStore* startKeys;
     const IOnScreenKeyboard* keyboard;
     std::optional<KeyboardAvoider> avoider;
     State state = State::None;

@@ -6,7 +6,7 @@ namespace soma {
 
 SettingsPresenter::SettingsPresenter(SettingsView& view, INavigationService& navigation, ILogService& log,
                                      IUserSettings& settings, ILocalizationService& localization, ThemeService& theme)
-    : ScreenPresenter(navigation, log), view(view), settings(settings), localization(localization), theme(theme) {
+    : ScreenPresenterOf(navigation, log), view(view), settings(settings), localization(localization), theme(theme) {
     connections += view.backRequested.Connect([this] { GoBackOrHome(); });
     connections += view.languageSelected.Connect([this](int index) { SelectLanguage(index); });
     connections += view.themeSelected.Connect([this](Theme value) { SelectTheme(value); });
@@ -37,7 +37,7 @@ int SettingsPresenter::LanguageIndexOf(std::string_view interfaceLanguage, std::
     return 0;
 }
 
-void SettingsPresenter::OnNavigatedTo(const ScreenArgs&) {
+void SettingsPresenter::OnNavigatedTo() {
     opening = RunGuardedAsync([this] { return OpenAsync(); }, "the settings' opening");
 }
 

@@ -7,7 +7,7 @@
 
 namespace soma {
 
-class SettingsPresenter final : public ScreenPresenter {
+class SettingsPresenter final : public ScreenPresenterOf<> {
 public:
     // Smaller changes of the camera's speed are not worth a save.
     static constexpr float kSpeedTolerance = 0.0001f;
@@ -15,7 +15,7 @@ public:
     SettingsPresenter(SettingsView& view, INavigationService& navigation, ILogService& log, IUserSettings& settings,
                       ILocalizationService& localization, ThemeService& theme);
 
-    void OnNavigatedTo(const ScreenArgs& args) override;
+    void OnNavigatedTo() override;
     void OnNavigatedFrom() override;
 
     // The place in kLanguageTable of the language the interface shows: that of the interface, else the stored content

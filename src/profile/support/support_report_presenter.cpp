@@ -4,7 +4,7 @@ namespace soma {
 
 SupportReportPresenter::SupportReportPresenter(SupportReportView& view, INavigationService& navigation,
                                                ILogService& log, SupportFeedback& feedback, const Device& device)
-    : ScreenPresenter(navigation, log), view(view), feedback(feedback), device(device) {
+    : ScreenPresenterOf(navigation, log), view(view), feedback(feedback), device(device) {
     connections += view.backRequested.Connect([this] { GoBackOrHome(); });
     connections += view.supportPageRequested.Connect([this] { this->feedback.ShowFeedbackForm(); });
     connections += view.sendRequested.Connect([this] {
@@ -17,7 +17,7 @@ void SupportReportPresenter::OnDispose() {
     connections.Clear();
 }
 
-void SupportReportPresenter::OnNavigatedTo(const ScreenArgs&) {
+void SupportReportPresenter::OnNavigatedTo() {
     view.SetDeviceText(device.Id());
     view.ShowView();
 }

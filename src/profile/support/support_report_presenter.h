@@ -8,12 +8,12 @@
 
 namespace soma {
 
-class SupportReportPresenter final : public ScreenPresenter {
+class SupportReportPresenter final : public ScreenPresenterOf<> {
 public:
     SupportReportPresenter(SupportReportView& view, INavigationService& navigation, ILogService& log,
                            SupportFeedback& feedback, const Device& device);
 
-    void OnNavigatedTo(const ScreenArgs& args) override;
+    void OnNavigatedTo() override;
     void OnNavigatedFrom() override;
 
     const Task<>& Sending() const { return sending; }

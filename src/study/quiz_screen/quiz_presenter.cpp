@@ -6,6 +6,7 @@
 #include "engine/text/dates.h"
 #include "engine/text/text.h"
 #include "study/quiz/quiz_choices.h"
+#include "study/results/quiz_results_args.h"
 #include "study/results/score_texts.h"
 #include "viewer/screen/guided_mode_flag.h"
 #include "viewer/viewer_context.h"
@@ -32,7 +33,7 @@ QuizPresenter::QuizPresenter(QuizView& view, const IViewerContext& viewer, IUser
                              INavigationService& navigation, IEventReporter& events, IQuizConfigManager& runs,
                              const ISceneObjectIds& sceneIds, ILogService& log, const MainLoop& loop,
                              GuidedModeFlag& guidedMode, QuizScreenMemory* memory)
-    : ScreenPresenter(navigation, log),
+    : ScreenPresenterOf(navigation, log),
       view(view),
       viewer(viewer),
       settings(settings),
@@ -57,31 +58,44 @@ std::string_view QuizPresenter::AnswerModeText() const {
     return IsTyped() ? kTypedAnswerMode : kChoiceAnswerMode;
 }
 
-void QuizPresenter::OnNavigatedTo(const ScreenArgs& args) {
+void QuizPresenter::OnNavigatedTo(const QuizArgs& args) {
+    PrepareEntry();
+    const std::optional<QuizPlan> plan = PlanRun(args);
+    if (!plan)
+        return AbortAndGoBack();
+    const QuizRequest asked = AdoptPlan(*plan);
+    if (!StartSession(asked, plan->review))
+        return AbortAndGoBack();
+    if (run) {
+        if (!ContinueSavedRun())
+            return;
+    } else {
+        run = runs.CreateProgress(BuildRunConfig(asked, plan->review));
+        progressId = run->id;
+        points = 0;
+        answered = 0;
+        correct = 0;
+    }
+    ShowRun();
+}
+
+void QuizPresenter::PrepareEntry() {
     // Coming back to the screen through the back stack starts afresh from the same arguments.
     if (session)
         StopRun();
     SetPicking(false);
     guidedMode.SetGuidedMode(true);
-
-    std::vector<Handle<SceneObject>> requested = viewer.Selection().Set().Selected();
-    std::optional<PartSetSnapshot> snapshot = CapturePartStates(viewer.Model().Scene(), loop.GetClock());
-    std::string mode = settings.Values().contentLanguage;
-    std::optional<std::vector<Handle<SceneObject>>> extras;
-    std::optional<std::vector<std::string>> orderedIds;
-    bool keepOrder = false;
-    bool review = false;
     run.reset();
     result.reset();
     progressId.clear();
-
     requestedTargets.clear();
     requestedMode.clear();
-    std::string resumeId;
-    const auto* request = args.empty() ? nullptr : std::any_cast<QuizRequest>(&args.front());
-    if (const auto* resume = args.empty() ? nullptr : std::any_cast<QuizResumeArgs>(&args.front()))
-        resumeId = resume->progressId;
-    else if (request && memory && !memory->RunFor(request->targets, request->mode).empty())
+}
+
+std::optional<QuizPresenter::QuizPlan> QuizPresenter::PlanRun(const QuizArgs& args) {
+    const QuizRequest* request = args.request ? &*args.request : nullptr;
+    std::string resumeId = args.resumeProgressId;
+    if (resumeId.empty() && request && memory && !memory->RunFor(request->targets, request->mode).empty())
         // Built again for another shape of the window: the run goes on.
         resumeId = memory->RunFor(request->targets, request->mode);
     if (request) {
@@ -91,41 +105,44 @@ void QuizPresenter::OnNavigatedTo(const ScreenArgs& args) {
     if (memory)
         memory->Forget();
 
-    if (!args.empty()) {
-        if (!resumeId.empty()) {
-            std::optional<QuizProgress> saved = runs.TryGetProgress(resumeId);
-            if (!saved) {
-                log.Warning("The saved quiz run '{}' is not there", resumeId);
-                return AbortAndGoBack();
-            }
-            if (!saved->config.resumable) {
-                log.Warning("The saved quiz run '{}' cannot be resumed", saved->id);
-                return AbortAndGoBack();
-            }
-            run = std::move(saved);
-            progressId = run->id;
-            review = run->config.scope.scopeKind == kReviewScopeKind;
-            requested = Handles(sceneIds.ResolveIds(run->config.targetIds));
-            snapshot = CapturePartStates(viewer.Model().Scene(), loop.GetClock());
-            mode = run->config.kind;
-            settings.Set(&UserSettingsData::quizAnswerMode,
-                         text::EqualsIgnoreCase(run->config.answerMode, kTypedAnswerMode) ? 1 : 0);
-            orderedIds = run->config.questionOrder;
-            keepOrder = true;
-        } else if (request) {
-            requested = request->targets;
-            snapshot = request->partStates;
-            mode = request->mode;
-            extras = request->extraTargets;
-            orderedIds = request->orderedIds;
-            keepOrder = request->keepOrder;
-            review = extras.has_value() || (orderedIds && !orderedIds->empty());
-        }
-    }
+    if (!resumeId.empty())
+        return PlanSavedRun(resumeId);
+    if (request)
+        return QuizPlan{.request = *request,
+                        .review = request->extraTargets.has_value() ||
+                                  (request->orderedIds && !request->orderedIds->empty())};
+    return QuizPlan{.request = {.targets = viewer.Selection().Set().Selected(),
+                                .partStates = CapturePartStates(viewer.Model().Scene(), loop.GetClock()),
+                                .mode = settings.Values().contentLanguage}};
+}
 
-    targets = LiveDistinctHandles(requested);
-    partStates = std::move(snapshot);
-    nameMode = mode;
+std::optional<QuizPresenter::QuizPlan> QuizPresenter::PlanSavedRun(const std::string& resumeId) {
+    std::optional<QuizProgress> saved = runs.TryGetProgress(resumeId);
+    if (!saved) {
+        log.Warning("The saved quiz run '{}' is not there", resumeId);
+        return std::nullopt;
+    }
+    if (!saved->config.resumable) {
+        log.Warning("The saved quiz run '{}' cannot be resumed", saved->id);
+        return std::nullopt;
+    }
+    run = std::move(saved);
+    progressId = run->id;
+    settings.Set(&UserSettingsData::quizAnswerMode,
+                 text::EqualsIgnoreCase(run->config.answerMode, kTypedAnswerMode) ? 1 : 0);
+    return QuizPlan{.request = {.targets = Handles(sceneIds.ResolveIds(run->config.targetIds)),
+                                .partStates = CapturePartStates(viewer.Model().Scene(), loop.GetClock()),
+                                .mode = run->config.kind,
+                                .orderedIds = run->config.questionOrder,
+                                .keepOrder = true},
+                    .review = run->config.scope.scopeKind == kReviewScopeKind};
+}
+
+QuizRequest QuizPresenter::AdoptPlan(const QuizPlan& plan) {
+    targets = LiveDistinctHandles(plan.request.targets);
+    partStates = plan.request.partStates;
+    nameMode = plan.request.mode;
+    std::optional<std::vector<Handle<SceneObject>>> extras = plan.request.extraTargets;
     const std::size_t extrasGiven = extras ? extras->size() : 0;
     if (extras)
         extras = LiveDistinctHandles(*extras);
@@ -135,54 +152,57 @@ void QuizPresenter::OnNavigatedTo(const ScreenArgs& args) {
     const QuizRequest asked{.targets = targets,
                             .partStates = partStates,
                             .mode = nameMode,
-                            .extraTargets = extras,
-                            .orderedIds = orderedIds,
-                            .keepOrder = keepOrder};
+                            .extraTargets = std::move(extras),
+                            .orderedIds = plan.request.orderedIds,
+                            .keepOrder = plan.request.keepOrder};
     log.Info("A quiz opens: review {}, {} targets, {} extra targets of {} given, {} ordered ids, name mode '{}'",
-             review, targets.size(), extras ? extras->size() : 0, extrasGiven, orderedIds ? orderedIds->size() : 0,
-             nameMode);
+             plan.review, targets.size(), asked.extraTargets ? asked.extraTargets->size() : 0, extrasGiven,
+             asked.orderedIds ? asked.orderedIds->size() : 0, nameMode);
+    return asked;
+}
 
+bool QuizPresenter::StartSession(const QuizRequest& asked, bool review) {
     session = sessionFactory.CreateSession(asked);
     if (!session) {
         log.Error("No quiz can be made: review {}, {} targets, {} extra targets, {} ordered ids", review,
-                  targets.size(), extras ? extras->size() : 0, orderedIds ? orderedIds->size() : 0);
-        return AbortAndGoBack();
+                  targets.size(), asked.extraTargets ? asked.extraTargets->size() : 0,
+                  asked.orderedIds ? asked.orderedIds->size() : 0);
+        return false;
     }
     const std::string_view kindName = session->Kind() == QuizKind::Labels ? "label quiz" : "structure quiz";
     log.Info("A {} of {} questions", kindName, session->QuestionCount());
     if (!session->Start()) {
         log.Error("The {} of {} questions did not start", kindName, session->QuestionCount());
-        return AbortAndGoBack();
+        return false;
     }
+    return true;
+}
 
-    if (run) {
-        const int count = session->QuestionCount();
-        answered = std::clamp(run->answered, 0, count);
-        correct = std::clamp(run->correct, 0, count);
-        points = std::max(run->points, 0);
-        // Misses of earlier sittings stay missed.
-        for (SceneObject* object : sceneIds.ResolveIds(run->missedIds))
-            missed.emplace_back(object);
-        if (answered >= count) {
-            // Left after its last answer: all that is left is to finish it.
-            log.Info("The saved quiz run '{}' had every answer; it is finished now", progressId);
-            view.StartElapsedCounter(run->seconds);
-            return Finish(QuizScore(correct, count));
-        }
-        if (!session->Resume(answered, correct)) {
-            log.Warning("The saved quiz run '{}' cannot resume after {} of {} answers", progressId, run->answered,
-                        count);
-            return AbortAndGoBack();
-        }
-        judgedQuestion = answered;
-    } else {
-        run = runs.CreateProgress(BuildRunConfig(asked, review));
-        progressId = run->id;
-        points = 0;
-        answered = 0;
-        correct = 0;
+bool QuizPresenter::ContinueSavedRun() {
+    const int count = session->QuestionCount();
+    answered = std::clamp(run->answered, 0, count);
+    correct = std::clamp(run->correct, 0, count);
+    points = std::max(run->points, 0);
+    // Misses of earlier sittings stay missed.
+    for (SceneObject* object : sceneIds.ResolveIds(run->missedIds))
+        missed.emplace_back(object);
+    if (answered >= count) {
+        // Left after its last answer: all that is left is to finish it.
+        log.Info("The saved quiz run '{}' had every answer; it is finished now", progressId);
+        view.StartElapsedCounter(run->seconds);
+        Finish(QuizScore(correct, count));
+        return false;
     }
+    if (!session->Resume(answered, correct)) {
+        log.Warning("The saved quiz run '{}' cannot resume after {} of {} answers", progressId, run->answered, count);
+        AbortAndGoBack();
+        return false;
+    }
+    judgedQuestion = answered;
+    return true;
+}
 
+void QuizPresenter::ShowRun() {
     events.ReportQuizStarted(AnswerModeText(), NormalizeQuizMode(nameMode), session->QuestionCount(),
                              static_cast<int>(targets.size()));
     SetQuizTimer(true);
@@ -509,10 +529,8 @@ void QuizPresenter::Finish(QuizScore score) {
     guidedMode.SetGuidedMode(false);
     view.HideQuiz();
     SetPicking(true);
-    ScreenArgs args{score, std::move(review)};
-    if (result)
-        args.emplace_back(*result);
-    navigation.OpenAsRoot<QuizResultsView>(std::move(args));
+    navigation.OpenAsRoot<QuizResultsView>(
+        QuizResultsArgs{.score = score, .request = std::move(review), .result = result});
 }
 
 } // namespace soma

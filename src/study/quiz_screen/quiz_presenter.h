@@ -12,9 +12,9 @@
 #include "study/quiz/quiz_config_manager.h"
 #include "study/quiz/quiz_session_factory.h"
 #include "study/quiz/scene_object_ids.h"
-#include "study/quiz_screen/quiz_resume_args.h"
 #include "study/quiz_screen/quiz_screen_memory.h"
 #include "study/quiz_screen/quiz_view.h"
+#include "ui/quiz_args.h"
 #include "ui/screen_presenter.h"
 
 namespace soma {
@@ -23,7 +23,7 @@ class GuidedModeFlag;
 class IViewerContext;
 class MainLoop;
 
-class QuizPresenter final : public ScreenPresenter {
+class QuizPresenter final : public ScreenPresenterOf<QuizArgs> {
 public:
     static constexpr int kRightPoints = 20;
     static constexpr int kWrongPoints = -10;
@@ -43,8 +43,8 @@ public:
                   const ISceneObjectIds& sceneIds, ILogService& log, const MainLoop& loop, GuidedModeFlag& guidedMode,
                   QuizScreenMemory* memory);
 
-    // A QuizRequest starts a new run, a QuizResumeArgs reopens a saved one; anything else quizzes the selection.
-    void OnNavigatedTo(const ScreenArgs& args) override;
+    // A saved run's id reopens it, a request starts a new run; with neither the quiz asks about the selection.
+    void OnNavigatedTo(const QuizArgs& args) override;
     void OnNavigatedFrom() override;
 
     // The object-name mode and the default mode by their own spelling, a blank one as the default, any other in
@@ -73,6 +73,24 @@ protected:
     void OnDispose() override;
 
 private:
+    // What a run asks about, and whether it reviews an earlier run.
+    struct QuizPlan {
+        QuizRequest request;
+        bool review = false;
+    };
+
+    // The steps of an entry: a clean slate, the plan, the live targets it gives, the session, then the run: a saved
+    // run goes on where it was left (or ends the screen when it cannot), a new one is made.
+    void PrepareEntry();
+    // None when the saved run to resume is not there or cannot be resumed.
+    std::optional<QuizPlan> PlanRun(const QuizArgs& args);
+    std::optional<QuizPlan> PlanSavedRun(const std::string& resumeId);
+    QuizRequest AdoptPlan(const QuizPlan& plan);
+    bool StartSession(const QuizRequest& asked, bool review);
+    // False when the run finished or was abandoned instead.
+    bool ContinueSavedRun();
+    void ShowRun();
+
     bool IsTyped() const { return settings.Values().quizAnswerMode == 1; }
     std::string_view AnswerModeText() const;
     void AbortAndGoBack();

@@ -9,6 +9,7 @@
 #include "study/quiz/quiz_choices.h"
 #include "study/results/score_texts.h"
 #include "study/statistics/quiz_stats_view.h"
+#include "ui/quiz_args.h"
 #include "viewer/viewer_context.h"
 
 #include <algorithm>
@@ -36,11 +37,6 @@ std::vector<std::string> SceneObjectIdsOf(std::span<const std::string> pieces) {
     return found;
 }
 
-template <class T>
-const T* ArgumentOf(const std::any& argument) {
-    return std::any_cast<T>(&argument);
-}
-
 } // namespace
 
 QuizResultsPresenter::QuizResultsPresenter(QuizResultsView& view, INavigationService& navigation, ILogService& log,
@@ -48,7 +44,7 @@ QuizResultsPresenter::QuizResultsPresenter(QuizResultsView& view, INavigationSer
                                            const IQuizResultHistory& history, const ISceneObjectIds& ids,
                                            ILocalizationService& localization, IPartStateHistory& partStates,
                                            OneShotFlag& oneShot, const MainLoop& loop)
-    : ScreenPresenter(navigation, log),
+    : ScreenPresenterOf(navigation, log),
       view(view),
       phrases(phrases),
       viewer(viewer),
@@ -59,31 +55,13 @@ QuizResultsPresenter::QuizResultsPresenter(QuizResultsView& view, INavigationSer
       oneShot(oneShot),
       loop(loop) {}
 
-void QuizResultsPresenter::OnNavigatedTo(const ScreenArgs& args) {
+void QuizResultsPresenter::OnNavigatedTo(const QuizResultsArgs& args) {
     handlers.Clear();
-    const QuizScore* given = args.empty() ? nullptr : ArgumentOf<QuizScore>(args.front());
-    if (!given) {
-        log.Error("The results were opened without a score");
-        return;
-    }
-    score = *given;
-    result.reset();
-    snapshot.reset();
-    request.reset();
-    origin = 0;
-    for (std::size_t index = 1; index < args.size(); ++index) {
-        const std::any& argument = args[index];
-        if (const auto* value = ArgumentOf<QuizRequest>(argument)) {
-            request = *value;
-            snapshot = value->partStates;
-        } else if (const auto* value = ArgumentOf<PartSetSnapshot>(argument)) {
-            snapshot = *value;
-        } else if (const auto* value = ArgumentOf<QuizResult>(argument)) {
-            result = *value;
-        } else if (const auto* value = ArgumentOf<QuizResultsOrigin>(argument)) {
-            origin = value->value;
-        }
-    }
+    score = args.score;
+    result = args.result;
+    request = args.request;
+    snapshot = request && request->partStates ? request->partStates : args.partStates;
+    origin = args.origin;
 
     if (!request && result) {
         std::vector<Handle<SceneObject>> targets = TargetsFromScope(&result->scope);
@@ -129,8 +107,8 @@ void QuizResultsPresenter::OnNavigatedTo(const ScreenArgs& args) {
     }
 
     const bool canRetry = TryBuildRetryRequest().has_value();
-    view.SetActiveTab(origin == QuizResultsOrigin::kProfile ? score_texts::kProfileTabName
-                                                            : score_texts::kContentTabName);
+    view.SetActiveTab(origin == QuizResultsOrigin::Profile ? score_texts::kProfileTabName
+                                                           : score_texts::kContentTabName);
     view.SetCanRetry(canRetry);
     Subscribe(canRetry);
     view.ShowResults();
@@ -152,7 +130,7 @@ void QuizResultsPresenter::OnNavigatedFrom() {
     view.HideResults();
     request.reset();
     result.reset();
-    origin = 0;
+    origin = QuizResultsOrigin::QuizEnded;
 }
 
 void QuizResultsPresenter::OnDispose() {
@@ -262,7 +240,7 @@ void QuizResultsPresenter::RetryQuiz() {
     RestorePartStates(partStates, *retry->partStates);
     log.Info("The quiz is repeated on {} structures, from '{}', in mode {}", retry->targets.size(),
              retry->partStates->label, retry->mode);
-    navigation.Open<QuizView>({std::move(*retry)});
+    navigation.Open<QuizView>(QuizArgs{.request = std::move(*retry)});
 }
 
 void QuizResultsPresenter::GoToViewer() {
@@ -280,7 +258,7 @@ void QuizResultsPresenter::GoToViewer() {
 }
 
 void QuizResultsPresenter::CloseResults() {
-    if (origin != QuizResultsOrigin::kProfile) {
+    if (origin != QuizResultsOrigin::Profile) {
         GoToViewer();
         return;
     }

@@ -6,6 +6,7 @@
 #include "study/quiz/quiz_records_store.h"
 #include "study/quiz/scene_object_ids.h"
 #include "study/quiz/score_feedback_phrases.h"
+#include "study/results/quiz_results_args.h"
 #include "study/results/quiz_results_view.h"
 #include "ui/screen_presenter.h"
 
@@ -16,13 +17,7 @@ class IViewerContext;
 class MainLoop;
 class OneShotFlag;
 
-// Who opened the results: 1 the profile screen, anything else a quiz that ended.
-struct QuizResultsOrigin {
-    static constexpr int kProfile = 1;
-    int value = 0;
-};
-
-class QuizResultsPresenter final : public ScreenPresenter {
+class QuizResultsPresenter final : public ScreenPresenterOf<QuizResultsArgs> {
 public:
     static constexpr int kHistoryRead = 7;
     static constexpr std::size_t kHistoryShown = 6;
@@ -35,9 +30,7 @@ public:
                          ILocalizationService& localization, IPartStateHistory& partStates, OneShotFlag& oneShot,
                          const MainLoop& loop);
 
-    // The first argument is the QuizScore; then, by type and in any order, a QuizRequest, a PartSetSnapshot, a
-    // QuizResult and a QuizResultsOrigin.
-    void OnNavigatedTo(const ScreenArgs& args) override;
+    void OnNavigatedTo(const QuizResultsArgs& args) override;
     void OnNavigatedFrom() override;
 
     void RetryQuiz();
@@ -77,7 +70,7 @@ private:
     std::optional<QuizResult> result;
     std::optional<PartSetSnapshot> snapshot;
     std::optional<QuizRequest> request;
-    int origin = 0;
+    QuizResultsOrigin origin = QuizResultsOrigin::QuizEnded;
     Connections handlers;
 };
 

@@ -40,7 +40,7 @@ void SetLabel(ui::Label* label, std::string text) {
 } // namespace
 
 QuizResultsView::QuizResultsView(ViewContext context, INavigationService* navigation, ThemeService* theme,
-                                 IUserSettings* settings)
+                                 const StartContentKeyStore* startKeys)
     : ScreenView(std::move(context)), theme(theme), activeTab(score_texts::kContentTabName) {
     if (ui::Element* close = FindElement(kCloseName))
         connections += close->OnClick([this] {
@@ -52,8 +52,7 @@ QuizResultsView::QuizResultsView(ViewContext context, INavigationService* naviga
     connections += BindClick(kViewerName, [this] { viewerClicked.Raise(); });
     connections += BindClick(kStatisticsName, [this] { statisticsClicked.Raise(); });
     if (navigation)
-        tabs = TabBar::Bind(Root(), *navigation, activeTab,
-                            [settings] { return score_texts::ChosenContentLanguage(settings); });
+        tabs = TabBar::Bind(Root(), *navigation, activeTab, startKeys);
     if (theme)
         theme->ApplyThemeClasses(Root());
     // The message of an empty history is made here, so it follows the language itself.

@@ -8,7 +8,7 @@
 
 namespace soma {
 
-class IUserSettings;
+class StartContentKeyStore;
 class ThemeService;
 
 // One earlier result as the history lists it.
@@ -47,7 +47,8 @@ public:
     static constexpr std::string_view kEmptyHistoryKey = "study.results.history.empty";
     static constexpr std::string_view kEmptyHistoryText = "No earlier results yet";
 
-    QuizResultsView(ViewContext context, INavigationService* navigation, ThemeService* theme, IUserSettings* settings);
+    QuizResultsView(ViewContext context, INavigationService* navigation, ThemeService* theme,
+                    const StartContentKeyStore* startKeys);
     ~QuizResultsView() override;
     void Destroy() override;
 

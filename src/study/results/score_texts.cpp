@@ -2,7 +2,6 @@
 
 #include "engine/text/text.h"
 #include "services/localization/localization_service.h"
-#include "services/settings/user_settings.h"
 
 #include <fmt/format.h>
 
@@ -37,12 +36,6 @@ std::string LocalizeOrFallback(ILocalizationService* localization, std::string_v
     if (text::IsBlank(found) || found == key)
         return std::string(fallback);
     return found;
-}
-
-std::string ChosenContentLanguage(const IUserSettings* settings) {
-    if (settings && IsLanguageChosen(settings->Values().contentLanguage))
-        return settings->Values().contentLanguage;
-    return {};
 }
 
 } // namespace soma::score_texts

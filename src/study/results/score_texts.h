@@ -8,7 +8,6 @@
 namespace soma {
 
 class ILocalizationService;
-class IUserSettings;
 
 namespace score_texts {
 
@@ -28,8 +27,6 @@ std::string FormatPercent(double percent);
 std::string FormatMinutesSeconds(int seconds);
 // The text of the key in the interface's table unless it is blank or the key itself; otherwise the fallback.
 std::string LocalizeOrFallback(ILocalizationService* localization, std::string_view key, std::string_view fallback);
-// The content language the user chose, or empty: what the content tab opens.
-std::string ChosenContentLanguage(const IUserSettings* settings);
 
 } // namespace score_texts
 } // namespace soma

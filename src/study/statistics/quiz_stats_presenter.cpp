@@ -9,7 +9,7 @@ namespace soma {
 
 QuizStatsPresenter::QuizStatsPresenter(QuizStatsView& view, INavigationService& navigation, ILogService& log,
                                        const IQuizResultHistory& history)
-    : ScreenPresenter(navigation, log), view(view), history(history) {}
+    : ScreenPresenterOf(navigation, log), view(view), history(history) {}
 
 QuizStats QuizStatsPresenter::Summarize(std::span<const QuizResult> results) {
     QuizStats stats;
@@ -45,7 +45,7 @@ std::string QuizStatsPresenter::DayLabel(std::chrono::local_days day) {
     return fmt::format("{:02}.{:02}", static_cast<unsigned>(date.day()), static_cast<unsigned>(date.month()));
 }
 
-void QuizStatsPresenter::OnNavigatedTo(const ScreenArgs&) {
+void QuizStatsPresenter::OnNavigatedTo() {
     back = view.backClicked.Connect([this] { GoBackOrHome(); });
     const std::vector<QuizResult> results = history.GetRecentResults(kResultLimit);
     const QuizStats stats = Summarize(results);

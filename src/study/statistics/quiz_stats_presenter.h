@@ -20,7 +20,7 @@ struct QuizStats {
     std::vector<float> values;
 };
 
-class QuizStatsPresenter final : public ScreenPresenter {
+class QuizStatsPresenter final : public ScreenPresenterOf<> {
 public:
     static constexpr int kResultLimit = 365;
     static constexpr std::size_t kDayLimit = 30;
@@ -28,7 +28,7 @@ public:
     QuizStatsPresenter(QuizStatsView& view, INavigationService& navigation, ILogService& log,
                        const IQuizResultHistory& history);
 
-    void OnNavigatedTo(const ScreenArgs& args) override;
+    void OnNavigatedTo() override;
     void OnNavigatedFrom() override;
 
     // Days are the calendar days of the device's time zone.

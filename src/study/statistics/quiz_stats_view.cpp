@@ -10,12 +10,11 @@
 namespace soma {
 
 QuizStatsView::QuizStatsView(ViewContext context, INavigationService* navigation, ThemeService* theme,
-                             IUserSettings* settings)
+                             const StartContentKeyStore* startKeys)
     : ScreenView(std::move(context)) {
     connections += BindClick(kBackName, [this] { backClicked.Raise(); });
     if (navigation)
-        tabs = TabBar::Bind(Root(), *navigation, score_texts::kProfileTabName,
-                            [settings] { return score_texts::ChosenContentLanguage(settings); });
+        tabs = TabBar::Bind(Root(), *navigation, score_texts::kProfileTabName, startKeys);
     else
         TabBar::MarkActiveTab(Root(), score_texts::kProfileTabName);
     if (theme)

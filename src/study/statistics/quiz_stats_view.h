@@ -9,7 +9,7 @@
 
 namespace soma {
 
-class IUserSettings;
+class StartContentKeyStore;
 class ThemeService;
 
 class QuizStatsView final : public ScreenView {
@@ -32,7 +32,8 @@ public:
     static constexpr Color kLowColor{1, 0.35f, 0.35f, 1};
     static constexpr Color kHighColor{0.2f, 0.78f, 0.35f, 1};
 
-    QuizStatsView(ViewContext context, INavigationService* navigation, ThemeService* theme, IUserSettings* settings);
+    QuizStatsView(ViewContext context, INavigationService* navigation, ThemeService* theme,
+                  const StartContentKeyStore* startKeys);
     ~QuizStatsView() override;
     void Destroy() override;
 

@@ -5,6 +5,7 @@
 #include "engine/ui/paint/text_layout.h"
 #include "services/vocabulary/content_keys.h"
 #include "ui/ui_text_localizer.h"
+#include "viewer/screen/viewer_entry_args.h"
 
 #include <algorithm>
 #include <limits>
@@ -120,14 +121,14 @@ std::vector<SearchResultRow> StructureSearch::Search(std::string_view query) {
     return rows;
 }
 
-std::optional<ScreenArgs> StructureSearch::OpenArguments(std::string_view payload) {
+std::optional<ContentLoadingArgs> StructureSearch::OpenArguments(std::string_view payload) {
     const std::vector<std::string> parts = text::Split(payload, kPayloadSeparator);
     if (parts.size() < 2 || text::IsBlank(parts[0]) || text::IsBlank(parts[1]))
         return std::nullopt;
     const std::string& key = parts[0];
     if (text::Contains(key, kFreshModelMarker))
-        return ScreenArgs{key, std::any(), true, true, false, false, true};
-    return ScreenArgs{key, parts[1]};
+        return ContentLoadingArgs{.key = key, .resetViewAfterLoad = true};
+    return ContentLoadingArgs{.key = key, .next = ViewerEntryArgs{.focusName = parts[1]}};
 }
 
 } // namespace soma

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "content/catalogues/content_tables.h"
-#include "ui/navigation.h"
+#include "ui/content_loading_args.h"
 
 #include <optional>
 #include <string>
@@ -53,7 +53,7 @@ public:
     bool IsPrepared() const { return loaded; }
     // The arguments of the content-loading screen for a row's payload; none for a payload without a model and a
     // structure.
-    static std::optional<ScreenArgs> OpenArguments(std::string_view payload);
+    static std::optional<ContentLoadingArgs> OpenArguments(std::string_view payload);
 
     // The entries of the term lists of one language, in the order of the lists; a missing list adds nothing.
     static std::vector<TermEntry> LoadTermLists(const Resources& resources, std::string_view language);

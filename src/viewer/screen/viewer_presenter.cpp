@@ -4,6 +4,7 @@
 #include "engine/core/main_loop.h"
 #include "services/settings/prefs_flags.h"
 #include "services/settings/user_settings.h"
+#include "ui/content_loading_args.h"
 #include "ui/popups.h"
 #include "ui/ui_text_localizer.h"
 #include "ui/window_controls.h"
@@ -31,23 +32,6 @@ constexpr std::string_view kEntryInsets = "the insets after entry";
 
 } // namespace
 
-ViewerEntryArgs ViewerEntryArgs::Parse(const ScreenArgs& args) {
-    ViewerEntryArgs entry{.argumentCount = static_cast<int>(args.size())};
-    if (args.empty())
-        return entry;
-    const std::any& first = args.front();
-    if (const bool* flag = std::any_cast<bool>(&first)) {
-        entry.skipGuide = *flag;
-        if (!*flag)
-            entry.focusName = "false";
-    } else if (const std::string* name = std::any_cast<std::string>(&first)) {
-        entry.focusName = *name;
-    } else if (const char* const* text = std::any_cast<const char*>(&first); text && *text) {
-        entry.focusName = std::string(*text);
-    }
-    return entry;
-}
-
 ViewerPresenter::ViewerPresenter(ViewerView& view, INavigationService& navigation, ILogService& log,
                                  IViewerContext& viewer, IViewerInputEvents& inputEvents, IUserSettings& settings,
                                  IEventReporter& reporter, IViewerModeService& modes, IPartFocusHelper& partFocus,
@@ -56,7 +40,7 @@ ViewerPresenter::ViewerPresenter(ViewerView& view, INavigationService& navigatio
                                  IPopupService& popups, OneShotFlag* oneShot, GuidedModeFlag& guidedMode,
                                  StructureSearch& search, const MainLoop& loop, WindowControls* windowControls,
                                  const IPlatformProfile* platformProfile)
-    : ScreenPresenter(navigation, log),
+    : ScreenPresenterOf(navigation, log),
       view(view),
       viewer(viewer),
       inputEvents(inputEvents),
@@ -170,10 +154,9 @@ void ViewerPresenter::Start(Task<> task) {
     running.push_back(std::move(task));
 }
 
-void ViewerPresenter::OnNavigatedTo(const ScreenArgs& args) {
-    const ViewerEntryArgs entry = ViewerEntryArgs::Parse(args);
-    log.Info("Viewer: entered with {} argument(s), skip guide {}, guide seen {}, model '{}', guided {}",
-             entry.argumentCount, entry.skipGuide, settings.Values().viewerHintShown, viewer.Model().ModelKey().Key(),
+void ViewerPresenter::OnNavigatedTo(const ViewerEntryArgs& entry) {
+    log.Info("Viewer: entered to show '{}', skip guide {}, guide seen {}, model '{}', guided {}", entry.focusName,
+             entry.skipGuide, settings.Values().viewerHintShown, viewer.Model().ModelKey().Key(),
              guidedMode.IsGuided());
     hiddenKeptForLeaving = false;
     left = false;
@@ -188,7 +171,7 @@ void ViewerPresenter::OnNavigatedTo(const ScreenArgs& args) {
 
 void ViewerPresenter::EnterViewer(const ViewerEntryArgs& entry) {
     PrepareEntry();
-    std::optional<std::string> focusTarget;
+    std::string focusTarget;
     if (!reloadPending && !entry.skipGuide)
         focusTarget = entry.focusName;
     reloadPending = false;
@@ -203,9 +186,9 @@ void ViewerPresenter::EnterViewer(const ViewerEntryArgs& entry) {
     ApplyFramingInsets();
     ScheduleFramingInsets(std::string(kEntryInsets));
 
-    if (focusTarget && !focusTarget->empty()) {
-        const bool found = partFocus.FocusPartByName(*focusTarget, true);
-        log.Info("Viewer: {} '{}'", found ? "showing" : "the model has no", *focusTarget);
+    if (!text::IsBlank(focusTarget)) {
+        const bool found = partFocus.FocusPartByName(focusTarget, true);
+        log.Info("Viewer: {} '{}'", found ? "showing" : "the model has no", focusTarget);
     }
     if (const std::optional<LayerVisibilityRecord> pending = visibilityStore.TakePending())
         ApplyHiddenStructures(*pending);
@@ -288,7 +271,8 @@ void ViewerPresenter::ResetViewer() {
         RefreshSelectionState();
         return;
     }
-    navigation.Open(ScreenKey::Of<ContentLoadingView>(), {key, std::any(), true, true, true, std::any(), true});
+    navigation.Open<ContentLoadingView>(
+        ContentLoadingArgs{.key = key, .returnAfterLoad = true, .resetViewAfterLoad = true});
 }
 
 void ViewerPresenter::OnSearchPanelRequested() {

@@ -6,6 +6,7 @@
 
 #include "engine/core/signal.h"
 #include "ui/screen_presenter.h"
+#include "viewer/screen/viewer_entry_args.h"
 #include "viewer/screen/viewer_presenter_layers.h"
 #include "viewer/screen/viewer_view.h"
 
@@ -35,17 +36,7 @@ struct LayerVisibilityRecord;
 struct StructureRecord;
 struct ViewerModeSnapshot;
 
-// What the viewer was opened with: true alone (no guide, no structure to show), or the name of a structure to select
-// and frame.
-struct ViewerEntryArgs {
-    int argumentCount = 0;
-    bool skipGuide = false;
-    std::optional<std::string> focusName;
-
-    static ViewerEntryArgs Parse(const ScreenArgs& args);
-};
-
-class ViewerPresenter final : public ScreenPresenter {
+class ViewerPresenter final : public ScreenPresenterOf<ViewerEntryArgs> {
 public:
     // Keys of the viewer's string table used by the presenter, with the texts shown when the table lacks them.
     struct Text {
@@ -96,7 +87,7 @@ public:
                     WindowControls* windowControls, const IPlatformProfile* platformProfile);
     ~ViewerPresenter() override;
 
-    void OnNavigatedTo(const ScreenArgs& args) override;
+    void OnNavigatedTo(const ViewerEntryArgs& args) override;
     void OnNavigatedFrom() override;
 
     // Selection queries

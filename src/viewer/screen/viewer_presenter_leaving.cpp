@@ -2,6 +2,7 @@
 // for the model's layer set and hidden again when the user restores its view.
 #include "content/model/part_info.h"
 #include "engine/core/clock.h"
+#include "ui/content_loading_args.h"
 #include "viewer/screen/layer_visibility_store.h"
 #include "viewer/screen/viewer_mode_service.h"
 #include "viewer/screen/viewer_presenter.h"
@@ -35,8 +36,8 @@ void ViewerPresenter::OnBackRequested() {
         detail.ClearReturnKey();
         viewer.Loading().SceneResetter().Reset();
         modes.Refresh();
-        navigation.Open(ScreenKey::Of<ContentLoadingView>(),
-                        {returnKey, std::any(), true, true, true, std::any(), true});
+        navigation.Open<ContentLoadingView>(
+            ContentLoadingArgs{.key = returnKey, .returnAfterLoad = true, .resetViewAfterLoad = true});
         return;
     }
     // Saved once, here: the reset below hides the whole model, which the leaving must not take for the user's choice.

@@ -29,15 +29,15 @@ void ViewerPresenter::SearchStructures(const std::string& query) {
 }
 
 void ViewerPresenter::OpenSearchResult(const std::string& payload) {
-    std::optional<ScreenArgs> args = StructureSearch::OpenArguments(payload);
+    std::optional<ContentLoadingArgs> args = StructureSearch::OpenArguments(payload);
     if (!args)
         return;
     view.CloseSearchPanel();
-    std::string& key = std::any_cast<std::string&>(args->front());
-    log.Info("Viewer: search result '{}' in '{}'", payload, key);
-    if (args->size() == 2)
-        key = FullModelKey(key);
-    navigation.Open(ScreenKey::Of<ContentLoadingView>(), std::move(*args));
+    log.Info("Viewer: search result '{}' in '{}'", payload, args->key);
+    // A row that shows a structure shows it in the full skeleton.
+    if (args->next.Holds<ViewerEntryArgs>())
+        args->key = FullModelKey(args->key);
+    navigation.Open<ContentLoadingView>(std::move(*args));
 }
 
 } // namespace soma

@@ -4,9 +4,9 @@
 #include "content/model/part_info.h"
 #include "content/model/part_states.h"
 #include "engine/core/waits.h"
-#include "services/records/quiz_request.h"
 #include "services/settings/user_settings.h"
 #include "ui/popups.h"
+#include "ui/quiz_args.h"
 #include "viewer/screen/guided_mode_flag.h"
 #include "viewer/screen/viewer_mode_service.h"
 #include "viewer/screen/viewer_presenter.h"
@@ -60,10 +60,10 @@ void ViewerPresenter::OnQuizRequested() {
     EnterGuidedMode();
     left = false;
     // The parts' states go with the request, so that the results screen can show the model as the quiz found it.
-    navigation.Open(ScreenKey::Of<QuizView>(),
-                    {QuizRequest{.targets = std::move(targets),
-                                 .partStates = CapturePartStates(viewer.Model().Scene(), clock),
-                                 .mode = settings.Values().contentLanguage}});
+    navigation.Open<QuizView>(
+        QuizArgs{.request = QuizRequest{.targets = std::move(targets),
+                                        .partStates = CapturePartStates(viewer.Model().Scene(), clock),
+                                        .mode = settings.Values().contentLanguage}});
     // Where the quiz cannot open, the viewer stays as it was, chrome and all.
     if (!left)
         LeaveGuidedMode();

@@ -10,6 +10,7 @@
 #include "tests/support/screens/screen_stack.h"
 #include "ui/navigation_service.h"
 #include "ui/popup_service.h"
+#include "viewer/screen/viewer_entry_args.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,7 @@ struct LoadingProgram : Test, ProgramScreens, WholeProgram {
 
 TEST_F(LoadingProgram, LoadsTheModelWithItsProgressShownAndOpensTheViewerWithThePayload) {
     Get<INavigationService>().Open<ContentLoadingView>(
-        {std::string("bone_cartilage_arm(r)"), std::string("Radius (r)"), true, true});
+        ContentLoadingArgs{.key = "bone_cartilage_arm(r)", .next = ViewerEntryArgs{.focusName = "Radius (r)"}});
     const Seen seen = Follow();
 
     EXPECT_TRUE(seen.visible);
@@ -132,21 +133,22 @@ TEST_F(LoadingProgram, LoadsTheModelWithItsProgressShownAndOpensTheViewerWithThe
 }
 
 TEST_F(LoadingProgram, ReturnsAfterTheLoadWhenAskedAndMarksAResetView) {
-    const auto loadAndReturn = [&](ScreenArgs args) {
+    const auto loadAndReturn = [&](ContentLoadingArgs args) {
         Get<INavigationService>().Open<ContentLoadingView>(std::move(args));
         Follow();
         Frames().RunFor(1s);
         EXPECT_EQ(TopName(), "HomeView");
         EXPECT_FALSE(ViewerOpened());
     };
-    // Six arguments never reset the view, whatever the sixth holds.
-    loadAndReturn({std::string("bone_arm(r)"), std::any(), true, true, true, true});
+    // Only a return with a reset view marks the view for framing once the viewer shows again.
+    loadAndReturn({.key = "bone_arm(r)", .returnAfterLoad = true});
     EXPECT_FALSE(Get<OneShotFlag>().ConsumeOneShot());
-    loadAndReturn({std::string("bone_arm(r)"), std::any(), true, true, true, false, true});
+    loadAndReturn({.key = "bone_arm(r)", .returnAfterLoad = true, .resetViewAfterLoad = true});
     EXPECT_TRUE(Get<OneShotFlag>().ConsumeOneShot());
     // With the hints turned off the screen shows none.
     Get<IUserSettings>().Set(&UserSettingsData::showHints, false);
-    Get<INavigationService>().Open<ContentLoadingView>({std::string("bone_arm(r)"), std::any(), true, true, true});
+    Get<INavigationService>().Open<ContentLoadingView>(
+        ContentLoadingArgs{.key = "bone_arm(r)", .returnAfterLoad = true});
     EXPECT_THAT(Follow().hints, IsEmpty());
     EXPECT_EQ(Get<IModelScene>().Root()->ChildCount(), 2u);
 }
@@ -155,7 +157,7 @@ TEST_F(LoadingProgram, WithoutAViewerGoesBackWithTheModelLoaded) {
     ProgramScreens::withViewer = false;
     Restart();
     Frames().RunUntil([&] { return TopName() == "HomeView"; }, 120s);
-    Get<INavigationService>().Open<ContentLoadingView>({std::string("bone_cartilage_arm(r)")});
+    Get<INavigationService>().Open<ContentLoadingView>(ContentLoadingArgs{.key = "bone_cartilage_arm(r)"});
     Follow();
     Frames().RunFor(1s);
     EXPECT_EQ(TopName(), "HomeView");
@@ -166,7 +168,7 @@ TEST_F(LoadingProgram, WithoutAViewerGoesBackWithTheModelLoaded) {
 
 TEST_F(LoadingProgram, AFailedLoadGoesBackAndShowsWhyInTheLanguage) {
     Get<ILocalizationService>().SetLanguage("ru");
-    Get<INavigationService>().Open<ContentLoadingView>({std::string("vein_leg(l)")});
+    Get<INavigationService>().Open<ContentLoadingView>(ContentLoadingArgs{.key = "vein_leg(l)"});
     Follow();
     Frames().RunUntil([&] { return MessageShown(); }, 10s);
     Frames().RunFor(1s);
@@ -191,7 +193,7 @@ TEST_F(LoadingProgram, AKeyWithNothingUnderItSaysSoInsteadOfAFailure) {
           std::tuple{"de", "Die gewählten Systeme haben in den gewählten Regionen nichts",
                      "Hier gibt es nichts zu zeigen"}}) {
         Get<ILocalizationService>().SetLanguage(language);
-        Get<INavigationService>().Open<ContentLoadingView>({std::string("organ_arm(r)+brain_arm(r)")});
+        Get<INavigationService>().Open<ContentLoadingView>(ContentLoadingArgs{.key = "organ_arm(r)+brain_arm(r)"});
         Follow();
         Frames().RunUntil([&] { return MessageShown(); }, 10s);
         EXPECT_EQ(TopName(), "HomeView");

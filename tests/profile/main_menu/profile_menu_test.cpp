@@ -10,6 +10,7 @@
 #include "study/results/quiz_results_presenter.h"
 #include "tests/profile/profile_program.h"
 #include "ui/busy_overlay.h"
+#include "ui/content_loading_args.h"
 #include "ui/theme_service.h"
 
 #include <gmock/gmock.h>
@@ -137,9 +138,10 @@ TEST_F(ProfileScreen, CountsTheSavedQuizzesAndOpensTheNewestResult) {
     EXPECT_EQ(Text(ProfileMenuView::kQuizCountLabel), "0");
     ASSERT_TRUE(Ui().Click("profile-quiz-card"));
     ASSERT_EQ(LastOpened(), "QuizResultsView");
-    ScreenArgs args = RecordingNavigation::opened.back().second;
-    ASSERT_EQ(args.size(), 1u) << "an empty score and no result";
-    EXPECT_EQ(std::any_cast<QuizScore>(args[0]).total, 0);
+    const auto* args = RecordingNavigation::opened.back().second.Get<QuizResultsArgs>();
+    ASSERT_NE(args, nullptr);
+    EXPECT_EQ(args->score.total, 0);
+    EXPECT_FALSE(args->result) << "an empty score and no result";
 
     const std::tuple<std::string_view, int, int, std::int64_t> results[] = {
         {"r3", 7, 8, 300}, {"r1", 2, 4, 100}, {"r2", 5, 10, 200}};
@@ -152,11 +154,12 @@ TEST_F(ProfileScreen, CountsTheSavedQuizzesAndOpensTheNewestResult) {
     EXPECT_EQ(Text(ProfileMenuView::kQuizCountLabel), "3");
     ASSERT_TRUE(Ui().Click("profile-quiz-card"));
     ASSERT_EQ(LastOpened(), "QuizResultsView");
-    args = RecordingNavigation::opened.back().second;
-    ASSERT_EQ(args.size(), 3u);
-    const QuizScore score = std::any_cast<QuizScore>(args[0]);
-    EXPECT_EQ(std::any_cast<QuizResult>(args[1]).id, "r3");
-    EXPECT_EQ(std::any_cast<QuizResultsOrigin>(args[2]).value, QuizResultsOrigin::kProfile);
+    args = RecordingNavigation::opened.back().second.Get<QuizResultsArgs>();
+    ASSERT_NE(args, nullptr);
+    const QuizScore score = args->score;
+    ASSERT_TRUE(args->result);
+    EXPECT_EQ(args->result->id, "r3");
+    EXPECT_EQ(args->origin, QuizResultsOrigin::Profile);
     EXPECT_EQ(score.correct, 7);
     EXPECT_EQ(score.total, 8);
     EXPECT_FLOAT_EQ(score.percent, 87.5f);
@@ -198,9 +201,10 @@ TEST_F(ProfileScreen, LeadsWhereItsMenuAndItsTabsSay) {
     Frames().RunFor(0.5s);
     ASSERT_TRUE(Ui().Click("tab-atlas"));
     ASSERT_EQ(LastOpened(), "ContentLoadingView");
-    const ScreenArgs& args = RecordingNavigation::opened.back().second;
-    ASSERT_EQ(args.size(), 7u);
-    EXPECT_EQ(std::any_cast<std::string>(args[0]), Get<StartContentKeyStore>().GetStartContentKey());
+    const auto* loading = RecordingNavigation::opened.back().second.Get<ContentLoadingArgs>();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->key, Get<StartContentKeyStore>().GetStartContentKey());
+    EXPECT_TRUE(loading->resetViewAfterLoad);
 }
 
 // The avatar, through a chooser program that answers with the path in its answer file, or with nothing.

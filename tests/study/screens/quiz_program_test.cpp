@@ -14,6 +14,7 @@
 #include "study/statistics/quiz_stats_presenter.h"
 #include "tests/support/program/program_screens.h"
 #include "tests/support/screens/screen_stack.h"
+#include "ui/content_loading_args.h"
 #include "ui/navigation_service.h"
 #include "ui/theme_service.h"
 #include "viewer/viewer_context.h"
@@ -60,7 +61,8 @@ struct QuizProgram : Test, ProgramScreens, WholeProgram {
         return dynamic_cast<T&>(navigation.At(navigation.Depth() - 1).Presenter());
     }
     void OpenModel(std::string_view key) {
-        Get<INavigationService>().Open<ContentLoadingView>(HomePresenter::ModelLoadArgs(std::string(key)));
+        Get<INavigationService>().Open<ContentLoadingView>(
+            ContentLoadingArgs{.key = std::string(key), .resetViewAfterLoad = true});
         Frames().RunUntil([&] { return TopName() == "ViewerView"; }, 120s);
     }
     SceneObject* Part(std::string_view name) { return GetEngine().scene.Find(name, Inactive::Include); }
@@ -71,7 +73,7 @@ struct QuizProgram : Test, ProgramScreens, WholeProgram {
             request.targets.emplace_back(part);
         request.partStates = CapturePartStates(Get<IViewerContext>().Model().Scene(), GetEngine().loop.GetClock());
         request.mode = "en";
-        Get<INavigationService>().Open<QuizView>({request});
+        Get<INavigationService>().Open<QuizView>(QuizArgs{.request = request});
         Frames().RunFor(1s);
         ASSERT_EQ(TopName(), "QuizView");
     }
@@ -352,7 +354,8 @@ TEST_F(QuizProgram, ARunLeftAfterItsLastAnswerIsFinishedWhenContinued) {
 
 TEST_F(QuizProgram, TheProfileOpensTheLatestResultWithTheEarlierOnesBelowIt) {
     // Without a stored result: nothing to show but an empty score, and no quiz to repeat.
-    Get<INavigationService>().Open<QuizResultsView>({QuizScore(0, 0), QuizResultsOrigin{QuizResultsOrigin::kProfile}});
+    Get<INavigationService>().Open<QuizResultsView>(
+        QuizResultsArgs{.score = QuizScore(0, 0), .origin = QuizResultsOrigin::Profile});
     Frames().RunFor(1s);
     EXPECT_EQ(Text(QuizResultsView::kScoreNumberName), "0");
     EXPECT_EQ(Text(QuizResultsView::kScoreTotalName), "/ 0");
@@ -381,8 +384,8 @@ TEST_F(QuizProgram, TheProfileOpensTheLatestResultWithTheEarlierOnesBelowIt) {
     }
     const QuizResult latest = Get<IQuizResultHistory>().GetRecentResults(1).front();
     ASSERT_EQ(latest.id, "result-1");
-    Get<INavigationService>().Open<QuizResultsView>(
-        {QuizScore(latest.correct, latest.total), latest, QuizResultsOrigin{QuizResultsOrigin::kProfile}});
+    Get<INavigationService>().Open<QuizResultsView>(QuizResultsArgs{
+        .score = QuizScore(latest.correct, latest.total), .result = latest, .origin = QuizResultsOrigin::Profile});
     Frames().RunFor(1s);
     EXPECT_EQ(Text(QuizResultsView::kScoreNumberName), "1");
     EXPECT_EQ(Text(QuizResultsView::kScoreTotalName), "/ 10");

@@ -4,10 +4,12 @@
 #include "services/localization/localization_service.h"
 #include "tests/support/folders.h"
 #include "viewer/screen/structure_search.h"
+#include "viewer/screen/viewer_entry_args.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <array>
 #include <fstream>
 
 namespace soma {
@@ -132,22 +134,20 @@ TEST_F(StructureSearchTest, WithoutACatalogueOrAQueryNothingIsFound) {
 }
 
 TEST(StructureSearchPayloads, ARowOpensItsModelWithItsStructureAndADetailModelFresh) {
-    const auto text = [](const std::any& value) { return std::any_cast<std::string>(value); };
-    const std::optional<ScreenArgs> plain = StructureSearch::OpenArguments("bone_leg(r)|Femur (r)|more");
+    const std::optional<ContentLoadingArgs> plain = StructureSearch::OpenArguments("bone_leg(r)|Femur (r)|more");
     ASSERT_TRUE(plain);
-    ASSERT_EQ(plain->size(), 2u);
-    EXPECT_EQ(text((*plain)[0]), "bone_leg(r)");
-    EXPECT_EQ(text((*plain)[1]), "Femur (r)");
+    EXPECT_EQ(plain->key, "bone_leg(r)");
+    ASSERT_TRUE(plain->next.Holds<ViewerEntryArgs>());
+    EXPECT_EQ(plain->next.Get<ViewerEntryArgs>()->focusName, "Femur (r)");
+    EXPECT_FALSE(plain->resetViewAfterLoad);
 
-    const std::optional<ScreenArgs> detail = StructureSearch::OpenArguments("brain_detail|Cerebellum");
+    const std::optional<ContentLoadingArgs> detail = StructureSearch::OpenArguments("brain_detail|Cerebellum");
     ASSERT_TRUE(detail);
-    ASSERT_EQ(detail->size(), 7u);
-    EXPECT_EQ(text((*detail)[0]), "brain_detail");
-    EXPECT_FALSE((*detail)[1].has_value());
-    std::vector<bool> flags;
-    for (std::size_t index = 2; index < detail->size(); ++index)
-        flags.push_back(std::any_cast<bool>((*detail)[index]));
-    EXPECT_THAT(flags, ElementsAre(true, true, false, false, true));
+    EXPECT_EQ(detail->key, "brain_detail");
+    EXPECT_TRUE(detail->next.IsEmpty()) << "a detail model opens fresh, without the structure";
+    EXPECT_THAT(
+        (std::array{detail->focusAfterLoad, detail->resetHistory, detail->returnAfterLoad, detail->resetViewAfterLoad}),
+        ElementsAre(true, true, false, true));
 
     for (const std::string_view payload : {"", "bone_leg", "|Femur (r)", "bone_leg| "})
         EXPECT_FALSE(StructureSearch::OpenArguments(payload)) << payload;

@@ -8,6 +8,7 @@
 #include "model/selection_set.h"
 #include "tests/support/program/whole_program.h"
 #include "tests/support/screens/screen_stack.h"
+#include "ui/content_loading_args.h"
 #include "ui/navigation_service.h"
 #include "viewer/framing/framing_service.h"
 #include "viewer/screen/viewer_presenter.h"
@@ -51,7 +52,8 @@ struct ViewerProgram : testing::Test, WholeProgram {
 
     // Loads the model through the loading screen, which opens the viewer with the structure.
     void OpenViewer(std::string_view key, std::string_view structure) {
-        Get<INavigationService>().Open<ContentLoadingView>({std::string(key), std::string(structure)});
+        Get<INavigationService>().Open<ContentLoadingView>(
+            ContentLoadingArgs{.key = std::string(key), .next = ViewerEntryArgs{.focusName = std::string(structure)}});
         Frames().RunUntil([&] { return TopName() == "ViewerView" && View() && View()->IsShowing(); });
         Frames().RunFor(1s);
     }
