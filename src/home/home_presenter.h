@@ -48,6 +48,9 @@ public:
 
     // What the content-loading screen is opened with to load a model and show it in the viewer.
     static ScreenArgs ModelLoadArgs(std::string key, std::any payload = {});
+    // The keys of the texts that name a system's card and a region in the summary of a model.
+    static std::string CardTextKey(std::string_view interest);
+    static std::string RegionTextKey(std::string_view region);
 
     const std::string& SelectedModelKey() const { return selectedModelKey; }
     const std::optional<LayerVisibilityRecord>& PendingSavedView() const { return pendingSavedView; }
@@ -58,7 +61,6 @@ protected:
 private:
     void RestoreSavedView();
     void DiscardSavedView();
-    std::string Localize(std::string_view key, std::string_view fallback) const;
 
     HomeView& view;
     ILocalizationService& localization;

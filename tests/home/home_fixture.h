@@ -162,7 +162,7 @@ struct HomeFixture : testing::Test, ui::UiHarness {
     Preferences preferences{folder / "preferences.json"};
     Random random;
     MemorySettings settings;
-    TableTexts localization{"framework", "home"};
+    TableTexts localization;
     MemorySavedViews savedViews;
     CurrentModelKey currentKey;
     HomeRunState runState;

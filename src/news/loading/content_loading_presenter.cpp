@@ -2,7 +2,7 @@
 
 #include "engine/core/waits.h"
 #include "study/quiz_screen/quiz_resume_args.h"
-#include "ui/ui_text_localizer.h"
+#include "ui/texts.h"
 
 namespace soma {
 
@@ -95,10 +95,6 @@ void ContentLoadingPresenter::OnDispose() {
     Detach();
 }
 
-std::string ContentLoadingPresenter::LocalizeOr(std::string_view key, std::string_view fallback) const {
-    return UiTextLocalizer::GetLocalizedText(&localization, key, fallback);
-}
-
 void ContentLoadingPresenter::Attach() {
     Detach();
     loaderHandlers += loader.progressChanged.Connect([this](float value) {
@@ -150,7 +146,7 @@ Task<> ContentLoadingPresenter::StartAsync(ScreenArgs args) {
     std::exception_ptr failure;
     bool empty = false;
     try {
-        co_await SetStatusAsync(LocalizeOr(kFirstStatusKey, kFirstStatusText), token);
+        co_await SetStatusAsync(Tr(localization, "loading.status.preparing"_text), token);
         co_await loader.LoadAsync(read->request, token);
     } catch (const OperationCancelled&) {
     } catch (const EmptyModelError& error) {
@@ -170,11 +166,11 @@ Task<> ContentLoadingPresenter::StartAsync(ScreenArgs args) {
         // Back first: going back closes an open pop-up, and the message must stay.
         GoBackOrHome();
         if (empty)
-            popups.ShowTitledMessage(LocalizeOr(kEmptyModelKey, kEmptyModelText),
-                                     LocalizeOr(kEmptyModelTitleKey, kEmptyModelTitle));
+            popups.ShowTitledMessage(Tr(localization, "loading.empty.model"_text),
+                                     Tr(localization, "loading.empty.title"_text));
         else
-            popups.ShowTitledMessage(LocalizeOr(kLoadErrorKey, kLoadErrorText),
-                                     LocalizeOr(kLoadErrorTitleKey, kLoadErrorTitle));
+            popups.ShowTitledMessage(Tr(localization, "loading.error.model"_text),
+                                     Tr(localization, "loading.error.title"_text));
     }
 }
 
@@ -217,7 +213,7 @@ void ContentLoadingPresenter::HandleModelLoaded(const ModelLoadResult& result) {
         log.Info("The model '{}' is loaded, and this build has no viewer to show it", result.key);
         if (loadingShown && viewHandle) {
             view.SetProgress(1);
-            view.SetStatus(LocalizeOr(kReadyStatusKey, kReadyStatusText));
+            view.SetStatus(Tr(localization, "loading.status.ready"_text));
         }
         GoBackOrHome();
         return;
