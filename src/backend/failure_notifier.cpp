@@ -18,20 +18,20 @@ bool IsSuppressedServerText(std::string_view text) {
     return ContainsAny(text, {"token", "session", "jwt"}) && ContainsAny(text, {"expired", "invalid", "revoked"});
 }
 
-std::string_view BuiltInTextKey(const ApiFailure& failure) {
+TextKey BuiltInTextKey(const ApiFailure& failure) {
     if (failure.kind == ApiErrorKind::InvalidResponse)
-        return "error.invalidResponse";
+        return "error.invalidResponse"_text;
     switch (failure.statusCode) {
     case 400:
-        return "error.badRequest";
+        return "error.badRequest"_text;
     case 401:
-        return "error.signInNeeded";
+        return "error.signInNeeded"_text;
     case 403:
-        return "error.forbidden";
+        return "error.forbidden"_text;
     case 404:
-        return "error.notFound";
+        return "error.notFound"_text;
     default:
-        return failure.statusCode >= 500 ? "error.server" : "error.general";
+        return failure.statusCode >= 500 ? "error.server"_text : "error.general"_text;
     }
 }
 
@@ -58,7 +58,7 @@ std::string FailureNotifier::BuildUserMessage(const ApiFailure& failure, std::st
     if (IsSuppressedServerText(server) || IsSuppressedServerText(failure.error))
         return {};
     if (text::ContainsIgnoreCase(server, "already exists"))
-        return localization.GetText("error.accountExists");
+        return localization.GetText("error.accountExists"_text);
     return text::IsBlank(server) ? localization.GetText(BuiltInTextKey(failure)) : server;
 }
 

@@ -8,7 +8,7 @@
 #include "study/statistics/quiz_progress_card.h"
 #include "ui/content_loading_args.h"
 #include "ui/quiz_args.h"
-#include "ui/ui_text_localizer.h"
+#include "ui/texts.h"
 #include "ui/window_controls.h"
 #include "viewer/screen/viewer_entry_args.h"
 
@@ -119,8 +119,12 @@ void HomePresenter::OnDispose() {
     connections.Clear();
 }
 
-std::string HomePresenter::Localize(std::string_view key, std::string_view fallback) const {
-    return UiTextLocalizer::GetLocalizedText(&localization, key, fallback);
+std::string HomePresenter::CardTextKey(std::string_view interest) {
+    return fmt::format("home.card.{}", interest);
+}
+
+std::string HomePresenter::RegionTextKey(std::string_view region) {
+    return fmt::format("home.region.{}", region);
 }
 
 void HomePresenter::SelectModelKey(const std::string& key) {
@@ -202,9 +206,9 @@ void HomePresenter::Search(const std::string& query) {
         return view.ShowSearchResults({});
     // The side words follow the interface's language, whatever the query's.
     const SearchLabels labels{
-        .group = Localize("home.search.group", "Structures"),
-        .rightSide = Localize("home.search.right", " · right"),
-        .leftSide = Localize("home.search.left", " · left"),
+        .group = Tr(localization, "home.search.group"_text),
+        .rightSide = Tr(localization, "home.search.right"_text),
+        .leftSide = Tr(localization, "home.search.left"_text),
     };
     std::vector<SearchResultRow> rows = search.Get().Search(query, labels);
     for (SearchResultRow& row : rows)
@@ -229,7 +233,7 @@ std::string HomePresenter::DescribeModel(std::string_view modelKey) const {
         });
         if (interest == Interests().end())
             continue;
-        std::string name = Localize(fmt::format("home.card.{}", interest->key), interest->key);
+        std::string name = Tr(localization, TextKey::Made(CardTextKey(interest->key)));
         if (std::ranges::find(parts, name) == parts.end())
             parts.push_back(std::move(name));
     }
@@ -240,7 +244,7 @@ std::string HomePresenter::DescribeModel(std::string_view modelKey) const {
     std::string_view regionKey = KindToken(*kind);
     if (region != RegionSelections().end() && (region->side || !IsSidedKind(*kind)))
         regionKey = region->key;
-    parts.push_back(Localize(fmt::format("home.region.{}", regionKey), regionKey));
+    parts.push_back(Tr(localization, TextKey::Made(RegionTextKey(regionKey))));
     return text::Join(parts, " · ");
 }
 

@@ -46,6 +46,10 @@ public:
     // Reopens that run: its model first, when it needs one.
     void ContinueQuiz();
 
+    // The keys of the texts that name a system's card and a region in the summary of a model.
+    static std::string CardTextKey(std::string_view interest);
+    static std::string RegionTextKey(std::string_view region);
+
     const std::string& SelectedModelKey() const { return selectedModelKey; }
     const std::optional<LayerVisibilityRecord>& PendingSavedView() const { return pendingSavedView; }
 
@@ -55,7 +59,6 @@ protected:
 private:
     void RestoreSavedView();
     void DiscardSavedView();
-    std::string Localize(std::string_view key, std::string_view fallback) const;
 
     HomeView& view;
     ILocalizationService& localization;

@@ -161,27 +161,22 @@ void HomeView::BindButtons() {
     }
 }
 
-std::string HomeView::Text(std::string_view key, std::string_view fallback) const {
-    return UiTextLocalizer::GetLocalizedText(Localization(), key, fallback);
-}
-
 void HomeView::ApplyTexts() {
     struct Tooltip {
         std::string_view name;
-        std::string_view key;
-        std::string_view fallback;
+        TextKey key;
     };
     static constexpr std::array<Tooltip, 4> kTooltips{{
-        {"window-minimize", "home.window.minimize", "Minimise"},
-        {"window-fullscreen", "home.window.fullscreen", "Full screen"},
-        {"window-quit", "home.window.quit", "Quit Soma"},
-        {kSearchClearName, "home.search.clear", "Clear the search"},
+        {"window-minimize", "home.window.minimize"_text},
+        {"window-fullscreen", "home.window.fullscreen"_text},
+        {"window-quit", "home.window.quit"_text},
+        {kSearchClearName, "home.search.clear"_text},
     }};
     for (const Tooltip& tooltip : kTooltips)
         if (ui::Element* element = FindElement(tooltip.name))
-            element->SetTooltip(Text(tooltip.key, tooltip.fallback));
+            element->SetTooltip(Tr(Localization(), tooltip.key));
     if (auto* field = FindElement<ui::TextField>(kSearchFieldName))
-        field->SetPlaceholder(Text("home.search.placeholder", "Search structures"));
+        field->SetPlaceholder(Tr(Localization(), "home.search.placeholder"_text));
     LocalizeView();
 }
 
@@ -259,7 +254,7 @@ void HomeView::ShowSearchResults(std::span<const SearchResultRow> rows) {
         });
     }
     if (rows.empty()) {
-        auto& empty = list->Add<ui::Label>(Text("home.search.nothing", "Nothing found"));
+        auto& empty = list->Add<ui::Label>(Tr(Localization(), "home.search.nothing"_text));
         empty.AddClass("search-empty");
     }
 }

@@ -109,7 +109,6 @@ private:
     void ApplyLayoutClasses();
     void ApplyTexts();
     void UpdateVersionLabel();
-    std::string Text(std::string_view key, std::string_view fallback) const;
 
     // Composer
     void BindComposer();

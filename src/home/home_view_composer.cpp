@@ -34,16 +34,15 @@ constexpr std::array<std::string_view, 3> kDisabledCards{"skin", "lymph", "fasci
 
 // The regions as the summary names them: both arms are "Arms".
 struct RegionGroup {
-    std::string_view textKey;
-    std::string_view fallback;
+    TextKey textKey;
     std::array<std::string_view, 2> regions;
 };
 
 constexpr std::array<RegionGroup, 4> kRegionGroups{{
-    {"home.group.head", "Head", {"head", ""}},
-    {"home.group.arms", "Arms", {"leftArm", "rightArm"}},
-    {"home.group.trunk", "Trunk", {"trunk", ""}},
-    {"home.group.legs", "Legs", {"leftLeg", "rightLeg"}},
+    {"home.group.head"_text, {"head", ""}},
+    {"home.group.arms"_text, {"leftArm", "rightArm"}},
+    {"home.group.trunk"_text, {"trunk", ""}},
+    {"home.group.legs"_text, {"leftLeg", "rightLeg"}},
 }};
 
 std::string_view KeyOf(const ui::Element& element, std::string_view prefix) {
@@ -244,7 +243,7 @@ void HomeView::UpdateRegionSummary() {
         if (std::ranges::any_of(group.regions, [&](std::string_view region) {
                 return !region.empty() && Holds(selectedRegions, region);
             }))
-            names.push_back(Text(group.textKey, group.fallback));
+            names.push_back(Tr(Localization(), group.textKey));
     if (auto* summary = FindElement<ui::Label>(kSummaryName))
         summary->SetText(text::Join(names, kSummarySeparator));
     if (ui::Element* heading = FindElement(kSummaryHeadingName))

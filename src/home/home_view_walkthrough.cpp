@@ -13,19 +13,14 @@ namespace {
 
 struct WalkthroughStepTexts {
     WalkthroughTarget target;
-    std::string_view titleKey;
-    std::string_view bodyKey;
-    std::string_view title;
-    std::string_view body;
+    TextKey title;
+    TextKey body;
 };
 
 constexpr std::array<WalkthroughStepTexts, 3> kSteps{{
-    {WalkthroughTarget::RegionOptions, "home.walkthrough.regions.title", "home.walkthrough.regions.body",
-     "Choose a region", "Pick the parts of the body you want to study. You can choose several."},
-    {WalkthroughTarget::LayerCards, "home.walkthrough.systems.title", "home.walkthrough.systems.body",
-     "Add body systems", "Bones, muscles, vessels: choose what the model shows. Tap a card to add or remove it."},
-    {WalkthroughTarget::OpenButton, "home.walkthrough.open.title", "home.walkthrough.open.body", "Open the model",
-     "Your model is ready. Open it to turn, zoom and explore every structure."},
+    {WalkthroughTarget::RegionOptions, "home.walkthrough.regions.title"_text, "home.walkthrough.regions.body"_text},
+    {WalkthroughTarget::LayerCards, "home.walkthrough.systems.title"_text, "home.walkthrough.systems.body"_text},
+    {WalkthroughTarget::OpenButton, "home.walkthrough.open.title"_text, "home.walkthrough.open.body"_text},
 }};
 
 constexpr std::string_view kOverlayName = "walkthrough";
@@ -139,17 +134,18 @@ void HomeView::ShowWalkthroughStep() {
         return;
     const WalkthroughStepTexts& step = kSteps[walkthroughStep];
     if (auto* counter = FindElement<ui::Label>(kCounterName))
-        counter->SetText(fmt::format(fmt::runtime(Text("home.walkthrough.counter", "Step {0} of {1}")),
+        counter->SetText(fmt::format(fmt::runtime(Tr(Localization(), "home.walkthrough.counter"_text)),
                                      walkthroughStep + 1, kSteps.size()));
     if (auto* title = FindElement<ui::Label>(kTitleName))
-        title->SetText(Text(step.titleKey, step.title));
+        title->SetText(Tr(Localization(), step.title));
     if (auto* body = FindElement<ui::Label>(kBodyName))
-        body->SetText(Text(step.bodyKey, step.body));
+        body->SetText(Tr(Localization(), step.body));
     if (auto* skip = FindElement<ui::Label>(kSkipName))
-        skip->SetText(Text("home.walkthrough.skip", "Skip"));
+        skip->SetText(Tr(Localization(), "home.walkthrough.skip"_text));
     if (auto* next = FindElement<ui::Label>(kNextName))
-        next->SetText(walkthroughStep + 1 == static_cast<int>(kSteps.size()) ? Text("home.walkthrough.finish", "Got it")
-                                                                             : Text("home.walkthrough.next", "Next"));
+        next->SetText(walkthroughStep + 1 == static_cast<int>(kSteps.size())
+                          ? Tr(Localization(), "home.walkthrough.finish"_text)
+                          : Tr(Localization(), "home.walkthrough.next"_text));
 
     if (ui::Element* overlay = FindElement(kOverlayName)) {
         for (const std::string_view variant : kStepVariantClasses)

@@ -2,28 +2,26 @@
 
 #include "engine/text/text.h"
 #include "engine/ui/label.h"
+#include "ui/texts.h"
 
 namespace soma {
 namespace {
 
 struct DialogText {
     std::string_view element;
-    std::string_view key;
+    TextKey key;
 };
 
 constexpr std::array<DialogText, 4> kTexts{{
-    {"confirm-title", "confirm.title"},
-    {"confirm-question", "confirm.question"},
-    {"confirm-yes", "confirm.yes"},
-    {"confirm-no", "confirm.no"},
+    {"confirm-title", "confirm.title"_text},
+    {"confirm-question", "confirm.question"_text},
+    {"confirm-yes", "confirm.yes"_text},
+    {"confirm-no", "confirm.no"_text},
 }};
 
 } // namespace
 
 ConfirmDialogView::ConfirmDialogView(ViewContext context) : ScreenView(std::move(context)) {
-    for (const DialogText& text : kTexts)
-        if (const auto* label = FindElement<ui::Label>(text.element))
-            authored.emplace(text.element, label->Text());
     connections += BindClick("confirm-yes", [this] { Answer(true); });
     connections += BindClick("confirm-no", [this] { Answer(false); });
     connections += Root().On<ui::KeyDownEvent>([this](ui::KeyDownEvent& event) {
@@ -45,7 +43,7 @@ Task<bool> ConfirmDialogView::ShowAsync(std::string question, std::string title)
     Show();
     for (const DialogText& text : kTexts)
         if (auto* label = FindElement<ui::Label>(text.element))
-            UiTextLocalizer::SetLocalizedText(label, Localization(), text.key, authored[text.element]);
+            label->SetText(Tr(Localization(), text.key));
     if (auto* label = FindElement<ui::Label>("confirm-question"); label && !text::IsBlank(question))
         label->SetText(std::move(question));
     if (auto* label = FindElement<ui::Label>("confirm-title"); label && !text::IsBlank(title))

@@ -25,8 +25,6 @@ public:
 private:
     void Answer(bool yes);
 
-    // The document's own texts, for a key without a translation.
-    std::map<std::string_view, std::string> authored;
     std::optional<TaskCompletionSource<bool>> pending;
     Connections connections;
 };

@@ -2,39 +2,22 @@
 
 #include "engine/text/text.h"
 #include "engine/ui/label.h"
+#include "ui/texts.h"
 
 namespace soma {
 namespace {
 
 struct StyleTexts {
-    std::string_view titleKey;
-    std::string_view messageKey;
+    TextKey title;
+    TextKey message;
     std::string_view icon;
-    // Used when the string table has nothing, as before the tables are read.
-    std::string_view english[2];
-    std::string_view russian[2];
 };
 
 constexpr std::array<StyleTexts, 3> kStyles{{
-    {"popup.offline.title",
-     "popup.offline.message",
-     "\ue648",
-     {"No connection", "Soma cannot reach its server. Check your internet connection; we keep trying."},
-     {"Нет соединения", "Soma не может связаться с сервером. Проверьте подключение к интернету; мы пробуем снова."}},
-    {"popup.message.title",
-     "popup.message.message",
-     "\ue88e",
-     {"Message", "Something needs your attention."},
-     {"Сообщение", "Обратите внимание."}},
-    {"popup.alert.title",
-     "popup.alert.message",
-     "\ue002",
-     {"Attention", "Something went wrong."},
-     {"Внимание", "Что-то пошло не так."}},
+    {"popup.offline.title"_text, "popup.offline.message"_text, "\ue648"},
+    {"popup.message.title"_text, "popup.message.message"_text, "\ue88e"},
+    {"popup.alert.title"_text, "popup.alert.message"_text, "\ue002"},
 }};
-
-constexpr std::string_view kCloseKey = "popup.close";
-constexpr std::string_view kFallbackLanguage = "ru";
 
 const StyleTexts* TextsOf(PopupStyle style) {
     const auto index = static_cast<std::size_t>(style);
@@ -56,22 +39,14 @@ PopupDialog::PopupDialog(ViewContext context, ThemeService* theme) : ScreenView(
         connections += theme->themeChanged.Connect([this](Theme) { Refresh(); });
 }
 
-std::string PopupDialog::TextOr(std::string_view key, std::string_view englishFallback,
-                                std::string_view russianFallback) const {
-    ILocalizationService* localization = Localization();
-    const std::string_view fallback =
-        localization && localization->CurrentLanguage() == kFallbackLanguage ? russianFallback : englishFallback;
-    return UiTextLocalizer::GetLocalizedText(localization, key, fallback);
-}
-
 std::string PopupDialog::DefaultTitle(PopupStyle value) const {
     const StyleTexts* texts = TextsOf(value);
-    return texts ? TextOr(texts->titleKey, texts->english[0], texts->russian[0]) : std::string();
+    return texts ? Tr(Localization(), texts->title) : std::string();
 }
 
 std::string PopupDialog::DefaultMessage(PopupStyle value) const {
     const StyleTexts* texts = TextsOf(value);
-    return texts ? TextOr(texts->messageKey, texts->english[1], texts->russian[1]) : std::string();
+    return texts ? Tr(Localization(), texts->message) : std::string();
 }
 
 void PopupDialog::Show() {
@@ -114,7 +89,7 @@ void PopupDialog::Refresh() {
     if (auto* label = FindElement<ui::Label>("popup-message"))
         label->SetText(message && !text::IsBlank(*message) ? *message : DefaultMessage(style));
     if (auto* close = FindElement<ui::Label>("popup-close"))
-        close->SetText(TextOr(kCloseKey, "OK", "Понятно"));
+        close->SetText(Tr(Localization(), "popup.close"_text));
 }
 
 } // namespace soma

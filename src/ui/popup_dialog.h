@@ -33,7 +33,6 @@ public:
 
 private:
     void Open();
-    std::string TextOr(std::string_view key, std::string_view englishFallback, std::string_view russianFallback) const;
 
     ThemeService* theme;
     PopupStyle style = PopupStyle::Offline;

@@ -3,6 +3,7 @@
 #include "engine/core/waits.h"
 #include "engine/text/text.h"
 #include "engine/ui/label.h"
+#include "ui/texts.h"
 
 namespace soma {
 namespace {
@@ -101,9 +102,9 @@ void RandomEntryWidget::ApplyTheme() {
 void RandomEntryWidget::BuildHints() {
     hints.clear();
     hints.reserve(kHintCount);
-    for (const std::string& key : HintKeys())
-        if (std::string text = UiTextLocalizer::GetLocalizedText(Localization(), key); !text::IsBlank(text))
-            hints.push_back(std::move(text));
+    if (ILocalizationService* localization = Localization())
+        for (const std::string& key : HintKeys())
+            hints.push_back(Tr(*localization, TextKey::Made(key)));
     hintsBuilt = true;
 }
 

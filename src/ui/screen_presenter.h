@@ -7,6 +7,7 @@
 #include "engine/core/task.h"
 #include "services/log/log_service.h"
 #include "ui/navigation.h"
+#include "ui/texts.h"
 
 #include <functional>
 

@@ -7,6 +7,7 @@
 #include "engine/core/task.h"
 #include "engine/ui/document.h"
 #include "services/analytics/event_reporter.h"
+#include "ui/texts.h"
 #include "ui/ui_text_localizer.h"
 
 namespace soma {

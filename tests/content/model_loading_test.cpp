@@ -61,10 +61,9 @@ struct ModelLoading : EngineFixture {
     PrefabLoader prefabs{cache, engine.packages};
     PartItemLoader items{cache, prefabs, scene};
     ModelAssembler assembler{catalogue, scene, engine.scene};
-    MemorySettingsStore store;
-    UserSettingsModel settings{store};
     ConsoleLogger log;
-    LabelledAssetLoader loader{items, log, settings, engine.packages, nullptr};
+    TableTexts progressTexts;
+    LabelledAssetLoader loader{items, log, engine.packages, &progressTexts};
 
     std::vector<std::string> Names(const std::vector<LoadedItem>& loaded) {
         std::vector<std::string> names;
@@ -76,6 +75,7 @@ struct ModelLoading : EngineFixture {
 
 TEST_F(ModelLoading, ASideFallsBackToItsLabelWithoutTheOtherSide) {
     std::vector<std::string> texts;
+    progressTexts.SetLanguage("ru");
     const auto loaded = Await(loader.LoadAllAsync({"bone_arm:right", "bone_arm:left", "nothing"}, {},
                                                   [&](const std::string& text) { texts.push_back(text); }, {}));
     EXPECT_THAT(Names(loaded), ElementsAre("Humerus (r)", "Humerus (l)", "Scapula"));

@@ -163,7 +163,7 @@ struct HomeFixture : testing::Test, ui::UiHarness {
     Preferences preferences{folder / "preferences.json"};
     Random random;
     MemorySettings settings;
-    TableTexts localization{"framework", "home"};
+    TableTexts localization;
     MemorySavedViews savedViews;
     CurrentModelKey currentKey;
     HomeRunState runState;

@@ -57,7 +57,7 @@ struct ModelWiring : ModelFixture {
     CurrentModelKey currentKey;
     NoLoads loader;
     ModelKeyExpander expander;
-    LabelledAssetLoader assets{items, log, settings, engine.packages, nullptr};
+    LabelledAssetLoader assets{items, log, engine.packages, nullptr};
     Container container;
 };
 

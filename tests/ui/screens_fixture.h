@@ -160,7 +160,7 @@ struct ScreensFixture : testing::Test, ui::UiHarness {
     Random random;
     MemorySettings settings;
     // The framework's own texts, in every language.
-    TableTexts localization{"framework"};
+    TableTexts localization;
     Container container;
     Connection ticking;
 };

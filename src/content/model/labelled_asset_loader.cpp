@@ -1,13 +1,14 @@
 #include "content/model/labelled_asset_loader.h"
 
+#include "services/localization/text_key.h"
 #include "services/vocabulary/content_keys.h"
 
 namespace soma {
 namespace {
 
-constexpr std::string_view kProgressFormatKey = "loading.progress";
-constexpr std::string_view kProgressFormatRussian = "Загрузка {} из {}";
-constexpr std::string_view kProgressFormatOther = "Loading {} of {}";
+constexpr TextKey kProgressFormat = "loading.progress"_text;
+// Without the texts, or with a translation that is not a format of two numbers: the numbers alone.
+constexpr std::string_view kBareProgress = "{} / {}";
 
 void Report(const FractionProgress& progress, float value) {
     if (progress)
@@ -41,18 +42,11 @@ bool LabelledAssetLoader::SideFilter(std::string_view name, std::string_view sid
 }
 
 std::string LabelledAssetLoader::FormatProgressText(std::size_t done, std::size_t total) const {
-    const std::string& language = settings.Values().contentLanguage;
-    const bool unset = text::IsBlank(language) || language == kUnsetLanguage;
-    std::string format(unset || text::StartsWithIgnoreCase(language, kRussian) ? kProgressFormatRussian
-                                                                               : kProgressFormatOther);
-    if (localization)
-        if (std::string localized = localization->GetText(kProgressFormatKey);
-            !text::IsBlank(localized) && localized != kProgressFormatKey)
-            format = std::move(localized);
+    const std::string format = localization ? localization->GetText(kProgressFormat) : std::string(kBareProgress);
     try {
         return fmt::format(fmt::runtime(format), done, total);
     } catch (const fmt::format_error&) {
-        return fmt::format(fmt::runtime(kProgressFormatOther), done, total);
+        return fmt::format(kBareProgress, done, total);
     }
 }
 

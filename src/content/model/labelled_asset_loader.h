@@ -40,9 +40,9 @@ class LabelledAssetLoader final : public Object, public ILabelledAssetLoader {
 public:
     static constexpr std::size_t kBatchSize = 25;
 
-    LabelledAssetLoader(IPartItemLoader& itemLoader, ILogService& log, IUserSettings& settings, Packages& packages,
+    LabelledAssetLoader(IPartItemLoader& itemLoader, ILogService& log, Packages& packages,
                         ILocalizationService* localization)
-        : itemLoader(itemLoader), log(log), settings(settings), packages(packages), localization(localization) {}
+        : itemLoader(itemLoader), log(log), packages(packages), localization(localization) {}
 
     Task<std::vector<LoadedItem>> LoadLabelAsync(std::string specification, FractionProgress progress,
                                                  CancellationToken token) override;
@@ -64,7 +64,6 @@ private:
 
     IPartItemLoader& itemLoader;
     ILogService& log;
-    IUserSettings& settings;
     Packages& packages;
     ILocalizationService* localization;
     std::set<std::string, std::less<>> loadedKeys;

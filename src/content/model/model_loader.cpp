@@ -1,18 +1,15 @@
 #include "content/model/model_loader.h"
 
+#include "services/localization/text_key.h"
 #include "services/vocabulary/content_keys.h"
 
 namespace soma {
 namespace {
 
-struct Stage {
-    std::string_view key;
-    std::string_view fallback;
-};
-
-constexpr Stage kLoading{"loading.stage.parts", "Loading the model"};
-constexpr Stage kPlacing{"loading.stage.placing", "Putting it together"};
-constexpr Stage kFinishing{"loading.stage.finishing", "Almost done"};
+// The stages' texts, which the loading screen shows.
+constexpr TextKey kLoading = "loading.stage.parts"_text;
+constexpr TextKey kPlacing = "loading.stage.placing"_text;
+constexpr TextKey kFinishing = "loading.stage.finishing"_text;
 
 } // namespace
 
@@ -25,11 +22,6 @@ std::string ModelLoader::ShortKeyOf(std::string_view key) {
         }
     const std::vector<std::string> tokens = text::Split(key, kKeySeparator);
     return (tokens.empty() ? std::string() : text::ToLower(tokens.back())) + std::string(suffix);
-}
-
-std::string ModelLoader::LocalizedOr(std::string_view key, std::string_view fallback) {
-    const std::string text = localization.GetText(key);
-    return text::IsBlank(text) || text == key ? std::string(fallback) : text;
 }
 
 Task<> ModelLoader::LoadAsync(LayerLoadRequest request, CancellationToken token) {
@@ -53,7 +45,7 @@ Task<> ModelLoader::RunStagesAsync(LayerLoadRequest request, CancellationToken t
     currentKey.SetKey(request.key);
     currentKey.SetShortKey(ShortKeyOf(request.key));
     progressChanged.Raise(0);
-    statusChanged.Raise(LocalizedOr(kLoading.key, kLoading.fallback));
+    statusChanged.Raise(localization.GetText(kLoading));
 
     // Reports reach the screens at the next update, never inside the loader's own call; one that arrives after the
     // parts have loaded is passed over, so the progress never goes back.
@@ -83,7 +75,7 @@ Task<> ModelLoader::RunStagesAsync(LayerLoadRequest request, CancellationToken t
     if (items.empty())
         throw EmptyModelError(request.key);
     progressChanged.Raise(0.85f);
-    statusChanged.Raise(LocalizedOr(kPlacing.key, kPlacing.fallback));
+    statusChanged.Raise(localization.GetText(kPlacing));
 
     std::vector<SceneObject*> parts = co_await assembler.InstantiateAsync(items, token);
     pruner.Prune(parts);
@@ -91,7 +83,7 @@ Task<> ModelLoader::RunStagesAsync(LayerLoadRequest request, CancellationToken t
         history.Clear();
     history.CaptureCurrent();
     progressChanged.Raise(0.95f);
-    statusChanged.Raise(LocalizedOr(kFinishing.key, kFinishing.fallback));
+    statusChanged.Raise(localization.GetText(kFinishing));
 
     if (request.focusAfterLoad && framing) {
         // The new parts go through an update before the camera frames them.

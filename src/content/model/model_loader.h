@@ -74,7 +74,6 @@ public:
 
 private:
     Task<> RunStagesAsync(LayerLoadRequest request, CancellationToken token);
-    std::string LocalizedOr(std::string_view key, std::string_view fallback);
 
     ILogService& log;
     ILabelledAssetLoader& loader;

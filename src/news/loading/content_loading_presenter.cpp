@@ -3,7 +3,7 @@
 #include "engine/core/waits.h"
 #include "engine/text/text.h"
 #include "ui/quiz_args.h"
-#include "ui/ui_text_localizer.h"
+#include "ui/texts.h"
 
 namespace soma {
 
@@ -64,10 +64,6 @@ void ContentLoadingPresenter::OnDispose() {
     Detach();
 }
 
-std::string ContentLoadingPresenter::LocalizeOr(std::string_view key, std::string_view fallback) const {
-    return UiTextLocalizer::GetLocalizedText(&localization, key, fallback);
-}
-
 void ContentLoadingPresenter::Attach() {
     Detach();
     loaderHandlers += loader.progressChanged.Connect([this](float value) {
@@ -122,7 +118,7 @@ Task<> ContentLoadingPresenter::StartAsync(ContentLoadingArgs args) {
     std::exception_ptr failure;
     bool empty = false;
     try {
-        co_await SetStatusAsync(LocalizeOr(kFirstStatusKey, kFirstStatusText), token);
+        co_await SetStatusAsync(Tr(localization, "loading.status.preparing"_text), token);
         co_await loader.LoadAsync(request, token);
     } catch (const OperationCancelled&) {
     } catch (const EmptyModelError& error) {
@@ -142,11 +138,11 @@ Task<> ContentLoadingPresenter::StartAsync(ContentLoadingArgs args) {
         // Back first: going back closes an open pop-up, and the message must stay.
         GoBackOrHome();
         if (empty)
-            popups.ShowTitledMessage(LocalizeOr(kEmptyModelKey, kEmptyModelText),
-                                     LocalizeOr(kEmptyModelTitleKey, kEmptyModelTitle));
+            popups.ShowTitledMessage(Tr(localization, "loading.empty.model"_text),
+                                     Tr(localization, "loading.empty.title"_text));
         else
-            popups.ShowTitledMessage(LocalizeOr(kLoadErrorKey, kLoadErrorText),
-                                     LocalizeOr(kLoadErrorTitleKey, kLoadErrorTitle));
+            popups.ShowTitledMessage(Tr(localization, "loading.error.model"_text),
+                                     Tr(localization, "loading.error.title"_text));
     }
 }
 
@@ -189,7 +185,7 @@ void ContentLoadingPresenter::HandleModelLoaded(const ModelLoadResult& result) {
         log.Info("The model '{}' is loaded, and this build has no viewer to show it", result.key);
         if (loadingShown && viewHandle) {
             view.SetProgress(1);
-            view.SetStatus(LocalizeOr(kReadyStatusKey, kReadyStatusText));
+            view.SetStatus(Tr(localization, "loading.status.ready"_text));
         }
         GoBackOrHome();
         return;

@@ -18,21 +18,6 @@ namespace soma {
 class ContentLoadingPresenter final : public ScreenPresenterOf<ContentLoadingArgs> {
 public:
     static constexpr std::string_view kOperationName = "the model's load";
-    static constexpr std::string_view kFirstStatusKey = "loading.status.preparing";
-    static constexpr std::string_view kFirstStatusText = "Getting the model ready";
-    static constexpr std::string_view kReadyStatusKey = "loading.status.ready";
-    static constexpr std::string_view kReadyStatusText = "The model is ready";
-    static constexpr std::string_view kLoadErrorTitleKey = "loading.error.title";
-    static constexpr std::string_view kLoadErrorTitle = "The model did not load";
-    static constexpr std::string_view kLoadErrorKey = "loading.error.model";
-    static constexpr std::string_view kLoadErrorText =
-        "The model could not be loaded. Check your connection and try again.";
-    // For a key under which the content has no structure: nothing failed, and trying again would not help.
-    static constexpr std::string_view kEmptyModelTitleKey = "loading.empty.title";
-    static constexpr std::string_view kEmptyModelTitle = "Nothing to show";
-    static constexpr std::string_view kEmptyModelKey = "loading.empty.model";
-    static constexpr std::string_view kEmptyModelText =
-        "The chosen systems have nothing in the chosen regions. Choose other systems or add a region.";
 
     // The camera's services are there once the viewer is; until then the load goes without them.
     ContentLoadingPresenter(ContentLoadingView& view, INavigationService& navigation, ILogService& log,
@@ -57,7 +42,6 @@ private:
     void Detach();
     void HandleModelLoaded(const ModelLoadResult& result);
     void LogLoadSummary(std::string_view key, bool resetView);
-    std::string LocalizeOr(std::string_view key, std::string_view fallback) const;
 
     ContentLoadingView& view;
     IModelLoader& loader;

@@ -1,7 +1,7 @@
 #include "news/loading/loading_hints.h"
 
 #include "engine/text/text.h"
-#include "ui/ui_text_localizer.h"
+#include "ui/texts.h"
 
 namespace soma {
 
@@ -16,7 +16,7 @@ void LoadingHintsProvider::Rebuild() {
         if (text::ContainsIgnoreCase(key, kHintMarker) && !text::IsBlank(text))
             hints.push_back(text);
     if (hints.empty())
-        hints.push_back(UiTextLocalizer::GetLocalizedText(&localization, kFallbackKey, kFallbackText));
+        hints.push_back(Tr(localization, kFallbackKey));
 }
 
 } // namespace soma

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "services/localization/localization_service.h"
+#include "services/localization/text_key.h"
 
 namespace soma {
 
@@ -18,8 +19,8 @@ class LoadingHintsProvider final : public ILoadingHints {
 public:
     // Matched anywhere in a key, ignoring case.
     static constexpr std::string_view kHintMarker = "hint.";
-    static constexpr std::string_view kFallbackKey = "loading.fallbackTip";
-    static constexpr std::string_view kFallbackText = "Drag to turn the body, and scroll to come closer.";
+    // The one hint when the table has none.
+    static constexpr TextKey kFallbackKey = "loading.fallbackTip"_text;
 
     explicit LoadingHintsProvider(ILocalizationService& localization);
 

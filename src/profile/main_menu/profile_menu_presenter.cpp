@@ -49,7 +49,7 @@ ProfileMenuPresenter::ProfileMenuPresenter(ProfileMenuView& view, INavigationSer
     connections += view.secondLinkRequested.Connect([this] { services.urlOpener.OpenUrl(LinkUrl(kTermsLink)); });
     connections += view.noticeRequested.Connect([this] {
         if (services.popups)
-            services.popups->ShowTitledMessage(Text("profile.notice", "Soma is a 3D atlas of the human body."), "");
+            services.popups->ShowTitledMessage(Tr(services.localization, "profile.notice"_text), "");
     });
     connections += view.signOutRequested.Connect([this] { signingOut = SignOutAsync(); });
     connections += view.homeTabRequested.Connect(open(std::type_identity<HomeView>()));
@@ -98,10 +98,6 @@ void ProfileMenuPresenter::ReleaseBusy() {
     busyToken.Disconnect();
 }
 
-std::string ProfileMenuPresenter::Text(std::string_view key, std::string_view fallback) const {
-    return UiTextLocalizer::GetLocalizedText(&services.localization, key, fallback);
-}
-
 Task<> ProfileMenuPresenter::LoadAsync(int run) {
     active = true;
     ReleaseBusy();
@@ -136,7 +132,7 @@ Task<> ProfileMenuPresenter::LoadAsync(int run) {
         ReleaseBusy();
         if (!shown)
             view.ShowView();
-        view.ShowError(Text("profile.error.load", "The profile could not be loaded"));
+        view.ShowError(Tr(services.localization, "profile.error.load"_text));
     }
 }
 
@@ -193,7 +189,7 @@ void ProfileMenuPresenter::CopyText() {
     if (services.window)
         services.window->SetClipboardText(CopiedText());
     if (services.popups)
-        services.popups->ShowTitledMessage(Text("profile.copied", "The device's identifier was copied"), "");
+        services.popups->ShowTitledMessage(Tr(services.localization, "profile.copied"_text), "");
 }
 
 std::string ProfileMenuPresenter::LinkUrl(const ProfileLink& link) const {

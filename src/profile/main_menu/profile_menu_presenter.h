@@ -67,7 +67,6 @@ private:
     void OpenContentTab();
     void CopyText();
     void ReleaseBusy();
-    std::string Text(std::string_view key, std::string_view fallback) const;
 
     ProfileMenuView& view;
     // All but the first seven may be missing.

@@ -4,26 +4,10 @@
 #include "engine/ui/image_element.h"
 #include "engine/ui/label.h"
 #include "ui/tab_bar.h"
+#include "ui/texts.h"
 
 namespace soma {
 namespace {
-
-constexpr std::string_view kGuestNameKey = "profile.guest.name";
-constexpr std::string_view kGuestNameFallback = "Guest";
-constexpr std::string_view kGuestDetailKey = "profile.guest.detail";
-constexpr std::string_view kGuestDetailFallback = "Sign in to keep your progress on every device";
-constexpr std::string_view kAccountNameKey = "profile.account.name";
-constexpr std::string_view kAccountNameFallback = "Your account";
-constexpr std::string_view kSignedInKey = "profile.status.signedIn";
-constexpr std::string_view kSignedInFallback = "Signed in";
-constexpr std::string_view kGuestStatusKey = "profile.status.guest";
-constexpr std::string_view kGuestStatusFallback = "Not signed in";
-constexpr std::string_view kQuizCountKey = "profile.quiz.count";
-constexpr std::string_view kQuizCountFallback = "{0}";
-constexpr std::string_view kPickerTitleKey = "profile.avatar.pickerTitle";
-constexpr std::string_view kPickerTitleFallback = "Choose a picture";
-constexpr std::string_view kPickerFilterKey = "profile.avatar.filter";
-constexpr std::string_view kPickerFilterFallback = "Pictures";
 
 // The buttons that only raise a signal; binding by name keeps the document free to arrange them.
 struct SignalButton {
@@ -56,15 +40,14 @@ constexpr std::array<SignalButton, 20> kButtons{{
 
 struct Tooltip {
     std::string_view name;
-    std::string_view key;
-    std::string_view fallback;
+    TextKey key;
 };
 
 constexpr std::array<Tooltip, 4> kTooltips{{
-    {"window-minimize", "home.window.minimize", "Minimise"},
-    {"window-fullscreen", "home.window.fullscreen", "Full screen"},
-    {"window-quit", "home.window.quit", "Quit Soma"},
-    {ProfileMenuView::kAvatarToggleName, "profile.avatar.change", "Change the picture"},
+    {"window-minimize", "home.window.minimize"_text},
+    {"window-fullscreen", "home.window.fullscreen"_text},
+    {"window-quit", "home.window.quit"_text},
+    {ProfileMenuView::kAvatarToggleName, "profile.avatar.change"_text},
 }};
 
 } // namespace
@@ -128,14 +111,10 @@ void ProfileMenuView::Bind() {
         ui::Phase::TrickleDown);
 }
 
-std::string ProfileMenuView::Text(std::string_view key, std::string_view fallback) const {
-    return UiTextLocalizer::GetLocalizedText(Localization(), key, fallback);
-}
-
 void ProfileMenuView::ApplyTexts() {
     for (const Tooltip& tooltip : kTooltips)
         if (ui::Element* element = FindElement(tooltip.name))
-            element->SetTooltip(Text(tooltip.key, tooltip.fallback));
+            element->SetTooltip(Tr(Localization(), tooltip.key));
 }
 
 void ProfileMenuView::ShowView() {
@@ -164,10 +143,10 @@ void ProfileMenuView::SetSignedIn(bool value) {
 
 void ProfileMenuView::ShowAccount() {
     // A guest is named as one, whatever an earlier account left behind.
-    std::string name = signedIn ? primaryText : Text(kGuestNameKey, kGuestNameFallback);
+    std::string name = signedIn ? primaryText : Tr(Localization(), "profile.guest.name"_text);
     if (name.empty())
-        name = Text(kAccountNameKey, kAccountNameFallback);
-    const std::string detail = signedIn ? secondaryText : Text(kGuestDetailKey, kGuestDetailFallback);
+        name = Tr(Localization(), "profile.account.name"_text);
+    const std::string detail = signedIn ? secondaryText : Tr(Localization(), "profile.guest.detail"_text);
     if (auto* label = FindElement<ui::Label>(kNameLabel))
         label->SetText(name);
     if (auto* label = FindElement<ui::Label>(kEmailLabel)) {
@@ -175,7 +154,8 @@ void ProfileMenuView::ShowAccount() {
         label->SetDisplayed(!detail.empty());
     }
     if (auto* label = FindElement<ui::Label>(kStatusLabel))
-        label->SetText(signedIn ? Text(kSignedInKey, kSignedInFallback) : Text(kGuestStatusKey, kGuestStatusFallback));
+        label->SetText(signedIn ? Tr(Localization(), "profile.status.signedIn"_text)
+                                : Tr(Localization(), "profile.status.guest"_text));
     Root().SetClass(kSignedInClass, signedIn);
     if (ui::Element* signOut = FindElement(kSignOutName))
         signOut->SetDisplayed(signedIn);
@@ -192,7 +172,7 @@ void ProfileMenuView::ShowQuizCount() {
     if (auto* label = FindElement<ui::Label>(kQuizCountLabel)) {
         std::string text;
         try {
-            text = fmt::format(fmt::runtime(Text(kQuizCountKey, kQuizCountFallback)), quizCount);
+            text = fmt::format(fmt::runtime(Tr(Localization(), "profile.quiz.count"_text)), quizCount);
         } catch (const fmt::format_error&) {
             text = fmt::format("{}", quizCount);
         }
@@ -242,9 +222,9 @@ void ProfileMenuView::ShowAvatar(std::shared_ptr<const Image> picture) {
         element->SetClass(kPictureClass, picture != nullptr);
 }
 
-void ProfileMenuView::ShowAvatarNotice(std::string_view key, std::string_view fallback) {
+void ProfileMenuView::ShowAvatarNotice(TextKey key) {
     if (auto* notice = FindElement<ui::Label>(kAvatarNoticeName)) {
-        notice->SetText(Text(key, fallback));
+        notice->SetText(Tr(Localization(), key));
         notice->SetDisplayed(true);
     }
 }
@@ -269,8 +249,8 @@ void ProfileMenuView::PickAvatar() {
 
 Task<> ProfileMenuView::PickAvatarAsync(int generation) {
     const AvatarPick pick =
-        co_await avatar->PickAsync({.title = Text(kPickerTitleKey, kPickerTitleFallback),
-                                    .filterName = Text(kPickerFilterKey, kPickerFilterFallback),
+        co_await avatar->PickAsync({.title = Tr(Localization(), "profile.avatar.pickerTitle"_text),
+                                    .filterName = Tr(Localization(), "profile.avatar.filter"_text),
                                     .patterns = {"*.png", "*.jpg", "*.jpeg", "*.PNG", "*.JPG", "*.JPEG"}});
     if (!FindDocument() || generation != avatarGeneration)
         co_return;
@@ -281,13 +261,13 @@ Task<> ProfileMenuView::PickAvatarAsync(int generation) {
     case AvatarChange::NothingChosen:
         break;
     case AvatarChange::NoChooser:
-        ShowAvatarNotice("profile.avatar.noChooser", "This desktop has no file chooser");
+        ShowAvatarNotice("profile.avatar.noChooser"_text);
         break;
     case AvatarChange::Unreadable:
-        ShowAvatarNotice("profile.avatar.unreadable", "That file is no picture Soma can read");
+        ShowAvatarNotice("profile.avatar.unreadable"_text);
         break;
     case AvatarChange::NotWritten:
-        ShowAvatarNotice("profile.avatar.notWritten", "The picture could not be saved");
+        ShowAvatarNotice("profile.avatar.notWritten"_text);
         break;
     }
 }

@@ -93,8 +93,7 @@ private:
     Task<> LoadAvatarAsync(int generation);
     Task<> PickAvatarAsync(int generation);
     void ShowAvatar(std::shared_ptr<const Image> picture);
-    void ShowAvatarNotice(std::string_view key, std::string_view fallback);
-    std::string Text(std::string_view key, std::string_view fallback) const;
+    void ShowAvatarNotice(TextKey key);
 
     ProfileAvatar* avatar;
     std::string primaryText;

@@ -2,7 +2,7 @@
 
 #include "engine/text/text.h"
 #include "engine/ui/paint/text_layout.h"
-#include "ui/ui_text_localizer.h"
+#include "ui/texts.h"
 #include "viewer/screen/structure_search.h"
 #include "viewer/screen/viewer_entry_args.h"
 
@@ -25,9 +25,6 @@ constexpr std::array<SideText, 2> kSideTexts{{
     {"(l)", "левая", "left"},
     {"(r)", "правая", "right"},
 }};
-
-constexpr std::string_view kHeaderKey = "search.mode.structures";
-constexpr std::string_view kHeaderText = "Structures";
 
 std::size_t NameCount(const CatalogueEntry& entry) {
     return entry.ids.empty() ? std::numeric_limits<std::size_t>::max() : entry.ids.size();
@@ -76,10 +73,6 @@ void SearchPresenter::OnNavigatedTo() {
 
 void SearchPresenter::OnNavigatedFrom() {
     view.HideView();
-}
-
-std::string SearchPresenter::Localized(std::string_view key, std::string_view fallback) const {
-    return UiTextLocalizer::GetLocalizedText(&localization, key, fallback);
 }
 
 std::vector<SearchHit> SearchPresenter::FindInCatalogue(const ViewerCatalogue& catalogue, std::string_view query) {
@@ -160,7 +153,7 @@ void SearchPresenter::SearchTerms(std::string_view language) {
 
 void SearchPresenter::AddResult(std::string label, std::string target, std::string key) {
     if (rowCount == 0)
-        view.AddResultsHeader(Localized(kHeaderKey, kHeaderText));
+        view.AddResultsHeader(Tr(localization, "search.mode.structures"_text));
     view.AddResultRow(label, std::move(target), std::move(key));
     ++rowCount;
 }

@@ -39,7 +39,6 @@ private:
     void SearchTerms(std::string_view language);
     void AddResult(std::string label, std::string target, std::string key);
     void OnResultClicked(const std::string& target, const std::string& key);
-    std::string Localized(std::string_view key, std::string_view fallback) const;
 
     SearchView& view;
     ILocalizationService& localization;

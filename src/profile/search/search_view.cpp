@@ -11,8 +11,6 @@ namespace {
 
 constexpr float kCaptionOffset = -120;
 constexpr Seconds kCaptionFade{0.18};
-constexpr std::string_view kPlaceholderKey = "search.placeholder";
-constexpr std::string_view kPlaceholderText = "Name of a structure";
 
 // What a row leads to, kept with it.
 struct ResultRow {
@@ -79,7 +77,7 @@ void SearchView::Bind() {
 
 void SearchView::LocalizePlaceholder() {
     if (auto* field = FindElement<ui::TextField>(kQueryName))
-        field->SetPlaceholder(UiTextLocalizer::GetLocalizedText(Localization(), kPlaceholderKey, kPlaceholderText));
+        field->SetPlaceholder(Tr(Localization(), "search.placeholder"_text));
 }
 
 void SearchView::OnKeyboard(bool visible) {

@@ -144,7 +144,7 @@ void SettingsView::ShowView() {
 void SettingsView::ShowLanguage() {
     const InterfaceLanguage& language = kLanguageTable[languageIndex];
     if (auto* name = FindElement<ui::Label>(kLanguageNameName))
-        name->SetText(UiTextLocalizer::GetLocalizedText(Localization(), language.nameKey, language.fallbackName));
+        name->SetText(Tr(Localization(), language.nameKey));
     for (const InterfaceLanguage& each : kLanguageTable)
         if (ui::Element* button = FindElement(fmt::format("{}{}", kLanguageButtonPrefix, each.code)))
             button->SetClass(kSelectedClass, each.code == language.code);

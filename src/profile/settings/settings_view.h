@@ -13,16 +13,15 @@ namespace soma {
 // The interface languages in the order the settings list them, each with its name in its own language.
 struct InterfaceLanguage {
     std::string_view code;
-    std::string_view nameKey;
-    std::string_view fallbackName;
+    TextKey nameKey;
 };
 
 inline constexpr std::array<InterfaceLanguage, 5> kLanguageTable{{
-    {"ru", "settings.language.ru", "Русский"},
-    {"en", "settings.language.en", "English"},
-    {"de", "settings.language.de", "Deutsch"},
-    {"es", "settings.language.es", "Español"},
-    {"tr", "settings.language.tr", "Türkçe"},
+    {"ru", "settings.language.ru"_text},
+    {"en", "settings.language.en"_text},
+    {"de", "settings.language.de"_text},
+    {"es", "settings.language.es"_text},
+    {"tr", "settings.language.tr"_text},
 }};
 
 class SettingsView final : public ScreenView {

@@ -8,17 +8,14 @@ namespace {
 struct StatusLine {
     SupportReportView::Status status;
     std::string_view className;
-    std::string_view key;
-    std::string_view fallback;
+    TextKey key;
 };
 
 constexpr std::array<StatusLine, 4> kStatusLines{{
-    {SupportReportView::Status::Sending, "sending", "support.status.sending", "Sending the report…"},
-    {SupportReportView::Status::Sent, "sent", "support.status.sent", "The report was sent. Thank you!"},
-    {SupportReportView::Status::TooSoon, "too-soon", "support.status.tooSoon",
-     "A report was sent less than a minute ago. Please wait a moment before sending another."},
-    {SupportReportView::Status::Failed, "failed", "support.status.failed",
-     "The report could not be sent. Check the connection and try again in a minute."},
+    {SupportReportView::Status::Sending, "sending", "support.status.sending"_text},
+    {SupportReportView::Status::Sent, "sent", "support.status.sent"_text},
+    {SupportReportView::Status::TooSoon, "too-soon", "support.status.tooSoon"_text},
+    {SupportReportView::Status::Failed, "failed", "support.status.failed"_text},
 }};
 
 } // namespace
@@ -69,7 +66,7 @@ void SupportReportView::ShowStatus() {
     }
     label->SetDisplayed(line != nullptr);
     if (line)
-        label->SetText(UiTextLocalizer::GetLocalizedText(Localization(), line->key, line->fallback));
+        label->SetText(Tr(Localization(), line->key));
     // One report at a time.
     if (ui::Element* send = FindElement(kSendName))
         send->SetEnabled(status != Status::Sending);

@@ -40,11 +40,6 @@ StringTable LoadTextTable(const Resources& resources, const std::string& path) {
 
 } // namespace
 
-std::string ILocalizationService::GetTextOr(std::string_view key, std::string_view fallback, std::string_view table) {
-    std::string found = GetText(key, table);
-    return text::IsBlank(found) || found == key ? std::string(fallback) : found;
-}
-
 std::vector<std::string> ILocalizationService::GetTableTexts(std::string_view name) {
     std::vector<std::string> texts;
     for (const auto& entry : GetTable(name))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/localization/locales.h"
+#include "services/localization/text_key.h"
 #include "services/log/log_service.h"
 #include "services/settings/user_settings.h"
 #include "services/vocabulary/structure_record.h"
@@ -25,7 +26,6 @@ public:
     // A whole string table, valid until the language changes.
     virtual const StringTable& GetTable(std::string_view name) = 0;
 
-    std::string GetTextOr(std::string_view key, std::string_view fallback, std::string_view table = kUiTable);
     std::vector<std::string> GetTableTexts(std::string_view name);
     const std::string& GetLocalizedName(const TextPair& names) const { return names.In(CurrentLanguage()); }
 

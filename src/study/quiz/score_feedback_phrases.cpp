@@ -2,21 +2,19 @@
 
 #include "engine/core/random.h"
 #include "services/localization/localization_service.h"
+#include "ui/texts.h"
 
 #include <cmath>
 
 namespace soma {
-namespace {
-
-constexpr std::string_view kBuiltInRussian = "Хорошая попытка!";
-constexpr std::string_view kBuiltInOther = "Nice try!";
-
-} // namespace
-
 ScoreFeedbackPhrases::ScoreFeedbackPhrases(ILocalizationService& localization, ILogService& log, Random& random)
     : localization(localization), log(log), random(random) {
     Reload();
     reloading = localization.languageChanged.Connect([this] { Reload(); });
+}
+
+std::string ScoreFeedbackPhrases::PhraseKey(const Band& band, int number) {
+    return fmt::format("{}{}", band.keyPrefix, number);
 }
 
 bool ScoreFeedbackPhrases::IsUsable(std::string_view phrase, std::string_view key) const {
@@ -32,8 +30,8 @@ void ScoreFeedbackPhrases::Reload() {
     const auto fill = [this](std::vector<std::string>& pool, const Band& band) {
         pool.clear();
         for (int number = 1; number <= band.count; ++number) {
-            const std::string key = fmt::format("{}{}", band.keyPrefix, number);
-            if (std::string phrase = localization.GetText(key, kUiTable); IsUsable(phrase, key))
+            const std::string key = PhraseKey(band, number);
+            if (std::string phrase = Tr(localization, TextKey::Made(key)); IsUsable(phrase, key))
                 pool.push_back(std::move(phrase));
         }
     };
@@ -55,10 +53,8 @@ std::string ScoreFeedbackPhrases::PickPhrase(float percent) {
     const std::vector<std::string>& pool = band();
     if (!pool.empty())
         return pool[static_cast<std::size_t>(random.Range(0, static_cast<int>(pool.size())))];
-    if (std::string fallback = localization.GetText(kFallbackKey, kUiTable); IsUsable(fallback, kFallbackKey))
-        return fallback;
-    log.Warning("No phrase for a score of {}: the built-in one stands in", percent);
-    return std::string(text::EqualsIgnoreCase(localization.CurrentLanguage(), "ru") ? kBuiltInRussian : kBuiltInOther);
+    log.Warning("No phrase for a score of {}: the general one stands in", percent);
+    return Tr(localization, kFallbackKey);
 }
 
 } // namespace soma

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/signal.h"
+#include "services/localization/text_key.h"
 
 #include <array>
 #include <string>
@@ -26,14 +27,19 @@ class ScoreFeedbackPhrases final : public IScoreFeedbackPhrases {
 public:
     // Texts that stand in a table for a translation still to be written.
     static constexpr std::array<std::string_view, 2> kUntranslatedMarks{"-", "untranslated"};
-    static constexpr std::string_view kFallbackKey = "quiz.phrase.fallback";
+    // The phrase for a band whose phrases are all untranslated.
+    static constexpr TextKey kFallbackKey = "quiz.phrase.fallback"_text;
     struct Band {
         std::string_view keyPrefix;
         int count;
     };
-    static constexpr Band kLow{"quiz.phrase.low.", 27};
-    static constexpr Band kMiddle{"quiz.phrase.middle.", 26};
-    static constexpr Band kHigh{"quiz.phrase.high.", 21};
+    static constexpr Band kLow{"quiz.phrase.low.", 6};
+    static constexpr Band kMiddle{"quiz.phrase.middle.", 6};
+    static constexpr Band kHigh{"quiz.phrase.high.", 6};
+    static constexpr std::array kBands{kLow, kMiddle, kHigh};
+
+    // The band's key prefix and the number, from 1 to the band's count.
+    static std::string PhraseKey(const Band& band, int number);
 
     ScoreFeedbackPhrases(ILocalizationService& localization, ILogService& log, Random& random);
 

@@ -313,7 +313,7 @@ std::string QuizPresenter::BuildRunTitle(std::string_view contentId) const {
         return text::Join(names, kNameSeparator);
     if (!text::IsBlank(contentId))
         return std::string(contentId);
-    return score_texts::LocalizeOrFallback(&localization, kDefaultTitleKey, kDefaultTitle);
+    return Tr(localization, kDefaultTitleKey);
 }
 
 void QuizPresenter::ShowQuestion() {

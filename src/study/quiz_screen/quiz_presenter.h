@@ -31,8 +31,7 @@ public:
     static constexpr std::size_t kTitleNameCount = 3;
     static constexpr std::string_view kIdSeparator = ", ";
     static constexpr std::string_view kNameSeparator = ", ";
-    static constexpr std::string_view kDefaultTitleKey = "study.quiz.defaultTitle";
-    static constexpr std::string_view kDefaultTitle = "Quiz";
+    static constexpr TextKey kDefaultTitleKey = "study.quiz.defaultTitle"_text;
     static constexpr std::string_view kNothingMissed = "none";
     static constexpr std::string_view kFocusOperation = "bringing the question into view";
     static constexpr int kFocusAttempts = 6;

@@ -139,9 +139,7 @@ void QuizResultsPresenter::OnDispose() {
 
 QuizResultRow QuizResultsPresenter::BuildResultRow(const QuizResult& entry) {
     QuizResultRow row;
-    row.title = text::IsBlank(entry.scope.title)
-                    ? score_texts::LocalizeOrFallback(&localization, kDefaultTitleKey, kDefaultTitle)
-                    : entry.scope.title;
+    row.title = text::IsBlank(entry.scope.title) ? Tr(localization, kDefaultTitleKey) : entry.scope.title;
     row.scoreText = score_texts::FormatScore(std::to_string(entry.correct), entry.total);
     row.percentText = score_texts::FormatPercent(entry.Percent());
     row.timeText = score_texts::FormatMinutesSeconds(entry.seconds);

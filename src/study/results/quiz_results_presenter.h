@@ -21,8 +21,7 @@ class QuizResultsPresenter final : public ScreenPresenterOf<QuizResultsArgs> {
 public:
     static constexpr int kHistoryRead = 7;
     static constexpr std::size_t kHistoryShown = 6;
-    static constexpr std::string_view kDefaultTitleKey = "study.results.defaultTitle";
-    static constexpr std::string_view kDefaultTitle = "Quiz";
+    static constexpr TextKey kDefaultTitleKey = "study.results.defaultTitle"_text;
 
     QuizResultsPresenter(QuizResultsView& view, INavigationService& navigation, ILogService& log,
                          IScoreFeedbackPhrases& phrases, const IViewerContext& viewer,

@@ -180,8 +180,7 @@ void QuizResultsView::RenderHistory() {
     if (ui::Element* header = FindElement(kHistoryHeaderName))
         header->SetDisplayed(true);
     if (rows.empty()) {
-        history->Add<ui::Label>(UiTextLocalizer::GetLocalizedText(Localization(), kEmptyHistoryKey, kEmptyHistoryText))
-            .AddClass(kEmptyHistoryClass);
+        history->Add<ui::Label>(Tr(Localization(), kEmptyHistoryKey)).AddClass(kEmptyHistoryClass);
         return;
     }
     for (std::size_t index = 0; index < rows.size(); ++index) {

@@ -44,8 +44,7 @@ public:
     static constexpr std::string_view kSeparatorText = "/ ";
     static constexpr std::string_view kPlaceholderText = "–";
     static constexpr std::string_view kDefaultScoreText = "0/0";
-    static constexpr std::string_view kEmptyHistoryKey = "study.results.history.empty";
-    static constexpr std::string_view kEmptyHistoryText = "No earlier results yet";
+    static constexpr TextKey kEmptyHistoryKey = "study.results.history.empty"_text;
 
     QuizResultsView(ViewContext context, INavigationService* navigation, ThemeService* theme,
                     const StartContentKeyStore* startKeys);

@@ -29,13 +29,4 @@ std::string FormatMinutesSeconds(int seconds) {
     return fmt::format("{}:{:02}", seconds / 60, seconds % 60);
 }
 
-std::string LocalizeOrFallback(ILocalizationService* localization, std::string_view key, std::string_view fallback) {
-    if (!localization || text::IsBlank(key))
-        return std::string(fallback);
-    std::string found = localization->GetText(key);
-    if (text::IsBlank(found) || found == key)
-        return std::string(fallback);
-    return found;
-}
-
 } // namespace soma::score_texts

@@ -25,8 +25,6 @@ std::string FormatScore(std::string_view right, int total);
 std::string FormatPercent(double percent);
 // "1:05"; negative seconds count as 0.
 std::string FormatMinutesSeconds(int seconds);
-// The text of the key in the interface's table unless it is blank or the key itself; otherwise the fallback.
-std::string LocalizeOrFallback(ILocalizationService* localization, std::string_view key, std::string_view fallback);
 
 } // namespace score_texts
 } // namespace soma

@@ -1,6 +1,7 @@
 // What the home screen shows of the quiz run that the user can continue.
 #pragma once
 
+#include "services/localization/text_key.h"
 #include "study/quiz/quiz_records.h"
 
 namespace soma {
@@ -8,13 +9,10 @@ namespace soma {
 class ILocalizationService;
 
 struct QuizProgressCard {
-    static constexpr std::string_view kDefaultTitleKey = "study.card.title";
-    static constexpr std::string_view kDefaultTitle = "Quiz";
+    static constexpr TextKey kDefaultTitleKey = "study.card.title"_text;
     // {0} answered of {1}.
-    static constexpr std::string_view kProgressKey = "study.card.progress";
-    static constexpr std::string_view kProgressFormat = "{0} of {1} answered";
-    static constexpr std::string_view kPointsKey = "study.card.points";
-    static constexpr std::string_view kPointsFormat = "{0} points";
+    static constexpr TextKey kProgressKey = "study.card.progress"_text;
+    static constexpr TextKey kPointsKey = "study.card.points"_text;
 
     // The run's; what the card resumes.
     std::string progressId;

@@ -4,7 +4,7 @@
 #include "engine/text/text.h"
 #include "engine/ui/paint/text_layout.h"
 #include "services/vocabulary/content_keys.h"
-#include "ui/ui_text_localizer.h"
+#include "ui/texts.h"
 #include "viewer/screen/viewer_entry_args.h"
 
 #include <algorithm>
@@ -18,13 +18,12 @@ constexpr std::string_view kHighlightClose = "</b>";
 
 // The words that follow a name in its own language.
 struct FamilyTexts {
-    std::string_view group;
     std::string_view leftSide;
     std::string_view rightSide;
 };
 
-constexpr FamilyTexts kPrimaryFamily{"Структуры", "(слева)", "(справа)"};
-constexpr FamilyTexts kSecondaryFamily{"Structures", "(left)", "(right)"};
+constexpr FamilyTexts kPrimaryFamily{"(слева)", "(справа)"};
+constexpr FamilyTexts kSecondaryFamily{"(left)", "(right)"};
 
 // The side follows the name after a space.
 void AppendSide(std::string& caption, std::string_view side) {
@@ -78,10 +77,6 @@ std::string StructureSearch::HighlightMatches(std::string_view text, std::string
     return marked;
 }
 
-std::string StructureSearch::Text(std::string_view key, std::string_view fallback) const {
-    return UiTextLocalizer::GetLocalizedText(&localization, key, fallback);
-}
-
 void StructureSearch::Prepare() {
     if (!loaded)
         LoadSearchData();
@@ -96,7 +91,7 @@ std::vector<SearchResultRow> StructureSearch::Search(std::string_view query) {
     const bool primary = text::ContainsCyrillic(query);
     const std::vector<TermEntry>& terms = primary ? primaryTerms : secondaryTerms;
     const FamilyTexts& family = primary ? kPrimaryFamily : kSecondaryFamily;
-    const std::string group = Text(kGroupKey, family.group);
+    const std::string group = Tr(localization, kGroupKey);
     // The side is written in the language of the name it follows, whatever the interface's language is.
     const std::string_view leftSide = family.leftSide, rightSide = family.rightSide;
 

@@ -5,6 +5,7 @@
 
 #include "content/catalogues/content_tables.h"
 #include "ui/content_loading_args.h"
+#include "services/localization/text_key.h"
 
 #include <optional>
 #include <string>
@@ -38,8 +39,8 @@ public:
     // A detail model opens fresh, with the camera at its start, and without the structure.
     static constexpr std::string_view kFreshModelMarker = "_detail";
 
-    // Texts of the viewer's table, each with the fallback of the query's language family.
-    static constexpr std::string_view kGroupKey = "viewer.search.group";
+    // The heading of the rows, in the interface's language.
+    static constexpr TextKey kGroupKey = "viewer.search.group"_text;
 
     StructureSearch(const Resources& resources, ILocalizationService& localization)
         : resources(resources), localization(localization) {}
@@ -65,7 +66,6 @@ public:
 
 private:
     void LoadSearchData();
-    std::string Text(std::string_view key, std::string_view fallback) const;
 
     const Resources& resources;
     ILocalizationService& localization;

@@ -6,7 +6,7 @@
 #include "services/settings/user_settings.h"
 #include "ui/content_loading_args.h"
 #include "ui/popups.h"
-#include "ui/ui_text_localizer.h"
+#include "ui/texts.h"
 #include "ui/window_controls.h"
 #include "viewer/input/viewer_input.h"
 #include "viewer/platform_profile.h"
@@ -180,7 +180,7 @@ void ViewerPresenter::EnterViewer(const ViewerEntryArgs& entry) {
     log.Info("Viewer: view shown");
     contentLoader.PublishAudioKinds();
     contentLoader.LoadForScene();
-    view.SetModelTitle(GetTextOr(kModelTitle));
+    view.SetModelTitle(Tr(localization, kModelTitle));
 
     ShowInfoForPrimarySelection();
     ApplyFramingInsets();
@@ -292,8 +292,8 @@ void ViewerPresenter::OpenSearchScreen() {
     navigation.Open(ScreenKey::Of<SearchView>());
 }
 
-void ViewerPresenter::ShowMessage(Text message) {
-    popups.ShowMessage(GetTextOr(message));
+void ViewerPresenter::ShowMessage(TextKey message) {
+    popups.ShowMessage(Tr(localization, message));
 }
 
 void ViewerPresenter::ShowColourToolHint() {
@@ -302,7 +302,7 @@ void ViewerPresenter::ShowColourToolHint() {
 
 void ViewerPresenter::OnContentLoadStarted() {
     view.ShowContentProgress(true);
-    view.SetContentProgress(0, GetTextOr(kAudioLoading));
+    view.SetContentProgress(0, Tr(localization, kAudioLoading));
 }
 
 void ViewerPresenter::OnContentLoadProgress(const LayerLoadProgress& progress) {
@@ -310,17 +310,13 @@ void ViewerPresenter::OnContentLoadProgress(const LayerLoadProgress& progress) {
 }
 
 void ViewerPresenter::OnContentLoadCompleted() {
-    view.SetContentProgress(1, GetTextOr(kAudioDone));
+    view.SetContentProgress(1, Tr(localization, kAudioDone));
     view.ShowContentProgress(false);
 }
 
 void ViewerPresenter::OnContentLoadFailed() {
     view.HideToolsMenuNow();
     ShowMessage(kAudioNotice);
-}
-
-std::string ViewerPresenter::GetTextOr(Text text) const {
-    return UiTextLocalizer::GetLocalizedText(&localization, text.key, text.fallback);
 }
 
 } // namespace soma

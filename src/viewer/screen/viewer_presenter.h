@@ -38,28 +38,21 @@ struct ViewerModeSnapshot;
 
 class ViewerPresenter final : public ScreenPresenterOf<ViewerEntryArgs> {
 public:
-    // Keys of the viewer's string table used by the presenter, with the texts shown when the table lacks them.
-    struct Text {
-        std::string_view key;
-        std::string_view fallback;
-    };
-    static constexpr Text kModelTitle{"viewer.modelTitle", "Body model"};
-    static constexpr Text kColourHint{
-        "viewer.colourHint", "Each structure now has a colour of its own. Undo brings the model's colours back."};
-    static constexpr Text kAudioLoading{"viewer.contentSet.loading", "Loading the spoken names…"};
-    static constexpr Text kAudioDone{"viewer.contentSet.done", "The spoken names are ready"};
-    static constexpr Text kAudioNotice{"viewer.contentSet.firstUse", "Select a structure and you will hear its name."};
-    static constexpr Text kRelatedFailed{"viewer.related.failed", "The related structures could not be shown."};
-    static constexpr Text kDetailFailed{"viewer.detail.failed", "The detailed model could not be opened."};
-    static constexpr Text kNoSelection{"viewer.quiz.selectFirst", "Select a structure first."};
-    static constexpr Text kLayerProgress{"viewer.variant.busy", "Loading the model…"};
-    static constexpr Text kGuideIntro{"viewer.guide.close", "Skip"};
-    static constexpr Text kGuideStepLabel{"viewer.guide.stepLabel", "Step {} of {}"};
-    static constexpr Text kGuideStepTitle{"viewer.guide.stepTitle", "Step {}"};
-    static constexpr Text kGuideDoneTitle{"viewer.guide.completeTitle", "Well done!"};
-    static constexpr Text kGuideDoneText{"viewer.guide.completeText",
-                                         "Now you can move the model. Click a structure to learn about it."};
-    static constexpr Text kGuideDoneButton{"viewer.guide.completeDone", "Start exploring"};
+    // The keys of the texts that the presenter shows.
+    static constexpr TextKey kModelTitle = "viewer.modelTitle"_text;
+    static constexpr TextKey kColourHint = "viewer.colourHint"_text;
+    static constexpr TextKey kAudioLoading = "viewer.contentSet.loading"_text;
+    static constexpr TextKey kAudioDone = "viewer.contentSet.done"_text;
+    static constexpr TextKey kAudioNotice = "viewer.contentSet.firstUse"_text;
+    static constexpr TextKey kRelatedFailed = "viewer.related.failed"_text;
+    static constexpr TextKey kDetailFailed = "viewer.detail.failed"_text;
+    static constexpr TextKey kNoSelection = "viewer.quiz.selectFirst"_text;
+    static constexpr TextKey kLayerProgress = "viewer.variant.busy"_text;
+    static constexpr TextKey kGuideIntro = "viewer.guide.close"_text;
+    static constexpr TextKey kGuideStepLabel = "viewer.guide.stepLabel"_text;
+    static constexpr TextKey kGuideDoneTitle = "viewer.guide.completeTitle"_text;
+    static constexpr TextKey kGuideDoneText = "viewer.guide.completeText"_text;
+    static constexpr TextKey kGuideDoneButton = "viewer.guide.completeDone"_text;
 
     // The gesture guide's steps: what is added per input sample, and what completes a step.
     static constexpr float kRotateThreshold = 500;
@@ -98,7 +91,6 @@ public:
     bool HasInfoSelection() const;
     const StructureRecord* InfoFor(const SceneObject* part) const;
     // The text of the key in the viewer's table, or the fallback when the table has none for it.
-    std::string GetTextOr(Text text) const;
 
     // Layers
     ModelKeySet CurrentModelKeySet() const;
@@ -147,7 +139,7 @@ private:
     void ClearSelectionIfAny();
     void OpenSearchScreen();
     void ShowColourToolHint();
-    void ShowMessage(Text text);
+    void ShowMessage(TextKey text);
     void OnContentSetStateChanged(const AudioKindStates& states);
     void OnContentLoadStarted();
     void OnContentLoadProgress(const LayerLoadProgress& progress);

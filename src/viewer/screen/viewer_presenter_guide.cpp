@@ -10,21 +10,15 @@ namespace soma {
 namespace {
 
 struct GuideStepTexts {
-    ViewerPresenter::Text title;
-    ViewerPresenter::Text touch;
-    ViewerPresenter::Text pointer;
+    TextKey title;
+    TextKey touch;
+    TextKey pointer;
 };
 
 constexpr std::array<GuideStepTexts, ViewerPresenter::kGuideStepCount> kGuideSteps{{
-    {{"viewer.guide.step1.title", "Rotate the model"},
-     {"viewer.guide.step1.touch", "Drag with one finger to turn the body."},
-     {"viewer.guide.step1.pointer", "Drag with the left mouse button to turn the body."}},
-    {{"viewer.guide.step2.title", "Move the model"},
-     {"viewer.guide.step2.touch", "Drag with two fingers to move the body."},
-     {"viewer.guide.step2.pointer", "Drag with the right mouse button to move the body."}},
-    {{"viewer.guide.step3.title", "Zoom in and out"},
-     {"viewer.guide.step3.touch", "Pinch with two fingers to come closer."},
-     {"viewer.guide.step3.pointer", "Turn the mouse wheel to come closer."}},
+    {"viewer.guide.step1.title"_text, "viewer.guide.step1.touch"_text, "viewer.guide.step1.pointer"_text},
+    {"viewer.guide.step2.title"_text, "viewer.guide.step2.touch"_text, "viewer.guide.step2.pointer"_text},
+    {"viewer.guide.step3.title"_text, "viewer.guide.step3.touch"_text, "viewer.guide.step3.pointer"_text},
 }};
 
 // The amount that a sample adds to a step, and the amount that completes it.
@@ -64,7 +58,7 @@ void ViewerPresenter::StartGestureGuide() {
     guideStep = -1;
     guideProgress = 0;
     guideGesture = inputEvents.gesture.Connect([this](const InputFrame& gesture) { OnGuideGesture(gesture); });
-    view.ShowGuide(GetTextOr(kGuideIntro));
+    view.ShowGuide(Tr(localization, kGuideIntro));
     AdvanceGuideStep();
 }
 
@@ -84,16 +78,16 @@ void ViewerPresenter::AdvanceGuideStep() {
     if (previous >= kGuideStepCount - 1) {
         guideCompleted = true;
         guideGesture.Disconnect();
-        view.ShowGuideCompletion(GetTextOr(kGuideDoneTitle), GetTextOr(kGuideDoneText), GetTextOr(kGuideDoneButton));
+        view.ShowGuideCompletion(Tr(localization, kGuideDoneTitle), Tr(localization, kGuideDoneText),
+                                 Tr(localization, kGuideDoneButton));
         return;
     }
     guideProgress = 0;
     const GuideStepTexts& texts = kGuideSteps[static_cast<std::size_t>(guideStep)];
-    const std::string label = FormatPattern(GetTextOr(kGuideStepLabel), guideStep + 1, kGuideStepCount);
-    const std::string titleFallback = FormatPattern(std::string(kGuideStepTitle.fallback), guideStep + 1);
-    const std::string title = GetTextOr({texts.title.key, titleFallback});
+    const std::string label = FormatPattern(Tr(localization, kGuideStepLabel), guideStep + 1, kGuideStepCount);
+    const std::string title = Tr(localization, texts.title);
     const bool touch = platformProfile && platformProfile->UseTouchTuning();
-    const std::string body = GetTextOr(touch ? texts.touch : texts.pointer);
+    const std::string body = Tr(localization, touch ? texts.touch : texts.pointer);
     view.ShowGuideStep(label, title, body);
     view.ResetGuideProgress();
 }

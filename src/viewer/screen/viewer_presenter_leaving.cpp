@@ -61,7 +61,7 @@ Task<> ViewerPresenter::OpenDetailModelAsync() {
     } catch (const std::exception& error) {
         log.Error("Viewer: the detail model failed: {}", error.what());
         if (!IsDisposed())
-            view.ShowPersistentNotice(GetTextOr(kDetailFailed));
+            view.ShowPersistentNotice(Tr(localization, kDetailFailed));
     }
 }
 

@@ -65,7 +65,7 @@ void ViewerPresenter::OnVariantProgress(float fraction, const std::string& label
 }
 
 std::string ViewerPresenter::ProgressText(float fraction, std::string_view label) const {
-    return FormatProgress(fraction, label, text::IsBlank(label) ? GetTextOr(kLayerProgress) : std::string());
+    return FormatProgress(fraction, label, text::IsBlank(label) ? Tr(localization, kLayerProgress) : std::string());
 }
 
 std::string ViewerPresenter::FormatProgress(float fraction, std::string_view label, std::string_view defaultLabel) {

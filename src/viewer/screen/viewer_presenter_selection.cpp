@@ -219,7 +219,7 @@ Task<> ViewerPresenter::OnRelatedPartsRequestedAsync() {
     } catch (const std::exception& error) {
         log.Error("Viewer: the related structures failed: {}", error.what());
         if (!IsDisposed())
-            view.ShowPersistentNotice(GetTextOr(kRelatedFailed));
+            view.ShowPersistentNotice(Tr(localization, kRelatedFailed));
     }
 }
 

@@ -86,18 +86,18 @@ constexpr std::array kTabButtons{
 // The labels that LocalizeTexts gives their control's text, by the control.
 struct ControlText {
     std::string_view control;
-    std::string_view key;
+    TextKey key;
     bool capitalize = false;
 };
 
 constexpr std::array kControlTexts{
-    ControlText{"menu-guide", "viewer.menu.guide", true},
-    ControlText{"menu-reload", "viewer.menu.reload"},
-    ControlText{"menu-colour", "viewer.menu.colour"},
-    ControlText{"menu-labels", "viewer.menu.labels"},
-    ControlText{"menu-names-audio", "viewer.menu.namesAudio"},
-    ControlText{"menu-sentences-audio", "viewer.menu.sentencesAudio"},
-    ControlText{"layer-all", "viewer.layers.all"},
+    ControlText{"menu-guide", "viewer.menu.guide"_text, true},
+    ControlText{"menu-reload", "viewer.menu.reload"_text},
+    ControlText{"menu-colour", "viewer.menu.colour"_text},
+    ControlText{"menu-labels", "viewer.menu.labels"_text},
+    ControlText{"menu-names-audio", "viewer.menu.namesAudio"_text},
+    ControlText{"menu-sentences-audio", "viewer.menu.sentencesAudio"_text},
+    ControlText{"layer-all", "viewer.layers.all"_text},
 };
 
 std::string DescribeDisplay(const ui::Element* element) {
@@ -118,10 +118,6 @@ ViewerView::ViewerView(ViewContext context, GuidedModeFlag& guidedMode, ThemeSer
       platformProfile(platformProfile),
       camera(viewer ? &viewer->GetCamera() : nullptr),
       log(log) {
-    for (ui::Element* element : Root().FindAll({}))
-        if (element->Tooltip().starts_with(UiTextLocalizer::kKeyPrefix))
-            tooltipKeys.emplace_back(Handle<ui::Element>(element),
-                                     element->Tooltip().substr(UiTextLocalizer::kKeyPrefix.size()));
     BindElements();
     callout.Attach(GetDocument().Root().ContentContainer());
     Enable();
@@ -417,16 +413,12 @@ void ViewerView::ApplyLayoutClasses() {
 
 // Texts
 
-std::string ViewerView::Text(std::string_view key, std::string_view fallback) const {
-    return UiTextLocalizer::GetLocalizedText(Localization(), key, fallback);
-}
-
 void ViewerView::LocalizeTexts() {
     if (!Localization() || !FindDocument())
         return;
     LocalizeView();
     if (auto* placeholder = FindElement<ui::Label>("viewer-search-placeholder"))
-        UiTextLocalizer::SetLocalizedText(placeholder, Localization(), "viewer.search.placeholder");
+        placeholder->SetText(Tr(Localization(), "viewer.search.placeholder"_text));
     for (const ControlText& control : kControlTexts) {
         ui::Element* button = FindElement(control.control);
         ui::Label* label = nullptr;
@@ -442,15 +434,11 @@ void ViewerView::LocalizeTexts() {
                     label = found;
         if (!label)
             continue;
-        const std::string text = Localization()->GetText(control.key);
-        if (!text::IsBlank(text) && text != control.key)
-            label->SetText(control.capitalize ? Capitalize(text) : text);
+        const std::string text = Tr(Localization(), control.key);
+        label->SetText(control.capitalize ? Capitalize(text) : text);
     }
     if (modelTitle)
         SetModelTitle(*modelTitle);
-    for (const auto& [element, key] : tooltipKeys)
-        if (element)
-            element->SetTooltip(Text(key, element->Tooltip().starts_with('#') ? "" : element->Tooltip()));
 }
 
 std::string ViewerView::Capitalize(std::string_view text) {

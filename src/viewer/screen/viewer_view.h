@@ -73,9 +73,6 @@ public:
     static constexpr std::string_view kHasContentClass = "has-content";
     static constexpr std::string_view kSelectedClass = "selected";
 
-    // The string table of every text of the viewer screen, the presenter's too.
-    static constexpr std::string_view kStringTable = kUiTable;
-
     // Timing of the deferred steps.
     static constexpr Seconds kPopupOpenDelay{0.001};
     static constexpr Seconds kPopupCloseDelay{0.18};
@@ -267,7 +264,6 @@ private:
     void ApplyLayoutClasses();
     void LocalizeTexts();
     void PlayEntrance();
-    std::string Text(std::string_view key, std::string_view fallback) const;
 
     // Pop-ups and rows
     void HidePopupNow(ui::Element* popup);
@@ -324,8 +320,6 @@ private:
     Camera* camera;
     ILogService* log;
     StructureCallout callout;
-    // The tooltip keys of the document, by element, read once.
-    std::vector<std::pair<Handle<ui::Element>, std::string>> tooltipKeys;
     std::optional<std::string> modelTitle;
 
     Connections enabledConnections;

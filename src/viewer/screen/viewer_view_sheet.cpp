@@ -86,15 +86,14 @@ void ViewerView::ShowNoStructureInfo() {
         return;
     }
     if (auto* title = FindElement<ui::Label>("sheet-title"))
-        title->SetText(Text("viewer.sheet.nothingTitle", "Nothing selected"));
+        title->SetText(Tr(Localization(), "viewer.sheet.nothingTitle"_text));
     if (auto* subtitle = FindElement<ui::Label>("sheet-subtitle")) {
         subtitle->SetText("");
         subtitle->SetDisplayed(false);
     }
     if (auto* body = FindElement<ui::Label>("sheet-body"))
-        body->SetText(UsesTouchLayout()
-                          ? Text("viewer.sheet.nothingTouch", "Tap a structure to see its name and what it is.")
-                          : Text("viewer.sheet.nothingMouse", "Click a structure to see its name and what it is."));
+        body->SetText(UsesTouchLayout() ? Tr(Localization(), "viewer.sheet.nothingTouch"_text)
+                                        : Tr(Localization(), "viewer.sheet.nothingMouse"_text));
     callout.ClearTarget();
     SetSheetCollapsed(false);
     SetSheetContent(true);

@@ -16,11 +16,11 @@ using namespace testing;
 struct ScorePhrases : testing::Test {
     ScorePhrases() {
         texts.texts = {{"en:quiz.phrase.low.1", "Low one"},
-                       {"en:quiz.phrase.low.27", "Low last"},
-                       {"en:quiz.phrase.low.28", "Past the end"},
+                       {"en:quiz.phrase.low.6", "Low last"},
+                       {"en:quiz.phrase.low.7", "Past the end"},
                        {"en:quiz.phrase.middle.3", " Middle, spaced "},
                        {"en:quiz.phrase.middle.4", "untranslated"},
-                       {"en:quiz.phrase.high.21", "High"},
+                       {"en:quiz.phrase.high.6", "High"},
                        {"en:quiz.phrase.high.2", " - "},
                        {"de:quiz.phrase.high.1", "Hoch"}};
         random.Seed(5);
@@ -59,21 +59,14 @@ TEST_F(ScorePhrases, FollowTheLanguage) {
     EXPECT_EQ(phrases.PickPhrase(90), "Hoch");
 }
 
-TEST_F(ScorePhrases, WithoutAnyTranslationFallBackToABuiltInPhraseAndSaySo) {
+TEST_F(ScorePhrases, WithoutAnyTranslationGiveTheGeneralPhraseAndSaySo) {
     ScoreFeedbackPhrases phrases(texts, log, random);
-    texts.SetLanguage("ru");
-    const std::string russian = phrases.PickPhrase(10);
-    texts.SetLanguage("tr");
-    const std::string other = phrases.PickPhrase(10);
-    EXPECT_FALSE(text::IsBlank(russian));
-    EXPECT_FALSE(text::IsBlank(other));
-    EXPECT_NE(russian, other);
-    EXPECT_EQ(log.Count(LogLevel::Warning), 2) << "one warning a call";
-
     texts.texts["tr:quiz.phrase.fallback"] = "Devam et";
+    texts.SetLanguage("tr");
     EXPECT_EQ(phrases.PickPhrase(10), "Devam et");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
     texts.texts["tr:quiz.phrase.low.5"] = "Düşük";
-    EXPECT_EQ(phrases.PickPhrase(10), "Düşük") << "an empty band is filled again before the fallback";
+    EXPECT_EQ(phrases.PickPhrase(10), "Düşük") << "an empty band is filled again before the general phrase";
 }
 
 } // namespace

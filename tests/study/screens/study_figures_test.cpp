@@ -5,6 +5,7 @@
 #include "study/results/score_texts.h"
 #include "study/statistics/quiz_progress_card.h"
 #include "study/statistics/quiz_stats_presenter.h"
+#include "tests/support/services/table_texts.h"
 
 #include <gmock/gmock.h>
 
@@ -84,25 +85,29 @@ TEST(QuizStatistics, BarsRunFromRedToGreen) {
 }
 
 TEST(QuizProgressCards, CountWithinTheRunsQuestions) {
+    TableTexts texts;
     QuizProgress run;
     run.id = "run";
     run.config.questionOrder = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
     run.answered = 3;
     run.points = -10;
     run.seconds = 75;
-    QuizProgressCard card = QuizProgressCard::From(run, nullptr);
+    QuizProgressCard card = QuizProgressCard::From(run, &texts);
     EXPECT_FLOAT_EQ(card.fraction, 0.3f);
     EXPECT_EQ(card.progressText, "3 of 10 answered");
     EXPECT_EQ(card.pointsText, "0 points");
     EXPECT_EQ(card.timeText, "1:15");
-    EXPECT_EQ(card.title, QuizProgressCard::kDefaultTitle);
+    EXPECT_EQ(card.title, "Quiz");
 
     run.answered = 14;
-    EXPECT_FLOAT_EQ(QuizProgressCard::From(run, nullptr).fraction, 1.0f);
+    EXPECT_FLOAT_EQ(QuizProgressCard::From(run, &texts).fraction, 1.0f);
     run.config.questionOrder.clear();
-    card = QuizProgressCard::From(run, nullptr);
+    card = QuizProgressCard::From(run, &texts);
     EXPECT_FLOAT_EQ(card.fraction, 0.0f);
     EXPECT_EQ(card.progressText, "0 of 0 answered");
+
+    texts.texts["en:study.card.progress"] = "{0} of {2}";
+    EXPECT_EQ(QuizProgressCard::From(run, &texts).progressText, "0 / 0") << "a translation that does not fit";
 }
 
 TEST(QuizSuggestions, MarkEveryMatchIgnoringCaseAndKeepEdgeSpaces) {

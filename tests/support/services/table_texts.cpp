@@ -8,9 +8,9 @@
 
 namespace soma {
 
-TableTexts::TableTexts(std::initializer_list<std::string_view> tables) {
-    for (const std::string_view table : tables)
-        Load(table);
+TableTexts::TableTexts() {
+    for (const auto& entry : std::filesystem::directory_iterator(SourceFolder() / "assets/strings/ui"))
+        Load(entry.path().stem().string());
 }
 
 void TableTexts::Load(std::string_view table) {

@@ -12,9 +12,8 @@ namespace soma {
 
 class TableTexts final : public ILocalizationService {
 public:
-    TableTexts() = default;
-    // With the texts of these tables of assets/strings/ui, in every language.
-    explicit TableTexts(std::initializer_list<std::string_view> tables);
+    // With the texts of every table of assets/strings/ui, in every language, as the program has them.
+    TableTexts();
 
     // Adds the texts of the table assets/strings/ui/<name>.json, in every language.
     void Load(std::string_view table);

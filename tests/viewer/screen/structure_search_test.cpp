@@ -63,6 +63,7 @@ struct StructureSearchTest : testing::Test {
 };
 
 TEST_F(StructureSearchTest, ACyrillicQueryFindsRussianNamesInAnyCaseAndEachOpensTheSmallestModel) {
+    localization.texts = {{"viewer.search.group", "Структуры"}};
     Write(kViewerCataloguePath, ViewerCatalogue{{
                                     {"bone_body", {"Femur (r)", "Femur (L)", "Humerus (r)"}},
                                     {"bone_leg", {"Femur (r)", "Femur (L)"}},

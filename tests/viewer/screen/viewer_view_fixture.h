@@ -113,9 +113,9 @@ struct ViewerViewFixture : testing::Test, ui::UiHarness {
     MemorySettings settings;
     ConsoleLogger log;
     ThemeService themes{settings, ui, scene, preferences, log, nullptr};
-    TableTexts texts{"framework", "home", "viewer"};
+    TableTexts texts;
     ClickLog reporter;
-    UiTextLocalizer localizer{resources};
+    UiTextLocalizer localizer;
     GuidedModeFlag guided;
     ViewerObject viewer{scene};
     std::shared_ptr<ViewerView> view;
