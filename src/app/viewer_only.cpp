@@ -183,8 +183,6 @@ Task<> ViewerStartupService::PredownloadAsync(CancellationToken token) {
             try {
                 co_await packages.DownloadDependenciesAsync(key, {}, token);
                 log.Info("The package '{}' is here", key);
-            } catch (const OperationCancelled&) {
-                throw;
             } catch (const std::exception& failure) {
                 log.Warning("The package '{}' could not be fetched: {}", key, failure.what());
             }

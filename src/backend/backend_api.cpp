@@ -76,8 +76,6 @@ Task<bool> BackendApi::CheckAccountExistsAsync(std::string email) {
         else
             log.Info("There is no such account: {}", result.value->message);
         co_return result.value->ok;
-    } catch (const OperationCancelled&) {
-        throw;
     } catch (const std::exception& error) {
         log.Error("Looking up the account failed: {}", error.what());
         co_return false;
@@ -196,8 +194,6 @@ Task<> BackendApi::RegisterDeviceIfNeededAsync() {
         else
             log.Warning("Registering the device failed: {} (status {}, {})", result.error, result.statusCode,
                         KindName(result.kind));
-    } catch (const OperationCancelled&) {
-        throw;
     } catch (const std::exception& error) {
         log.Warning("Registering the device failed: {}", error.what());
     }
