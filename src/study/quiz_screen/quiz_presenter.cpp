@@ -109,7 +109,8 @@ void QuizPresenter::OnNavigatedTo(const ScreenArgs& args) {
             snapshot = CapturePartStates(viewer.Model().Scene(), loop.GetClock());
             mode = run->config.kind;
             settings.Set(&UserSettingsData::quizAnswerMode,
-                         text::EqualsIgnoreCase(run->config.answerMode, kTypedAnswerMode) ? 1 : 0);
+                         text::EqualsIgnoreCase(run->config.answerMode, kTypedAnswerMode) ? QuizAnswerMode::Typed
+                                                                                          : QuizAnswerMode::Choice);
             orderedIds = run->config.questionOrder;
             keepOrder = true;
         } else if (request) {
@@ -405,7 +406,7 @@ void QuizPresenter::SetNameMode(std::string mode) {
 }
 
 void QuizPresenter::OnAnswerModeToggled() {
-    settings.Set(&UserSettingsData::quizAnswerMode, IsTyped() ? 0 : 1);
+    settings.Set(&UserSettingsData::quizAnswerMode, IsTyped() ? QuizAnswerMode::Choice : QuizAnswerMode::Typed);
     view.SetAnswerModeState(IsTyped());
     ApplyAnswerMode();
     ShowQuestion();

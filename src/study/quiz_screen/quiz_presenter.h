@@ -73,7 +73,7 @@ protected:
     void OnDispose() override;
 
 private:
-    bool IsTyped() const { return settings.Values().quizAnswerMode == 1; }
+    bool IsTyped() const { return settings.Values().quizAnswerMode == QuizAnswerMode::Typed; }
     std::string_view AnswerModeText() const;
     void AbortAndGoBack();
     void StopRun();

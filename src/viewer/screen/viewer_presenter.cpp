@@ -113,12 +113,12 @@ void ViewerPresenter::Subscribe() {
         modes.snapshotChanged.Connect([this](const ViewerModeSnapshot& snapshot) { OnModeSnapshotChanged(snapshot); });
     on(modes.colourHintRequested, &ViewerPresenter::ShowColourToolHint);
 
-    connections += view.firstContentSetRequested.Connect([this] { contentLoader.TogglePrimaryAudio(); });
-    connections += view.secondContentSetRequested.Connect([this] { contentLoader.ToggleSecondaryAudio(); });
+    connections += view.spokenNamesToggleRequested.Connect([this] { contentLoader.TogglePrimaryAudio(); });
+    connections += view.spokenSentencesToggleRequested.Connect([this] { contentLoader.ToggleSecondaryAudio(); });
 
     connections += contentLoader.audioKindsChanged.Connect(
-        [this](const AudioKindStates& states) { OnContentSetStateChanged(states); });
-    on(contentLoader.firstAudioEnabled, &ViewerPresenter::OnContentLoadFailed);
+        [this](const AudioKindStates& states) { OnSpokenKindsChanged(states); });
+    on(contentLoader.firstAudioEnabled, &ViewerPresenter::ShowFirstSpokenNamesNotice);
     on(contentLoader.downloadStarted, &ViewerPresenter::OnContentLoadStarted);
     connections += contentLoader.downloadProgress.Connect(
         [this](const LayerLoadProgress& progress) { OnContentLoadProgress(progress); });
@@ -330,7 +330,7 @@ void ViewerPresenter::OnContentLoadCompleted() {
     view.ShowContentProgress(false);
 }
 
-void ViewerPresenter::OnContentLoadFailed() {
+void ViewerPresenter::ShowFirstSpokenNamesNotice() {
     view.HideToolsMenuNow();
     ShowMessage(kAudioNotice);
 }

@@ -157,11 +157,11 @@ private:
     void OpenSearchScreen();
     void ShowColourToolHint();
     void ShowMessage(Text text);
-    void OnContentSetStateChanged(const AudioKindStates& states);
+    void OnSpokenKindsChanged(const AudioKindStates& states);
     void OnContentLoadStarted();
     void OnContentLoadProgress(const LayerLoadProgress& progress);
     void OnContentLoadCompleted();
-    void OnContentLoadFailed();
+    void ShowFirstSpokenNamesNotice();
 
     // Selection, information card and framing
     void OnQuizRequested();

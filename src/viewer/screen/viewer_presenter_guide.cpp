@@ -9,20 +9,27 @@
 namespace soma {
 namespace {
 
-struct GuideStepTexts {
+// What each step teaches.
+enum class GuideGesture { Rotate, Move, Zoom };
+
+struct GuideStepContent {
+    GuideGesture gesture;
     ViewerPresenter::Text title;
     ViewerPresenter::Text touch;
     ViewerPresenter::Text pointer;
 };
 
-constexpr std::array<GuideStepTexts, ViewerPresenter::kGuideStepCount> kGuideSteps{{
-    {{"viewer.guide.step1.title", "Rotate the model"},
+constexpr std::array<GuideStepContent, ViewerPresenter::kGuideStepCount> kGuideSteps{{
+    {GuideGesture::Rotate,
+     {"viewer.guide.step1.title", "Rotate the model"},
      {"viewer.guide.step1.touch", "Drag with one finger to turn the body."},
      {"viewer.guide.step1.pointer", "Drag with the left mouse button to turn the body."}},
-    {{"viewer.guide.step2.title", "Move the model"},
+    {GuideGesture::Move,
+     {"viewer.guide.step2.title", "Move the model"},
      {"viewer.guide.step2.touch", "Drag with two fingers to move the body."},
      {"viewer.guide.step2.pointer", "Drag with the right mouse button to move the body."}},
-    {{"viewer.guide.step3.title", "Zoom in and out"},
+    {GuideGesture::Zoom,
+     {"viewer.guide.step3.title", "Zoom in and out"},
      {"viewer.guide.step3.touch", "Pinch with two fingers to come closer."},
      {"viewer.guide.step3.pointer", "Turn the mouse wheel to come closer."}},
 }};
@@ -33,15 +40,16 @@ struct StepMeasure {
     float threshold;
 };
 
-StepMeasure Measure(int step, const InputFrame& gesture) {
-    switch (step) {
-    case 0:
+StepMeasure Measure(GuideGesture taught, const InputFrame& gesture) {
+    switch (taught) {
+    case GuideGesture::Rotate:
         return {glm::length(gesture.rotate), ViewerPresenter::kRotateThreshold};
-    case 1:
+    case GuideGesture::Move:
         return {ViewerPresenter::kPanFactor * glm::length(gesture.pan), ViewerPresenter::kPanThreshold};
-    default:
+    case GuideGesture::Zoom:
         return {ViewerPresenter::kZoomFactor * std::abs(gesture.zoom), ViewerPresenter::kZoomThreshold};
     }
+    return {};
 }
 
 // "Step {0} of {1}" with its numbers; a pattern that does not format is shown as it stands.
@@ -88,7 +96,7 @@ void ViewerPresenter::AdvanceGuideStep() {
         return;
     }
     guideProgress = 0;
-    const GuideStepTexts& texts = kGuideSteps[static_cast<std::size_t>(guideStep)];
+    const GuideStepContent& texts = kGuideSteps[static_cast<std::size_t>(guideStep)];
     const std::string label = FormatPattern(GetTextOr(kGuideStepLabel), guideStep + 1, kGuideStepCount);
     const std::string titleFallback = FormatPattern(std::string(kGuideStepTitle.fallback), guideStep + 1);
     const std::string title = GetTextOr({texts.title.key, titleFallback});
@@ -101,7 +109,7 @@ void ViewerPresenter::AdvanceGuideStep() {
 void ViewerPresenter::OnGuideGesture(const InputFrame& gesture) {
     if (!guideActive || guideCompleted || guideStep < 0)
         return;
-    const StepMeasure measure = Measure(guideStep, gesture);
+    const StepMeasure measure = Measure(kGuideSteps[static_cast<std::size_t>(guideStep)].gesture, gesture);
     if (measure.amount <= 0)
         return;
     guideProgress += measure.amount;
