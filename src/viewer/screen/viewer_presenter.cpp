@@ -49,32 +49,28 @@ ViewerEntryArgs ViewerEntryArgs::Parse(const ScreenArgs& args) {
 }
 
 ViewerPresenter::ViewerPresenter(ViewerView& view, INavigationService& navigation, ILogService& log,
-                                 IViewerContext& viewer, IViewerInputEvents& inputEvents, IUserSettings& settings,
-                                 IEventReporter& reporter, IViewerModeService& modes, IPartFocusHelper& partFocus,
-                                 ILayerContentLoader& contentLoader, const IStructureCatalog& catalogue,
-                                 ILayerVisibilityStore& visibilityStore, ILocalizationService& localization,
-                                 IPopupService& popups, OneShotFlag* oneShot, GuidedModeFlag& guidedMode,
-                                 StructureSearch& search, const MainLoop& loop, WindowControls* windowControls,
-                                 const IPlatformProfile* platformProfile)
+                                 const ViewerModelServices& model, const ViewerControlServices& controls,
+                                 const ViewerShellServices& shell)
     : ScreenPresenter(navigation, log),
       view(view),
-      viewer(viewer),
-      inputEvents(inputEvents),
-      settings(settings),
-      reporter(reporter),
-      modes(modes),
-      partFocus(partFocus),
-      contentLoader(contentLoader),
-      catalogue(catalogue),
-      visibilityStore(visibilityStore),
-      localization(localization),
-      popups(popups),
-      oneShot(oneShot),
-      guidedMode(guidedMode),
-      search(search),
-      clock(loop.GetClock()),
-      windowControls(windowControls),
-      platformProfile(platformProfile) {
+      viewer(model.viewer),
+      inputEvents(controls.inputEvents),
+      settings(shell.settings),
+      reporter(shell.reporter),
+      modes(controls.modes),
+      partFocus(model.partFocus),
+      contentLoader(model.contentLoader),
+      catalogue(model.catalogue),
+      visibilityStore(model.visibilityStore),
+      localization(shell.localization),
+      popups(shell.popups),
+      oneShot(shell.oneShot),
+      guidedMode(controls.guidedMode),
+      search(model.search),
+      clock(shell.clock),
+      visits(shell.visits),
+      windowControls(controls.windowControls),
+      platformProfile(controls.platformProfile) {
     Subscribe();
 }
 
@@ -211,7 +207,7 @@ void ViewerPresenter::EnterViewer(const ViewerEntryArgs& entry) {
         ApplyHiddenStructures(*pending);
 
     RefreshSelectionState();
-    if (std::exchange(reapplyLayersOnEntry, false)) {
+    if (visits.reopenLayersPanel.ConsumeOneShot()) {
         layersPanelOpen = true;
         view.SetLayersPanelOpen(true, false);
         SyncLayerToggles();
