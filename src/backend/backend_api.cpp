@@ -214,6 +214,19 @@ Task<> BackendApi::SyncRegionAsync() {
         cachedProfile->region = region;
 }
 
+Task<> BackendApi::RegisterAnalyticsIdAsync() {
+    const std::string id = co_await reporter.GetDeviceIdAsync(kAnalyticsIdTimeout);
+    if (text::IsBlank(id))
+        co_return;
+    const std::string token = co_await tokens.GetAccessTokenAsync();
+    if (text::IsBlank(token))
+        co_return;
+    const ApiResult<StatusResponse> result = co_await endpoints.PostAnalyticsIdAsync(id, token);
+    if (!result.IsSuccess())
+        log.Warning("The analytics identifier was not sent: {} (status {}, {})", result.error, result.statusCode,
+                    KindName(result.kind));
+}
+
 Task<bool> BackendApi::ReportAppVersionAsync(double version) {
     const std::string token = co_await tokens.GetAccessTokenAsync();
     if (token.empty()) {
