@@ -93,7 +93,7 @@ void InstallDataServices(Container& container) {
     container.Bind<BackendAddress>();
     container.Bind<FailureNotifier>();
     container.Bind<ApiClient>().As<IApiClient>();
-    container.Bind<BackendEndpoints>();
+    container.Bind<BackendEndpoints>().As<IBackendEndpoints>();
     container.Bind<AuthTokenStore>().As<IAuthTokenProvider>();
     container.Bind<ContentFeedClient>().As<IContentFeedApi>();
     container.Bind<BackendApi>().As<IBackendApi>();

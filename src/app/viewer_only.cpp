@@ -12,7 +12,7 @@
 #include "engine/packages/packages.h"
 #include "engine/text/text.h"
 #include "model/model_installer.h"
-#include "services/analytics/event_reporter.h"
+#include "services/analytics/silent_event_reporter.h"
 #include "services/app_config.h"
 #include "services/localization/localization_service.h"
 #include "services/log/log_service.h"
@@ -42,8 +42,6 @@ namespace {
 
 constexpr std::string_view kStartupOperation = "viewer start-up";
 constexpr std::string_view kPredownloadOperation = "package pre-download";
-
-class NullEventReporter final : public IEventReporter {};
 
 // Nothing to show: every pop-up becomes a log line, and every question is answered no.
 class NullPopupService final : public IPopupService {
@@ -184,8 +182,6 @@ Task<> ViewerStartupService::PredownloadAsync(CancellationToken token) {
             try {
                 co_await packages.DownloadDependenciesAsync(key, {}, token);
                 log.Info("The package '{}' is here", key);
-            } catch (const OperationCancelled&) {
-                throw;
             } catch (const std::exception& failure) {
                 log.Warning("The package '{}' could not be fetched: {}", key, failure.what());
             }
@@ -200,7 +196,7 @@ void InstallViewerOnlyProgram(Container& container, const LaunchOptions& options
         config.backendUrl = *options.backendUrl;
     container.BindValue(std::move(config));
     container.Bind<ConsoleLogger>().As<ILogService>();
-    container.Bind<NullEventReporter>().As<IEventReporter>();
+    container.Bind<SilentEventReporter>().As<IEventReporter>();
     container.Bind<NullPopupService>().As<IPopupService, IRequestNotices>();
     container.Bind<FixedPlatformProfile>().As<IPlatformProfile>();
 
@@ -215,7 +211,7 @@ void InstallViewerOnlyProgram(Container& container, const LaunchOptions& options
     container.Bind<BackendAddress>();
     container.Bind<FailureNotifier>();
     container.Bind<ApiClient>().As<IApiClient>();
-    container.Bind<BackendEndpoints>();
+    container.Bind<BackendEndpoints>().As<IBackendEndpoints>();
     container.Bind<AuthTokenStore>().As<IAuthTokenProvider>();
 
     InstallCatalogues(container);

@@ -76,8 +76,6 @@ Task<bool> BackendApi::CheckAccountExistsAsync(std::string email) {
         else
             log.Info("There is no such account: {}", result.value->message);
         co_return result.value->ok;
-    } catch (const OperationCancelled&) {
-        throw;
     } catch (const std::exception& error) {
         log.Error("Looking up the account failed: {}", error.what());
         co_return false;
@@ -196,8 +194,6 @@ Task<> BackendApi::RegisterDeviceIfNeededAsync() {
         else
             log.Warning("Registering the device failed: {} (status {}, {})", result.error, result.statusCode,
                         KindName(result.kind));
-    } catch (const OperationCancelled&) {
-        throw;
     } catch (const std::exception& error) {
         log.Warning("Registering the device failed: {}", error.what());
     }
@@ -216,6 +212,19 @@ Task<> BackendApi::SyncRegionAsync() {
                     KindName(result.kind));
     else if (cachedProfile)
         cachedProfile->region = region;
+}
+
+Task<> BackendApi::RegisterAnalyticsIdAsync() {
+    const std::string id = co_await reporter.GetDeviceIdAsync(kAnalyticsIdTimeout);
+    if (text::IsBlank(id))
+        co_return;
+    const std::string token = co_await tokens.GetAccessTokenAsync();
+    if (text::IsBlank(token))
+        co_return;
+    const ApiResult<StatusResponse> result = co_await endpoints.PostAnalyticsIdAsync(id, token);
+    if (!result.IsSuccess())
+        log.Warning("The analytics identifier was not sent: {} (status {}, {})", result.error, result.statusCode,
+                    KindName(result.kind));
 }
 
 Task<bool> BackendApi::ReportAppVersionAsync(double version) {

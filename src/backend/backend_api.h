@@ -2,6 +2,7 @@
 
 #include "backend/backend_endpoints.h"
 #include "backend/token_store.h"
+#include "services/analytics/event_reporter.h"
 
 namespace soma {
 
@@ -34,9 +35,17 @@ public:
 
 class BackendApi final : public Object, public IBackendApi {
 public:
-    BackendApi(BackendEndpoints& endpoints, IAuthTokenProvider& tokens, ILogService& log, const Device& device,
-               const Preferences& preferences)
-        : endpoints(endpoints), tokens(tokens), log(log), device(device), preferences(preferences) {}
+    // How long the analytics service may take to name its identifier of the device.
+    static constexpr std::chrono::milliseconds kAnalyticsIdTimeout{3000};
+
+    BackendApi(IBackendEndpoints& endpoints, IAuthTokenProvider& tokens, ILogService& log, const Device& device,
+               const Preferences& preferences, IEventReporter& reporter)
+        : endpoints(endpoints),
+          tokens(tokens),
+          log(log),
+          device(device),
+          preferences(preferences),
+          reporter(reporter) {}
 
     Task<std::optional<DeviceRegistrationRecord>> RegisterDeviceAsync(std::optional<DeviceRecord> record) override;
     Task<bool> RegisterAccountAsync(AccountRegistrationRequest request) override;
@@ -57,6 +66,8 @@ public:
     // Steps of a sign-in, which go quietly when they cannot.
     Task<> RegisterDeviceIfNeededAsync();
     Task<> SyncRegionAsync();
+    // Gives the signed-in account the analytics service's identifier of this device, when it names one.
+    Task<> RegisterAnalyticsIdAsync();
 
     // An invalid reply, a server error, or a client error that was not expected.
     static bool IsSevereFailure(const ApiFailure& failure, bool clientErrorsExpected);
@@ -65,11 +76,12 @@ private:
     void LogApiFailure(std::string_view operation, const ApiFailure& failure, bool clientErrorsExpected);
     Task<std::optional<AccountProfile>> FetchProfileAsync(std::string operation);
 
-    BackendEndpoints& endpoints;
+    IBackendEndpoints& endpoints;
     IAuthTokenProvider& tokens;
     ILogService& log;
     const Device& device;
     const Preferences& preferences;
+    IEventReporter& reporter;
     std::optional<AccountProfile> cachedProfile;
     std::optional<DeviceRegistrationRecord> registration;
 };

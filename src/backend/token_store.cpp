@@ -18,7 +18,7 @@ struct Claims {
 
 } // namespace
 
-AuthTokenStore::AuthTokenStore(BackendEndpoints& endpoints, ILogService& log, SecurePrefs& securePrefs,
+AuthTokenStore::AuthTokenStore(IBackendEndpoints& endpoints, ILogService& log, SecurePrefs& securePrefs,
                                const MainLoop& loop)
     : endpoints(endpoints), log(log), securePrefs(securePrefs), clock(loop.GetClock()) {
     if (!securePrefs.HasSecureKey(kTokensPreference))

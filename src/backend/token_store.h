@@ -28,7 +28,7 @@ public:
 
 class AuthTokenStore final : public Object, public IAuthTokenProvider {
 public:
-    AuthTokenStore(BackendEndpoints& endpoints, ILogService& log, SecurePrefs& securePrefs, const MainLoop& loop);
+    AuthTokenStore(IBackendEndpoints& endpoints, ILogService& log, SecurePrefs& securePrefs, const MainLoop& loop);
 
     bool HasTokens() const override { return current.has_value(); }
     void SetTokens(const TokenSet& tokens) override;
@@ -40,7 +40,7 @@ private:
     const TokenSet& Tokens() const;
     bool IsAccessTokenExpired(std::string_view token) const;
 
-    BackendEndpoints& endpoints;
+    IBackendEndpoints& endpoints;
     ILogService& log;
     SecurePrefs& securePrefs;
     const Clock& clock;

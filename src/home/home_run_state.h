@@ -8,8 +8,8 @@ struct HomeRunState {
     // The user changed a choice in this run, so the stored choices are theirs even before the walkthrough ends.
     bool choicesMade = false;
     int walkthroughStep = 0;
-    bool firstStepDone = false;
-    bool secondStepTouched = false;
+    bool regionChosen = false;
+    bool layerCardTouched = false;
 };
 
 } // namespace soma

@@ -164,8 +164,8 @@ private:
 
     int walkthroughStep = 0;
     bool walkthroughActive = false;
-    bool firstStepDone = false;
-    bool secondStepTouched = false;
+    bool regionChosen = false;
+    bool layerCardTouched = false;
     int pulseGeneration = 0;
     int handGeneration = 0;
     bool handFast = false;

@@ -177,9 +177,9 @@ void HomeView::OnRegionClicked(ui::Button& option) {
     SaveSelections();
     UpdateRegionSummary();
     if (walkthroughActive && walkthroughStep == static_cast<int>(WalkthroughTarget::RegionOptions)) {
-        firstStepDone = true;
+        regionChosen = true;
         if (runState)
-            runState->firstStepDone = true;
+            runState->regionChosen = true;
         UpdateNextButton();
     }
 }
@@ -196,9 +196,9 @@ void HomeView::OnLayerCardClicked(ui::Button& card) {
     if (HasSelectedLayerCard())
         HideChooseLayerHint();
     if (walkthroughActive && walkthroughStep == static_cast<int>(WalkthroughTarget::LayerCards)) {
-        secondStepTouched = true;
+        layerCardTouched = true;
         if (runState)
-            runState->secondStepTouched = true;
+            runState->layerCardTouched = true;
         UpdateNextButton();
     }
 }

@@ -115,8 +115,8 @@ void HomeView::CheckWalkthrough() {
     if (preferences.GetInt(kWalkthroughDonePreference) != 1) {
         walkthroughActive = true;
         // A screen built again in this run goes on at the step the user had reached.
-        firstStepDone = runState && runState->firstStepDone;
-        secondStepTouched = runState && runState->secondStepTouched;
+        regionChosen = runState && runState->regionChosen;
+        layerCardTouched = runState && runState->layerCardTouched;
         walkthroughStep = runState ? std::clamp(runState->walkthroughStep, 0, static_cast<int>(kSteps.size()) - 1) : 0;
         overlay->SetDisplayed(true);
         ShowWalkthroughStep();
@@ -180,14 +180,17 @@ void HomeView::ShowWalkthroughStep() {
 }
 
 bool HomeView::CanAdvanceWalkthrough() const {
-    switch (walkthroughStep) {
-    case 0:
-        return firstStepDone;
-    case 1:
-        return secondStepTouched && HasSelectedLayerCard();
-    default:
+    if (walkthroughStep < 0 || walkthroughStep >= static_cast<int>(kSteps.size()))
+        return true;
+    switch (kSteps[walkthroughStep].target) {
+    case WalkthroughTarget::RegionOptions:
+        return regionChosen;
+    case WalkthroughTarget::LayerCards:
+        return layerCardTouched && HasSelectedLayerCard();
+    case WalkthroughTarget::OpenButton:
         return true;
     }
+    return true;
 }
 
 void HomeView::UpdateNextButton() {
@@ -213,7 +216,7 @@ void HomeView::StopWalkthrough() {
     StopHand();
     ClearWalkthroughHighlights();
     HideWalkthroughMask();
-    firstStepDone = false;
+    regionChosen = false;
 }
 
 void HomeView::FinishWalkthrough() {

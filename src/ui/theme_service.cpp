@@ -30,8 +30,6 @@ Task<> ThemeService::InitializeAsync() {
         theme = normal;
         ApplyAll();
         themeChanged.Raise(normal);
-    } catch (const OperationCancelled&) {
-        throw;
     } catch (const std::exception& error) {
         log.Error("The theme could not be read: {}", error.what());
     }

@@ -1,4 +1,5 @@
 #include "backend/backend_api.h"
+#include "services/analytics/silent_event_reporter.h"
 #include "tests/app/backend_fixture.h"
 
 namespace soma {
@@ -44,6 +45,32 @@ TEST_F(Api, ARegisteredDeviceIsNotRegisteredAgain) {
     EXPECT_EQ(Await(Backend().RegisterDeviceAsync(std::nullopt))->registrationId, "r1");
     EXPECT_EQ(Await(Backend().RegisterDeviceAsync(DeviceRecord{.deviceId = "other"}))->registrationId, "r1");
     EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_F(Api, TheAnalyticsIdentifierIsSentOnlyWhenTheAnalyticsNamesOne) {
+    struct NamingReporter final : SilentEventReporter {
+        Task<std::string> GetDeviceIdAsync(std::chrono::milliseconds timeout) override {
+            timeouts.push_back(timeout);
+            return CompletedTask(id);
+        }
+        std::string id;
+        std::vector<std::chrono::milliseconds> timeouts;
+    } reporter;
+    container->BindInstance<IEventReporter>(reporter);
+    auto& backend = Get<BackendApi>();
+
+    reporter.id = " ";
+    Await(backend.RegisterAnalyticsIdAsync());
+    EXPECT_THAT(asked, IsEmpty());
+
+    reporter.id = "metric-7";
+    answers = {{204, ""}, {500, ""}};
+    Await(backend.RegisterAnalyticsIdAsync());
+    ASSERT_THAT(asked,
+                ElementsAre(AllOf(StartsWith("POST "), HasSubstr("/me/analytics-id [Bearer "), HasSubstr("metric-7"))));
+    Await(backend.RegisterAnalyticsIdAsync());
+    EXPECT_THAT(warnings, Contains(HasSubstr("analytics identifier was not sent")));
+    EXPECT_THAT(reporter.timeouts, Each(BackendApi::kAnalyticsIdTimeout));
 }
 
 TEST_F(Api, OnlyUnexpectedFailuresAreErrors) {

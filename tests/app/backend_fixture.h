@@ -49,7 +49,7 @@ struct BackendClient : ServicesFixture, ShownNotices {
         return fmt::format("h.{}.s", crypto::ToBase64Url(fmt::format(R"({{"exp":{}}})", expiry)));
     }
 
-    BackendEndpoints& Endpoints() { return Get<BackendEndpoints>(); }
+    IBackendEndpoints& Endpoints() { return Get<IBackendEndpoints>(); }
     IAuthTokenProvider& Tokens() { return Get<IAuthTokenProvider>(); }
 
     static constexpr std::string_view kNowhere = "http://127.0.0.1:1";

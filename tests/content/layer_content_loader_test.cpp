@@ -1,5 +1,6 @@
 #include "content/audio/layer_content_loader.h"
 #include "content/model/part_info.h"
+#include "services/analytics/silent_event_reporter.h"
 #include "tests/support/folders.h"
 #include "tests/support/frames.h"
 
@@ -15,7 +16,7 @@ struct Neighbours final : Object,
                           IPartAudioPlayer,
                           IUserSettings,
                           ISelectedParts,
-                          IEventReporter,
+                          SilentEventReporter,
                           IPartAudioService,
                           IAssetLoader,
                           IPackDownloads {

@@ -172,5 +172,27 @@ TEST_F(Loader, AKeyWithNothingBehindItFailsAndLeavesTheModel) {
     EXPECT_THAT(errors, Contains(HasSubstr("'vein_leg' did not load")));
 }
 
+TEST_F(Loader, ACancelledLoadEndsQuietlyAndLeavesTheModel) {
+    Await(Load("bone_arm(r)"));
+    CancellationSource cancel;
+    const Task<> load =
+        model.LoadAsync({.key = "bone_arm", .focusAfterLoad = false, .resetHistory = true}, cancel.Token());
+    ASSERT_TRUE(load.IsRunning());
+    cancel.Cancel();
+    RunFrames();
+    ASSERT_TRUE(load.IsDone());
+    EXPECT_TRUE(load.IsCancelled());
+    bool caughtAsFailure = false;
+    try {
+        load.Result();
+    } catch (const std::exception&) {
+        caughtAsFailure = true;
+    } catch (const OperationCancelled&) {
+    }
+    EXPECT_FALSE(caughtAsFailure);
+    EXPECT_THAT(Children(), ElementsAre("Humerus (r)"));
+    EXPECT_THAT(errors, IsEmpty());
+}
+
 } // namespace
 } // namespace soma

@@ -1,7 +1,7 @@
 // The home search over a catalogue and term lists of the test's own.
 #include "engine/io/resources.h"
 #include "home/home_search.h"
-#include "tests/support/folders.h"
+#include "tests/support/content/test_body.h"
 
 #include <gtest/gtest.h>
 
@@ -113,12 +113,10 @@ TEST(HomeSearch, AResultKeyIsAModelAndAStructure) {
 namespace soma {
 namespace {
 
-// Over the tables that the content tool built, when it has: both languages find the thigh bone of each side.
+// Over the tables that the content tool builds from the test body: both languages find the thigh bone of each side.
 TEST(HomeSearch, FindsTheFemurInTheBuiltContentInBothLanguages) {
-    const std::filesystem::path content = SourceFolder() / "build" / "content";
-    if (!std::filesystem::exists(content / kViewerCataloguePath))
-        GTEST_SKIP() << "the content is not built";
-    const HomeSearch search = HomeSearch::Load(Resources({content}));
+    const BuiltTestBody content;
+    const HomeSearch search = HomeSearch::Load(Resources({content.Folder()}));
     for (const std::string_view query : {"бедр", "femur"}) {
         SCOPED_TRACE(query);
         const std::vector<SearchResultRow> rows = search.Search(query, kLabels);

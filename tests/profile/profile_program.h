@@ -93,7 +93,7 @@ public:
 
     // Registers an account and signs it in, as the account screens would.
     void SignIn(std::string name, std::string email) {
-        BackendEndpoints& endpoints = Get<BackendEndpoints>();
+        IBackendEndpoints& endpoints = Get<IBackendEndpoints>();
         AccountRegistrationRequest registration{name, email, "correct horse"};
         ASSERT_TRUE(Await(endpoints.PostRegistrationAsync(registration)).IsSuccess());
         registration.code = LastCode(email);

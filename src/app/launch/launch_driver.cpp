@@ -56,8 +56,6 @@ Task<bool> LaunchDriver::ProbeUrlAsync(std::string url) {
             co_return true;
         log.Info("The probe of {} failed: result {}, status {}, {}", url, static_cast<int>(response.result),
                  response.status, response.error);
-    } catch (const OperationCancelled&) {
-        throw;
     } catch (const std::exception& error) {
         log.Info("The probe of {} failed: {}", url, error.what());
     }

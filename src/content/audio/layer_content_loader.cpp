@@ -14,8 +14,6 @@ Task<bool> PackageDownloads::DownloadAsync(std::string key, FractionProgress pro
     try {
         co_await packages.DownloadDependenciesAsync(key, progress, token);
         token.ThrowIfCancelled();
-    } catch (const OperationCancelled&) {
-        throw;
     } catch (const std::exception& failure) {
         log.Warning("The pack {} did not download: {}", key, failure.what());
         co_return false;

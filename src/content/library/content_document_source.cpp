@@ -22,8 +22,6 @@ Task<std::string> ContentDocumentDownloader::AccessTokenAsync() {
         co_return "";
     try {
         co_return co_await tokens->GetAccessTokenAsync();
-    } catch (const OperationCancelled&) {
-        throw;
     } catch (const std::exception& error) {
         log.Warning("The content goes without a token: {}", error.what());
         co_return "";

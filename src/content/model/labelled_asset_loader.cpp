@@ -78,8 +78,6 @@ Task<std::vector<LoadedItem>> LabelledAssetLoader::LoadLabelAsync(std::string sp
     try {
         prefabs = co_await WithCancellation(
             packages.LoadAllAsync<Prefab>(key, [progress](float done) { Report(progress, done * 0.9f); }), token);
-    } catch (const OperationCancelled&) {
-        throw;
     } catch (const std::exception& error) {
         log.Error("The content of '{}' did not load: {}", key, error.what());
         throw;
@@ -168,11 +166,7 @@ Task<std::vector<LoadedItem>> LabelledAssetLoader::LoadAllAsync(std::vector<std:
             loadedKeys.insert(key);
         } else {
             if (const auto failure = load.Failure())
-                try {
-                    std::rethrow_exception(failure);
-                } catch (const std::exception& error) {
-                    log.Warning("'{}' did not load: {}", key, error.what());
-                }
+                log.Warning("'{}' did not load: {}", key, DescribeFailure(failure));
             ++failed;
         }
     }

@@ -30,6 +30,8 @@ Task<> ModelLoader::LoadAsync(LayerLoadRequest request, CancellationToken token)
     std::exception_ptr failure;
     try {
         co_await RunStagesAsync(request, token);
+    } catch (const OperationCancelled&) {
+        failure = std::current_exception();
     } catch (const std::exception& error) {
         log.Error("The model '{}' did not load: {}", request.key, error.what());
         failure = std::current_exception();

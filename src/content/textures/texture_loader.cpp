@@ -136,6 +136,9 @@ Task<TexturePointer> TextureLoader::DownloadAsync(Download download, std::filesy
         } else {
             log.Warning("The picture {} is not an image", download.url);
         }
+    } catch (const OperationCancelled&) {
+        downloads.Erase(key);
+        throw;
     } catch (const std::exception& error) {
         log.Warning("The picture {} was not downloaded: {}", download.url, error.what());
     }

@@ -4,6 +4,18 @@
 
 namespace soma {
 
+bool IsCancellation(const std::exception_ptr& error) {
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const OperationCancelled&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 Connection CancellationToken::OnCancel(std::function<void()> handler) const {
     if (IsCancelled())
         handler();

@@ -4,15 +4,22 @@
 #include "engine/core/signal.h"
 
 #include <atomic>
+#include <exception>
 #include <initializer_list>
+#include <string_view>
 
 namespace soma {
 
-// Ends a task that was cancelled. It is never logged as a failure.
-class OperationCancelled : public std::exception {
+// Ends a task that was cancelled. It is never logged as a failure, and it stands outside the std::exception family,
+// so that no catch of failures swallows it: only a catch of OperationCancelled or of everything (`...`) sees it, and
+// such a catch rethrows it unless it means to end the cancelled work quietly.
+class OperationCancelled final {
 public:
-    const char* what() const noexcept override { return "The operation was cancelled"; }
+    static constexpr std::string_view kMessage = "The operation was cancelled";
 };
+
+// Whether the exception is a cancellation; false for none.
+bool IsCancellation(const std::exception_ptr& error);
 
 // Tells work that its result is no longer wanted. A default token is never cancelled. Workers may poll a token;
 // everything else about cancellation happens on the main thread.

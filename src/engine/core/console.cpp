@@ -1,5 +1,6 @@
 #include "engine/core/console.h"
 
+#include "engine/core/cancellation.h"
 #include "engine/core/main_loop.h"
 
 #include <cstdio>
@@ -18,9 +19,16 @@ std::string DescribeFailure(const std::exception_ptr& failure) {
         std::rethrow_exception(failure);
     } catch (const std::exception& error) {
         return error.what();
+    } catch (const OperationCancelled&) {
+        return std::string(OperationCancelled::kMessage);
     } catch (...) {
         return "unknown error";
     }
+}
+
+void LogUnhandledFailure(const std::exception_ptr& failure) {
+    if (!IsCancellation(failure))
+        LogError("{}: {}", kUnhandledException, DescribeFailure(failure));
 }
 
 } // namespace soma

@@ -33,13 +33,16 @@ std::string DescribeFailure(const std::exception_ptr& failure);
 
 inline constexpr std::string_view kUnhandledException = "Unhandled exception";
 
+// Logs what application code threw at the engine, unless it is a cancellation, which ends its work quietly.
+void LogUnhandledFailure(const std::exception_ptr& failure);
+
 // Calls application code on the engine's behalf: what it throws is logged and does not stop the frame.
 template <class Action>
 void CallAndLogFailure(Action&& action) noexcept {
     try {
         action();
     } catch (...) {
-        LogError("{}: {}", kUnhandledException, DescribeFailure(std::current_exception()));
+        LogUnhandledFailure(std::current_exception());
     }
 }
 

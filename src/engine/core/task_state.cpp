@@ -13,16 +13,6 @@ namespace {
 thread_local std::map<std::uint64_t, TaskFrame*> runningFrames;
 thread_local std::uint64_t lastFrameId = 0;
 
-bool IsCancellation(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const OperationCancelled&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 } // namespace
 
 TaskOutcome::~TaskOutcome() {
@@ -45,7 +35,7 @@ void TaskOutcome::WhenDone(std::function<void()> waiter) {
 void TaskOutcome::Finish(std::exception_ptr error) {
     if (std::exchange(done, true))
         return;
-    cancelled = error && IsCancellation(error);
+    cancelled = IsCancellation(error);
     failure = std::move(error);
     for (const auto& waiter : std::exchange(waiters, {}))
         CallAndLogFailure(waiter);

@@ -272,8 +272,6 @@ Task<std::shared_ptr<const void>> Packages::Load(AssetLocation location) {
         if (held.expired())
             held = asset;
         co_return held.lock();
-    } catch (const OperationCancelled&) {
-        throw;
     } catch (const std::exception& error) {
         throw PackageError(fmt::format("Cannot load '{}' from '{}': {}", location.key, package.file, error.what()));
     }

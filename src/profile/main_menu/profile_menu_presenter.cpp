@@ -125,6 +125,10 @@ Task<> ProfileMenuPresenter::LoadAsync(int run) {
         // Leaving has released the overlay already, and a later visit holds its own.
         if (run == generation)
             ReleaseBusy();
+    } catch (const OperationCancelled&) {
+        if (run == generation)
+            ReleaseBusy();
+        throw;
     } catch (const std::exception& error) {
         log.Error("The profile screen could not load: {}", error.what());
         if (run != generation)

@@ -117,6 +117,10 @@ void AnalyticsService::ReportStoryAction() {
     ReportAtOnce(fmt::format("story_action_{}", AppVersionCode()), nullptr);
 }
 
+Task<std::string> AnalyticsService::GetDeviceIdAsync(std::chrono::milliseconds /*timeout*/) {
+    return CompletedTask(std::string());
+}
+
 void AnalyticsService::ReportAtOnce(Text name, const Json& members) {
     sink.Report(name, members);
     sink.Flush();

@@ -34,6 +34,8 @@ public:
     void ReportContentClosed(Text id, Text title, int seconds, bool finished, Text reason) override;
     void ReportStoriesFinished() override;
     void ReportStoryAction() override;
+    // This desktop's analytics has no identifier of its own: the answer is empty at once, whatever the time-out.
+    Task<std::string> GetDeviceIdAsync(std::chrono::milliseconds timeout) override;
 
 private:
     void ReportAtOnce(Text name, const Json& members);

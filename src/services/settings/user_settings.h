@@ -10,6 +10,8 @@ namespace soma {
 // The numbers are stored. Grey is a retired theme that reads as dark.
 enum class Theme { Grey = 1, Dark = 2, Light = 3 };
 enum class DisplayMode { Isolate = 0, XRay = 1 };
+// How a quiz is answered: by choosing among the options or by typing the name.
+enum class QuizAnswerMode { Choice = 0, Typed = 1 };
 
 Theme NormalizeModeSetting(Theme theme);
 
@@ -41,7 +43,7 @@ struct UserSettingsData {
     bool layerLoadHintShown = false;
     bool modeHintShown = false;
     PartAudioKinds audioFlags = PartAudioKinds::None;
-    int quizAnswerMode = 0;
+    QuizAnswerMode quizAnswerMode = QuizAnswerMode::Choice;
     bool viewerHintShown = false;
     float cameraSpeed = 1;
     bool orbitSelection = false;

@@ -129,7 +129,8 @@ std::optional<QuizPresenter::QuizPlan> QuizPresenter::PlanSavedRun(const std::st
     run = std::move(saved);
     progressId = run->id;
     settings.Set(&UserSettingsData::quizAnswerMode,
-                 text::EqualsIgnoreCase(run->config.answerMode, kTypedAnswerMode) ? 1 : 0);
+                 text::EqualsIgnoreCase(run->config.answerMode, kTypedAnswerMode) ? QuizAnswerMode::Typed
+                                                                                  : QuizAnswerMode::Choice);
     return QuizPlan{.request = {.targets = Handles(sceneIds.ResolveIds(run->config.targetIds)),
                                 .partStates = CapturePartStates(viewer.Model().Scene(), loop.GetClock()),
                                 .mode = run->config.kind,
@@ -425,7 +426,7 @@ void QuizPresenter::SetNameMode(std::string mode) {
 }
 
 void QuizPresenter::OnAnswerModeToggled() {
-    settings.Set(&UserSettingsData::quizAnswerMode, IsTyped() ? 0 : 1);
+    settings.Set(&UserSettingsData::quizAnswerMode, IsTyped() ? QuizAnswerMode::Choice : QuizAnswerMode::Typed);
     view.SetAnswerModeState(IsTyped());
     ApplyAnswerMode();
     ShowQuestion();

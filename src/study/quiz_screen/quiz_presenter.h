@@ -90,7 +90,7 @@ private:
     bool ContinueSavedRun();
     void ShowRun();
 
-    bool IsTyped() const { return settings.Values().quizAnswerMode == 1; }
+    bool IsTyped() const { return settings.Values().quizAnswerMode == QuizAnswerMode::Typed; }
     std::string_view AnswerModeText() const;
     void AbortAndGoBack();
     void StopRun();

@@ -33,32 +33,28 @@ constexpr std::string_view kEntryInsets = "the insets after entry";
 } // namespace
 
 ViewerPresenter::ViewerPresenter(ViewerView& view, INavigationService& navigation, ILogService& log,
-                                 IViewerContext& viewer, IViewerInputEvents& inputEvents, IUserSettings& settings,
-                                 IEventReporter& reporter, IViewerModeService& modes, IPartFocusHelper& partFocus,
-                                 ILayerContentLoader& contentLoader, const IStructureCatalog& catalogue,
-                                 ILayerVisibilityStore& visibilityStore, ILocalizationService& localization,
-                                 IPopupService& popups, OneShotFlag* oneShot, GuidedModeFlag& guidedMode,
-                                 StructureSearch& search, const MainLoop& loop, WindowControls* windowControls,
-                                 const IPlatformProfile* platformProfile)
+                                 const ViewerModelServices& model, const ViewerControlServices& controls,
+                                 const ViewerShellServices& shell)
     : ScreenPresenterOf(navigation, log),
       view(view),
-      viewer(viewer),
-      inputEvents(inputEvents),
-      settings(settings),
-      reporter(reporter),
-      modes(modes),
-      partFocus(partFocus),
-      contentLoader(contentLoader),
-      catalogue(catalogue),
-      visibilityStore(visibilityStore),
-      localization(localization),
-      popups(popups),
-      oneShot(oneShot),
-      guidedMode(guidedMode),
-      search(search),
-      clock(loop.GetClock()),
-      windowControls(windowControls),
-      platformProfile(platformProfile) {
+      viewer(model.viewer),
+      inputEvents(controls.inputEvents),
+      settings(shell.settings),
+      reporter(shell.reporter),
+      modes(controls.modes),
+      partFocus(model.partFocus),
+      contentLoader(model.contentLoader),
+      catalogue(model.catalogue),
+      visibilityStore(model.visibilityStore),
+      localization(shell.localization),
+      popups(shell.popups),
+      oneShot(shell.oneShot),
+      guidedMode(controls.guidedMode),
+      search(model.search),
+      clock(shell.clock),
+      visits(shell.visits),
+      windowControls(controls.windowControls),
+      platformProfile(controls.platformProfile) {
     Subscribe();
 }
 
@@ -97,12 +93,12 @@ void ViewerPresenter::Subscribe() {
         modes.snapshotChanged.Connect([this](const ViewerModeSnapshot& snapshot) { OnModeSnapshotChanged(snapshot); });
     on(modes.colourHintRequested, &ViewerPresenter::ShowColourToolHint);
 
-    connections += view.firstContentSetRequested.Connect([this] { contentLoader.TogglePrimaryAudio(); });
-    connections += view.secondContentSetRequested.Connect([this] { contentLoader.ToggleSecondaryAudio(); });
+    connections += view.spokenNamesToggleRequested.Connect([this] { contentLoader.TogglePrimaryAudio(); });
+    connections += view.spokenSentencesToggleRequested.Connect([this] { contentLoader.ToggleSecondaryAudio(); });
 
     connections += contentLoader.audioKindsChanged.Connect(
-        [this](const AudioKindStates& states) { OnContentSetStateChanged(states); });
-    on(contentLoader.firstAudioEnabled, &ViewerPresenter::OnContentLoadFailed);
+        [this](const AudioKindStates& states) { OnSpokenKindsChanged(states); });
+    on(contentLoader.firstAudioEnabled, &ViewerPresenter::ShowFirstSpokenNamesNotice);
     on(contentLoader.downloadStarted, &ViewerPresenter::OnContentLoadStarted);
     connections += contentLoader.downloadProgress.Connect(
         [this](const LayerLoadProgress& progress) { OnContentLoadProgress(progress); });
@@ -194,7 +190,7 @@ void ViewerPresenter::EnterViewer(const ViewerEntryArgs& entry) {
         ApplyHiddenStructures(*pending);
 
     RefreshSelectionState();
-    if (std::exchange(reapplyLayersOnEntry, false)) {
+    if (visits.reopenLayersPanel.ConsumeOneShot()) {
         layersPanelOpen = true;
         view.SetLayersPanelOpen(true, false);
         SyncLayerToggles();
@@ -314,7 +310,7 @@ void ViewerPresenter::OnContentLoadCompleted() {
     view.ShowContentProgress(false);
 }
 
-void ViewerPresenter::OnContentLoadFailed() {
+void ViewerPresenter::ShowFirstSpokenNamesNotice() {
     view.HideToolsMenuNow();
     ShowMessage(kAudioNotice);
 }

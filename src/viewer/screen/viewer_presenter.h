@@ -8,27 +8,12 @@
 #include "ui/screen_presenter.h"
 #include "viewer/screen/viewer_entry_args.h"
 #include "viewer/screen/viewer_presenter_layers.h"
+#include "viewer/screen/viewer_presenter_services.h"
 #include "viewer/screen/viewer_view.h"
+#include "viewer/screen/viewer_visit_memory.h"
 
 namespace soma {
 
-class Clock;
-class MainLoop;
-class GuidedModeFlag;
-class ILayerContentLoader;
-class ILayerVisibilityStore;
-class ILocalizationService;
-class IPartFocusHelper;
-class IPlatformProfile;
-class IPopupService;
-class IStructureCatalog;
-class IUserSettings;
-class IViewerContext;
-class IViewerInputEvents;
-class IViewerModeService;
-class OneShotFlag;
-class StructureSearch;
-class WindowControls;
 struct AudioKindStates;
 struct InputFrame;
 struct LayerLoadProgress;
@@ -69,15 +54,10 @@ public:
     // The selection's name when nothing is selected.
     static constexpr std::string_view kNoStructureName = "none";
 
-    // The platform profile is bound only where the viewer runs alone, the window's buttons only where there is one,
-    // and the mark of a load that reset the camera only where the loading screen is.
-    ViewerPresenter(ViewerView& view, INavigationService& navigation, ILogService& log, IViewerContext& viewer,
-                    IViewerInputEvents& inputEvents, IUserSettings& settings, IEventReporter& reporter,
-                    IViewerModeService& modes, IPartFocusHelper& partFocus, ILayerContentLoader& contentLoader,
-                    const IStructureCatalog& catalogue, ILayerVisibilityStore& visibilityStore,
-                    ILocalizationService& localization, IPopupService& popups, OneShotFlag* oneShot,
-                    GuidedModeFlag& guidedMode, StructureSearch& search, const MainLoop& loop,
-                    WindowControls* windowControls, const IPlatformProfile* platformProfile);
+    // The three groups come from the viewer screen's installer.
+    ViewerPresenter(ViewerView& view, INavigationService& navigation, ILogService& log,
+                    const ViewerModelServices& model, const ViewerControlServices& controls,
+                    const ViewerShellServices& shell);
     ~ViewerPresenter() override;
 
     void OnNavigatedTo(const ViewerEntryArgs& args) override;
@@ -119,11 +99,6 @@ public:
     bool IsGuideActive() const { return guideActive; }
     bool IsGuideCompleted() const { return guideCompleted; }
     int GuideStep() const { return guideStep; }
-    float GuideProgress() const { return guideProgress; }
-    bool IsReloadPending() const { return reloadPending; }
-
-    // Set when a layer change was refused while the layers panel was open; the next entry opens the panel again.
-    inline static bool reapplyLayersOnEntry = false;
 
 protected:
     void OnDispose() override;
@@ -140,11 +115,11 @@ private:
     void OpenSearchScreen();
     void ShowColourToolHint();
     void ShowMessage(TextKey text);
-    void OnContentSetStateChanged(const AudioKindStates& states);
+    void OnSpokenKindsChanged(const AudioKindStates& states);
     void OnContentLoadStarted();
     void OnContentLoadProgress(const LayerLoadProgress& progress);
     void OnContentLoadCompleted();
-    void OnContentLoadFailed();
+    void ShowFirstSpokenNamesNotice();
 
     // Selection, information card and framing
     void OnQuizRequested();
@@ -222,6 +197,7 @@ private:
     GuidedModeFlag& guidedMode;
     StructureSearch& search;
     const Clock& clock;
+    ViewerVisitMemory& visits;
     WindowControls* windowControls;
     const IPlatformProfile* platformProfile;
 

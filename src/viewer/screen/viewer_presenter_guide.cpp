@@ -9,16 +9,23 @@
 namespace soma {
 namespace {
 
-struct GuideStepTexts {
+// What each step teaches.
+enum class GuideGesture { Rotate, Move, Zoom };
+
+struct GuideStepContent {
+    GuideGesture gesture;
     TextKey title;
     TextKey touch;
     TextKey pointer;
 };
 
-constexpr std::array<GuideStepTexts, ViewerPresenter::kGuideStepCount> kGuideSteps{{
-    {"viewer.guide.step1.title"_text, "viewer.guide.step1.touch"_text, "viewer.guide.step1.pointer"_text},
-    {"viewer.guide.step2.title"_text, "viewer.guide.step2.touch"_text, "viewer.guide.step2.pointer"_text},
-    {"viewer.guide.step3.title"_text, "viewer.guide.step3.touch"_text, "viewer.guide.step3.pointer"_text},
+constexpr std::array<GuideStepContent, ViewerPresenter::kGuideStepCount> kGuideSteps{{
+    {GuideGesture::Rotate, "viewer.guide.step1.title"_text, "viewer.guide.step1.touch"_text,
+     "viewer.guide.step1.pointer"_text},
+    {GuideGesture::Move, "viewer.guide.step2.title"_text, "viewer.guide.step2.touch"_text,
+     "viewer.guide.step2.pointer"_text},
+    {GuideGesture::Zoom, "viewer.guide.step3.title"_text, "viewer.guide.step3.touch"_text,
+     "viewer.guide.step3.pointer"_text},
 }};
 
 // The amount that a sample adds to a step, and the amount that completes it.
@@ -27,15 +34,16 @@ struct StepMeasure {
     float threshold;
 };
 
-StepMeasure Measure(int step, const InputFrame& gesture) {
-    switch (step) {
-    case 0:
+StepMeasure Measure(GuideGesture taught, const InputFrame& gesture) {
+    switch (taught) {
+    case GuideGesture::Rotate:
         return {glm::length(gesture.rotate), ViewerPresenter::kRotateThreshold};
-    case 1:
+    case GuideGesture::Move:
         return {ViewerPresenter::kPanFactor * glm::length(gesture.pan), ViewerPresenter::kPanThreshold};
-    default:
+    case GuideGesture::Zoom:
         return {ViewerPresenter::kZoomFactor * std::abs(gesture.zoom), ViewerPresenter::kZoomThreshold};
     }
+    return {};
 }
 
 // "Step {0} of {1}" with its numbers; a pattern that does not format is shown as it stands.
@@ -83,7 +91,7 @@ void ViewerPresenter::AdvanceGuideStep() {
         return;
     }
     guideProgress = 0;
-    const GuideStepTexts& texts = kGuideSteps[static_cast<std::size_t>(guideStep)];
+    const GuideStepContent& texts = kGuideSteps[static_cast<std::size_t>(guideStep)];
     const std::string label = FormatPattern(Tr(localization, kGuideStepLabel), guideStep + 1, kGuideStepCount);
     const std::string title = Tr(localization, texts.title);
     const bool touch = platformProfile && platformProfile->UseTouchTuning();
@@ -95,7 +103,7 @@ void ViewerPresenter::AdvanceGuideStep() {
 void ViewerPresenter::OnGuideGesture(const InputFrame& gesture) {
     if (!guideActive || guideCompleted || guideStep < 0)
         return;
-    const StepMeasure measure = Measure(guideStep, gesture);
+    const StepMeasure measure = Measure(kGuideSteps[static_cast<std::size_t>(guideStep)].gesture, gesture);
     if (measure.amount <= 0)
         return;
     guideProgress += measure.amount;

@@ -162,7 +162,7 @@ Task<bool> ViewerPresenter::RequestLayerKeysAsync(std::vector<std::string> keys,
     log.Info("Viewer: {} asks for the layers {}", reason, text::Join(keys, ", "));
     const bool ok = co_await viewer.Layers().Variants().ApplyLayerSetAsync(std::move(keys), {});
     if (!ok && panelWasOpen)
-        reapplyLayersOnEntry = true;
+        visits.reopenLayersPanel.SetOneShot();
     co_return ok;
 }
 

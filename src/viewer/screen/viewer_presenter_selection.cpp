@@ -140,11 +140,9 @@ void ViewerPresenter::OnModeSnapshotChanged(const ViewerModeSnapshot& snapshot) 
     view.SetIsolateAvailable(snapshot.hasSelection);
 }
 
-void ViewerPresenter::OnContentSetStateChanged(const AudioKindStates& states) {
-    view.SetContentSet1Active(states.primaryEnabled);
-    view.SetContentSet2Active(states.secondaryEnabled);
-    view.SetContentSet1Indicator(states.primaryEnabled);
-    view.SetContentSet2Indicator(states.secondaryEnabled);
+void ViewerPresenter::OnSpokenKindsChanged(const AudioKindStates& states) {
+    view.SetSpokenKindActive(PartAudioKinds::Primary, states.primaryEnabled);
+    view.SetSpokenKindActive(PartAudioKinds::Secondary, states.secondaryEnabled);
 }
 
 Task<> ViewerPresenter::FrameSelectionAndLogAsync() {

@@ -106,10 +106,8 @@ public:
     void SetLabelsActive(bool on);
     void SetHideAvailable(bool available);
     void SetIsolateAvailable(bool available);
-    void SetContentSet1Active(bool on);
-    void SetContentSet2Active(bool on);
-    void SetContentSet1Indicator(bool on);
-    void SetContentSet2Indicator(bool on);
+    // Marks the kind's tool button and its indicator in the menu.
+    void SetSpokenKindActive(PartAudioKinds kind, bool on);
     void SetRelatedPartsAvailable(bool available);
     void SetRelatedPartsActive(bool on);
     void SetDetailModelAvailable(bool available);
@@ -218,8 +216,8 @@ public:
     Signal<> resetViewRequested;
     Signal<> selectionToolToggleRequested;
     Signal<> labelsToggleRequested;
-    Signal<> firstContentSetRequested;
-    Signal<> secondContentSetRequested;
+    Signal<> spokenNamesToggleRequested;
+    Signal<> spokenSentencesToggleRequested;
     Signal<> searchPanelRequested;
     Signal<> searchTabRequested;
     // The trimmed query.

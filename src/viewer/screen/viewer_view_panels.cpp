@@ -96,20 +96,29 @@ void ViewerView::SetIsolateAvailable(bool available) {
     SetClassOf(FindElement("tool-isolate"), kDisabledClass, !available);
 }
 
-void ViewerView::SetContentSet1Active(bool on) {
-    SetClassOf(FindElement("tool-names-audio"), kActiveClass, on);
-}
+namespace {
 
-void ViewerView::SetContentSet2Active(bool on) {
-    SetClassOf(FindElement("tool-sentences-audio"), kActiveClass, on);
-}
+// The tool button and the menu's indicator of each kind of spoken names.
+struct SpokenKindControls {
+    PartAudioKinds kind;
+    std::string_view buttonName;
+    std::string_view indicatorName;
+};
 
-void ViewerView::SetContentSet1Indicator(bool on) {
-    SetClassOf(FindElement("menu-names-audio-indicator"), kOnClass, on);
-}
+constexpr SpokenKindControls kSpokenKindControls[] = {
+    {PartAudioKinds::Primary, "tool-names-audio", "menu-names-audio-indicator"},
+    {PartAudioKinds::Secondary, "tool-sentences-audio", "menu-sentences-audio-indicator"},
+};
 
-void ViewerView::SetContentSet2Indicator(bool on) {
-    SetClassOf(FindElement("menu-sentences-audio-indicator"), kOnClass, on);
+} // namespace
+
+void ViewerView::SetSpokenKindActive(PartAudioKinds kind, bool on) {
+    for (const SpokenKindControls& controls : kSpokenKindControls) {
+        if (controls.kind != kind)
+            continue;
+        SetClassOf(FindElement(controls.buttonName), kActiveClass, on);
+        SetClassOf(FindElement(controls.indicatorName), kOnClass, on);
+    }
 }
 
 void ViewerView::SetRelatedPartsAvailable(bool available) {

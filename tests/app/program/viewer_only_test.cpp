@@ -10,6 +10,7 @@
 #include "ui/navigation_service.h"
 #include "ui/popups.h"
 #include "viewer/screen/viewer_presenter.h"
+#include "viewer/screen/viewer_visit_memory.h"
 #include "viewer/state/view_state_store.h"
 
 #include <gmock/gmock.h>
@@ -84,6 +85,18 @@ TEST_F(ViewerOnlyProgram, ReturnsToTheStoredViewOnItsModel) {
     EXPECT_EQ(Get<ICurrentModelKey>().Key(), "bone_arm(r)");
     ASSERT_THAT(Get<IViewerContext>().Selection().Set().Selected(), SizeIs(1));
     EXPECT_EQ(Get<IViewerContext>().Selection().Set().Selected().front()->Name(), "Humerus (r)");
+}
+
+// What the viewer keeps from one visit to the next belongs to the run: a start in the same process begins without it.
+TEST_F(ViewerOnlyProgram, StartsAgainWithoutWhatTheViewerKeptBetweenVisits) {
+    RunStartup();
+    Get<ViewerVisitMemory>().reopenLayersPanel.SetOneShot();
+    Restart();
+    RunStartup();
+    ASSERT_EQ(TopName(), "ViewerView");
+    auto& navigation = Get<NavigationService>();
+    EXPECT_FALSE(dynamic_cast<ViewerView&>(navigation.At(navigation.Depth() - 1).View()).IsLayersPanelOpen());
+    EXPECT_FALSE(Get<ViewerVisitMemory>().reopenLayersPanel.ConsumeOneShot());
 }
 
 TEST_F(ViewerOnlyProgram, WithoutAViewerScreenItSaysSoAfterLoading) {

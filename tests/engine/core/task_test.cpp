@@ -71,6 +71,27 @@ TEST_F(Tasks, LogOnlyFailuresThatNobodySaw) {
     EXPECT_THAT(errors, ElementsAre(HasSubstr("dropped")));
 }
 
+TEST_F(Tasks, ACancellationPassesEveryCatchOfFailuresAndIsNeverLogged) {
+    CancellationSource source;
+    bool caughtAsFailure = false;
+    const Task<> guarded = [](CancellationToken token, bool* caught) -> Task<> {
+        try {
+            co_await Delay(1s, token);
+        } catch (const std::exception&) {
+            *caught = true;
+        }
+    }(source.Token(), &caughtAsFailure);
+    source.Cancel();
+    EXPECT_TRUE(guarded.IsCancelled());
+    EXPECT_FALSE(caughtAsFailure);
+    EXPECT_THROW(guarded.Result(), OperationCancelled);
+
+    // A handler that the engine calls may end its work by a cancellation too.
+    CallAndLogFailure([] { throw OperationCancelled(); });
+    CallAndLogFailure([] { throw std::runtime_error("handler"); });
+    EXPECT_THAT(errors, ElementsAre(HasSubstr("handler")));
+}
+
 TEST_F(Tasks, AreFreedWithoutResumingWhenTheLoopShutsDown) {
     auto counter = std::make_shared<Counter>();
     const std::weak_ptr<Counter> watch = counter;

@@ -170,14 +170,13 @@ TEST_F(SearchProgram, ShowsAtMostItsLimitOfRowsAndEscapesNames) {
     EXPECT_EQ(rows.front(), "<b>Точка</b> &lt;1&gt;");
 }
 
-// Over the content that soma-content built, when the checkout has it.
+// Over the content that soma-content builds from the test body.
 struct BuiltContentSearch : Test, ProgramScreens, WholeProgram {
     static WholeProgramOptions WithContent(const ProgramScreens& screens) {
         WholeProgramOptions options = screens.Options();
-        options.resourceFolders.push_back(BuiltContent());
+        options.testBody = true;
         return options;
     }
-    static std::filesystem::path BuiltContent() { return SourceFolder() / "build" / "content"; }
 
     BuiltContentSearch() : WholeProgram(WithContent(*this)) {
         Frames().RunUntil([&] { return Launch().IsDone(); }, 120s);
@@ -196,8 +195,6 @@ struct BuiltContentSearch : Test, ProgramScreens, WholeProgram {
 };
 
 TEST_F(BuiltContentSearch, FindsTheThighBoneByItsRussianAndItsLatinName) {
-    if (!std::filesystem::exists(BuiltContent() / kViewerCataloguePath))
-        GTEST_SKIP() << "soma-content has not built the content";
     EXPECT_THAT(Find("бедр"), Contains("<b>Бедр</b>енная кость, правая"));
     EXPECT_THAT(Find("femur"), Contains("<b>Femur</b> (l)"));
     Ui().SaveScreenshot("search-built-content-en");

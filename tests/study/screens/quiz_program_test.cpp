@@ -197,7 +197,7 @@ TEST_F(QuizProgram, ALandmarkQuizOnTheHumerusRunsToItsResultsByChoiceAndByTyping
     Frames().RunFor(0.3s);
     ASSERT_TRUE(Ui().Click(QuizView::kPopupButtonName));
     Frames().RunFor(0.3s);
-    EXPECT_EQ(Get<IUserSettings>().Values().quizAnswerMode, 1);
+    EXPECT_EQ(Get<IUserSettings>().Values().quizAnswerMode, QuizAnswerMode::Typed);
     const std::string correct = Correct();
     ASSERT_TRUE(Ui().Type(QuizView::kAnswerFieldName, correct.substr(0, 4)));
     Frames().RunFor(0.3s);

@@ -4,20 +4,14 @@
 #include "app/viewer_only.h"
 #include "content/catalogues/content_tables.h"
 #include "engine/io/files.h"
-#include "tools/content/content_build.h"
-#include "tools/content/surface_maker.h"
+#include "tests/support/content/test_body.h"
 
 namespace soma {
 
 WholeProgram::WholeProgram(WholeProgramOptions options) : options(options) {
     files::CreateFolders(packagesFolder);
     if (options.testBody) {
-        const content::BuildResult built = content::BuildContent({.data = SourceFolder() / "tests/data/body",
-                                                                  .output = contentFolder,
-                                                                  .surfaces = content::MakeShapeSurfaces,
-                                                                  .speech = options.speech});
-        if (built.outcome != content::BuildOutcome::Built)
-            throw std::runtime_error("The test body did not build: " + text::Join(built.faults, "; "));
+        BuildTestBody(contentFolder, options.speech);
     } else {
         // No body: the launch needs only a catalogue to read, and the viewer a table of labels.
         PackageWriter(packagesFolder).WriteCatalogue();

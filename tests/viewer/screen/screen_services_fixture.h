@@ -6,6 +6,7 @@
 #include "content/labels/label_catalog.h"
 #include "content/model/model_loader.h"
 #include "model/model_installer.h"
+#include "services/analytics/silent_event_reporter.h"
 #include "services/analytics/usage_time_tracker.h"
 #include "services/localization/localization_service.h"
 #include "tests/support/ball.h"
@@ -33,7 +34,7 @@ struct RecordingLog final : ILogService {
 };
 
 // Keeps the tools' reports as "tool structure", and counts the usage timers with the real tracker.
-struct RecordingReporter final : IEventReporter {
+struct RecordingReporter final : SilentEventReporter {
     explicit RecordingReporter(UsageTimeTracker& tracker) : tracker(tracker) {}
 
     void ReportAction(std::string_view action, std::string_view detail) override {

@@ -2,7 +2,7 @@
 #include "engine/io/json.h"
 #include "engine/io/resources.h"
 #include "services/localization/localization_service.h"
-#include "tests/support/folders.h"
+#include "tests/support/content/test_body.h"
 #include "viewer/screen/structure_search.h"
 #include "viewer/screen/viewer_entry_args.h"
 
@@ -173,13 +173,11 @@ TEST(StructureSearchHosts, TheEntryWithFewestIdsHoldsAStructureAndEmptyEntriesCo
 namespace soma {
 namespace {
 
-// Over the tables that the content tool built, when it has: both languages find the thigh bone of each side, each in
-// a model that holds it.
+// Over the tables that the content tool builds from the test body: both languages find the thigh bone of each side,
+// each in a model that holds it.
 TEST(StructureSearchOfTheBuiltContent, FindsBothFemursByTheirRussianAndEnglishNames) {
-    const std::filesystem::path content = SourceFolder() / "build" / "content";
-    if (!std::filesystem::exists(content / kViewerCataloguePath))
-        GTEST_SKIP() << "the content is not built";
-    const Resources resources({content});
+    const BuiltTestBody content;
+    const Resources resources({content.Folder()});
     Texts localization;
     StructureSearch search(resources, localization);
     const std::optional<ViewerCatalogue> catalogue = resources.LoadJson<ViewerCatalogue>(kViewerCataloguePath);

@@ -7,6 +7,7 @@
 #include "engine/io/preferences.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/label.h"
+#include "services/analytics/silent_event_reporter.h"
 #include "tests/support/services/memory_settings.h"
 #include "tests/support/services/table_texts.h"
 #include "tests/support/ui/ui_harness.h"
@@ -19,7 +20,7 @@
 
 namespace soma {
 
-class ClickLog final : public IEventReporter {
+class ClickLog final : public SilentEventReporter {
 public:
     void ReportClick(std::string_view element) override { clicks.emplace_back(element); }
     void SetTimer(UsageTimer timer, bool on) override {

@@ -37,8 +37,8 @@ constexpr std::array kPlainSignals{
     SignalCount{"resetView", &ViewerView::resetViewRequested},
     SignalCount{"selectionTool", &ViewerView::selectionToolToggleRequested},
     SignalCount{"labels", &ViewerView::labelsToggleRequested},
-    SignalCount{"firstSet", &ViewerView::firstContentSetRequested},
-    SignalCount{"secondSet", &ViewerView::secondContentSetRequested},
+    SignalCount{"spokenNames", &ViewerView::spokenNamesToggleRequested},
+    SignalCount{"spokenSentences", &ViewerView::spokenSentencesToggleRequested},
     SignalCount{"searchPanel", &ViewerView::searchPanelRequested},
     SignalCount{"searchTab", &ViewerView::searchTabRequested},
     SignalCount{"related", &ViewerView::relatedPartsRequested},
@@ -102,8 +102,8 @@ TEST_F(ViewerViewTest, EveryControlRaisesExactlyItsOneSignalAndReportsItsName) {
         {"tool-colour", "colour", "tool-colour"},
         {"tool-reset-view", "resetView", "tool-reset-view"},
         {"tool-select", "selectionTool", "tool-select"},
-        {"tool-names-audio", "firstSet", "tool-names-audio"},
-        {"tool-sentences-audio", "secondSet", "tool-sentences-audio"},
+        {"tool-names-audio", "spokenNames", "tool-names-audio"},
+        {"tool-sentences-audio", "spokenSentences", "tool-sentences-audio"},
         {"sheet-related", "related", "sheet-related"},
         {"tool-undo", "resetTools", "tool-undo"},
         {"viewer-guide", "guide", "viewer-guide"},
@@ -135,8 +135,8 @@ TEST_F(ViewerViewTest, EveryControlRaisesExactlyItsOneSignalAndReportsItsName) {
     const Case menuCases[] = {
         {"menu-colour", "colour", "menu-colour"},
         {"menu-labels", "labels", "menu-labels"},
-        {"menu-names-audio", "firstSet", "menu-names-audio"},
-        {"menu-sentences-audio", "secondSet", "menu-sentences-audio"},
+        {"menu-names-audio", "spokenNames", "menu-names-audio"},
+        {"menu-sentences-audio", "spokenSentences", "menu-sentences-audio"},
         {"menu-reload", "reload", "menu-reload"},
         {"menu-guide", "guide", "menu-guide"},
     };
@@ -235,11 +235,15 @@ TEST_F(ViewerViewTest, ThePresentersOperationsSetTheirClassesAndRaiseNothing) {
     EXPECT_TRUE(Has("menu-colour-indicator", ViewerView::kOnClass));
     shown.SetLabelsActive(true);
     EXPECT_TRUE(Has("menu-labels-indicator", ViewerView::kOnClass));
-    shown.SetContentSet1Active(true);
-    shown.SetContentSet2Indicator(true);
-    EXPECT_TRUE(Has("tool-names-audio", ViewerView::kActiveClass));
+    shown.SetSpokenKindActive(PartAudioKinds::Secondary, true);
+    EXPECT_TRUE(Has("tool-sentences-audio", ViewerView::kActiveClass));
     EXPECT_TRUE(Has("menu-sentences-audio-indicator", ViewerView::kOnClass));
+    EXPECT_FALSE(Has("tool-names-audio", ViewerView::kActiveClass));
     EXPECT_FALSE(Has("menu-names-audio-indicator", ViewerView::kOnClass));
+    shown.SetSpokenKindActive(PartAudioKinds::Primary, true);
+    shown.SetSpokenKindActive(PartAudioKinds::Secondary, false);
+    EXPECT_TRUE(Has("menu-names-audio-indicator", ViewerView::kOnClass));
+    EXPECT_FALSE(Has("tool-sentences-audio", ViewerView::kActiveClass));
 
     // Reset tools changes only whether it can be clicked.
     const std::vector<std::string> undoClasses = Find("tool-undo")->Classes();

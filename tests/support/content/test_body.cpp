@@ -1,0 +1,20 @@
+#include "tests/support/content/test_body.h"
+
+#include "engine/text/text.h"
+#include "tools/content/content_build.h"
+#include "tools/content/surface_maker.h"
+
+#include <stdexcept>
+
+namespace soma {
+
+void BuildTestBody(const std::filesystem::path& output, bool speech) {
+    const content::BuildResult built = content::BuildContent({.data = SourceFolder() / "tests/data/body",
+                                                              .output = output,
+                                                              .surfaces = content::MakeShapeSurfaces,
+                                                              .speech = speech});
+    if (built.outcome != content::BuildOutcome::Built)
+        throw std::runtime_error("The test body did not build: " + text::Join(built.faults, "; "));
+}
+
+} // namespace soma
