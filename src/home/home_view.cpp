@@ -225,38 +225,32 @@ void HomeView::ShowSearchResults(std::span<const SearchResultRow> rows) {
         return;
     list->Content().Clear();
     list->SetScrollOffset({0, 0});
+    ui::Document& document = GetDocument();
     std::string previousLabel;
     for (const SearchResultRow& row : rows) {
         if (row.group != previousLabel) {
-            auto& header = list->Add<ui::Label>(row.group);
-            header.AddClass(kResultHeaderClass);
+            document.Instantiate<ui::Label>(kResultHeaderTemplate, *list).SetText(row.group);
             previousLabel = row.group;
         }
-        auto& button = list->Add<ui::Button>();
+        ui::Element& button = document.Instantiate(kResultRowTemplate, *list);
         button.SetName(row.payload);
-        button.AddClass(kResultRowClass);
-        auto& icon = button.Add<ui::Label>("\ue8b6");
-        icon.AddClass("search-row-icon");
-        auto& words = button.Add<ui::Element>();
-        words.AddClass("search-row-words");
-        words.SetPicking(ui::PickingMode::Ignore);
-        auto& label = words.Add<ui::Label>(row.text);
-        label.SetRichText(true);
-        label.AddClass("search-row-text");
-        if (!row.subtitle.empty())
-            words.Add<ui::Label>(row.subtitle).AddClass("search-row-subtitle");
-        auto& chevron = button.Add<ui::Label>("\ue5cc");
-        chevron.AddClass("search-row-chevron");
+        if (auto* label = button.Find<ui::Label>("search-row-text"))
+            label->SetText(row.text);
+        if (auto* subtitle = button.Find<ui::Label>("search-row-subtitle")) {
+            if (row.subtitle.empty())
+                subtitle->RemoveFromParent();
+            else
+                subtitle->SetText(row.subtitle);
+        }
         connections += button.OnClick([this, key = row.payload] {
             if (Reporter())
                 Reporter()->ReportClick(fmt::format("{}{}", kResultClickPrefix, key));
             searchResultChosen.Raise(key);
         });
     }
-    if (rows.empty()) {
-        auto& empty = list->Add<ui::Label>(Tr(Localization(), "home.search.nothing"_text));
-        empty.AddClass("search-empty");
-    }
+    if (rows.empty())
+        document.Instantiate<ui::Label>(kEmptyResultTemplate, *list)
+            .SetText(Tr(Localization(), "home.search.nothing"_text));
 }
 
 void HomeView::MoveResultFocus(int step) {

@@ -42,7 +42,10 @@ public:
     static constexpr std::string_view kSelectedClass = "selected";
     static constexpr std::string_view kDisabledCardClass = "disabled-card";
     static constexpr std::string_view kResultRowClass = "search-row";
-    static constexpr std::string_view kResultHeaderClass = "search-header";
+    // The document's templates of the search's rows.
+    static constexpr std::string_view kResultHeaderTemplate = "search-header";
+    static constexpr std::string_view kResultRowTemplate = "search-row";
+    static constexpr std::string_view kEmptyResultTemplate = "search-empty";
     // Set once the walkthrough was finished or skipped.
     static constexpr std::string_view kWalkthroughDonePreference = "home.walkthroughDone";
     // Set once a stored choice of the left arm alone was moved to the right arm, as older versions asked.

@@ -12,6 +12,8 @@
 
 #include <pugixml.hpp>
 
+#include <sstream>
+
 namespace soma::ui {
 namespace {
 
@@ -40,9 +42,11 @@ int LineAt(std::string_view text, std::ptrdiff_t offset) {
     return 1 + static_cast<int>(std::count(text.begin(), text.begin() + offset, '\n'));
 }
 
-class Reader {
+} // namespace
+
+class DocumentReader {
 public:
-    Reader(Document& document, UiSystem& system) : document(document), system(system) {}
+    DocumentReader(Document& document, UiSystem& system) : document(document), system(system) {}
 
     void ReadFile(std::string_view xml, std::string_view file, Element& into, int depth) {
         pugi::xml_document tree;
@@ -59,6 +63,15 @@ public:
                 Fail(place, top, fmt::format("<Document> has no attribute \"{}\"", attribute.name()));
         }
         ReadChildren(place, top, into);
+    }
+
+    Element& Instantiate(const Document::Template& declared, Element& into) {
+        pugi::xml_document tree;
+        tree.load_buffer(declared.xml.data(), declared.xml.size(), pugi::parse_default, pugi::encoding_utf8);
+        // The markup was read once when it was declared; a fault can only name its file.
+        const Place place{declared.xml, declared.file, 0};
+        insideTemplate = true;
+        return ReadElement(place, tree.document_element(), into);
     }
 
 private:
@@ -86,6 +99,8 @@ private:
                 AddSheet(place, node);
             else if (type == "Include")
                 Include(place, node, into);
+            else if (type == "Template")
+                DeclareTemplate(place, node);
             else
                 ReadElement(place, node, into);
         }
@@ -125,7 +140,41 @@ private:
         ReadFile(*xml, path, into, place.depth + 1);
     }
 
-    void ReadElement(const Place& place, const pugi::xml_node& node, Element& into) {
+    // A template is read once into an element of its own, which shows its faults at its line and is then dropped; the
+    // markup is kept for the copies.
+    void DeclareTemplate(const Place& place, const pugi::xml_node& node) {
+        const std::string name = node.attribute("name").value();
+        if (name.empty())
+            Fail(place, node, "<Template> needs a \"name\"");
+        for (const pugi::xml_attribute attribute : node.attributes())
+            if (std::string_view(attribute.name()) != "name")
+                Fail(place, node, fmt::format("<Template> has no attribute \"{}\"", attribute.name()));
+        pugi::xml_node element;
+        for (const pugi::xml_node child : node.children()) {
+            if (child.type() == pugi::node_pcdata && !text::IsBlank(child.value()))
+                Fail(place, child, "<Template> holds one element and no text");
+            if (child.type() != pugi::node_element)
+                continue;
+            if (element)
+                Fail(place, child, fmt::format("<Template name=\"{}\"> holds more than one element", name));
+            element = child;
+        }
+        if (!element)
+            Fail(place, node, fmt::format("<Template name=\"{}\"> holds no element", name));
+        if (document.HasTemplate(name))
+            Fail(place, node, fmt::format("the template \"{}\" is declared twice", name));
+        if (insideTemplate)
+            Fail(place, node, "a <Template> cannot declare another");
+        insideTemplate = true;
+        ReadElement(place, element, *std::make_shared<Element>());
+        insideTemplate = false;
+        std::ostringstream markup;
+        element.print(markup, "", pugi::format_raw);
+        document.templates.emplace(name,
+                                   Document::Template{.xml = std::move(markup).str(), .file = std::string(place.file)});
+    }
+
+    Element& ReadElement(const Place& place, const pugi::xml_node& node, Element& into) {
         std::shared_ptr<Element> element = CreateElement(node.name());
         if (!element)
             Fail(place, node, fmt::format("unknown element <{}>", node.name()));
@@ -144,13 +193,13 @@ private:
         }
         Element& added = into.Add(element);
         ReadChildren(place, node, added);
+        return added;
     }
 
     Document& document;
     UiSystem& system;
+    bool insideTemplate = false;
 };
-
-} // namespace
 
 std::shared_ptr<Element> CreateElement(std::string_view type) {
     const auto* found = std::ranges::find(kTypes, type, &ElementType::name);
@@ -203,7 +252,27 @@ void Document::AddStyleSheet(std::shared_ptr<const StyleSheet> sheet) {
 }
 
 void Document::Load(std::string_view xml, std::string_view file) {
-    Reader(*this, system).ReadFile(xml, file, *root, 0);
+    DocumentReader(*this, system).ReadFile(xml, file, *root, 0);
+}
+
+bool Document::HasTemplate(std::string_view templateName) const {
+    return templates.contains(templateName);
+}
+
+Element& Document::Instantiate(std::string_view templateName, Element& into) {
+    const auto found = templates.find(templateName);
+    if (found == templates.end())
+        throw UiFileError(path, 0, fmt::format("there is no template \"{}\"", templateName));
+    if (const Document* owner = into.OwnerDocument(); owner && owner != this)
+        throw std::invalid_argument(
+            fmt::format("a copy of the template \"{}\" of {} goes into another document", templateName, path));
+    return DocumentReader(*this, system).Instantiate(found->second, into);
+}
+
+void Document::RejectCopy(std::string_view templateName, Element& copy) {
+    const std::string message = fmt::format("the template \"{}\" is a <{}>", templateName, copy.TypeName());
+    copy.RemoveFromParent();
+    throw UiFileError(path, 0, message);
 }
 
 } // namespace soma::ui

@@ -4,6 +4,8 @@
 
 #include "engine/ui/element.h"
 
+#include <map>
+
 namespace soma::ui {
 
 // The root of a document, which the system sizes to the window.
@@ -40,13 +42,39 @@ public:
     // Reads elements and sheets from XML into the root; see docs/ui.md. Throws UiFileError naming file and line.
     void Load(std::string_view xml, std::string_view file);
 
+    // Adds a fresh copy of the template of that name, declared by <Template> in this document or one it includes, at
+    // the end of the container's children and gives the copy; its parts are found by name below it, and copies are
+    // independent of one another. Throws UiFileError for a name the document does not declare, and
+    // std::invalid_argument for a container of another document.
+    Element& Instantiate(std::string_view templateName, Element& into);
+    // The same for a template of an element of that type; a copy of another type is taken out again, and UiFileError
+    // thrown.
+    template <std::derived_from<Element> T>
+    T& Instantiate(std::string_view templateName, Element& into) {
+        Element& copy = Instantiate(templateName, into);
+        if (auto* typed = dynamic_cast<T*>(&copy))
+            return *typed;
+        RejectCopy(templateName, copy);
+    }
+    bool HasTemplate(std::string_view templateName) const;
+
 private:
     friend class UiSystem;
+    friend class DocumentReader;
+
+    [[noreturn]] void RejectCopy(std::string_view templateName, Element& copy);
+
+    // The markup of one template's element, checked when the document was read.
+    struct Template {
+        std::string xml;
+        std::string file;
+    };
 
     UiSystem& system;
     std::string path;
     std::shared_ptr<DocumentRoot> root;
     std::vector<std::shared_ptr<const StyleSheet>> sheets;
+    std::map<std::string, Template, std::less<>> templates;
     int sortOrder;
     std::uint64_t sequence = 0; // Breaks ties between equal orders.
     float opacity = 1;

@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/style/style_values.h"
 #include "engine/ui/text_field.h"
 #include "services/app_constants.h"
 #include "ui/screen_router.h"
@@ -67,6 +68,21 @@ void QuizView::BindElements() {
     if (bound || !FindDocument())
         return;
     bound = true;
+    PrepareElements();
+    BindOptions();
+    BindButtons();
+    BindAnswerField();
+    FollowLayoutAndTheme();
+    UpdatePlaceholder(std::nullopt);
+    const ui::Element* list = Element(kAnswerListName);
+    const bool listHasContent =
+        list && std::ranges::any_of(const_cast<ui::Element*>(list)->ContentContainer().Children(),
+                                    [](const auto& child) { return child->Style().display != ui::Display::None; });
+    SetListVisible(listHasContent, true);
+}
+
+// The root and the panels take the pointer only where the quiz has controls; the menu starts closed.
+void QuizView::PrepareElements() {
     ui::Element& root = Root();
     root.AddClass(kRootClass);
     root.SetPicking(ui::PickingMode::Ignore);
@@ -85,7 +101,9 @@ void QuizView::BindElements() {
     for (const std::string_view name : {kPopupButtonName, kFinishName})
         if (ui::Element* button = Element(name))
             button->RemoveClass(kOpenClass);
+}
 
+void QuizView::BindOptions() {
     for (int index = 0; index < kOptionCount; ++index) {
         auto* button = FindElement<ui::Button>(fmt::format("{}{}", kOptionPrefix, index));
         optionButtons[index] = button;
@@ -95,7 +113,9 @@ void QuizView::BindElements() {
         if (button)
             connections += button->OnClick([this, index] { SelectOption(index); });
     }
+}
 
+void QuizView::BindButtons() {
     ui::Element* finish = Element(kFinishName) ? Element(kFinishName) : Element(kFinishFallbackName);
     if (finish)
         connections += finish->OnClick([this] {
@@ -120,7 +140,9 @@ void QuizView::BindElements() {
         connections += button->OnClick([this] { languageModeRequested.Raise(); });
     if (ui::Element* button = Element(kPopupButtonName))
         connections += button->OnClick([this] { TogglePopup(); });
+}
 
+void QuizView::BindAnswerField() {
     if (auto* field = FindElement<ui::TextField>(kAnswerFieldName)) {
         connections += field->On<ui::ChangeEvent<std::string>>([this](ui::ChangeEvent<std::string>& event) {
             UpdatePlaceholder(event.newValue);
@@ -137,15 +159,18 @@ void QuizView::BindElements() {
                         typedAnswerChosen.Raise(chosen);
                     }
         });
-        if (ui::Element* panel = root.FindFirst({.className = kPanelClass}); panel && keyboard)
-            avoider.emplace(root, *panel, std::vector<ui::Element*>{field},
+        if (ui::Element* panel = Root().FindFirst({.className = kPanelClass}); panel && keyboard)
+            avoider.emplace(Root(), *panel, std::vector<ui::Element*>{field},
                             KeyboardAvoider::Options{.extraGap = 16,
                                                      .mode = KeyboardAvoider::MoveMode::Translate,
                                                      .useEstimatedHeight = false},
                             *keyboard);
     }
+}
+
+void QuizView::FollowLayoutAndTheme() {
     for (const std::string_view className : {kPanelClass, kPanelExtraClass})
-        if (ui::Element* element = root.FindFirst({.className = className}))
+        if (ui::Element* element = Root().FindFirst({.className = className}))
             connections += element->On<ui::GeometryChangedEvent>([this] { layoutChanged.Raise(); });
     if (theme)
         themeFollowing = theme->themeChanged.Connect([this](Theme) {
@@ -154,12 +179,6 @@ void QuizView::BindElements() {
             if (cameraSaved)
                 ApplyCameraBackground();
         });
-    UpdatePlaceholder(std::nullopt);
-    const ui::Element* list = Element(kAnswerListName);
-    const bool listHasContent =
-        list && std::ranges::any_of(const_cast<ui::Element*>(list)->ContentContainer().Children(),
-                                    [](const auto& child) { return child->Style().display != ui::Display::None; });
-    SetListVisible(listHasContent, true);
 }
 
 void QuizView::ShowQuiz() {
@@ -417,15 +436,14 @@ void QuizView::ShowSuggestions(std::span<const std::string> items) {
                 break;
             if (text::IsBlank(item))
                 continue;
-            auto& row = list->Add<ui::Button>();
-            row.AddClass(kListItemClass);
+            ui::Element& row = GetDocument().Instantiate(kSuggestionTemplate, *list);
             row.SetName(fmt::format("quiz-suggestion-{}", shown));
             row.SetTooltip(item);
             row.userData = item;
             for (const TextRun& run : HighlightRuns(item, query)) {
-                auto& label = row.Add<ui::Label>(KeepEdgeSpaces(run.text));
-                label.AddClass(run.highlighted ? kHighlightRunClass : kPlainRunClass);
-                label.SetPicking(ui::PickingMode::Ignore);
+                GetDocument()
+                    .Instantiate<ui::Label>(run.highlighted ? kHighlightRunTemplate : kPlainRunTemplate, row)
+                    .SetText(KeepEdgeSpaces(run.text));
             }
             suggestionClicks += row.OnClick([this, item] {
                 if (Reporter())
@@ -448,24 +466,9 @@ void QuizView::ShowTypedResult(std::string_view chosen, bool right, std::string_
     list->AddClass(kResultModeClass);
     SetListVisible(true, false);
     const auto addRow = [&](std::string_view text, bool isRight) {
-        auto& row = list->Add<ui::Button>();
-        row.SetEnabled(false);
-        row.AddClass(kListItemClass);
-        row.AddClass(kResultRowClass);
-        row.AddClass(isRight ? kRightClass : kWrongClass);
-        auto& icon = row.Add<ui::Element>();
-        icon.AddClass("result-icon");
-        if (isRight) {
-            icon.AddClass("result-icon-right");
-            icon.Add<ui::Label>("\xee\x97\x8a").AddClass("result-check"); // Check, U+E5CA.
-        } else {
-            icon.AddClass("result-icon-wrong");
-            icon.Add<ui::Element>().AddClass("result-bar");
-            icon.Add<ui::Element>().AddClass("result-bar");
-            icon.Children()[0]->AddClass("result-bar-down");
-            icon.Children()[1]->AddClass("result-bar-up");
-        }
-        row.Add<ui::Label>(std::string(text)).AddClass("result-label");
+        ui::Element& row = GetDocument().Instantiate(isRight ? kRightResultTemplate : kWrongResultTemplate, *list);
+        if (auto* label = row.Find<ui::Label>(kResultLabelName))
+            label->SetText(std::string(text));
     };
     addRow(chosen, right);
     if (!right)
@@ -576,8 +579,17 @@ void QuizView::ApplyCameraBackground() {
         savedBackground = camera->ClearColor();
         cameraSaved = true;
     }
-    const bool dark = theme && theme->Current() && NormalizeModeSetting(*theme->Current()) == Theme::Dark;
-    camera->SetClearColor(dark ? palette::kDarkBackground : kLightBackground);
+    PaintBackdrop();
+    // A new theme reaches the sheets in the next restyle: the backdrop follows once it is laid out.
+    if (FindDocument())
+        Root().Schedule([this] { PaintBackdrop(); });
+}
+
+void QuizView::PaintBackdrop() {
+    Camera* camera = savedCamera.Get();
+    const std::optional<std::string> value = FindDocument() ? Root().CustomProperty(kBackdropProperty) : std::nullopt;
+    if (const std::optional<Color> colour = value ? ui::ParseColor(*value) : std::nullopt; camera && colour)
+        camera->SetClearColor(*colour);
 }
 
 void QuizView::RestoreCamera() {

@@ -61,8 +61,13 @@ public:
     static constexpr std::string_view kListItemClass = "suggestion";
     static constexpr std::string_view kResultModeClass = "result-mode";
     static constexpr std::string_view kResultRowClass = "result-row";
-    static constexpr std::string_view kPlainRunClass = "suggestion-text";
-    static constexpr std::string_view kHighlightRunClass = "suggestion-match";
+    // The document's templates of the list's rows.
+    static constexpr std::string_view kSuggestionTemplate = "suggestion";
+    static constexpr std::string_view kPlainRunTemplate = "suggestion-text";
+    static constexpr std::string_view kHighlightRunTemplate = "suggestion-match";
+    static constexpr std::string_view kRightResultTemplate = "result-right";
+    static constexpr std::string_view kWrongResultTemplate = "result-wrong";
+    static constexpr std::string_view kResultLabelName = "result-label";
     // Set once the menu was opened: the hint is not shown again.
     static constexpr std::string_view kHintPreference = "quiz.hintDismissed";
     static constexpr int kSuggestionLimit = 3;
@@ -71,7 +76,8 @@ public:
     static constexpr float kLandscapeShare = 0.48f;
     static constexpr float kPortraitShare = 0.72f;
     static constexpr float kSideGap = 44;
-    static constexpr Color kLightBackground{245 / 255.0f, 247 / 255.0f, 251 / 255.0f, 1};
+    // The token of the sheets that the camera clears to while the quiz shows.
+    static constexpr std::string_view kBackdropProperty = "--quiz-backdrop";
 
     QuizView(ViewContext context, const MainLoop& loop, Scene& scene, Preferences& preferences, ThemeService* theme,
              const IOnScreenKeyboard* keyboard);
@@ -80,7 +86,6 @@ public:
 
     // Finds the elements and hooks their events; once.
     void BindElements();
-    bool IsBound() const { return bound; }
     // Shows the screen at once, the camera's background plain; hiding stops the counter and gives the camera its own
     // background back.
     void ShowQuiz();
@@ -148,11 +153,17 @@ public:
     Signal<const std::string&> typedAnswerChosen;
 
 private:
+    void PrepareElements();
+    void BindOptions();
+    void BindButtons();
+    void BindAnswerField();
+    void FollowLayoutAndTheme();
     void SelectOption(int index);
     void TogglePopup();
     void DismissHint(bool store);
     void PlacePopup();
     void ApplyCameraBackground();
+    void PaintBackdrop();
     void RestoreCamera();
     void UpdateTimer();
     glm::vec2 ScreenSize() const;

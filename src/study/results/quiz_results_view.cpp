@@ -180,38 +180,29 @@ void QuizResultsView::RenderHistory() {
     if (ui::Element* header = FindElement(kHistoryHeaderName))
         header->SetDisplayed(true);
     if (rows.empty()) {
-        history->Add<ui::Label>(Tr(Localization(), kEmptyHistoryKey)).AddClass(kEmptyHistoryClass);
+        GetDocument()
+            .Instantiate<ui::Label>(kEmptyHistoryTemplate, *history)
+            .SetText(Tr(Localization(), kEmptyHistoryKey));
         return;
     }
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const QuizResultRow& row = rows[index];
-        auto& item = history->Add<ui::Button>();
-        item.AddClass(kItemClass);
+        ui::Element& item = GetDocument().Instantiate(kItemTemplate, *history);
         item.SetClass(kExpandedClass, static_cast<int>(index) == expandedRow);
         item.SetName(fmt::format("history-item-{}", index));
-        item.Add<ui::Element>().AddClass("history-accent");
-        auto& head = item.Add<ui::Element>();
-        head.AddClass("history-head");
-        head.Add<ui::Label>(row.title).AddClass("history-title");
-        head.Add<ui::Label>(row.title).AddClass("history-title-full");
-        auto& score = head.Add<ui::Element>();
-        score.AddClass("history-score");
         const auto [right, total] = SplitAtSlash(row.scoreText);
-        score.Add<ui::Label>(right).AddClass("history-score-number");
-        score.Add<ui::Label>(total.empty() ? std::string() : fmt::format("{}{}", kSeparatorText, total))
-            .AddClass("history-score-total");
-        head.Add<ui::Label>("\xee\x97\x8f").AddClass("history-chevron"); // Expand more, U+E5CF.
-        auto& details = item.Add<ui::Element>();
-        details.AddClass("history-details");
-        details.Add<ui::Label>(row.percentText).AddClass("history-percent");
-        auto& timeLine = details.Add<ui::Element>();
-        timeLine.AddClass("history-time-line");
-        timeLine.Add<ui::Label>("\xee\x90\xa5").AddClass("history-time-icon"); // Timer, U+E425.
-        timeLine.Add<ui::Label>(row.timeText).AddClass("history-time");
-        item.Add<ui::Label>(row.phrase).AddClass("history-phrase");
-        for (ui::Element* part : item.FindAll({}))
-            if (part != &item)
-                part->SetPicking(ui::PickingMode::Ignore);
+        const std::pair<std::string_view, std::string> texts[] = {
+            {"history-title", row.title},
+            {"history-title-full", row.title},
+            {"history-score-number", right},
+            {"history-score-total", total.empty() ? std::string() : fmt::format("{}{}", kSeparatorText, total)},
+            {"history-percent", row.percentText},
+            {"history-time", row.timeText},
+            {"history-phrase", row.phrase},
+        };
+        for (const auto& [part, text] : texts)
+            if (auto* label = item.Find<ui::Label>(part))
+                label->SetText(text);
         rowClicks += item.OnClick([this, index] { ToggleRow(static_cast<int>(index)); });
     }
 }

@@ -40,6 +40,9 @@ public:
     static constexpr std::string_view kItemClass = "history-item";
     static constexpr std::string_view kExpandedClass = "expanded";
     static constexpr std::string_view kEmptyHistoryClass = "history-empty";
+    // The document's templates of the history's rows.
+    static constexpr std::string_view kItemTemplate = "history-item";
+    static constexpr std::string_view kEmptyHistoryTemplate = "history-empty";
     // Shown before the total, in place of the bare slash.
     static constexpr std::string_view kSeparatorText = "/ ";
     static constexpr std::string_view kPlaceholderText = "–";
@@ -65,8 +68,6 @@ public:
 
     // The row that is open, or -1.
     int ExpandedRow() const { return expandedRow; }
-    const std::string& ScoreText() const { return scoreText; }
-    const std::string& ActiveTab() const { return activeTab; }
 
     Signal<> viewerClicked;
     Signal<> statisticsClicked;

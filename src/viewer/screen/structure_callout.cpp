@@ -23,12 +23,6 @@ float ExtentAlong(Vec3 direction, Vec3 extents) {
     return std::abs(unit.x) * extents.x + std::abs(unit.y) * extents.y + std::abs(unit.z) * extents.z;
 }
 
-std::string ColourText(Color colour) {
-    return fmt::format("rgba({}, {}, {}, {:.3f})", static_cast<int>(std::lround(colour.r * 255)),
-                       static_cast<int>(std::lround(colour.g * 255)), static_cast<int>(std::lround(colour.b * 255)),
-                       colour.a);
-}
-
 } // namespace
 
 std::string StructureCallout::ShortStructureName(std::string_view identifier) {
@@ -112,7 +106,6 @@ void StructureCallout::Attach(ui::Element& host) {
     bodyLabel = addLabel("callout-body");
     card = Handle<ui::Element>(&made);
     SetWidth(width);
-    ApplyColours(dark);
 }
 
 ui::Element* StructureCallout::Card() const {
@@ -150,16 +143,6 @@ void StructureCallout::SetWidth(float value) {
     width = value;
     if (ui::Element* element = card.Get())
         element->SetInlineStyle("max-width", fmt::format("{}px", value));
-}
-
-void StructureCallout::ApplyColours(bool darkTheme) {
-    dark = darkTheme;
-    if (ui::Label* label = titleLabel.Get())
-        label->SetInlineStyle("color", ColourText(dark ? kDarkTitle : kLightTitle));
-    if (ui::Label* label = subtitleLabel.Get())
-        label->SetInlineStyle("color", ColourText(kSubtitle));
-    if (ui::Label* label = bodyLabel.Get())
-        label->SetInlineStyle("color", ColourText(dark ? kDarkBody : kLightBody));
 }
 
 void StructureCallout::PlaceOnScreen(const Camera* camera, Vec2 windowPixels, float scale) {

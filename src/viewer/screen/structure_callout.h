@@ -43,12 +43,6 @@ public:
     static constexpr float kFallbackSize = 0.08f;
     static constexpr std::string_view kElementName = "structure-callout";
 
-    static constexpr Color kDarkTitle{1, 1, 1, 0.98f};
-    static constexpr Color kLightTitle{0, 0, 0, 1};
-    static constexpr Color kSubtitle{110 / 255.0f, 110 / 255.0f, 110 / 255.0f, 1};
-    static constexpr Color kDarkBody{1, 1, 1, 0.74f};
-    static constexpr Color kLightBody{60 / 255.0f, 60 / 255.0f, 60 / 255.0f, 1};
-
     // The part of an identifier after its first '_', trimmed; the whole identifier when there is none.
     static std::string ShortStructureName(std::string_view identifier);
     // Line breaks become spaces and runs of spaces one space, trimmed.
@@ -66,15 +60,12 @@ public:
     void SetActive(bool active);
     bool IsActive() const { return active; }
     void SetWidth(float width);
-    void ApplyColours(bool dark);
     // Moves the card to the target; hides it when there is no camera, no target or nothing to place it by, or when
     // the target is behind the camera. The window's size is in physical pixels.
     void PlaceOnScreen(const Camera* camera, Vec2 windowPixels, float scale);
 
     const std::string& Title() const { return title; }
-    const std::string& Subtitle() const { return subtitle; }
     const std::string& Body() const { return body; }
-    std::optional<CalloutPlacement> LastPlacement() const { return placement; }
     ui::Element* Card() const;
 
 private:
@@ -90,7 +81,6 @@ private:
     std::string body;
     float width = kLandscapeWidth;
     bool active = false;
-    bool dark = false;
     std::optional<CalloutPlacement> placement;
 };
 

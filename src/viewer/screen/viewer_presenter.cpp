@@ -122,10 +122,7 @@ void ViewerPresenter::Subscribe() {
     connections += view.relatedPartsRequested.Connect([this] { Start(OnRelatedPartsRequestedAsync()); });
     connections += view.layersPanelToggled.Connect([this](bool open) { OnLayersPanelToggled(open); });
     connections += view.allLayersToggled.Connect([this](bool on) { Start(OnAllLayersToggledAsync(on)); });
-    for (int row = 1; row <= ViewerView::kLayerRowCount; ++row)
-        if (const std::optional<ViewerLayer> layer = LayerOfRow(row))
-            connections += view.layerToggled[static_cast<std::size_t>(row - 1)].Connect(
-                [this, layer = *layer](bool on) { Start(SetLayerAsync(layer, on)); });
+    connections += view.layerToggled.Connect([this](ViewerLayer layer, bool on) { Start(SetLayerAsync(layer, on)); });
     on(view.viewportChanged, &ViewerPresenter::ApplyFramingInsets);
 
     ILayerVariantService& variants = viewer.Layers().Variants();

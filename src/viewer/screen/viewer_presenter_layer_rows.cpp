@@ -58,39 +58,34 @@ LayerStates ViewerPresenter::RequestAllLayers(bool on) const {
 
 void ViewerPresenter::SyncLayerToggles() {
     const ModelKeySet keys = CurrentModelKeySet();
-    std::array<LayerPresence, kViewerLayerCount> presence{};
-    std::array<bool, kViewerLayerCount> available{};
-    std::array<bool, kViewerLayerCount> shown{};
-    for (std::size_t index = 0; index < presence.size(); ++index)
-        presence[index] = LayerPresenceOf(static_cast<ViewerLayer>(index));
-    for (std::size_t index = 0; index < available.size(); ++index)
-        available[index] = IsLayerAvailable(static_cast<ViewerLayer>(index), keys);
-    for (std::size_t index = 0; index < shown.size(); ++index)
-        shown[index] = IsLayerInKeySet(static_cast<ViewerLayer>(index), keys) && presence[index].visible;
+    std::map<ViewerLayer, LayerPresence> presence;
+    LayerStates available;
+    LayerStates shown;
+    for (const ViewerLayer layer : kViewerLayerOrder) {
+        presence[layer] = LayerPresenceOf(layer);
+        available[layer] = IsLayerAvailable(layer, keys);
+        shown[layer] = IsLayerInKeySet(layer, keys) && presence[layer].visible;
+    }
     view.SetLayerRowsAvailable(available);
 
     // A layer that the model's key names but of which the model has no structure can never be shown; it does not
     // keep the all-layers row off, or that row could never be switched off again.
     bool allOn = false;
-    for (std::size_t index = 0; index < available.size(); ++index) {
-        const bool empty = IsLayerInKeySet(static_cast<ViewerLayer>(index), keys) && !presence[index].present;
-        if (!available[index] || empty)
+    for (const ViewerLayer layer : kViewerLayerOrder) {
+        const bool empty = IsLayerInKeySet(layer, keys) && !presence[layer].present;
+        if (!available[layer] || empty)
             continue;
-        allOn = shown[index];
+        allOn = shown[layer];
         if (!allOn)
             break;
     }
     view.SetLayerRowsOn(allOn, shown);
 
-    std::string state;
-    for (std::size_t index = 0; index < available.size(); ++index) {
-        state += fmt::format("{}[{}{}{}]", LayerName(static_cast<ViewerLayer>(index)), available[index] ? 'a' : '-',
-                             presence[index].present ? 'p' : '-', shown[index] ? 's' : '-');
-        if (index + 1 == available.size())
-            state += fmt::format(" all {}", OnOff(allOn));
-        else
-            state += ' ';
-    }
+    std::vector<std::string> states;
+    for (const auto& [layer, there] : available)
+        states.push_back(fmt::format("{}[{}{}{}]", LayerName(layer), there ? 'a' : '-',
+                                     presence[layer].present ? 'p' : '-', shown[layer] ? 's' : '-'));
+    const std::string state = fmt::format("{} all {}", text::Join(states, " "), OnOff(allOn));
     if (state == lastLayerStateText)
         return;
     lastLayerStateText = state;

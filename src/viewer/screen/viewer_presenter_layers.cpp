@@ -42,13 +42,6 @@ const LayerEntry* EntryOf(ViewerLayer layer) {
     return index < LayerTable().size() ? &LayerTable()[index] : nullptr;
 }
 
-// The panel's rows from the top: skin, lymph, nerves, brain, bones, joints, fascia, muscles, arteries, veins, organs.
-constexpr std::array<ViewerLayer, kViewerLayerCount> kRowLayers{
-    ViewerLayer::Skin,   ViewerLayer::Lymph, ViewerLayer::Nerve,  ViewerLayer::Brain,
-    ViewerLayer::Bone,   ViewerLayer::Joint, ViewerLayer::Fascia, ViewerLayer::Muscle,
-    ViewerLayer::Artery, ViewerLayer::Vein,  ViewerLayer::Organ,
-};
-
 template <class Visit>
 void ForEachMember(std::span<SceneObject* const> parts, ViewerLayer layer, Visit visit) {
     for (SceneObject* part : parts)
@@ -58,12 +51,6 @@ void ForEachMember(std::span<SceneObject* const> parts, ViewerLayer layer, Visit
 }
 
 } // namespace
-
-std::optional<ViewerLayer> LayerOfRow(int row) {
-    if (row < 1 || row > kViewerLayerCount)
-        return std::nullopt;
-    return kRowLayers[static_cast<std::size_t>(row - 1)];
-}
 
 std::string_view LayerName(ViewerLayer layer) {
     const LayerEntry* entry = EntryOf(layer);

@@ -15,7 +15,7 @@
 
 namespace soma {
 
-// By number: the presenter's index of each layer. The panel shows them in another order (ViewerView::RowOfLayer).
+// The layers the panel switches; the values index the presenter's table of layers.
 enum class ViewerLayer { Skin = 0, Lymph, Nerve, Brain, Organ, Vein, Artery, Muscle, Fascia, Joint, Bone };
 
 inline constexpr int kViewerLayerCount = 11;
@@ -27,8 +27,6 @@ inline constexpr std::array<ViewerLayer, kViewerLayerCount> kViewerLayerOrder{
     ViewerLayer::Skin, ViewerLayer::Lymph, ViewerLayer::Fascia,
 };
 
-// The layer of the panel row that raised a toggle, rows counted from 1; none for a row out of range.
-std::optional<ViewerLayer> LayerOfRow(int row);
 std::string_view LayerName(ViewerLayer layer);
 
 // What a layer is switched to, by layer.

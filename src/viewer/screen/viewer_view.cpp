@@ -272,6 +272,20 @@ void ViewerView::BindTabButtons() {
 void ViewerView::RegisterCallbacks() {
     UnregisterCallbacks();
     Connections& held = callbackConnections;
+    BindSignalButtons(held);
+    BindChromeButtons(held);
+    BindLayerRows(held);
+    if (auto* field = FindElement<ui::TextField>(kSearchFieldName))
+        held += field->On<ui::ChangeEvent<std::string>>(
+            [this](ui::ChangeEvent<std::string>& change) { OnSearchValueChanged(change.newValue); });
+    infoSheet.Bind(Root(), held);
+    BindSwipe(held);
+    BindEscape(held);
+    BindTouchButtons();
+}
+
+// The buttons that only raise their signal, alone or several under one reported name.
+void ViewerView::BindSignalButtons(Connections& held) {
     for (const SignalButton& button : kSignalButtons)
         held += BindClick(button.name, [this, signal = button.signal] { (this->*signal).Raise(); });
     for (const SharedButton& shared : kSharedButtons)
@@ -282,6 +296,10 @@ void ViewerView::RegisterCallbacks() {
                         Reporter()->ReportClick(shared.reportedName);
                     (this->*shared.signal).Raise();
                 });
+}
+
+// The buttons whose click changes the view's own state first.
+void ViewerView::BindChromeButtons(Connections& held) {
     held += BindClick("viewer-back", [this] {
         if (fullViewMode) {
             fullViewMode = false;
@@ -308,24 +326,15 @@ void ViewerView::RegisterCallbacks() {
     });
     held += BindClick("tools-menu-button", [this] { OnToolsMenuClicked(); });
     held += BindClick("full-view", [this] { SetFullViewMode(!fullViewMode); });
-    held += BindClick("sheet-toggle", [this] { SetSheetCollapsed(!IsSheetCollapsed()); });
+    held += BindClick("sheet-toggle", [this] { infoSheet.ToggleCollapsed(); });
     held += BindClick("tool-layers", [this] { OnLayersButtonClicked(); });
     held += BindClick("theme-light", [this] { OnThemeButtonClicked(false); });
     held += BindClick("theme-dark", [this] { OnThemeButtonClicked(true); });
     held += BindClick("layer-all", [this] { OnAllLayersClicked(); });
-    for (int row = 1; row <= kLayerRowCount; ++row)
-        if (ui::Element* button = FindElement(fmt::format("layer-row-{}", row)))
-            held += button->OnClick([this, row] { OnLayerRowClicked(row); });
-    if (auto* field = FindElement<ui::TextField>(kSearchFieldName))
-        held += field->On<ui::ChangeEvent<std::string>>(
-            [this](ui::ChangeEvent<std::string>& change) { OnSearchValueChanged(change.newValue); });
-    if (ui::Element* sheet = FindElement(kInfoSheetName)) {
-        held += sheet->On<ui::PointerDownEvent>([this](ui::PointerDownEvent& event) { OnSheetPointerDown(event); });
-        held += sheet->On<ui::PointerMoveEvent>([this](ui::PointerMoveEvent& event) { OnSheetPointerMove(event); });
-        held += sheet->On<ui::PointerUpEvent>([this](ui::PointerUpEvent& event) { OnSheetPointerUp(event, false); });
-        held +=
-            sheet->On<ui::PointerCancelEvent>([this](ui::PointerCancelEvent& event) { OnSheetPointerUp(event, true); });
-    }
+}
+
+// A swipe on the bottom panels folds them away.
+void ViewerView::BindSwipe(Connections& held) {
     if (ui::Element* swipe = FindElement(kSwipeAreaName)) {
         held += swipe->On<ui::PointerDownEvent>([this](ui::PointerDownEvent& event) { OnSwipePointerDown(event); },
                                                 ui::Phase::TrickleDown);
@@ -334,6 +343,9 @@ void ViewerView::RegisterCallbacks() {
         held += swipe->On<ui::PointerUpEvent>([this](ui::PointerUpEvent& event) { OnSwipePointerUp(event); },
                                               ui::Phase::TrickleDown);
     }
+}
+
+void ViewerView::BindEscape(Connections& held) {
     // Escape undoes the last step into the chrome: the search, a pop-up, then full view. It never leaves the screen.
     held += Root().On<ui::KeyDownEvent>([this](ui::KeyDownEvent& event) {
         if (event.key != Key::Escape)
@@ -354,7 +366,6 @@ void ViewerView::RegisterCallbacks() {
         }
         event.StopPropagation();
     });
-    BindTouchButtons();
 }
 
 void ViewerView::UnregisterCallbacks() {
@@ -473,13 +484,6 @@ void ViewerView::OnThemeChanged() {
     if (themeService)
         themeService->ApplyThemeClasses(Root());
     MarkThemeButtons();
-    callout.ApplyColours(IsDarkTheme());
-}
-
-bool ViewerView::IsDarkTheme() const {
-    if (themeService && themeService->Current())
-        return NormalizeModeSetting(*themeService->Current()) == Theme::Dark;
-    return FindDocument() && Root().HasClass(ThemeService::kDarkClass);
 }
 
 // Modes and chrome

@@ -12,8 +12,10 @@
 #include "services/localization/locales.h"
 #include "services/settings/user_settings.h"
 #include "ui/screen_view.h"
+#include "viewer/screen/draggable_sheet.h"
 #include "viewer/screen/guided_mode_flag.h"
 #include "viewer/screen/structure_callout.h"
+#include "viewer/screen/viewer_presenter_layers.h"
 #include "viewer/screen/viewer_search_panel.h"
 
 #include <array>
@@ -39,11 +41,6 @@ struct PointerEvent;
 
 class ViewerView final : public ScreenView {
 public:
-    // The layers panel's rows. The presenter numbers the layers 0 to 10; the rows run in another order.
-    static constexpr int kLayerRowCount = 11;
-    // The row (1 to 11) that shows the layer of that index (0 to 10); 0 for an index out of range.
-    static int RowOfLayer(int layerIndex);
-
     // Names of the document's elements that tests and the presenter's tests rely on.
     static constexpr std::string_view kScreenContainerName = "viewer-screen";
     static constexpr std::string_view kViewportAreaName = "viewport-area";
@@ -79,9 +76,8 @@ public:
     static constexpr Seconds kMinimumNoticeTime{1.0};
     static constexpr float kSpinnerDegreesPerSecond = 420;
 
-    // Sheet and swipe geometry, in style pixels.
-    static constexpr float kDragThreshold = 8;
-    static constexpr float kGrabStripHeight = 36;
+    // Swipe geometry, in style pixels.
+    static constexpr float kDragThreshold = DraggableSheet::kDragThreshold;
     static constexpr float kSwipeDistance = 30;
     static constexpr float kBottomInsetAllowance = 36;
     static constexpr float kBottomInsetCap = 0.82f;
@@ -114,9 +110,9 @@ public:
     void SetQuizAvailable(bool available);
     void SetQuizActive(bool on);
     void ClearLayersButtonActive();
-    // Both in the presenter's layer order, index 0 to 10.
-    void SetLayerRowsAvailable(const std::array<bool, kLayerRowCount>& available);
-    void SetLayerRowsOn(bool allOn, const std::array<bool, kLayerRowCount>& on);
+    // By layer; a layer the states leave out is unavailable, or off.
+    void SetLayerRowsAvailable(const LayerStates& available);
+    void SetLayerRowsOn(bool allOn, const LayerStates& on);
 
     // Guide, progress and notices
     void ShowGuide(std::string_view closeCaption);
@@ -169,12 +165,11 @@ public:
     float SideInset() const;
 
     // Sheet and panels
-    void SetSheetCollapsed(bool collapsed);
-    bool IsSheetCollapsed() const;
-    float CurrentSheetHeight() const;
-    float CollapsedSheetHeight() const;
-    float ExpandedSheetHeight() const;
-    float MaxSheetHeight() const;
+    void SetSheetCollapsed(bool collapsed) { infoSheet.SetCollapsed(collapsed); }
+    bool IsSheetCollapsed() const { return infoSheet.IsCollapsed(); }
+    float CollapsedSheetHeight() const { return infoSheet.CollapsedHeight(); }
+    float ExpandedSheetHeight() const { return infoSheet.ExpandedHeight(); }
+    float MaxSheetHeight() const { return infoSheet.MaxHeight(); }
     void CollapsePanels();
     void ExpandPanels();
     bool ArePanelsCollapsed() const { return panelsCollapsed; }
@@ -239,18 +234,21 @@ public:
     Signal<bool> layersPanelToggled;
     // The all-layers row's new state.
     Signal<bool> allLayersToggled;
-    // layerToggled[row - 1] for rows 1 to 11, with the row's new state. RowOfLayer maps a layer to its row.
-    std::array<Signal<bool>, kLayerRowCount> layerToggled;
+    // The layer of the row that was clicked, with the row's new state.
+    Signal<ViewerLayer, bool> layerToggled;
     // The free area may have changed: the framing insets are due again.
     Signal<> viewportChanged;
 
 private:
-    struct LayerRow;
-
     // Binding and lifecycle
     void BindElements();
     void BindTabButtons();
+    void BindLayerRows(Connections& held);
     void RegisterCallbacks();
+    void BindSignalButtons(Connections& held);
+    void BindChromeButtons(Connections& held);
+    void BindSwipe(Connections& held);
+    void BindEscape(Connections& held);
     void UnregisterCallbacks();
     void Enable();
     void Disable();
@@ -274,7 +272,7 @@ private:
     void SetLayersDocked(bool docked);
     void OnToolsMenuClicked();
     void OnLayersButtonClicked();
-    void OnLayerRowClicked(int row);
+    void OnLayerRowClicked(std::string_view buttonName, ViewerLayer layer);
     void OnAllLayersClicked();
     void UpdateAllLayersIndicator();
     void CloseOnOutsideTap();
@@ -285,10 +283,8 @@ private:
     void UpdateSheetVisibility(std::optional<bool> request = std::nullopt);
     void UpdateCalloutVisibility();
     void ResetSheetScroll();
-    bool IsSheetGrabPoint(const ui::PointerEvent& event) const;
-    void OnSheetPointerDown(ui::PointerEvent& event);
-    void OnSheetPointerMove(ui::PointerEvent& event);
-    void OnSheetPointerUp(ui::PointerEvent& event, bool cancelled);
+    DraggableSheet MakeSheet();
+    DraggableSheet::Heights SheetHeights() const;
     void OnSwipePointerDown(ui::PointerEvent& event);
     void OnSwipePointerMove(ui::PointerEvent& event);
     void OnSwipePointerUp(ui::PointerEvent& event);
@@ -300,7 +296,6 @@ private:
     void OnThemeButtonClicked(bool dark);
     void MarkThemeButtons(std::optional<Theme> theme = std::nullopt);
     void OnThemeChanged();
-    bool IsDarkTheme() const;
     void CloseAllPopups();
     void ApplyTouchLayout();
     void BuildTouchControls();
@@ -318,6 +313,7 @@ private:
     Camera* camera;
     ILogService* log;
     StructureCallout callout;
+    DraggableSheet infoSheet = MakeSheet();
     std::optional<std::string> modelTitle;
 
     Connections enabledConnections;
@@ -339,11 +335,6 @@ private:
     int swipePointerId = -1;
     bool swipeTracking = false;
     bool swipeMoved = false;
-    float sheetDragStartY = 0;
-    float sheetDragStartHeight = 0;
-    int sheetPointerId = -1;
-    bool sheetDragging = false;
-    bool sheetDragMoved = false;
     int screenAnimationToken = 0;
     int toolsMenuToken = 0;
     int layersPanelToken = 0;

@@ -13,18 +13,8 @@
 namespace soma {
 namespace {
 
-// The layer of each row, rows 1 to 11.
-constexpr std::array<int, ViewerView::kLayerRowCount> kLayerOfRow{0, 1, 2, 3, 10, 9, 8, 7, 6, 5, 4};
-constexpr std::array<std::string_view, ViewerView::kLayerRowCount> kRowNames{
-    "skin", "lymph", "nerves", "brain", "bones", "joints", "fascia", "muscles", "arteries", "veins", "organs"};
-
-std::string RowButtonName(int row) {
-    return fmt::format("layer-row-{}", row);
-}
-
-std::string RowIndicatorName(int row) {
-    return fmt::format("layer-indicator-{}", row);
-}
+constexpr std::string_view kIndicatorClass = "layer-indicator";
+constexpr std::string_view kAllLayersIndicatorName = "layer-all-indicator";
 
 std::int64_t FrameCount() {
     const MainLoop* loop = MainLoop::Find();
@@ -47,13 +37,6 @@ void ViewerView::BringOverlayToFront(ui::Element& element) {
     element.BringToFront();
     if (ui::Element* layer = element.Parent(); layer && layer != &Root())
         layer->BringToFront();
-}
-
-int ViewerView::RowOfLayer(int layerIndex) {
-    for (int row = 1; row <= kLayerRowCount; ++row)
-        if (kLayerOfRow[row - 1] == layerIndex)
-            return row;
-    return 0;
 }
 
 // Tool states
@@ -154,30 +137,31 @@ void ViewerView::ClearLayersButtonActive() {
     SetClassOf(FindElement("tool-layers"), kActiveClass, false);
 }
 
-void ViewerView::SetLayerRowsAvailable(const std::array<bool, kLayerRowCount>& available) {
-    for (int layer = 0; layer < kLayerRowCount; ++layer) {
-        const int row = RowOfLayer(layer);
-        ui::Element* button = FindElement(RowButtonName(row));
-        if (!button)
-            continue;
-        button->SetDisplayed(available[layer]);
-        button->SetEnabled(available[layer]);
-        button->RemoveClass(kHiddenRowClass);
-        if (!available[layer])
-            SetClassOf(FindElement(RowIndicatorName(row)), kOnClass, false);
-    }
-    UpdateAllLayersIndicator();
-}
-
-void ViewerView::SetLayerRowsOn(bool allOn, const std::array<bool, kLayerRowCount>& on) {
-    SetClassOf(FindElement("layer-all-indicator"), kOnClass, allOn);
-    for (int layer = 0; layer < kLayerRowCount; ++layer)
-        SetClassOf(FindElement(RowIndicatorName(RowOfLayer(layer))), kOnClass, on[layer]);
-}
-
 // Layer rows
 
 namespace {
+
+// The rows of the layers panel by name; the document decides their order.
+struct LayerRow {
+    std::string_view buttonName;
+    ViewerLayer layer;
+};
+
+constexpr LayerRow kLayerRows[] = {
+    {"layer-skin", ViewerLayer::Skin},     {"layer-lymph", ViewerLayer::Lymph},   {"layer-nerve", ViewerLayer::Nerve},
+    {"layer-brain", ViewerLayer::Brain},   {"layer-bone", ViewerLayer::Bone},     {"layer-joint", ViewerLayer::Joint},
+    {"layer-fascia", ViewerLayer::Fascia}, {"layer-muscle", ViewerLayer::Muscle}, {"layer-artery", ViewerLayer::Artery},
+    {"layer-vein", ViewerLayer::Vein},     {"layer-organ", ViewerLayer::Organ},
+};
+
+bool StateOf(const LayerStates& states, ViewerLayer layer) {
+    const auto found = states.find(layer);
+    return found != states.end() && found->second;
+}
+
+ui::Element* IndicatorOf(ui::Element* button) {
+    return button ? button->FindFirst({.className = kIndicatorClass}) : nullptr;
+}
 
 bool IsRowShown(const ui::Element* button) {
     return button && IsDisplayedInline(button) && button->Style().display != ui::Display::None &&
@@ -186,22 +170,50 @@ bool IsRowShown(const ui::Element* button) {
 
 } // namespace
 
-void ViewerView::OnLayerRowClicked(int row) {
-    ui::Element* indicator = FindElement(RowIndicatorName(row));
+void ViewerView::BindLayerRows(Connections& held) {
+    // Binding by name keeps the document free to arrange the rows.
+    for (const LayerRow& row : kLayerRows)
+        if (ui::Element* button = FindElement(row.buttonName))
+            held += button->OnClick([this, row] { OnLayerRowClicked(row.buttonName, row.layer); });
+}
+
+void ViewerView::SetLayerRowsAvailable(const LayerStates& available) {
+    for (const LayerRow& row : kLayerRows) {
+        ui::Element* button = FindElement(row.buttonName);
+        if (!button)
+            continue;
+        const bool there = StateOf(available, row.layer);
+        button->SetDisplayed(there);
+        button->SetEnabled(there);
+        button->RemoveClass(kHiddenRowClass);
+        if (!there)
+            SetClassOf(IndicatorOf(button), kOnClass, false);
+    }
+    UpdateAllLayersIndicator();
+}
+
+void ViewerView::SetLayerRowsOn(bool allOn, const LayerStates& on) {
+    SetClassOf(FindElement(kAllLayersIndicatorName), kOnClass, allOn);
+    for (const LayerRow& row : kLayerRows)
+        SetClassOf(IndicatorOf(FindElement(row.buttonName)), kOnClass, StateOf(on, row.layer));
+}
+
+void ViewerView::OnLayerRowClicked(std::string_view buttonName, ViewerLayer layer) {
+    ui::Element* button = FindElement(buttonName);
+    ui::Element* indicator = IndicatorOf(button);
     bool on = false;
     if (indicator) {
         indicator->ToggleClass(kOnClass);
         on = indicator->HasClass(kOnClass);
     }
     if (log)
-        log->Info("Layer row {} switched {} (shown {})", kRowNames[row - 1], on ? "on" : "off",
-                  IsRowShown(FindElement(RowButtonName(row))));
+        log->Info("Layer row {} switched {} (shown {})", LayerName(layer), on ? "on" : "off", IsRowShown(button));
     UpdateAllLayersIndicator();
-    layerToggled[row - 1].Raise(on);
+    layerToggled.Raise(layer, on);
 }
 
 void ViewerView::OnAllLayersClicked() {
-    ui::Element* indicator = FindElement("layer-all-indicator");
+    ui::Element* indicator = FindElement(kAllLayersIndicatorName);
     bool on = false;
     if (indicator) {
         indicator->ToggleClass(kOnClass);
@@ -209,23 +221,24 @@ void ViewerView::OnAllLayersClicked() {
     }
     if (log)
         log->Info("All layers switched {}", on ? "on" : "off");
-    for (int row = 1; row <= kLayerRowCount; ++row)
-        if (IsRowShown(FindElement(RowButtonName(row))))
-            SetClassOf(FindElement(RowIndicatorName(row)), kOnClass, on);
+    for (const LayerRow& row : kLayerRows)
+        if (ui::Element* button = FindElement(row.buttonName); IsRowShown(button))
+            SetClassOf(IndicatorOf(button), kOnClass, on);
     allLayersToggled.Raise(on);
 }
 
 void ViewerView::UpdateAllLayersIndicator() {
     bool allOn = true;
     bool any = false;
-    for (int row = 1; row <= kLayerRowCount; ++row) {
-        if (!IsRowShown(FindElement(RowButtonName(row))))
+    for (const LayerRow& row : kLayerRows) {
+        ui::Element* button = FindElement(row.buttonName);
+        if (!IsRowShown(button))
             continue;
         any = true;
-        const ui::Element* indicator = FindElement(RowIndicatorName(row));
+        const ui::Element* indicator = IndicatorOf(button);
         allOn = allOn && indicator && indicator->HasClass(kOnClass);
     }
-    SetClassOf(FindElement("layer-all-indicator"), kOnClass, any && allOn);
+    SetClassOf(FindElement(kAllLayersIndicatorName), kOnClass, any && allOn);
 }
 
 // Pop-ups

@@ -1,5 +1,5 @@
-// The viewer view's information sheet: its content, its drag and collapse, the swipe that folds the lower panels,
-// the measurement of the window that the panels cover, and the in-viewer search panel.
+// The viewer view's information sheet: its content and its heights by layout (the drag is DraggableSheet's), the swipe
+// that folds the lower panels, the measurement of the window that the panels cover, and the in-viewer search panel.
 #include "engine/text/text.h"
 #include "engine/ui/button.h"
 #include "engine/ui/document.h"
@@ -17,30 +17,15 @@ namespace soma {
 namespace {
 
 // Sheet heights in style pixels, by layout.
-struct SheetHeights {
-    float collapsed;
-    float expanded;
-    float cap;
-    float screenFactor;
-};
-
-constexpr SheetHeights kLandscapeSheet{118, 336, 560, 0.58f};
-constexpr SheetHeights kSquareSheet{78, 156, 420, 0.62f};
-constexpr SheetHeights kPortraitSheet{86, 184, 420, 0.62f};
+constexpr DraggableSheet::Heights kLandscapeSheet{118, 336, 560, 0.58f};
+constexpr DraggableSheet::Heights kSquareSheet{78, 156, 420, 0.62f};
+constexpr DraggableSheet::Heights kPortraitSheet{86, 184, 420, 0.62f};
 
 constexpr std::string_view kSwipeCollapsedClass = "collapsed";
 
 bool IsFinite(const Rect& rect) {
     return std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) && std::isfinite(rect.height) &&
            std::isfinite(rect.x + rect.width) && std::isfinite(rect.y + rect.height);
-}
-
-// The resolved height, or none when the layout has not given one.
-std::optional<float> ResolvedHeight(const ui::Element& element) {
-    const float height = element.LayoutRect().height;
-    if (std::isnan(height) || height <= 0)
-        return std::nullopt;
-    return height;
 }
 
 } // namespace
@@ -117,7 +102,6 @@ void ViewerView::ShowStructureInfo(const StructureRecord* info, Handle<SceneObje
         body->SetText(description);
     callout.SetWidth(StructureCallout::WidthFor(IsLandscape() || IsSquare()));
     callout.SetContent(name, shortName, StructureCallout::FlattenText(description), std::move(target));
-    callout.ApplyColours(IsDarkTheme());
     UpdateCalloutVisibility();
     ResetSheetScroll();
 }
@@ -161,7 +145,7 @@ float ViewerView::BottomInset() const {
         if (bound.width > 0 && bound.height > 0)
             covered = std::max(0.0f, height - PanelPointToScreen({bound.x, bound.y}, {0, height}).y);
         else
-            covered = ResolvedHeight(*swipe).value_or(0);
+            covered = DraggableSheet::LaidOutHeight(*swipe).value_or(0);
     }
     return std::min(std::max(0.0f, covered - kBottomInsetAllowance), kBottomInsetCap * height);
 }
@@ -197,120 +181,14 @@ Vec2 ViewerView::PanelPointToScreen(Vec2 point, Vec2 fallback) const {
 
 // Sheet heights and collapse
 
-namespace {
-
-const SheetHeights& HeightsFor(bool landscape, bool square) {
-    return landscape ? kLandscapeSheet : square ? kSquareSheet : kPortraitSheet;
+DraggableSheet ViewerView::MakeSheet() {
+    return DraggableSheet(
+        {.sheetName = kInfoSheetName, .handleName = kSheetHandleName, .toggleName = "sheet-toggle"},
+        [this] { return SheetHeights(); }, [this] { return ScreenSize().y; }, [this] { RaiseViewportChanged(); });
 }
 
-} // namespace
-
-float ViewerView::CollapsedSheetHeight() const {
-    return HeightsFor(IsLandscape(), IsSquare()).collapsed;
-}
-
-float ViewerView::ExpandedSheetHeight() const {
-    return HeightsFor(IsLandscape(), IsSquare()).expanded;
-}
-
-float ViewerView::MaxSheetHeight() const {
-    const SheetHeights& heights = HeightsFor(IsLandscape(), IsSquare());
-    return std::max(heights.collapsed, std::min(heights.cap, ScreenSize().y * heights.screenFactor));
-}
-
-bool ViewerView::IsSheetCollapsed() const {
-    const ui::Element* sheet = FindElement(kInfoSheetName);
-    return sheet && sheet->HasClass(kCollapsedClass);
-}
-
-float ViewerView::CurrentSheetHeight() const {
-    const ui::Element* sheet = FindElement(kInfoSheetName);
-    if (!sheet)
-        return CollapsedSheetHeight();
-    if (const std::optional<float> height = ResolvedHeight(*sheet))
-        return *height;
-    return sheet->HasClass(kCollapsedClass) ? CollapsedSheetHeight() : ExpandedSheetHeight();
-}
-
-void ViewerView::SetSheetCollapsed(bool collapsed) {
-    ui::Element* sheet = FindElement(kInfoSheetName);
-    if (!sheet)
-        return;
-    sheet->SetClass(kCollapsedClass, collapsed);
-    if (collapsed)
-        sheet->SetHeight(ui::Length::Px(CollapsedSheetHeight()));
-    else
-        sheet->ClearInlineStyle("height");
-    if (auto* toggle = FindElement<ui::Label>("sheet-toggle"))
-        toggle->SetText(collapsed ? "\ue5ce" : "\ue5cf");
-    RaiseViewportChanged();
-}
-
-// Sheet drag
-
-bool ViewerView::IsSheetGrabPoint(const ui::PointerEvent& event) const {
-    const ui::Element* sheet = FindElement(kInfoSheetName);
-    if (!sheet)
-        return false;
-    if (const ui::Element* target = event.Target()) {
-        if (const ui::Element* toggle = FindElement("sheet-toggle"); toggle && toggle->Contains(*target))
-            return false;
-        if (const ui::Element* handle = FindElement(kSheetHandleName); handle && handle->Contains(*target))
-            return true;
-    }
-    const Rect bound = sheet->WorldBound();
-    if (!(bound.width > 0) || !(bound.height > 0))
-        return false;
-    const Vec2 point = event.position;
-    return point.x >= bound.x && point.x <= bound.x + bound.width && point.y >= bound.y &&
-           point.y <= bound.y + kGrabStripHeight;
-}
-
-void ViewerView::OnSheetPointerDown(ui::PointerEvent& event) {
-    ui::Element* sheet = FindElement(kInfoSheetName);
-    if (!sheet || !FindElement(kSheetHandleName) || !IsSheetGrabPoint(event))
-        return;
-    sheetDragStartY = event.position.y;
-    sheetDragStartHeight = ResolvedHeight(*sheet).value_or(sheet->HasClass(kCollapsedClass) ? CollapsedSheetHeight()
-                                                                                            : ExpandedSheetHeight());
-    sheetPointerId = event.pointerId;
-    sheetDragging = true;
-    sheetDragMoved = false;
-    sheet->CapturePointer(event.pointerId);
-    event.StopPropagation();
-}
-
-void ViewerView::OnSheetPointerMove(ui::PointerEvent& event) {
-    ui::Element* sheet = FindElement(kInfoSheetName);
-    if (!sheetDragging || event.pointerId != sheetPointerId || !sheet)
-        return;
-    const float delta = event.position.y - sheetDragStartY;
-    if (!sheetDragMoved) {
-        if (std::abs(delta) < kDragThreshold)
-            return;
-        sheetDragMoved = true;
-        event.StopPropagation();
-    }
-    const float collapsed = CollapsedSheetHeight();
-    const float height = std::clamp(sheetDragStartHeight - delta, collapsed, std::max(collapsed, MaxSheetHeight()));
-    sheet->SetHeight(ui::Length::Px(height));
-    sheet->SetClass(kCollapsedClass, height <= collapsed + 1);
-    RaiseViewportChanged();
-    event.StopPropagation();
-}
-
-void ViewerView::OnSheetPointerUp(ui::PointerEvent& event, bool cancelled) {
-    if (event.pointerId != sheetPointerId)
-        return;
-    const bool moved = sheetDragMoved;
-    sheetDragging = false;
-    sheetDragMoved = false;
-    sheetPointerId = -1;
-    if (ui::Element* sheet = FindElement(kInfoSheetName); sheet && sheet->HasPointerCapture(event.pointerId))
-        sheet->ReleasePointer(event.pointerId);
-    // A tap goes on to what lies under it.
-    if (moved && !cancelled)
-        event.StopPropagation();
+DraggableSheet::Heights ViewerView::SheetHeights() const {
+    return IsLandscape() ? kLandscapeSheet : IsSquare() ? kSquareSheet : kPortraitSheet;
 }
 
 // The swipe over the lower panels
@@ -345,7 +223,7 @@ void ViewerView::OnSwipePointerMove(ui::PointerEvent& event) {
         if (std::abs(delta) < kDragThreshold)
             return;
         // The sheet's own drag keeps the gesture.
-        if (sheetDragging) {
+        if (infoSheet.IsDragging()) {
             CancelSwipe(event.pointerId);
             return;
         }

@@ -59,6 +59,19 @@ TEST_F(Documents, NameTheFileAndLineOfAFault) {
         {"<Document><Include src=\"ui/self.xml\"/></Document>", "ui/self.xml", 1, "includes itself"},
         {"<Document>\n<Style src=\"ui/none.css\"/></Document>", "ui/doc.xml", 2, "no such style sheet"},
         {"<Screen/>", "ui/doc.xml", 1, "<Document>"},
+        // A template is checked where it is declared.
+        {"<Document>\n<Template><Label/></Template></Document>", "ui/doc.xml", 2, "needs a \"name\""},
+        {"<Document>\n<Template name=\"a\" id=\"b\"/></Document>", "ui/doc.xml", 2, "no attribute \"id\""},
+        {"<Document>\n<Template name=\"a\"/></Document>", "ui/doc.xml", 2, "holds no element"},
+        {"<Document><Template name=\"a\">\n<Label/>\n<Label/></Template></Document>", "ui/doc.xml", 3,
+         "more than one element"},
+        {"<Document><Template name=\"a\"><Container>\n<Labell/></Container></Template></Document>", "ui/doc.xml", 2,
+         "<Labell>"},
+        {"<Document><Template name=\"a\"><Label/></Template>\n<Template name=\"a\"><Label/></Template></Document>",
+         "ui/doc.xml", 2, "declared twice"},
+        {"<Document><Template name=\"a\"><Container>\n<Template name=\"b\"><Label/></Template></Container>"
+         "</Template></Document>",
+         "ui/doc.xml", 2, "cannot declare another"},
     };
     for (const auto& fault : kFaults) {
         Write("ui/doc.xml", fault.xml);
@@ -73,6 +86,58 @@ TEST_F(Documents, NameTheFileAndLineOfAFault) {
     EXPECT_THROW(ui.Open("ui/missing.xml"), std::runtime_error);
     // Nothing half-read is left behind.
     EXPECT_TRUE(ui.Documents().empty());
+}
+
+TEST_F(Documents, CopyTemplatesThatAreStyledClickableAndIndependent) {
+    Write("ui/parts/rows.xml", R"(<Document><Style src="ui/parts/rows.css"/>
+        <Template name="row"><Button class="row"><Label name="title" class="title" picking="ignore"/>
+          <Container name="mark" class="mark" picking="ignore"/></Button></Template></Document>)");
+    Write("ui/parts/rows.css", ".row { height: 40px; } .title { color: #ff0000; } .mark { width: 8px; height: 8px; }");
+    Document& document = Show(R"(<Include src="ui/parts/rows.xml"/><ScrollView name="list"/>)");
+    EXPECT_TRUE(document.HasTemplate("row"));
+    EXPECT_EQ(document.Root().Find("title"), nullptr) << "a template is neither shown nor laid out";
+
+    auto& list = Get<ScrollView>("list");
+    Element& first = document.Instantiate("row", list);
+    Element& second = document.Instantiate("row", list);
+    EXPECT_EQ(first.Parent(), &list.Content());
+    EXPECT_EQ(second.IndexInParent(), 1u);
+    auto* firstTitle = first.Find<Label>("title");
+    auto* secondTitle = second.Find<Label>("title");
+    ASSERT_TRUE(firstTitle && secondTitle);
+    EXPECT_NE(firstTitle, secondTitle);
+    firstTitle->SetText("Femur");
+    secondTitle->SetText("Tibia");
+    first.Find("mark")->AddClass("on");
+    EXPECT_EQ(first.Find<Label>("title")->Text(), "Femur");
+    EXPECT_EQ(second.Find<Label>("title")->Text(), "Tibia");
+    EXPECT_FALSE(second.Find("mark")->HasClass("on"));
+
+    int firstClicks = 0;
+    int secondClicks = 0;
+    const Connection a = first.OnClick([&] { ++firstClicks; });
+    const Connection b = second.OnClick([&] { ++secondClicks; });
+    Frame();
+    // The included sheet dresses the copies.
+    EXPECT_EQ(first.LayoutRect().height, 40);
+    EXPECT_EQ(secondTitle->Style().color, Color::FromHex(0xff0000));
+    EXPECT_TRUE(driver.Click(second));
+    EXPECT_TRUE(driver.Click(second));
+    EXPECT_TRUE(driver.Click(first));
+    EXPECT_EQ(firstClicks, 1);
+    EXPECT_EQ(secondClicks, 2);
+
+    // A copy that goes leaves the other, and new copies start from the markup again.
+    first.RemoveFromParent();
+    Element& third = document.Instantiate("row", list);
+    EXPECT_EQ(third.Find<Label>("title")->Text(), "");
+    EXPECT_EQ(list.Content().Children().size(), 2u);
+
+    EXPECT_THROW(document.Instantiate("column", list), UiFileError);
+    EXPECT_THROW(document.Instantiate<TextField>("row", list), UiFileError);
+    EXPECT_EQ(list.Content().Children().size(), 2u) << "a copy of the wrong type is taken out again";
+    Document& other = Show("<Container name=\"elsewhere\"/>");
+    EXPECT_THROW(document.Instantiate("row", other.Root()), std::invalid_argument);
 }
 
 TEST_F(Documents, QueryAndRearrangeTheTree) {

@@ -1,6 +1,9 @@
 #include "tests/support/ui/ui_driver.h"
 
 #include "engine/io/files.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
 #include "tests/support/folders.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,24 @@ Element* UiDriver::Find(std::string_view name) const {
             if (Element* found = document->Root().Find(name))
                 return found;
     ADD_FAILURE() << "There is no element \"" << name << "\" in a visible document";
+    return nullptr;
+}
+
+Element* UiDriver::FindByText(std::string_view text) const {
+    const auto documents = ui.Documents();
+    for (Document* document : documents | std::views::reverse) {
+        if (!document->IsVisible())
+            continue;
+        for (Label* label : document->Root().FindAll<Label>()) {
+            if (label->Text() != text)
+                continue;
+            for (Element* control = label; control; control = control->Parent())
+                if (dynamic_cast<Button*>(control))
+                    return control;
+            return label;
+        }
+    }
+    ADD_FAILURE() << "There is no text \"" << text << "\" in a visible document";
     return nullptr;
 }
 
@@ -58,6 +79,18 @@ void UiDriver::Pointer(PointerInput::Kind kind, Vec2 position, int pointerId) {
 bool UiDriver::Click(std::string_view name) {
     const Element* element = Find(name);
     return element && Click(*element);
+}
+
+bool UiDriver::ClickText(std::string_view text) {
+    Element* element = FindByText(text);
+    if (!element)
+        return false;
+    // A person scrolls a list until the words are in sight.
+    for (Element* above = element->Parent(); above; above = above->Parent())
+        if (auto* scroll = dynamic_cast<ScrollView*>(above))
+            scroll->ScrollTo(*element);
+    Frames();
+    return Click(*element);
 }
 
 bool UiDriver::Click(const Element& element) {

@@ -22,11 +22,16 @@ public:
 
     // The element of that name in the topmost visible document that has one; fails the test when there is none.
     Element* Find(std::string_view name) const;
+    // The control that a person finds by the words on it: the nearest button holding a label of exactly that text,
+    // or the label itself, in the topmost visible document that has one; fails the test when there is none.
+    Element* FindByText(std::string_view text) const;
     // Where a person would point at the element, in physical pixels, after checking that they can.
     std::optional<Vec2> Reach(const Element& element) const;
 
     bool Click(std::string_view name);
     bool Click(const Element& element);
+    // Scrolls the control of those words into sight, as a person would, and clicks it.
+    bool ClickText(std::string_view text);
     bool Hover(std::string_view name);
     // Presses on the element, moves by `by` in style pixels in steps, and releases.
     bool Drag(std::string_view name, Vec2 by, int steps = 8);

@@ -75,6 +75,19 @@ TEST_F(StructureCalloutTest, ItShowsOnlyInFullViewWithContentAndATarget) {
     EXPECT_NEAR(card.x, 640, 24);
     EXPECT_NEAR(card.y + card.height / 2, 400, 24);
     viaInput.SaveScreenshot("viewer/callout-landscape-light");
+    // The sheet's tokens colour the card, and follow the theme.
+    const auto colourOf = [&](std::string_view className) {
+        return shown.Callout().Card()->FindFirst({.className = className})->Style().color;
+    };
+    EXPECT_EQ(colourOf("callout-title"), Color::FromHex(0x000000));
+    EXPECT_EQ(colourOf("callout-body"), Color::FromHex(0x3C3C3C));
+    themes.SetTheme(Theme::Dark);
+    Settle();
+    EXPECT_EQ(colourOf("callout-title").r, 1);
+    EXPECT_NEAR(colourOf("callout-title").a, 0.98f, 0.002f);
+    EXPECT_EQ(colourOf("callout-subtitle"), Color::FromHex(0x6E6E6E));
+    themes.SetTheme(Theme::Light);
+    Settle();
     guided.SetGuidedMode(true);
     Settle();
     EXPECT_FALSE(shown.Callout().IsActive());

@@ -91,17 +91,5 @@ TEST(LayerKeys, ALayerSetIsKeptUnderTheShortKeysOfItsTokens) {
     EXPECT_EQ(ShortKeyOf(" bone_Arm(R) "), "arm");
 }
 
-TEST(LayerRows, EveryRowShowsOneLayer) {
-    std::set<ViewerLayer> seen;
-    for (int row = 1; row <= kViewerLayerCount; ++row)
-        seen.insert(*LayerOfRow(row));
-    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kViewerLayerCount));
-    EXPECT_EQ(LayerOfRow(1), ViewerLayer::Skin);
-    EXPECT_EQ(LayerOfRow(5), ViewerLayer::Bone);
-    EXPECT_EQ(LayerOfRow(11), ViewerLayer::Organ);
-    EXPECT_EQ(LayerOfRow(0), std::nullopt);
-    EXPECT_EQ(LayerOfRow(12), std::nullopt);
-}
-
 } // namespace
 } // namespace soma

@@ -62,9 +62,8 @@ struct ViewerViewTest : ViewerViewFixture {
             [this](bool open) { raised.push_back(open ? "layersOpened" : "layersClosed"); });
         counting +=
             opened.allLayersToggled.Connect([this](bool on) { raised.push_back(fmt::format("allLayers:{}", on)); });
-        for (int row = 1; row <= ViewerView::kLayerRowCount; ++row)
-            counting += opened.layerToggled[row - 1].Connect(
-                [this, row](bool on) { raised.push_back(fmt::format("row{}:{}", row, on)); });
+        counting += opened.layerToggled.Connect(
+            [this](ViewerLayer layer, bool on) { raised.push_back(fmt::format("{}:{}", LayerName(layer), on)); });
         counting +=
             opened.searchTextChanged.Connect([this](const std::string& text) { raised.push_back("query:" + text); });
         counting += opened.searchResultChosen.Connect(
@@ -286,8 +285,9 @@ TEST_F(ViewerViewTest, ADocumentWithoutTheElementsTakesEveryOperationQuietly) {
     for (const SignalCount& count : kPlainSignals)
         all += (bare.*count.signal).Connect([&] { ++raisedCount; });
     all += bare.layersPanelToggled.Connect([&] { ++raisedCount; });
-    std::array<bool, ViewerView::kLayerRowCount> flags{};
-    flags.fill(true);
+    LayerStates flags;
+    for (const ViewerLayer layer : kViewerLayerOrder)
+        flags[layer] = true;
     const StructureRecord record{.name = "bone_Femur (r)", .names = {"Бедро", "Femur"}};
     EXPECT_EQ(bare.SideInset(), 620) << "the side falls back to its default";
     EXPECT_EQ(bare.BottomInset(), 0);
@@ -326,56 +326,95 @@ TEST_F(ViewerViewTest, ADocumentWithoutTheElementsTakesEveryOperationQuietly) {
     EXPECT_EQ(raisedCount, 0);
 }
 
-TEST_F(ViewerViewTest, LayerRowsFollowTheLayerOrderAndTheAllLayersRowTheShownRows) {
+TEST_F(ViewerViewTest, EachLayerRowSwitchesItsLayerAndTheAllLayersRowTheShownRows) {
     ViewerView& shown = OpenCounted();
-    EXPECT_EQ(ViewerView::RowOfLayer(4), 11);
-    EXPECT_EQ(ViewerView::RowOfLayer(10), 5);
-    EXPECT_EQ(ViewerView::RowOfLayer(0), 1);
-    EXPECT_EQ(ViewerView::RowOfLayer(11), 0);
-
-    std::array<bool, ViewerView::kLayerRowCount> on{};
-    on.fill(true);
-    shown.SetLayerRowsOn(true, on);
-    std::array<bool, ViewerView::kLayerRowCount> available = on;
-    available[4] = false; // Row 11.
+    const auto all = [](bool on) {
+        LayerStates states;
+        for (const ViewerLayer layer : kViewerLayerOrder)
+            states[layer] = on;
+        return states;
+    };
+    const auto indicatorOn = [this](std::string_view label) {
+        ui::Element* row = viaInput.FindByText(label);
+        const ui::Element* indicator = row ? row->FindFirst({.className = "layer-indicator"}) : nullptr;
+        return indicator && indicator->HasClass(ViewerView::kOnClass);
+    };
+    LayerStates on = all(true);
+    LayerStates available = all(true);
     shown.SetLayerRowsAvailable(available);
-    EXPECT_FALSE(Find("layer-row-11")->IsEnabled());
-    EXPECT_FALSE(Displayed("layer-row-11"));
-    EXPECT_FALSE(Has("layer-indicator-11", ViewerView::kOnClass)) << "a row that is not there is not on";
-    EXPECT_TRUE(Displayed("layer-row-5") || !Displayed(ViewerView::kLayersPanelName));
-    EXPECT_TRUE(Has("layer-all-indicator", ViewerView::kOnClass)) << "every shown row is on";
-
+    shown.SetLayerRowsOn(true, on);
     ASSERT_TRUE(Click("tool-layers"));
     EXPECT_THAT(Raised(), ElementsAre("layersOpened"));
-    ASSERT_TRUE(Click("layer-row-5"));
-    EXPECT_THAT(Raised(), ElementsAre("row5:false"));
+
+    // Every row the panel shows raises its own layer.
+    const struct {
+        std::string_view label;
+        std::string_view layer;
+    } kRows[] = {
+        {"Skin", "Skin"},
+        {"Lymphatic system", "Lymph"},
+        {"Nerves", "Nerve"},
+        {"Brain", "Brain"},
+        {"Organs", "Organ"},
+        {"Veins", "Vein"},
+        {"Arteries and heart", "Artery"},
+        {"Muscles", "Muscle"},
+        {"Fasciae", "Fascia"},
+        {"Joints and ligaments", "Joint"},
+        {"Bones and cartilage", "Bone"},
+    };
+    for (const auto& row : kRows) {
+        ASSERT_TRUE(viaInput.ClickText(row.label)) << row.label;
+        Settle(3);
+        EXPECT_THAT(Raised(), ElementsAre(fmt::format("{}:false", row.layer))) << row.label;
+        EXPECT_FALSE(indicatorOn(row.label)) << row.label;
+        EXPECT_FALSE(Has("layer-all-indicator", ViewerView::kOnClass));
+        ASSERT_TRUE(viaInput.ClickText(row.label));
+        Settle(3);
+        EXPECT_THAT(Raised(), ElementsAre(fmt::format("{}:true", row.layer))) << row.label;
+        EXPECT_TRUE(Has("layer-all-indicator", ViewerView::kOnClass)) << "every shown row is on again";
+    }
+
+    // A layer that is not there has no row to click and is not on; the rest decide the all-layers row.
+    available[ViewerLayer::Organ] = false;
+    shown.SetLayerRowsAvailable(available);
+    Settle();
+    const ui::Element* organs = viaInput.FindByText("Organs");
+    ASSERT_NE(organs, nullptr);
+    EXPECT_FALSE(organs->IsEnabled());
+    EXPECT_FALSE(organs->IsDisplayed());
+    EXPECT_FALSE(indicatorOn("Organs")) << "a row that is not there is not on";
+    EXPECT_TRUE(Has("layer-all-indicator", ViewerView::kOnClass));
+    ASSERT_TRUE(viaInput.ClickText("Bones and cartilage"));
+    Settle(3);
+    EXPECT_THAT(Raised(), ElementsAre("Bone:false"));
     EXPECT_FALSE(Has("layer-all-indicator", ViewerView::kOnClass));
     // The only row that is off goes: the rest are all on again.
-    available[10] = false; // Row 5.
+    available[ViewerLayer::Bone] = false;
     shown.SetLayerRowsAvailable(available);
     EXPECT_TRUE(Has("layer-all-indicator", ViewerView::kOnClass));
 
-    // The all-layers row switches only the rows that are shown; the hidden row 11 keeps its own state.
-    available[10] = true;
+    // The all-layers row switches only the rows that are shown; the hidden organs keep their own state.
+    available[ViewerLayer::Bone] = true;
     shown.SetLayerRowsAvailable(available);
+    on[ViewerLayer::Organ] = true;
     shown.SetLayerRowsOn(true, on);
     Settle();
     ASSERT_TRUE(Click("layer-all"));
     EXPECT_THAT(Raised(), ElementsAre("allLayers:false"));
-    for (int row = 1; row <= 10; ++row)
-        EXPECT_FALSE(Has(fmt::format("layer-indicator-{}", row), ViewerView::kOnClass)) << row;
-    EXPECT_TRUE(Has("layer-indicator-11", ViewerView::kOnClass));
-    on.fill(false);
-    shown.SetLayerRowsOn(false, on);
+    for (const auto& row : kRows)
+        EXPECT_EQ(indicatorOn(row.label), row.layer == "Organ") << row.label;
+    shown.SetLayerRowsOn(false, all(false));
     ASSERT_TRUE(Click("layer-all"));
     EXPECT_THAT(Raised(), ElementsAre("allLayers:true"));
-    EXPECT_TRUE(Has("layer-indicator-1", ViewerView::kOnClass));
-    EXPECT_FALSE(Has("layer-indicator-11", ViewerView::kOnClass));
+    EXPECT_TRUE(indicatorOn("Skin"));
+    EXPECT_FALSE(indicatorOn("Organs"));
 
-    // With no row shown the all-layers indicator is off.
-    available.fill(false);
-    shown.SetLayerRowsAvailable(available);
+    // With no row shown the all-layers indicator is off; states that leave a layer out leave it unavailable.
+    shown.SetLayerRowsAvailable({});
+    Settle();
     EXPECT_FALSE(Has("layer-all-indicator", ViewerView::kOnClass));
+    EXPECT_FALSE(viaInput.FindByText("Skin")->IsDisplayed());
 }
 
 TEST_F(ViewerViewTest, DeferredPopUpStepsKeepToTheirTokens) {

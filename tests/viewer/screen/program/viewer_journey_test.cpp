@@ -131,12 +131,12 @@ TEST_F(ViewerJourney, FromHomeThroughTheViewerAndHomeAgainToTheSavedView) {
         if (!View()->IsLayersPanelOpen())
             Click("tool-layers");
     });
-    ClickLayer(ViewerLayer::Muscle);
+    ClickLayer("Muscles");
     EXPECT_THAT(ShownParts(), Not(Contains(kBiceps)));
-    EXPECT_FALSE(RowOn(ViewerLayer::Muscle));
-    ClickLayer(ViewerLayer::Muscle);
+    EXPECT_FALSE(RowOn("Muscles"));
+    ClickLayer("Muscles");
     EXPECT_THAT(ShownParts(), Contains(kBiceps));
-    EXPECT_TRUE(RowOn(ViewerLayer::Muscle));
+    EXPECT_TRUE(RowOn("Muscles"));
 
     // The biceps hidden again: the model is left so, and its view is kept.
     ClickOnBody(kBiceps);

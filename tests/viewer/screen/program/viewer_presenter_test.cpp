@@ -47,33 +47,33 @@ TEST_F(ViewerProgram, TheSearchReadsItsNamesAsItOpensSoThatTheFirstKeystrokeDoes
 
 TEST_F(ViewerProgram, TheLayerRowsFollowTheSceneAndALayerSwitchedOffInPlaceComesBack) {
     OpenViewer(kArmModel, kHumerus);
-    EXPECT_TRUE(RowOn(ViewerLayer::Bone));
-    EXPECT_TRUE(RowOn(ViewerLayer::Muscle));
-    EXPECT_FALSE(RowOn(ViewerLayer::Skin));
+    EXPECT_TRUE(RowOn("Bones and cartilage"));
+    EXPECT_TRUE(RowOn("Muscles"));
+    EXPECT_FALSE(RowOn("Skin"));
     ASSERT_TRUE(Click("tool-layers"));
 
     // Off with another layer still wanted: the model of the bones alone takes its place.
-    ClickLayer(ViewerLayer::Muscle);
+    ClickLayer("Muscles");
     EXPECT_EQ(Get<ICurrentModelKey>().Key(), "bone_cartilage_arm(r)");
     EXPECT_THAT(ShownParts(), Not(Contains(kBiceps)));
-    EXPECT_FALSE(RowOn(ViewerLayer::Muscle));
-    EXPECT_TRUE(RowOn(ViewerLayer::Bone));
+    EXPECT_FALSE(RowOn("Muscles"));
+    EXPECT_TRUE(RowOn("Bones and cartilage"));
 
     // The last layer that is shown goes off in place, and the selection with it.
     const std::vector<std::string> shown = ShownParts();
     ASSERT_THAT(shown, Contains(kHumerus));
-    ClickLayer(ViewerLayer::Bone);
+    ClickLayer("Bones and cartilage");
     EXPECT_THAT(ShownParts(), Not(Contains(kHumerus)));
     EXPECT_THAT(ShownParts(), Not(Contains("Radius (r)")));
     EXPECT_EQ(Get<ICurrentModelKey>().Key(), "bone_cartilage_arm(r)");
-    EXPECT_FALSE(RowOn(ViewerLayer::Bone));
+    EXPECT_FALSE(RowOn("Bones and cartilage"));
     EXPECT_THAT(SelectedNames(), IsEmpty());
     EXPECT_THAT(Frames().infos, Contains(HasSubstr("changed, 0 active after")));
 
     // The model's key still names the bones, so nothing loads: the row brings its structures back in place.
-    ClickLayer(ViewerLayer::Bone);
+    ClickLayer("Bones and cartilage");
     EXPECT_EQ(ShownParts(), shown);
-    EXPECT_TRUE(RowOn(ViewerLayer::Bone));
+    EXPECT_TRUE(RowOn("Bones and cartilage"));
 
     // All layers: on loads every layer that a variant offers, off hides them all in place.
     ASSERT_TRUE(Click("layer-all"));
@@ -82,13 +82,13 @@ TEST_F(ViewerProgram, TheLayerRowsFollowTheSceneAndALayerSwitchedOffInPlaceComes
     const std::vector<std::string> everything{std::string(kHumerus), std::string(kBiceps), "Arteria brachialis (r)",
                                               "Vena brachialis (r)", "Nervus musculocutaneus (r)"};
     EXPECT_THAT(ShownParts(), IsSupersetOf(everything));
-    EXPECT_TRUE(RowOn(ViewerLayer::Artery));
+    EXPECT_TRUE(RowOn("Arteries and heart"));
     EXPECT_TRUE(HasClass("layer-all-indicator", ViewerView::kOnClass));
     const std::string allKey = Get<ICurrentModelKey>().Key();
     ASSERT_TRUE(Click("layer-all"));
     EXPECT_THAT(ShownParts(), IsEmpty());
     EXPECT_EQ(Get<ICurrentModelKey>().Key(), allKey) << "no other model is loaded to hide them";
-    EXPECT_FALSE(RowOn(ViewerLayer::Bone));
+    EXPECT_FALSE(RowOn("Bones and cartilage"));
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
 

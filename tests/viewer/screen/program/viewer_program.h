@@ -88,19 +88,21 @@ struct ViewerProgram : testing::Test, WholeProgram {
         const ui::Element* element = Ui().Find(name);
         return element && element->HasClass(className);
     }
-    // A row of the layers panel is on.
-    bool RowOn(ViewerLayer layer) {
-        return HasClass(fmt::format("layer-indicator-{}", ViewerView::RowOfLayer(static_cast<int>(layer))),
-                        ViewerView::kOnClass);
+    // The row of the layers panel with that label is on.
+    bool RowOn(std::string_view label) {
+        ui::Element* row = Ui().FindByText(label);
+        const ui::Element* indicator = row ? row->FindFirst({.className = "layer-indicator"}) : nullptr;
+        return indicator && indicator->HasClass(ViewerView::kOnClass);
     }
     bool Click(std::string_view name) {
         const bool clicked = Ui().Click(name);
         Frames().RunFor(0.5s);
         return clicked;
     }
-    // Clicks the layers panel's row of the layer and waits until any model it asks for is in place.
-    void ClickLayer(ViewerLayer layer) {
-        ASSERT_TRUE(Click(fmt::format("layer-row-{}", ViewerView::RowOfLayer(static_cast<int>(layer)))));
+    // Clicks the layers panel's row of that label and waits until any model it asks for is in place.
+    void ClickLayer(std::string_view label) {
+        ASSERT_TRUE(Ui().ClickText(label)) << label;
+        Frames().RunFor(0.5s);
         Frames().RunUntil([&] { return !View()->IsBusy(); });
         Frames().RunFor(1s);
     }

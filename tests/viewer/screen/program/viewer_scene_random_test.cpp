@@ -194,10 +194,10 @@ struct ViewerSceneRandom : ViewerScene {
     }
     std::vector<std::string> LayerRows() {
         std::vector<std::string> rows;
-        for (int row = 1; row <= ViewerView::kLayerRowCount; ++row)
-            if (const ui::Element* element = Ui().Find(fmt::format("layer-row-{}", row));
-                element && element->IsDisplayed() && element->IsEnabled())
-                rows.push_back(element->Name());
+        if (ui::Element* panel = Ui().Find(ViewerView::kLayersPanelName))
+            for (const ui::Element* element : panel->FindAll({.className = "layer-row"}))
+                if (element->Name() != "layer-all" && element->IsDisplayed() && element->IsEnabled())
+                    rows.push_back(element->Name());
         return rows;
     }
 

@@ -260,7 +260,7 @@ TEST_F(ViewerScene, APickedMuscleRevealsItsRelatedStructuresAndATappedPinChooses
 
     // With the muscles off, the humerus shows its landmarks as pins; a tap on a pin's head chooses that landmark.
     ASSERT_TRUE(Click("tool-layers"));
-    ClickLayer(ViewerLayer::Muscle);
+    ClickLayer("Muscles");
     ASSERT_EQ(Get<ICurrentModelKey>().Key(), kBones);
     ASSERT_TRUE(Click("tool-layers"));
     ClickOnBody(kHumerus);
