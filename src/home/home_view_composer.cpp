@@ -177,12 +177,7 @@ void HomeView::OnRegionClicked(ui::Button& option) {
         runState->choicesMade = true;
     SaveSelections();
     UpdateRegionSummary();
-    if (walkthroughActive && walkthroughStep == static_cast<int>(WalkthroughTarget::RegionOptions)) {
-        firstStepDone = true;
-        if (runState)
-            runState->firstStepDone = true;
-        UpdateNextButton();
-    }
+    walkthrough.RegionChosen();
 }
 
 void HomeView::OnLayerCardClicked(ui::Button& card) {
@@ -196,12 +191,7 @@ void HomeView::OnLayerCardClicked(ui::Button& card) {
     SaveSelections();
     if (HasSelectedLayerCard())
         HideChooseLayerHint();
-    if (walkthroughActive && walkthroughStep == static_cast<int>(WalkthroughTarget::LayerCards)) {
-        secondStepTouched = true;
-        if (runState)
-            runState->secondStepTouched = true;
-        UpdateNextButton();
-    }
+    walkthrough.LayerCardTouched();
 }
 
 void HomeView::SetLayerCardSelected(ui::Button& card, bool selected) {
@@ -226,8 +216,8 @@ void HomeView::OnOpenModelClicked() {
         ShowChooseLayerHint();
         return;
     }
-    if (walkthroughActive)
-        FinishWalkthrough();
+    if (walkthrough.IsActive())
+        walkthrough.Finish();
     const std::optional<std::string> key = BuildModelKey();
     if (!key)
         return;
@@ -259,11 +249,12 @@ void HomeView::ShowChooseLayerHint() {
     hint->SetDisplayed(true);
     hint->RemoveClass(kHintShownClass);
     Handle<ui::Element> handle(*hint);
-    hint->Schedule([this, handle, token] {
+    ScheduleOn(*hint, [this, handle, token] {
         if (handle && token == hintToken)
             handle->AddClass(kHintShownClass);
     });
-    hint->Schedule(
+    ScheduleOn(
+        *hint,
         [this, token] {
             if (token == hintToken)
                 HideChooseLayerHint();
@@ -278,7 +269,8 @@ void HomeView::HideChooseLayerHint() {
     const int token = ++hintToken;
     hint->RemoveClass(kHintShownClass);
     Handle<ui::Element> handle(*hint);
-    hint->Schedule(
+    ScheduleOn(
+        *hint,
         [this, handle, token] {
             if (handle && token == hintToken)
                 handle->SetDisplayed(false);
