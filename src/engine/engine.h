@@ -22,6 +22,8 @@ struct EngineOptions {
     // Holds the catalogue of the content packages.
     std::filesystem::path contentFolder;
     std::vector<std::filesystem::path> resourceFolders;
+    // Where the key to the user's secrets is kept: tests keep it in the data folder, away from the desktop's.
+    Device::KeyKeeping keyKeeping = Device::KeyKeeping::SecretServiceOrFile;
 };
 
 // All the state of one run of the program. A process may make another when this one is gone.

@@ -37,7 +37,11 @@ struct SignalButton {
 
 HomeView::HomeView(ViewContext context, Preferences& preferences, StartContentKeyStore& startKeys,
                    HomeRunState* runState)
-    : ScreenView(std::move(context)), preferences(preferences), startKeys(startKeys), runState(runState) {
+    : ScreenView(std::move(context)),
+      preferences(preferences),
+      startKeys(startKeys),
+      runState(runState),
+      walkthrough(*this, preferences, runState, Localization(), layerCards) {
     ApplyLayoutClasses();
     BindButtons();
     BindComposer();
@@ -45,8 +49,7 @@ HomeView::HomeView(ViewContext context, Preferences& preferences, StartContentKe
         connections += Localization()->languageChanged.Connect([this] {
             ApplyTexts();
             UpdateRegionSummary();
-            if (walkthroughActive)
-                ShowWalkthroughStep();
+            walkthrough.Refresh();
         });
     TabBar::MarkActiveTab(Root(), kHomeTabName);
     HideSavedViewPrompt();
@@ -56,7 +59,7 @@ HomeView::HomeView(ViewContext context, Preferences& preferences, StartContentKe
     ApplyTexts();
     UpdateVersionLabel();
     ResetSearch();
-    CheckWalkthrough();
+    walkthrough.Start();
 }
 
 HomeView::~HomeView() {
@@ -64,7 +67,7 @@ HomeView::~HomeView() {
 }
 
 void HomeView::Destroy() {
-    StopWalkthrough();
+    walkthrough.Stop();
     connections.Clear();
     ScreenView::Destroy();
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/element.h"
 #include "home/home_run_state.h"
 #include "home/home_search.h"
+#include "home/home_walkthrough.h"
 #include "services/settings/start_content_key.h"
 #include "ui/screen_view.h"
 
@@ -20,9 +21,6 @@ class Label;
 class ScrollView;
 class TextField;
 } // namespace ui
-
-// A step of the walkthrough, by what it points at.
-enum class WalkthroughTarget { RegionOptions = 0, LayerCards = 1, OpenButton = 2 };
 
 class HomeView final : public ScreenView {
 public:
@@ -52,8 +50,6 @@ public:
     static constexpr std::string_view kRegionsMigratedPreference = "home.regionsMigrated";
     static constexpr Seconds kHintDuration{6.0};
     static constexpr Seconds kHintFadeOut{0.19};
-    static constexpr Seconds kMaskRetry{0.09};
-    static constexpr Seconds kPulsePeriod{0.65};
 
     // Without a record of this run, a rebuilt screen starts from what is stored.
     HomeView(ViewContext context, Preferences& preferences, StartContentKeyStore& startKeys, HomeRunState* runState);
@@ -85,9 +81,9 @@ public:
     bool IsQuizCardShown() const;
 
     // Walkthrough
-    bool IsWalkthroughActive() const { return walkthroughActive; }
-    int WalkthroughStep() const { return walkthroughStep; }
-    bool CanAdvanceWalkthrough() const;
+    bool IsWalkthroughActive() const { return walkthrough.IsActive(); }
+    int WalkthroughStep() const { return walkthrough.Step(); }
+    bool CanAdvanceWalkthrough() const { return walkthrough.CanAdvance(); }
 
     Signal<> profileRequested;
     Signal<> modelRequested;
@@ -131,28 +127,6 @@ private:
     // Moves the focus among the result rows by this many; before the first is the field.
     void MoveResultFocus(int step);
 
-    // Walkthrough
-    void CheckWalkthrough();
-    void ShowWalkthroughStep();
-    void NextWalkthroughStep();
-    void FinishWalkthrough();
-    void StopWalkthrough();
-    void UpdateNextButton();
-    void UpdateWalkthroughMask();
-    void RetryWalkthroughMask();
-    void HideWalkthroughMask();
-    // The spotlight in the overlay's coordinates. Gives the bubble's top when it had no room beside the spotlight.
-    std::optional<float> PlaceWalkthroughBubble(const Rect& overlay, const Rect& spotlightArea);
-    ui::Element* WalkthroughTargetElement() const;
-    // The part of the element that its scroller shows.
-    Rect VisibleBound(const ui::Element& element) const;
-    ui::Element* HandTarget() const;
-    void AnimateHand(int generation);
-    void StopHand();
-    void Pulse(int generation);
-    void StopPulse();
-    void ClearWalkthroughHighlights();
-
     Preferences& preferences;
     StartContentKeyStore& startKeys;
     HomeRunState* runState;
@@ -165,16 +139,8 @@ private:
     std::string preferredRegion;
     int hintToken = 0;
 
-    int walkthroughStep = 0;
-    bool walkthroughActive = false;
-    bool regionChosen = false;
-    bool layerCardTouched = false;
-    int pulseGeneration = 0;
-    int handGeneration = 0;
-    bool handFast = false;
-    bool pulseOn = false;
-    // Where the spotlight is, in the window.
-    Rect spotlight;
+    // Last, so that it ends before what it reads.
+    HomeWalkthrough walkthrough;
 };
 
 } // namespace soma

@@ -176,12 +176,7 @@ void HomeView::OnRegionClicked(ui::Button& option) {
         runState->choicesMade = true;
     SaveSelections();
     UpdateRegionSummary();
-    if (walkthroughActive && walkthroughStep == static_cast<int>(WalkthroughTarget::RegionOptions)) {
-        regionChosen = true;
-        if (runState)
-            runState->regionChosen = true;
-        UpdateNextButton();
-    }
+    walkthrough.RegionChosen();
 }
 
 void HomeView::OnLayerCardClicked(ui::Button& card) {
@@ -195,12 +190,7 @@ void HomeView::OnLayerCardClicked(ui::Button& card) {
     SaveSelections();
     if (HasSelectedLayerCard())
         HideChooseLayerHint();
-    if (walkthroughActive && walkthroughStep == static_cast<int>(WalkthroughTarget::LayerCards)) {
-        layerCardTouched = true;
-        if (runState)
-            runState->layerCardTouched = true;
-        UpdateNextButton();
-    }
+    walkthrough.LayerCardTouched();
 }
 
 void HomeView::SetLayerCardSelected(ui::Button& card, bool selected) {
@@ -225,8 +215,8 @@ void HomeView::OnOpenModelClicked() {
         ShowChooseLayerHint();
         return;
     }
-    if (walkthroughActive)
-        FinishWalkthrough();
+    if (walkthrough.IsActive())
+        walkthrough.Finish();
     const std::optional<std::string> key = BuildModelKey();
     if (!key)
         return;
@@ -258,11 +248,12 @@ void HomeView::ShowChooseLayerHint() {
     hint->SetDisplayed(true);
     hint->RemoveClass(kHintShownClass);
     Handle<ui::Element> handle(*hint);
-    hint->Schedule([this, handle, token] {
+    ScheduleOn(*hint, [this, handle, token] {
         if (handle && token == hintToken)
             handle->AddClass(kHintShownClass);
     });
-    hint->Schedule(
+    ScheduleOn(
+        *hint,
         [this, token] {
             if (token == hintToken)
                 HideChooseLayerHint();
@@ -277,7 +268,8 @@ void HomeView::HideChooseLayerHint() {
     const int token = ++hintToken;
     hint->RemoveClass(kHintShownClass);
     Handle<ui::Element> handle(*hint);
-    hint->Schedule(
+    ScheduleOn(
+        *hint,
         [this, handle, token] {
             if (handle && token == hintToken)
                 handle->SetDisplayed(false);

@@ -143,7 +143,8 @@ void RandomEntryWidget::StartAppear() {
             continue;
         element->RemoveClass(step.shownClass);
         element->AddClass(step.startClass);
-        element->Schedule(
+        ScheduleOn(
+            *element,
             [this, element = Handle<ui::Element>(element), shown = step.shownClass, generation] {
                 if (element && generation == appearGeneration)
                     element->AddClass(shown);

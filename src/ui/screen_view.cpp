@@ -23,6 +23,7 @@ ScreenView::~ScreenView() {
 void ScreenView::Destroy() {
     destroyed = true;
     StopFade();
+    scheduled.CancelAll();
     localeFollowing.Disconnect();
 }
 
@@ -64,6 +65,11 @@ void ScreenView::Hide() {
 void ScreenView::LocalizeView() {
     if (localizer && document)
         localizer->LocalizeTree(document->Root(), localization);
+}
+
+void ScreenView::ScheduleOn(ui::Element& element, std::function<void()> action, Seconds delay) {
+    if (!destroyed)
+        scheduled += element.Schedule(std::move(action), delay);
 }
 
 Connection ScreenView::BindClick(std::string_view elementName, std::function<void()> callback) {

@@ -63,6 +63,9 @@ public:
     T* FindElement(std::string_view elementName) const {
         return document ? document->Root().Find<T>(elementName) : nullptr;
     }
+    // Runs the action later on the element's schedule (see ui::Element::Schedule). The view holds the item, so the
+    // action ends with the view, at Destroy or with the element at the latest, and may capture the view.
+    void ScheduleOn(ui::Element& element, std::function<void()> action, Seconds delay = Seconds(0));
     // Reports the click of the named element, then calls the callback; nothing when there is no such element.
     Connection BindClick(std::string_view elementName, std::function<void()> callback);
 
@@ -89,6 +92,7 @@ private:
     UiTextLocalizer* localizer;
     CancellationSource fading;
     Task<> fade;
+    ui::ScheduledItems scheduled;
     Connection localeFollowing;
     bool showing = false;
     bool destroyed = false;

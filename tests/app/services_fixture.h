@@ -13,7 +13,7 @@
 namespace soma {
 
 struct FakeDevice : Device {
-    FakeDevice() : Device({}) {}
+    explicit FakeDevice(std::filesystem::path dataFolder) : Device(std::move(dataFolder)) {}
 
     std::string Language() const override { return language; }
     std::string Id() const override { return id; }
@@ -57,7 +57,7 @@ struct ServicesFixture : testing::Test, TestLoop {
     TemporaryFolder folder;
     DataFolder data{folder / "data"};
     Resources resources{{folder / "resources", SourceFolder() / "assets"}};
-    FakeDevice device;
+    FakeDevice device{data.path};
     Network network{loop};
     std::optional<Preferences> preferences;
     std::optional<Container> container;

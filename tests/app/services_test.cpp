@@ -1,7 +1,9 @@
 #include "content/catalogues/pose_table.h"
 #include "content/catalogues/structure_catalog.h"
 #include "content/library/lesson_cue_table.h"
+#include "engine/io/crypto.h"
 #include "services/analytics/analytics_sink.h"
+#include "services/app_config.h"
 #include "services/analytics/event_reporter.h"
 #include "services/localization/localization_service.h"
 #include "services/log/file_logger.h"
@@ -66,12 +68,37 @@ TEST_F(Services, SettingsNotifyOnRealChangesAndKeepSecretsToThisDevice) {
     EXPECT_EQ(Get<IUserSettings>().Values(), saved);
     EXPECT_TRUE(Get<IUserSettings>().HasChosenTheme());
 
-    device.id = "another device";
-    Restart();
-    Await(Get<IUserSettings>().LoadAsync());
-    EXPECT_EQ(Get<IUserSettings>().Values().accountRetainedText, "");
+    // A copy of the data folder without its key opens nothing, though all that an identifier is made of is there.
+    EXPECT_EQ(std::filesystem::status(data.path / "data-key").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const std::filesystem::path copy = folder / "copy";
+    std::filesystem::create_directories(copy);
+    std::filesystem::copy_file(data.path / "preferences.json", copy / "preferences.json");
+    Preferences copied(copy / "preferences.json");
+    const FakeDevice sameDevice(copy);
+    SecurePrefs opener(copied, sameDevice, Get<AppConfig>());
+    ASSERT_TRUE(copied.HasKey("settings.accountRetainedText"));
+    EXPECT_EQ(opener.GetSecureString("settings.accountRetainedText"), "");
     preferences->SetString("old", "never encrypted");
     EXPECT_EQ(Get<SecurePrefs>().GetSecureString("old"), "never encrypted");
+}
+
+TEST_F(Services, ASecretUnderTheOldDerivedKeyIsReadOnceAndKeptUnderTheDataKey) {
+    const std::string derived = crypto::Pbkdf2Sha256(device.Id(), "soma.secure-prefs.v1", 10'000, crypto::kAesKeySize);
+    const std::string vector(crypto::kAesBlockSize, 'v');
+    preferences->SetString(
+        "tokens", "enc1:" + crypto::ToBase64(vector + crypto::EncryptAesCbc(derived, vector, "refresh token")));
+    EXPECT_EQ(Get<SecurePrefs>().GetSecureString("tokens"), "refresh token");
+
+    const std::string stored = Preferences(data.path / "preferences.json").GetString("tokens");
+    ASSERT_TRUE(stored.starts_with("enc2:")) << "written again at once";
+    const std::optional<std::string> bytes = crypto::FromBase64(stored.substr(5));
+    ASSERT_TRUE(bytes);
+    EXPECT_NE(
+        crypto::DecryptAesCbc(derived, bytes->substr(0, crypto::kAesBlockSize), bytes->substr(crypto::kAesBlockSize)),
+        "refresh token");
+    Restart();
+    EXPECT_EQ(Get<SecurePrefs>().GetSecureString("tokens"), "refresh token");
 }
 
 TEST_F(Services, TheStartKeyIsComposedFromTheHomeScreensChoices) {

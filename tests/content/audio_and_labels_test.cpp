@@ -11,14 +11,18 @@ using namespace testing;
 TEST(Labels, BadEntriesAreCountedAndTheRestRead) {
     const std::string entry = R"json({"label": "Caput humeri", "partName": "Humerus (r)", "number": 2,
                                   "position": {"x": 1, "y": 2, "z": 3}, "secondPoint": {"x": 0, "y": 0, "z": 1}})json";
-    const std::string broken = R"({"position": {"x": 1, "y": 2, "z": null}, "secondPoint": {"x": 0, "y": 0, "z": 1}})";
+    // A point that is not whole, and numbers beyond what their fields hold.
+    const std::string broken = R"({"position": {"x": 1, "y": 2, "z": null}, "secondPoint": {"x": 0, "y": 0, "z": 1}},)"
+                               R"({"position": {"x": 1e39, "y": 2, "z": 3}, "secondPoint": {"x": 0, "y": 0, "z": 1}},)"
+                               R"({"number": 1e10, "position": {"x": 1, "y": 2, "z": 3},)"
+                               R"( "secondPoint": {"x": 0, "y": 0, "z": 1}})";
     for (const std::string& text :
          {"[" + entry + "," + broken + ", 7]", R"({"entries": [)" + entry + "," + broken + ", 7]}"}) {
         const ParsedLabels parsed = ParseJsonRecordList(text);
         ASSERT_EQ(parsed.entries.size(), 1u) << text;
         EXPECT_EQ(parsed.entries[0].number, 2);
         EXPECT_EQ(parsed.entries[0].position.z, 3);
-        EXPECT_EQ(parsed.skipped, 2);
+        EXPECT_EQ(parsed.skipped, 4);
     }
     EXPECT_EQ(
         ParseJsonRecordList(R"([{"position": {"x": 0, "y": 0, "z": 0}, "secondPoint": {"x": 0, "y": 0, "z": 0}}])")

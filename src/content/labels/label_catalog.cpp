@@ -14,10 +14,11 @@ std::optional<Float3> ReadPoint(const Json& entry, std::string_view name) {
         const auto number = found->find(axis);
         if (number == found->end() || !number->is_number())
             return std::nullopt;
-        const double read = number->get<double>();
-        if (!std::isfinite(read) || std::abs(read) > std::numeric_limits<float>::max())
+        try {
+            ReadJson(*number, *value);
+        } catch (const JsonError&) {
             return std::nullopt;
-        *value = static_cast<float>(read);
+        }
     }
     return point;
 }
@@ -48,13 +49,20 @@ ParsedLabels ParseJsonRecordList(std::string_view text) {
             ++parsed.skipped;
             continue;
         }
-        const auto number = entry.find("number");
+        // A number out of range spoils its entry alone.
+        int number = 0;
+        try {
+            ReadJson(entry.value("number", Json()), number);
+        } catch (const JsonError&) {
+            ++parsed.skipped;
+            continue;
+        }
         parsed.entries.push_back({
             .label = ReadText(entry, "label"),
             .partName = ReadText(entry, "partName"),
             .position = *position,
             .secondPoint = *second,
-            .number = number != entry.end() && number->is_number_integer() ? number->get<int>() : 0,
+            .number = number,
         });
     }
     return parsed;

@@ -3,8 +3,10 @@
 #include "engine/core/console.h"
 #include "engine/io/crypto.h"
 #include "engine/io/files.h"
+#include "engine/io/secret_service.h"
 #include "engine/text/text.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +36,31 @@ std::string ReadSeed(const std::filesystem::path& ownFile) {
     return seed;
 }
 
+constexpr std::string_view kKeyFile = "data-key";
+
+// The key of the file, made at random by the first to ask. Written whole before it appears under its name, which
+// only one writer can take.
+std::string KeyOfFile(const std::filesystem::path& file) {
+    if (std::optional<std::string> key = files::Read(file); key && key->size() == crypto::kAesKeySize)
+        return *key;
+    const std::string made = crypto::RandomBytes(crypto::kAesKeySize);
+    const std::filesystem::path draft = fmt::format("{}.{}", file.string(), crypto::ToHex(crypto::RandomBytes(3)));
+    files::Replace(draft, made);
+    const bool taken = link(draft.c_str(), file.c_str()) == 0;
+    const int failure = errno;
+    unlink(draft.c_str());
+    if (taken)
+        return made;
+    if (failure != EEXIST)
+        throw std::system_error(failure, std::generic_category(), "Cannot keep " + file.string());
+    if (std::optional<std::string> key = files::Read(file); key && key->size() == crypto::kAesKeySize)
+        return *key;
+    // A damaged key opens nothing any more; a new one at least keeps what comes.
+    LogWarning("The data key in {} is damaged, so a new one is made", file.string());
+    files::Replace(file, made);
+    return made;
+}
+
 } // namespace
 
 std::string Device::Language() const {
@@ -58,6 +85,33 @@ std::string Device::Id() const {
         id = crypto::ToHex(crypto::HmacSha256(text::Trim(seed), "soma").substr(0, 16));
     }
     return id;
+}
+
+std::optional<std::string> Device::SecretKey() const {
+    if (secretKey)
+        return secretKey;
+    const std::filesystem::path file = dataFolder / kKeyFile;
+    try {
+        if (keeping == KeyKeeping::SecretServiceOrFile && secret_service::MayRun()) {
+            const std::string folder = std::filesystem::absolute(dataFolder).string();
+            if (const auto kept = secret_service::Lookup(folder))
+                if (const auto key = crypto::FromBase64(*kept); key && key->size() == crypto::kAesKeySize)
+                    return secretKey = *key;
+            // A key that an earlier start kept in the file moves to the service.
+            std::optional<std::string> key = files::Read(file);
+            if (!key || key->size() != crypto::kAesKeySize)
+                key = crypto::RandomBytes(crypto::kAesKeySize);
+            if (secret_service::Store(folder, crypto::ToBase64(*key))) {
+                std::error_code ignored;
+                std::filesystem::remove(file, ignored);
+                return secretKey = *key;
+            }
+        }
+        return secretKey = KeyOfFile(file);
+    } catch (const std::system_error& error) {
+        LogWarning("There is no lasting data key: {}", error.what());
+        return std::nullopt;
+    }
 }
 
 std::uint64_t Device::MemoryBytes() const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace soma {
@@ -9,8 +10,13 @@ namespace soma {
 // The computer that the program runs on. Tests derive from it to be another one.
 class Device {
 public:
-    // The folder keeps an identifier for a machine that has none of its own.
-    explicit Device(std::filesystem::path dataFolder) : dataFolder(std::move(dataFolder)) {}
+    // Where the secret key may be kept besides the folder.
+    enum class KeyKeeping { SecretServiceOrFile, FileOnly };
+
+    // The folder keeps an identifier for a machine that has none of its own, and the secret key where the desktop's
+    // secret service is not asked or does not run.
+    explicit Device(std::filesystem::path dataFolder, KeyKeeping keeping = KeyKeeping::FileOnly)
+        : dataFolder(std::move(dataFolder)), keeping(keeping) {}
     virtual ~Device() = default;
 
     // The user's language as an ISO 639 code in lower case; "en" when the system names none.
@@ -21,13 +27,20 @@ public:
     // The same at every start, and of no use in recognising the machine anywhere else.
     virtual std::string Id() const;
     virtual std::uint64_t MemoryBytes() const;
+    // The key to what the program keeps secret for this user, crypto::kAesKeySize random bytes made once: in the
+    // desktop's secret service where one runs, else in a file of the data folder that only the user may read. It is
+    // never derived from what another could learn, so a copy of the data folder without it opens nothing. Nothing when
+    // it can be neither read nor kept. Main thread only.
+    virtual std::optional<std::string> SecretKey() const;
 
     // Hands the address to the desktop's opener, without a shell and without waiting. False if that cannot be started.
     virtual bool OpenUrl(const std::string& url);
 
 private:
     std::filesystem::path dataFolder;
+    KeyKeeping keeping;
     mutable std::string id;
+    mutable std::optional<std::string> secretKey;
 };
 
 } // namespace soma

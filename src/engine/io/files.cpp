@@ -38,6 +38,16 @@ void WriteAll(const Descriptor& descriptor, std::string_view bytes, const fs::pa
     }
 }
 
+// Replace's temporaries are the file's name, a dot, and the six letters or digits that mkostemp puts in.
+bool IsTemporaryName(std::string_view name) {
+    constexpr std::size_t kSuffix = 7;
+    if (name.size() <= kSuffix || name[name.size() - kSuffix] != '.')
+        return false;
+    return std::ranges::all_of(name.substr(name.size() - kSuffix + 1), [](char letter) {
+        return (letter >= '0' && letter <= '9') || (letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z');
+    });
+}
+
 } // namespace
 
 std::optional<std::string> Read(const fs::path& file) {
@@ -95,6 +105,25 @@ void CreateFolders(const fs::path& folder) {
     CreateFolders(folder.parent_path());
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         Fail("create", folder);
+}
+
+int RemoveStaleTemporaries(const fs::path& folder, std::chrono::seconds age) {
+    const auto before = fs::file_time_type::clock::now() - age;
+    int removed = 0;
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error), end;
+         !error && entry != end; entry.increment(error)) {
+        struct stat status{};
+        const fs::path& path = entry->path();
+        if (!IsTemporaryName(path.filename().string()) || lstat(path.c_str(), &status) != 0 ||
+            !S_ISREG(status.st_mode) || status.st_uid != geteuid() || (status.st_mode & 0777) != 0600)
+            continue;
+        std::error_code timeError;
+        const auto written = fs::last_write_time(path, timeError);
+        if (!timeError && written < before && unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 std::uintmax_t Size(const fs::path& file) {

@@ -1,6 +1,7 @@
 // Files as strings of bytes. Failures throw std::system_error with the path in its message. For any thread.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +21,11 @@ void Replace(const std::filesystem::path& file, std::string_view bytes);
 void Append(const std::filesystem::path& file, std::string_view bytes);
 
 void CreateFolders(const std::filesystem::path& folder);
+
+// Removes what a Replace cut short by a crash left in the folder or below it: files named as its temporaries are,
+// private to the user, and last written longer ago than `age`, so that one a running Replace still writes stays.
+// Gives how many went. Any failure leaves the file where it is.
+int RemoveStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds age);
 
 // 0 when there is no such file.
 std::uintmax_t Size(const std::filesystem::path& file);

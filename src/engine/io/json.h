@@ -160,6 +160,27 @@ void WriteJson(Json& node, const T& value) {
     }
 }
 
+// Reads a list element by element: one that does not fit is left out and named to `skipped`, with its place and
+// error, so that a bad record loses nothing else. Throws JsonError when the node is neither a list nor null.
+template <class T>
+std::vector<T> ReadJsonEach(const Json& node, const std::function<void(const std::string&)>& skipped) {
+    std::vector<T> items;
+    if (detail::json::IsNull(node))
+        return items;
+    std::size_t index = 0;
+    detail::json::ReadElements(node, [&](const Json& element) {
+        try {
+            T item{};
+            ReadJson(element, item);
+            items.push_back(std::move(item));
+        } catch (const JsonError& error) {
+            skipped(std::to_string(index) + ": " + error.what());
+        }
+        ++index;
+    });
+    return items;
+}
+
 // Nothing for a blank text or null. Throws JsonError.
 template <class T>
 std::optional<T> ParseJson(std::string_view text) {

@@ -4,6 +4,8 @@
 #include "engine/io/files.h"
 #include "engine/io/json.h"
 
+#include <nlohmann/json.hpp>
+
 namespace soma {
 
 namespace {
@@ -24,6 +26,7 @@ Preferences::Preferences(std::filesystem::path file) : file(std::move(file)) {
     } catch (const std::exception& error) {
         LogWarning("The preferences in {} are unreadable, so the defaults are used: {}", this->file.string(),
                    error.what());
+        values.clear();
         KeepAside();
     }
 }
@@ -85,12 +88,31 @@ void Preferences::Load() {
     const auto text = files::Read(file);
     if (!text)
         return;
-    const auto content = ParseJson<PreferencesFile>(*text);
-    if (!content)
-        throw JsonError("The file is empty");
-    values.insert(content->ints.begin(), content->ints.end());
-    values.insert(content->floats.begin(), content->floats.end());
-    values.insert(content->texts.begin(), content->texts.end());
+    const Json root = ParseJsonTree(*text);
+    if (!root.is_object())
+        throw JsonError("The file holds no object");
+    // A value that does not fit its type, such as a number out of range, is lost alone.
+    const auto readGroup = [&]<class T>(const char* group, std::type_identity<T>) {
+        const auto found = root.find(group);
+        if (found == root.end() || found->is_null())
+            return;
+        if (!found->is_object())
+            throw JsonError(fmt::format("{}: expected an object", group));
+        for (const auto& [key, node] : found->items()) {
+            if (node.is_null())
+                continue;
+            try {
+                T value{};
+                ReadJson(node, value);
+                values.try_emplace(key, std::move(value));
+            } catch (const JsonError& error) {
+                LogWarning("The preference {} in {} is left out: {}", key, file.string(), error.what());
+            }
+        }
+    };
+    readGroup("ints", std::type_identity<int>());
+    readGroup("floats", std::type_identity<float>());
+    readGroup("texts", std::type_identity<std::string>());
 }
 
 void Preferences::KeepAside() {

@@ -11,7 +11,8 @@ namespace soma {
 // it gives the fallback. Nothing here throws. Main thread only.
 class Preferences {
 public:
-    // A file that cannot be understood is renamed to end in ".damaged", and the preferences start empty.
+    // A file that cannot be understood is renamed to end in ".damaged", and the preferences start empty. A value that
+    // does not fit its type, such as a number out of range, is left out alone.
     explicit Preferences(std::filesystem::path file);
     // Saves.
     ~Preferences();

@@ -14,6 +14,12 @@ Element::Element() : layout(std::make_unique<LayoutNode>(SharedLayoutConfig())) 
 
 Element::~Element() {
     MarkDestroyed();
+    // The actions' captures go with the element, though their items may live on.
+    for (const auto& weak : schedules)
+        if (const auto state = weak.lock()) {
+            state->finished = true;
+            state->action = nullptr;
+        }
     // The children's nodes are freed with them; ours must not point to theirs meanwhile.
     YGNodeRemoveAllChildren(layout->node);
     for (const auto& child : children)
@@ -154,8 +160,11 @@ void Element::Attach(UiSystem* value) {
     Visit([value](Element& element) {
         element.system = value;
         if (value)
-            for (auto& schedule : std::exchange(element.pendingSchedules, {}))
-                value->schedules.push_back(std::move(schedule));
+            for (const auto& weak : element.schedules)
+                if (const auto state = weak.lock(); state && state->listedIn != value) {
+                    state->listedIn = value;
+                    value->schedules.push_back(weak);
+                }
         return true;
     });
     MarkRestyle(true);
@@ -485,11 +494,21 @@ ScheduledItem Element::Schedule(std::function<void()> action, Seconds delay, std
     state->action = std::move(action);
     state->delay = std::max(delay, Seconds(0));
     state->interval = interval ? std::optional(std::max(*interval, Seconds(0))) : std::nullopt;
-    if (system)
+    std::erase_if(schedules, [](const auto& weak) { return weak.expired(); });
+    schedules.push_back(state);
+    if (system) {
+        state->listedIn = system;
         system->schedules.push_back(state);
-    else
-        pendingSchedules.push_back(state);
+    }
     return ScheduledItem(state);
+}
+
+ScheduledItem& ScheduledItem::operator=(ScheduledItem&& other) noexcept {
+    if (this != &other) {
+        Cancel();
+        state = std::move(other.state);
+    }
+    return *this;
 }
 
 void ScheduledItem::Pause() {
@@ -506,12 +525,24 @@ void ScheduledItem::Resume() {
 }
 
 void ScheduledItem::Cancel() {
-    if (state)
+    if (state) {
+        // A running action is held by the system until it returns.
         state->finished = true;
+        state->action = nullptr;
+    }
 }
 
 bool ScheduledItem::IsActive() const {
     return state && !state->finished && state->element;
+}
+
+void ScheduledItems::operator+=(ScheduledItem item) {
+    std::erase_if(held, [](const ScheduledItem& each) { return !each.IsActive(); });
+    held.push_back(std::move(item));
+}
+
+std::size_t ScheduledItems::ActiveCount() const {
+    return static_cast<std::size_t>(std::ranges::count_if(held, &ScheduledItem::IsActive));
 }
 
 } // namespace soma::ui

@@ -35,21 +35,40 @@ struct ElementQuery {
     std::string_view type;
 };
 
-// An action that an element runs later, once or repeatedly, while it is in a document. Copies share the action.
-class ScheduledItem {
+// An action that an element runs later, once or repeatedly. The item owns it: the action ends when the item is
+// destroyed or cancelled, or when its element is, whichever comes first, so whoever captures itself in an action holds
+// the item and cannot be called after it is gone. Moving keeps the action; assigning over an item cancels the old one.
+class [[nodiscard]] ScheduledItem {
 public:
     ScheduledItem() = default;
     explicit ScheduledItem(std::shared_ptr<ScheduledState> state) : state(std::move(state)) {}
+    ScheduledItem(ScheduledItem&& other) noexcept = default;
+    ScheduledItem& operator=(ScheduledItem&& other) noexcept;
+    ScheduledItem(const ScheduledItem&) = delete;
+    ScheduledItem& operator=(const ScheduledItem&) = delete;
+    ~ScheduledItem() { Cancel(); }
 
     void Pause();
     // Runs it again, its delay counted from now.
     void Resume();
     void Cancel();
-    // Neither cancelled nor done; paused counts as active.
+    // Neither cancelled nor done, and its element is alive; paused counts as active.
     bool IsActive() const;
 
 private:
     std::shared_ptr<ScheduledState> state;
+};
+
+// The scheduled items of one owner, such as a view, which all end with it.
+class ScheduledItems {
+public:
+    // Done and cancelled items are dropped as new ones come.
+    void operator+=(ScheduledItem item);
+    void CancelAll() { std::exchange(held, {}); }
+    std::size_t ActiveCount() const;
+
+private:
+    std::vector<ScheduledItem> held;
 };
 
 // What an element needs to paint itself: its border box in physical pixels, before its transform.
@@ -202,8 +221,9 @@ public:
     void ReleasePointer(int pointerId);
     bool HasPointerCapture(int pointerId) const;
 
-    // Runs the action once after the delay, then every `interval` when one is given. A delay of 0 runs it after the
-    // next layout. It follows the engine's clock, and ends with the element.
+    // Runs the action once after the delay, then every `interval` when one is given, while the element is in a
+    // document. A delay of 0 runs it after the next layout. It follows the engine's clock, and ends with the element
+    // or with the item, whichever goes first.
     ScheduledItem Schedule(std::function<void()> action, Seconds delay = Seconds(0),
                            std::optional<Seconds> interval = std::nullopt);
 
@@ -286,7 +306,8 @@ private:
     Rect subtreeBounds{};
     bool laidOut = false;
     std::map<std::type_index, std::unique_ptr<Handlers>> handlers;
-    std::vector<std::shared_ptr<ScheduledState>> pendingSchedules;
+    // Its items, owned by their ScheduledItem; each ends with the element.
+    std::vector<std::weak_ptr<ScheduledState>> schedules;
 };
 
 } // namespace soma::ui

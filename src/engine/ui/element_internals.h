@@ -10,6 +10,7 @@ namespace soma::ui {
 
 struct ScheduledState {
     Handle<Element> element;
+    UiSystem* listedIn = nullptr; // The system whose list of schedules holds it.
     std::function<void()> action;
     Seconds delay{};
     std::optional<Seconds> interval;

@@ -156,9 +156,13 @@ void UiSystem::Update() {
 
 void UiSystem::RunSchedules(bool afterLayout) {
     const Seconds now = Now();
-    for (const auto items = schedules; const auto& item : items) {
+    for (const auto items = schedules; const auto& weak : items) {
+        // Held for the run: the action may destroy its own item, or its element.
+        const std::shared_ptr<ScheduledState> item = weak.lock();
+        if (!item)
+            continue;
         const Element* element = item->element.Get();
-        if (item->finished || item->paused || !element || element->system != this)
+        if (item->finished || item->paused || !element || element->system != this || !item->action)
             continue;
         if (!item->due)
             item->due = now + item->delay;
@@ -180,9 +184,20 @@ void UiSystem::RunSchedules(bool afterLayout) {
             item->due = now + *item->interval;
         else
             item->finished = true;
-        CallAndLogFailure(item->action);
+        std::function<void()> action = std::move(item->action);
+        item->action = nullptr;
+        CallAndLogFailure(action);
+        // Kept for the next run unless it was cancelled meanwhile.
+        if (!item->finished && item->element)
+            item->action = std::move(action);
     }
-    std::erase_if(schedules, [](const auto& item) { return item->finished || !item->element; });
+    std::erase_if(schedules, [this](const auto& weak) {
+        const auto item = weak.lock();
+        const bool drop = !item || item->finished || !item->element;
+        if (item && drop && item->listedIn == this)
+            item->listedIn = nullptr;
+        return drop;
+    });
 }
 
 void UiSystem::ElementDetached(Element& element) {

@@ -149,7 +149,7 @@ private:
     std::vector<Handle<Element>> repaintRequests;
     std::vector<Handle<Element>> animating;
     std::vector<std::pair<Handle<Element>, Rect>> geometryChanges;
-    std::vector<std::shared_ptr<ScheduledState>> schedules;
+    std::vector<std::weak_ptr<ScheduledState>> schedules;
     std::map<int, PointerState> pointers;
     Handle<Element> hovered;
     std::vector<Handle<Element>> hoverChain;

@@ -9,7 +9,8 @@ struct AppConfig;
 class Device;
 class Preferences;
 
-// Texts kept encrypted in the preferences, under a key that only this device can derive.
+// Texts kept encrypted in the preferences, under the device's secret key. Values that older versions encrypted under a
+// key derived from the device's identifier are read once with it and written again under the secret one.
 class SecurePrefs {
 public:
     SecurePrefs(Preferences& preferences, const Device& device, const AppConfig& config)
@@ -18,7 +19,8 @@ public:
     // An empty value deletes the key. Call SaveSecurePrefs afterwards.
     void SetSecureString(std::string_view key, std::string_view value);
 
-    // A value that was stored unencrypted comes back as it is; one that cannot be decrypted gives the fallback.
+    // A value that was stored unencrypted comes back as it is; one that cannot be decrypted, as under the key of
+    // another device, gives the fallback.
     std::string GetSecureString(std::string_view key, std::string_view fallback = {});
 
     bool HasSecureValue(std::string_view key);
@@ -28,12 +30,14 @@ public:
 
 private:
     const std::string& CipherKey();
-    std::optional<std::string> Decrypt(std::string_view payload);
+    const std::string& LegacyKey();
+    std::optional<std::string> Decrypt(std::string_view payload, const std::string& key);
 
     Preferences& preferences;
     const Device& device;
     const AppConfig& config;
     std::string cipherKey;
+    std::string legacyKey;
 };
 
 } // namespace soma

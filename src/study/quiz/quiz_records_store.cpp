@@ -5,6 +5,8 @@
 #include "engine/text/text.h"
 #include "services/log/log_service.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace soma {
@@ -40,7 +42,24 @@ void QuizRecordsStore::Load(ILogService& log) {
     if (text::IsBlank(stored))
         return;
     try {
-        document = ParseJson<QuizRecordsDocument>(stored).value_or(QuizRecordsDocument());
+        // A run or a result that does not fit, such as one with a number out of range, is lost alone.
+        const Json root = ParseJsonTree(stored);
+        if (!root.is_object())
+            throw JsonError("The records are no object");
+        std::vector<std::string> faults;
+        const auto skipped = [&](std::string_view list) {
+            return [&faults, list](const std::string& error) { faults.push_back(fmt::format("{}: {}", list, error)); };
+        };
+        document = QuizRecordsDocument();
+        ReadJson(root.value("version", Json()), document.version);
+        document.runs = ReadJsonEach<QuizProgress>(root.value("runs", Json()), skipped("runs"));
+        document.results = ReadJsonEach<QuizResult>(root.value("results", Json()), skipped("results"));
+        if (!faults.empty()) {
+            preferences.SetString(kBackupKey, stored);
+            preferences.Save();
+            log.Warning("{} quiz records cannot be read, so they were left out and all kept under {}: {}",
+                        faults.size(), kBackupKey, text::Join(faults, "; "));
+        }
     } catch (const std::exception& error) {
         // Kept aside as it was, so that the next save cannot lose the user's history for good.
         preferences.SetString(kBackupKey, stored);

@@ -353,7 +353,7 @@ void QuizView::FocusAnswerFieldLater() {
     ui::Element* field = Element(kAnswerFieldName);
     if (!field || !field->IsEnabled() || !field->IsDisplayed())
         return;
-    field->Schedule([handle = Handle<ui::Element>(field)] {
+    ScheduleOn(*field, [handle = Handle<ui::Element>(field)] {
         if (handle && handle->IsEnabled() && handle->IsDisplayed())
             handle->Focus();
     });
@@ -494,7 +494,7 @@ void QuizView::TogglePopup() {
         button->AddClass(kOpenClass);
     popup->BringToFront();
     PlacePopup();
-    popup->Schedule([this] { PlacePopup(); });
+    ScheduleOn(*popup, [this] { PlacePopup(); });
 }
 
 void QuizView::DismissHint(bool store) {
@@ -567,7 +567,7 @@ float QuizView::GetPanelInset() const {
 void QuizView::NotifyLayoutChanged() {
     layoutChanged.Raise();
     if (FindDocument())
-        Root().Schedule([this] { layoutChanged.Raise(); });
+        ScheduleOn(Root(), [this] { layoutChanged.Raise(); });
 }
 
 void QuizView::ApplyCameraBackground() {

@@ -378,18 +378,15 @@ void ViewerView::RaiseViewportChanged() {
     if (!FindDocument())
         return;
     // Once more after the layout has taken the change in.
-    Root().Schedule([self = Handle<ViewerView>(this)] {
-        if (self)
-            self->viewportChanged.Raise();
-    });
+    ScheduleOn(Root(), [this] { viewportChanged.Raise(); });
 }
 
 void ViewerView::ScheduleStep(ui::Element& element, int ViewerView::* token, Seconds delay,
                               std::function<void(ui::Element&)> step) {
-    element.Schedule(
-        [self = Handle<ViewerView>(this), handle = Handle<ui::Element>(&element), token, expected = this->*token,
-         step = std::move(step)] {
-            if (self && handle && (*self).*token == expected)
+    ScheduleOn(
+        element,
+        [this, handle = Handle<ui::Element>(&element), token, expected = this->*token, step = std::move(step)] {
+            if (handle && this->*token == expected)
                 step(*handle);
         },
         delay);

@@ -122,7 +122,7 @@ void ViewerView::ResetSheetScroll() {
     if (!scroll)
         return;
     scroll->SetScrollOffset({0, 0});
-    scroll->Schedule([handle = Handle<ui::ScrollView>(scroll)] {
+    ScheduleOn(*scroll, [handle = Handle<ui::ScrollView>(scroll)] {
         if (handle)
             handle->SetScrollOffset({0, 0});
     });
@@ -317,7 +317,7 @@ void ViewerView::OpenSearchPanel() {
     }
     if (auto* field = FindElement<ui::TextField>(kSearchFieldName)) {
         field->SetValueWithoutNotify("");
-        field->Schedule([handle = Handle<ui::TextField>(field)] {
+        ScheduleOn(*field, [handle = Handle<ui::TextField>(field)] {
             if (handle)
                 handle->Focus();
         });

@@ -10,7 +10,7 @@ TEST_F(Timing, ScheduledActionsFollowTheClockAndPause) {
     Show(R"(<Container name="box"/>)");
     std::vector<std::string> log;
     Element& box = Get("box");
-    box.Schedule([&] { log.push_back("once"); }, 0.5s);
+    ScheduledItem once = box.Schedule([&] { log.push_back("once"); }, 0.5s);
     ScheduledItem repeating = box.Schedule([&] { log.push_back("tick"); }, 0.1s, 0.2s);
     RunFor(0.4s);
     EXPECT_EQ(log, (std::vector<std::string>{"tick", "tick"}));
@@ -38,17 +38,73 @@ TEST_F(Timing, ADelayOfZeroRunsAfterTheNextLayout) {
     Show("");
     auto& label = ui.Documents().front()->Root().Add<Label>("A new row of text");
     Rect seen{};
-    label.Schedule([&] { seen = label.LayoutRect(); });
+    ScheduledItem measuring = label.Schedule([&] { seen = label.LayoutRect(); });
     EXPECT_TRUE(std::isnan(label.LayoutRect().width));
     Frame();
     EXPECT_GT(seen.width, 0) << "The action saw the new element laid out";
     // One scheduled while the actions run waits for the next frame's layout.
     int runs = 0;
-    label.Schedule([&] { label.Schedule([&] { ++runs; }); });
+    ScheduledItem inner;
+    ScheduledItem outer = label.Schedule([&] { inner = label.Schedule([&] { ++runs; }); });
     Frame();
     EXPECT_EQ(runs, 0);
     Frame();
     EXPECT_EQ(runs, 1);
+}
+
+// Counts the live copies of an action's capture.
+struct Capture {
+    std::shared_ptr<int> token = std::make_shared<int>(0);
+    long Copies() const { return token.use_count() - 1; }
+};
+
+TEST_F(Timing, AnActionEndsWithItsItemOrItsElementWhicheverGoesFirst) {
+    Show(R"(<Container name="box"/><Container name="other"/>)");
+    Element& box = Get("box");
+    int runs = 0;
+    Capture capture;
+
+    // An owner that captures itself holds its items; once it is gone its actions neither run nor keep their captures,
+    // though the element lives on.
+    struct Owner {
+        int& runs;
+        ScheduledItems items;
+        void Step() { ++runs; }
+    };
+    auto owner = std::make_unique<Owner>(Owner{.runs = runs});
+    owner->items += box.Schedule([o = owner.get(), token = capture.token] { o->Step(); }, 0.1s);
+    owner->items += box.Schedule([o = owner.get(), token = capture.token] { o->Step(); }, 0.1s, 0.1s);
+    EXPECT_EQ(owner->items.ActiveCount(), 2U);
+    owner.reset();
+    EXPECT_EQ(capture.Copies(), 0);
+    RunFor(0.5s);
+    EXPECT_EQ(runs, 0);
+
+    // An element that goes first takes its actions' captures with it, while their items live.
+    ScheduledItem kept = Get("other").Schedule([&runs, token = capture.token] { ++runs; }, 0.1s, 0.1s);
+    Get("other").RemoveFromParent();
+    Frame();
+    EXPECT_FALSE(kept.IsActive());
+    EXPECT_EQ(capture.Copies(), 0);
+
+    // An action may end its own item, or destroy its element, while it runs.
+    ScheduledItem self;
+    self = box.Schedule(
+        [&, token = capture.token] {
+            ++runs;
+            self = {};
+        },
+        0.1s, 0.1s);
+    ScheduledItem removing = box.Schedule(
+        [&, token = capture.token] {
+            ++runs;
+            box.RemoveFromParent();
+        },
+        0.3s);
+    RunFor(1s);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(capture.Copies(), 0);
+    EXPECT_FALSE(removing.IsActive());
 }
 
 TEST_F(Timing, TransitionsFollowAClassOrInlineChange) {

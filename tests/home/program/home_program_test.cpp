@@ -62,5 +62,26 @@ TEST_F(HomeInTheProgram, ANewUserChoosesAModelAndTheNextStartRemembersIt) {
               "bone_cartilage_muscle1_muscle2_muscle3_arm(r)+bone_cartilage_muscle1_muscle2_muscle3_trunk");
 }
 
+TEST_F(HomeInTheProgram, AWindowOfOnePixelAndBackRebuildsTheWalkthroughWhereItWas) {
+    AwaitHome();
+    ASSERT_TRUE(Home()->IsWalkthroughActive());
+    ui::UiDriver driver = Driver();
+    ASSERT_TRUE(driver.Click("region-trunk"));
+    // Where nothing can be laid out the walkthrough keeps trying to place its spotlight; the screens it tried on are
+    // destroyed by each change of shape.
+    for (int round = 0; round < 3; ++round) {
+        GetEngine().window.Resize({1, 1});
+        Frames().RunFor(0.5s);
+        GetEngine().window.Resize({1280, 800});
+        Frames().RunFor(0.5s);
+    }
+    ASSERT_TRUE(Home());
+    EXPECT_TRUE(Home()->IsWalkthroughActive());
+    EXPECT_TRUE(Home()->CanAdvanceWalkthrough()) << "the chosen region still counts";
+    ASSERT_TRUE(driver.Click("walkthrough-next"));
+    EXPECT_EQ(Home()->WalkthroughStep(), 1);
+    EXPECT_EQ(Frames().errors, std::vector<std::string>());
+}
+
 } // namespace
 } // namespace soma

@@ -186,6 +186,18 @@ TEST_F(QuizRecords, UnreadableRecordsAreKeptAsideBeforeTheNextSaveReplacesThem) 
     }
 }
 
+TEST_F(QuizRecords, ARecordWithANumberOutOfRangeIsLostAlone) {
+    const std::string text = R"({"version":1,"runs":[{"id":"a","correct":1e10},{"id":"b","correct":2}],)"
+                             R"("results":[{"id":"r","seconds":-2147483649},{"id":"s","total":1.5},{"id":"t"}]})";
+    preferences->SetString(QuizRecordsStore::kRecordsKey, text);
+    Reopen();
+    EXPECT_THAT(IdsOf(store->GetProgressList()), ElementsAre("b"));
+    EXPECT_EQ(store->TryGetProgress("b")->correct, 2);
+    EXPECT_THAT(IdsOf(store->GetResults()), ElementsAre("t"));
+    ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_EQ(preferences->GetString(QuizRecordsStore::kBackupKey), text);
+}
+
 TEST_F(QuizRecords, ClearAllEmptiesBothLists) {
     QuizProgress run{.id = "a"};
     store->SaveProgress(run);

@@ -70,7 +70,8 @@ void WholeProgram::StartProgram() {
     engine.emplace(clock, EngineOptions{.window = {.title = "Soma", .size = {1280, 800}, .offScreen = true},
                                         .data = {folder / "data"},
                                         .contentFolder = packagesFolder,
-                                        .resourceFolders = std::move(resources)});
+                                        .resourceFolders = std::move(resources),
+                                        .keyKeeping = Device::KeyKeeping::FileOnly});
     driver.emplace(engine->loop, clock);
     uiDriver.emplace(engine->ui,
                      ui::UiDriver::Hooks{.send = [this](InputEvent event) { engine->ui.HandleInput(event); },

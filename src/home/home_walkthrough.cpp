@@ -1,9 +1,13 @@
-// The walkthrough of a first start: a dimmed screen with a spotlight on what to touch, a bubble that says why, and a
-// hand that shows it. Scheduled steps carry the generation they were made in, so a later step makes them do nothing.
+// Scheduled steps carry the generation they were made in, so a later step makes them do nothing; they are held by the
+// walkthrough, so none outlives it.
+#include "home/home_walkthrough.h"
+
 #include "engine/io/preferences.h"
 #include "engine/ui/button.h"
+#include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
 #include "home/home_view.h"
+#include "ui/ui_text_localizer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +39,8 @@ constexpr std::string_view kHandName = "walkthrough-hand";
 constexpr std::array<std::string_view, 4> kMaskNames{"walkthrough-mask-top", "walkthrough-mask-left",
                                                      "walkthrough-mask-right", "walkthrough-mask-bottom"};
 
+constexpr std::array<std::string_view, 3> kTargetNames{HomeView::kRegionOptionsName, HomeView::kLayerCardsName,
+                                                       HomeView::kOpenButtonName};
 constexpr std::string_view kStepClass = "walkthrough-step";
 // The scroller whose content the steps point into.
 constexpr std::string_view kScrollName = "home-scroll";
@@ -103,49 +109,62 @@ float MarginOf(WalkthroughTarget target) {
 
 } // namespace
 
-void HomeView::CheckWalkthrough() {
+HomeWalkthrough::HomeWalkthrough(HomeView& view, Preferences& preferences, HomeRunState* runState,
+                                 ILocalizationService* localization, const std::vector<Handle<ui::Button>>& layerCards)
+    : view(view), preferences(preferences), runState(runState), localization(localization), layerCards(layerCards) {}
+
+HomeWalkthrough::~HomeWalkthrough() {
+    Stop();
+}
+
+template <std::derived_from<ui::Element> T>
+T* HomeWalkthrough::FindElement(std::string_view name) const {
+    return view.FindElement<T>(name);
+}
+
+void HomeWalkthrough::Start() {
     ui::Element* overlay = FindElement(kOverlayName);
     if (!overlay)
         return;
-    connections += BindClick(kSkipName, [this] {
+    connections += view.BindClick(kSkipName, [this] {
         if (walkthroughActive)
-            FinishWalkthrough();
+            Finish();
     });
-    connections += BindClick(kNextName, [this] { NextWalkthroughStep(); });
-    if (preferences.GetInt(kWalkthroughDonePreference) != 1) {
+    connections += view.BindClick(kNextName, [this] { NextStep(); });
+    if (preferences.GetInt(HomeView::kWalkthroughDonePreference) != 1) {
         walkthroughActive = true;
         // A screen built again in this run goes on at the step the user had reached.
         regionChosen = runState && runState->regionChosen;
         layerCardTouched = runState && runState->layerCardTouched;
         walkthroughStep = runState ? std::clamp(runState->walkthroughStep, 0, static_cast<int>(kSteps.size()) - 1) : 0;
         overlay->SetDisplayed(true);
-        ShowWalkthroughStep();
+        ShowStep();
     } else {
         overlay->SetDisplayed(false);
         StopPulse();
         StopHand();
-        ClearWalkthroughHighlights();
-        HideWalkthroughMask();
+        ClearHighlights();
+        HideMask();
     }
 }
 
-void HomeView::ShowWalkthroughStep() {
+void HomeWalkthrough::ShowStep() {
     if (!walkthroughActive || walkthroughStep < 0 || walkthroughStep >= static_cast<int>(kSteps.size()))
         return;
     const WalkthroughStepTexts& step = kSteps[walkthroughStep];
     if (auto* counter = FindElement<ui::Label>(kCounterName))
-        counter->SetText(fmt::format(fmt::runtime(Tr(Localization(), "home.walkthrough.counter"_text)),
+        counter->SetText(fmt::format(fmt::runtime(Tr(localization, "home.walkthrough.counter"_text)),
                                      walkthroughStep + 1, kSteps.size()));
     if (auto* title = FindElement<ui::Label>(kTitleName))
-        title->SetText(Tr(Localization(), step.title));
+        title->SetText(Tr(localization, step.title));
     if (auto* body = FindElement<ui::Label>(kBodyName))
-        body->SetText(Tr(Localization(), step.body));
+        body->SetText(Tr(localization, step.body));
     if (auto* skip = FindElement<ui::Label>(kSkipName))
-        skip->SetText(Tr(Localization(), "home.walkthrough.skip"_text));
+        skip->SetText(Tr(localization, "home.walkthrough.skip"_text));
     if (auto* next = FindElement<ui::Label>(kNextName))
         next->SetText(walkthroughStep + 1 == static_cast<int>(kSteps.size())
-                          ? Tr(Localization(), "home.walkthrough.finish"_text)
-                          : Tr(Localization(), "home.walkthrough.next"_text));
+                          ? Tr(localization, "home.walkthrough.finish"_text)
+                          : Tr(localization, "home.walkthrough.next"_text));
 
     if (ui::Element* overlay = FindElement(kOverlayName)) {
         for (const std::string_view variant : kStepVariantClasses)
@@ -154,21 +173,21 @@ void HomeView::ShowWalkthroughStep() {
         overlay->AddClass(kStepVariantClasses[walkthroughStep]);
     }
 
-    ClearWalkthroughHighlights();
-    if (ui::Element* target = WalkthroughTargetElement())
+    ClearHighlights();
+    if (ui::Element* target = TargetElement())
         target->AddClass(kHighlightClass);
     // The step's target is brought to the top of the view first.
-    ui::Element* target = WalkthroughTargetElement();
+    ui::Element* target = TargetElement();
     if (auto* scroll = FindElement<ui::ScrollView>(kScrollName); scroll && target && scroll->Contains(*target)) {
-        const Rect view = scroll->WorldBound();
+        const Rect shown = scroll->WorldBound();
         const Rect bound = target->WorldBound();
-        if (Usable(view) && Usable(bound))
-            scroll->SetScrollOffset({0, std::max(0.0f, scroll->ScrollOffset().y + bound.y - view.y - kBubbleGap)});
+        if (Usable(shown) && Usable(bound))
+            scroll->SetScrollOffset({0, std::max(0.0f, scroll->ScrollOffset().y + bound.y - shown.y - kBubbleGap)});
     }
     UpdateNextButton();
     StopPulse();
     Pulse(++pulseGeneration);
-    UpdateWalkthroughMask();
+    UpdateMask();
     StopHand();
     if (FindElement(kHandName)) {
         handFast = false;
@@ -176,50 +195,74 @@ void HomeView::ShowWalkthroughStep() {
     }
     // Once more when the step's texts have been laid out.
     if (ui::Element* overlay = FindElement(kOverlayName))
-        overlay->Schedule([this] { UpdateWalkthroughMask(); });
+        scheduled += overlay->Schedule([this] { UpdateMask(); });
 }
 
-bool HomeView::CanAdvanceWalkthrough() const {
+void HomeWalkthrough::Refresh() {
+    if (walkthroughActive)
+        ShowStep();
+}
+
+void HomeWalkthrough::RegionChosen() {
+    if (walkthroughActive && walkthroughStep == static_cast<int>(WalkthroughTarget::RegionOptions)) {
+        regionChosen = true;
+        if (runState)
+            runState->regionChosen = true;
+        UpdateNextButton();
+    }
+}
+
+void HomeWalkthrough::LayerCardTouched() {
+    if (walkthroughActive && walkthroughStep == static_cast<int>(WalkthroughTarget::LayerCards)) {
+        layerCardTouched = true;
+        if (runState)
+            runState->layerCardTouched = true;
+        UpdateNextButton();
+    }
+}
+
+bool HomeWalkthrough::CanAdvance() const {
     if (walkthroughStep < 0 || walkthroughStep >= static_cast<int>(kSteps.size()))
         return true;
     switch (kSteps[walkthroughStep].target) {
     case WalkthroughTarget::RegionOptions:
         return regionChosen;
     case WalkthroughTarget::LayerCards:
-        return layerCardTouched && HasSelectedLayerCard();
+        return layerCardTouched && view.HasSelectedLayerCard();
     case WalkthroughTarget::OpenButton:
         return true;
     }
     return true;
 }
 
-void HomeView::UpdateNextButton() {
+void HomeWalkthrough::UpdateNextButton() {
     if (ui::Element* next = FindElement(kNextName))
-        next->SetEnabled(CanAdvanceWalkthrough());
+        next->SetEnabled(CanAdvance());
 }
 
-void HomeView::NextWalkthroughStep() {
-    if (!walkthroughActive || !CanAdvanceWalkthrough())
+void HomeWalkthrough::NextStep() {
+    if (!walkthroughActive || !CanAdvance())
         return;
     ++walkthroughStep;
     if (runState)
         runState->walkthroughStep = walkthroughStep;
     if (walkthroughStep >= static_cast<int>(kSteps.size()))
-        FinishWalkthrough();
+        Finish();
     else
-        ShowWalkthroughStep();
+        ShowStep();
 }
 
-void HomeView::StopWalkthrough() {
+void HomeWalkthrough::Stop() {
     walkthroughActive = false;
     StopPulse();
     StopHand();
-    ClearWalkthroughHighlights();
-    HideWalkthroughMask();
+    ClearHighlights();
+    HideMask();
     regionChosen = false;
+    scheduled.CancelAll();
 }
 
-void HomeView::FinishWalkthrough() {
+void HomeWalkthrough::Finish() {
     walkthroughActive = false;
     if (ui::Element* overlay = FindElement(kOverlayName)) {
         overlay->SetDisplayed(false);
@@ -227,58 +270,58 @@ void HomeView::FinishWalkthrough() {
         for (const std::string_view variant : kStepVariantClasses)
             overlay->RemoveClass(variant);
     }
-    StopWalkthrough();
+    Stop();
     if (runState)
         *runState = {.choicesMade = runState->choicesMade};
-    preferences.SetInt(kWalkthroughDonePreference, 1);
+    preferences.SetInt(HomeView::kWalkthroughDonePreference, 1);
     preferences.Save();
 }
 
-ui::Element* HomeView::WalkthroughTargetElement() const {
+ui::Element* HomeWalkthrough::TargetElement() const {
     switch (kSteps[std::clamp(walkthroughStep, 0, 2)].target) {
     case WalkthroughTarget::RegionOptions:
-        return FindElement(kRegionOptionsName);
+        return FindElement(HomeView::kRegionOptionsName);
     case WalkthroughTarget::LayerCards:
-        return FindElement(kLayerCardsName);
+        return FindElement(HomeView::kLayerCardsName);
     case WalkthroughTarget::OpenButton:
-        return FindElement(kOpenButtonName);
+        return FindElement(HomeView::kOpenButtonName);
     }
     return nullptr;
 }
 
-ui::Element* HomeView::HandTarget() const {
+ui::Element* HomeWalkthrough::HandTarget() const {
     switch (kSteps[std::clamp(walkthroughStep, 0, 2)].target) {
     case WalkthroughTarget::RegionOptions:
         if (ui::Element* option = FindElement(kRegionHandTarget))
             return option;
         if (ui::Element* option = FindElement(kRegionHandFallback))
             return option;
-        return FindElement(kRegionOptionsName);
+        return FindElement(HomeView::kRegionOptionsName);
     case WalkthroughTarget::LayerCards:
         if (ui::Element* card = FindElement(kCardHandTarget))
             return card;
         for (const Handle<ui::Button>& card : layerCards)
             if (card && card->IsEnabledSelf())
                 return card.Get();
-        return FindElement(kLayerCardsName);
+        return FindElement(HomeView::kLayerCardsName);
     case WalkthroughTarget::OpenButton:
-        return FindElement(kOpenButtonName);
+        return FindElement(HomeView::kOpenButtonName);
     }
     return nullptr;
 }
 
-void HomeView::UpdateWalkthroughMask() {
+void HomeWalkthrough::UpdateMask() {
     ui::Element* overlay = FindElement(kOverlayName);
     if (!walkthroughActive || !overlay) {
-        HideWalkthroughMask();
+        HideMask();
         return;
     }
-    ui::Element* target = WalkthroughTargetElement();
+    ui::Element* target = TargetElement();
     const Rect a = overlay->WorldBound();
     const Rect t = target ? VisibleBound(*target) : Rect{};
     if (!target || !Usable(a) || !Usable(t)) {
-        HideWalkthroughMask();
-        RetryWalkthroughMask();
+        HideMask();
+        RetryMask();
         return;
     }
     const float margin = MarginOf(kSteps[walkthroughStep].target);
@@ -289,12 +332,12 @@ void HomeView::UpdateWalkthroughMask() {
     const float width = std::max(0.0f, right - left);
     float height = std::max(0.0f, bottom - top);
     if (!(width > 1 && height > 1)) {
-        HideWalkthroughMask();
-        RetryWalkthroughMask();
+        HideMask();
+        RetryMask();
         return;
     }
     // Where the bubble has no room beside the spotlight, the spotlight ends above it.
-    if (const std::optional<float> bubbleTop = PlaceWalkthroughBubble(a, {left, top, width, height});
+    if (const std::optional<float> bubbleTop = PlaceBubble(a, {left, top, width, height});
         bubbleTop && *bubbleTop - kBubbleGap - top > 1)
         bottom = std::min(bottom, *bubbleTop - kBubbleGap);
     height = bottom - top;
@@ -306,21 +349,21 @@ void HomeView::UpdateWalkthroughMask() {
     PlaceMaskPart(FindElement(kSpotlightName), left, top, width, height);
 }
 
-Rect HomeView::VisibleBound(const ui::Element& element) const {
+Rect HomeWalkthrough::VisibleBound(const ui::Element& element) const {
     const ui::Element* scroll = FindElement(kScrollName);
     if (scroll && scroll->Contains(element))
         return Intersect(element.WorldBound(), scroll->WorldBound());
     return element.WorldBound();
 }
 
-void HomeView::RetryWalkthroughMask() {
+void HomeWalkthrough::RetryMask() {
     ui::Element* overlay = FindElement(kOverlayName);
     if (!walkthroughActive || !overlay)
         return;
-    overlay->Schedule([this] { UpdateWalkthroughMask(); }, kMaskRetry);
+    scheduled += overlay->Schedule([this] { UpdateMask(); }, kMaskRetry);
 }
 
-void HomeView::HideWalkthroughMask() {
+void HomeWalkthrough::HideMask() {
     for (const std::string_view name : kMaskNames)
         if (ui::Element* band = FindElement(name))
             band->SetDisplayed(false);
@@ -328,7 +371,7 @@ void HomeView::HideWalkthroughMask() {
         spotlight->SetDisplayed(false);
 }
 
-std::optional<float> HomeView::PlaceWalkthroughBubble(const Rect& overlayBound, const Rect& spotlightArea) {
+std::optional<float> HomeWalkthrough::PlaceBubble(const Rect& overlayBound, const Rect& spotlightArea) {
     ui::Element* bubble = FindElement(kBubbleName);
     if (!bubble)
         return std::nullopt;
@@ -355,7 +398,7 @@ std::optional<float> HomeView::PlaceWalkthroughBubble(const Rect& overlayBound, 
     return atFoot;
 }
 
-void HomeView::AnimateHand(int generation) {
+void HomeWalkthrough::AnimateHand(int generation) {
     ui::Element* hand = FindElement(kHandName);
     ui::Element* overlay = FindElement(kOverlayName);
     if (!walkthroughActive || generation != handGeneration || !hand || !overlay)
@@ -375,7 +418,7 @@ void HomeView::AnimateHand(int generation) {
     if (!target || !Usable(a) || !Usable(b)) {
         hand->SetDisplayed(false);
         // Not laid out yet: try again shortly.
-        hand->Schedule([this, generation] { AnimateHand(generation); }, kMaskRetry);
+        scheduled += hand->Schedule([this, generation] { AnimateHand(generation); }, kMaskRetry);
         return;
     }
     const float inset = std::clamp(0.08f * b.width, 10.0f, 20.0f);
@@ -420,21 +463,21 @@ void HomeView::AnimateHand(int generation) {
     const auto restart = [this, generation](ui::Element&) { AnimateHand(generation); };
     if (handFast) {
         moveTo(*hand);
-        hand->Schedule(phase(press), Seconds(0.24));
-        hand->Schedule(phase(release), Seconds(0.82));
-        hand->Schedule(phase(restart), Seconds(1.5));
+        scheduled += hand->Schedule(phase(press), Seconds(0.24));
+        scheduled += hand->Schedule(phase(release), Seconds(0.82));
+        scheduled += hand->Schedule(phase(restart), Seconds(1.5));
     } else {
         hand->SetInlineStyle("left", Pixels(startX));
         hand->SetInlineStyle("top", Pixels(startY));
         hand->SetOpacity(0.25f);
-        hand->Schedule(phase(moveTo), Seconds(0.12));
-        hand->Schedule(phase(press), Seconds(1.12));
-        hand->Schedule(phase(release), Seconds(1.7));
-        hand->Schedule(phase(restart), Seconds(2.55));
+        scheduled += hand->Schedule(phase(moveTo), Seconds(0.12));
+        scheduled += hand->Schedule(phase(press), Seconds(1.12));
+        scheduled += hand->Schedule(phase(release), Seconds(1.7));
+        scheduled += hand->Schedule(phase(restart), Seconds(2.55));
     }
 }
 
-void HomeView::StopHand() {
+void HomeWalkthrough::StopHand() {
     ++handGeneration;
     handFast = false;
     if (ui::Element* hand = FindElement(kHandName)) {
@@ -444,30 +487,30 @@ void HomeView::StopHand() {
     }
 }
 
-void HomeView::Pulse(int generation) {
+void HomeWalkthrough::Pulse(int generation) {
     if (!walkthroughActive || generation != pulseGeneration || walkthroughStep < 0 ||
         walkthroughStep >= static_cast<int>(kSteps.size()) ||
         kSteps[walkthroughStep].target != WalkthroughTarget::OpenButton)
         return;
-    UpdateWalkthroughMask();
-    ui::Element* target = WalkthroughTargetElement();
+    UpdateMask();
+    ui::Element* target = TargetElement();
     if (!target || !target->HasClass(kHighlightClass))
         return;
     pulseOn = !pulseOn;
     target->SetClass(kPulseClass, pulseOn);
-    target->Schedule([this, generation] { Pulse(generation); }, kPulsePeriod);
+    scheduled += target->Schedule([this, generation] { Pulse(generation); }, kPulsePeriod);
 }
 
-void HomeView::StopPulse() {
+void HomeWalkthrough::StopPulse() {
     ++pulseGeneration;
     pulseOn = false;
-    for (const std::string_view name : {kRegionOptionsName, kLayerCardsName, kOpenButtonName})
+    for (const std::string_view name : kTargetNames)
         if (ui::Element* target = FindElement(name))
             target->RemoveClass(kPulseClass);
 }
 
-void HomeView::ClearWalkthroughHighlights() {
-    for (const std::string_view name : {kRegionOptionsName, kLayerCardsName, kOpenButtonName})
+void HomeWalkthrough::ClearHighlights() {
+    for (const std::string_view name : kTargetNames)
         if (ui::Element* target = FindElement(name)) {
             target->RemoveClass(kHighlightClass);
             target->RemoveClass(kPulseClass);
