@@ -7,7 +7,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
 #include "home/home_view.h"
-#include "ui/ui_text_localizer.h"
+#include "ui/texts.h"
 
 #include <algorithm>
 #include <cmath>

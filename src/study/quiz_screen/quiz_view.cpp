@@ -582,7 +582,7 @@ void QuizView::ApplyCameraBackground() {
     PaintBackdrop();
     // A new theme reaches the sheets in the next restyle: the backdrop follows once it is laid out.
     if (FindDocument())
-        Root().Schedule([this] { PaintBackdrop(); });
+        ScheduleOn(Root(), [this] { PaintBackdrop(); });
 }
 
 void QuizView::PaintBackdrop() {
