@@ -1,6 +1,6 @@
 // The content-loading screen in the whole program: it loads a small model with its progress on screen and opens the
-// viewer with the request's payload, returns when asked to or when there is no viewer, and after a failed load goes
-// back with the error shown, or with word that the key holds nothing.
+// viewer with the record that follows the load, returns when asked to or when there is no viewer, and after a failed
+// load goes back with the error shown, or with word that the key holds nothing.
 #include "engine/io/files.h"
 #include "engine/ui/label.h"
 #include "model/selection_set.h"
@@ -101,7 +101,7 @@ struct LoadingProgram : Test, ProgramScreens, WholeProgram {
     }
 };
 
-TEST_F(LoadingProgram, LoadsTheModelWithItsProgressShownAndOpensTheViewerWithThePayload) {
+TEST_F(LoadingProgram, LoadsTheModelWithItsProgressShownAndOpensTheViewerWithTheNextRecord) {
     Get<INavigationService>().Open<ContentLoadingView>(
         ContentLoadingArgs{.key = "bone_cartilage_arm(r)", .next = ViewerEntryArgs{.focusName = "Radius (r)"}});
     const Seen seen = Follow();
@@ -114,7 +114,7 @@ TEST_F(LoadingProgram, LoadsTheModelWithItsProgressShownAndOpensTheViewerWithThe
     EXPECT_THAT(seen.hints, Not(IsEmpty())) << "the hints are on";
 
     EXPECT_EQ(TopName(), "ViewerView");
-    // The viewer shows the structure that the payload names.
+    // The viewer shows the structure that its record names.
     Frames().RunFor(1s);
     const auto& selected = Get<ISelectionSet>().Selected();
     ASSERT_EQ(selected.size(), 1u);
