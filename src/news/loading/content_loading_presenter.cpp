@@ -137,6 +137,7 @@ Task<> ContentLoadingPresenter::StartAsync(ContentLoadingArgs args) {
     if (failure) {
         // Back first: going back closes an open pop-up, and the message must stay.
         GoBackOrHome();
+        // A key under which the content has no structure: nothing failed, and trying again would not help.
         if (empty)
             popups.ShowTitledMessage(Tr(localization, "loading.empty.model"_text),
                                      Tr(localization, "loading.empty.title"_text));

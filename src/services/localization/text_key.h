@@ -2,6 +2,7 @@
 // finds every key that the code asks for and fails on one that a language lacks.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace soma {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 namespace soma {
+
 ScoreFeedbackPhrases::ScoreFeedbackPhrases(ILocalizationService& localization, ILogService& log, Random& random)
     : localization(localization), log(log), random(random) {
     Reload();
