@@ -138,7 +138,7 @@ void ConfirmRegistration(ServerContext& context, const httplib::Request& request
     const std::string code = RequiredCode(body);
     RejectTakenAddress(context, email);
     CheckCode(context, email, CodePurpose::Registration, code, true);
-    const PasswordHash hash = HashPassword(context, password);
+    const PasswordHash hash = HashPassword(context, request, password);
     const std::optional<std::int64_t> id = context.accounts.Create(name, email, hash);
     if (!id)
         throw RequestError(409, "An account with this e-mail address already exists");
@@ -172,7 +172,7 @@ void VerifyCode(ServerContext& context, const httplib::Request& request, httplib
         CheckCode(context, email, CodePurpose::PasswordReset, code, true);
         if (!account)
             throw RequestError(400, "The code is wrong or has expired");
-        const PasswordHash hash = HashPassword(context, password);
+        const PasswordHash hash = HashPassword(context, request, password);
         context.accounts.SetPassword(account->id, hash);
         context.print(fmt::format("The password of account {} was changed", account->id));
         return ReplyNoContent(response);
@@ -190,7 +190,7 @@ void EmailSignIn(ServerContext& context, const httplib::Request& request, httpli
         throw RequestError(400, "The member password is missing");
     const std::string deviceId = OptionalText(body, "deviceId");
     const std::optional<Account> account = context.accounts.FindByEmail(email);
-    if (!PasswordMatches(context, account, found->get_ref<const std::string&>()))
+    if (!PasswordMatches(context, request, account, found->get_ref<const std::string&>()))
         throw RequestError(401, "The e-mail address or the password is wrong");
     ReplyJson(response, {{"tokens", TokenPair(context, account->id, deviceId)}});
 }

@@ -158,6 +158,8 @@ struct BackendServer::State {
 
     // Handled when the fault answered in place of the route.
     httplib::Server::HandlerResponse ApplyFault(const httplib::Request& request, httplib::Response& response);
+    // Returns when no fault holds the request's password hash.
+    void HoldHash(const httplib::Request& request);
     // Why a request from a browser is refused. A page of another site, or one whose own name was made to lead here,
     // may have the browser send a request, but only the backend's own pages may send one with their origin and its
     // address.
@@ -188,7 +190,10 @@ struct BackendServer::State {
 httplib::Server::HandlerResponse BackendServer::State::ApplyFault(const httplib::Request& request,
                                                                   httplib::Response& response) {
     std::unique_lock lock(faultMutex);
-    const auto applies = [&] { return fault != BackendFault::None && request.path.starts_with(faultPrefix); };
+    const auto applies = [&] {
+        return fault != BackendFault::None && fault != BackendFault::StallHashes &&
+               request.path.starts_with(faultPrefix);
+    };
     if (applies() && fault == BackendFault::Stall) {
         // Held by the backend, not by a slow client.
         Connections::Arrived();
@@ -203,6 +208,18 @@ httplib::Server::HandlerResponse BackendServer::State::ApplyFault(const httplib:
     else
         response.set_content(R"({"ok": tru)", "application/json");
     return httplib::Server::HandlerResponse::Handled;
+}
+
+void BackendServer::State::HoldHash(const httplib::Request& request) {
+    std::unique_lock lock(faultMutex);
+    const auto holds = [&] {
+        return !stopping && fault == BackendFault::StallHashes && request.path.starts_with(faultPrefix);
+    };
+    if (!holds())
+        return;
+    ++stalled;
+    faultChanged.wait(lock, [&] { return !holds(); });
+    --stalled;
 }
 
 std::optional<std::string> BackendServer::State::Refusal(const httplib::Request& request) const {
@@ -223,6 +240,7 @@ void BackendServer::State::Watch() {
 BackendServer::BackendServer(BackendOptions options) : state(std::make_unique<State>(std::move(options))) {
     httplib::Server& server = state->server;
     ServerContext& context = state->context;
+    context.hashing = [this](const httplib::Request& request) { state->HoldHash(request); };
     // Without the library's SO_REUSEPORT, a second backend on a port in use fails instead of sharing it.
     server.set_socket_options([](int socket) {
         const int yes = 1;
@@ -346,6 +364,10 @@ void BackendServer::SetFault(BackendFault fault, std::string pathPrefix) {
 int BackendServer::StalledRequests() const {
     const std::scoped_lock lock(state->faultMutex);
     return state->stalled;
+}
+
+std::int64_t BackendServer::PasswordHashRounds() const {
+    return state->context.hashRounds;
 }
 
 ServerContext::ServerContext(const BackendOptions& given, const Clock& clock, Printer print)

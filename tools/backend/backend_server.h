@@ -4,6 +4,7 @@
 
 #include "engine/core/clock.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -21,6 +22,8 @@ enum class BackendFault {
     Stall,
     // Every request gets a 200 whose body is not JSON.
     Nonsense,
+    // Password hashes, made or checked, wait with the store let go until the fault is lifted or the server stops.
+    StallHashes,
 };
 
 // How much the backend takes before it refuses. What a real service would allow; tests make them small.
@@ -87,6 +90,8 @@ public:
     void SetFault(BackendFault fault, std::string pathPrefix = {});
     // How many requests a stall is holding now.
     int StalledRequests() const;
+    // The rounds of PBKDF2 that password hashes have taken, made or checked, since the server was made.
+    std::int64_t PasswordHashRounds() const;
 
 private:
     struct State;

@@ -182,7 +182,7 @@ void Authorize(ServerContext& context, const httplib::Request& request, httplib:
 
         const std::optional<Account> account = context.accounts.FindByEmail(QueryText(request, "email"));
         const std::string password = request.get_param_value("password");
-        if (!PasswordMatches(context, account, password)) {
+        if (!PasswordMatches(context, request, account, password)) {
             response.status = 401;
             return response.set_content(SignInPage(authorization, clientId, TextsFor(authorization.language).wrong),
                                         "text/html; charset=utf-8");

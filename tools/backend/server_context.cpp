@@ -38,6 +38,16 @@ private:
     std::mutex& mutex;
 };
 
+// The slow part of a hash, counted, and run with the store let go.
+template <class Work>
+auto Hashing(ServerContext& context, const httplib::Request& request, int iterations, Work work) {
+    const StoreReleased released(context.mutex);
+    if (context.hashing)
+        context.hashing(request);
+    context.hashRounds += std::max(iterations, 0);
+    return work();
+}
+
 const Json& Member(const Json& body, std::string_view name) {
     static const Json kNull;
     const auto found = body.find(name);
@@ -153,15 +163,15 @@ std::string ClientKey(const httplib::Request& request, std::string_view what) {
     return fmt::format("{} from {}", what, request.remote_addr);
 }
 
-PasswordHash HashPassword(ServerContext& context, std::string_view password) {
-    const StoreReleased released(context.mutex);
-    return PasswordHash::Make(password, context.options.passwordIterations);
+PasswordHash HashPassword(ServerContext& context, const httplib::Request& request, std::string_view password) {
+    const int iterations = context.options.passwordIterations;
+    return Hashing(context, request, iterations, [&] { return PasswordHash::Make(password, iterations); });
 }
 
-bool PasswordMatches(ServerContext& context, const std::optional<Account>& account, std::string_view password) {
+bool PasswordMatches(ServerContext& context, const httplib::Request& request, const std::optional<Account>& account,
+                     std::string_view password) {
     const PasswordHash hash = account ? account->password : context.unknownAccount;
-    const StoreReleased released(context.mutex);
-    return hash.Matches(password) && account.has_value();
+    return Hashing(context, request, hash.iterations, [&] { return hash.Matches(password); }) && account.has_value();
 }
 
 std::optional<Account> OptionalAccount(ServerContext& context, const httplib::Request& request) {

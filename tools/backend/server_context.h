@@ -11,6 +11,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace soma::backend {
@@ -39,6 +40,9 @@ struct ServerContext {
     RateLimits limits;
     // What a sign-in with an unknown address is checked against, so that it takes as long as with a known one.
     PasswordHash unknownAccount;
+    // Called before each password hash, with the store let go; it may hold the request.
+    std::function<void(const httplib::Request&)> hashing;
+    std::atomic<std::int64_t> hashRounds = 0;
     // The store is used by one request at a time.
     std::mutex mutex;
 };
@@ -69,9 +73,10 @@ std::string ClientKey(const httplib::Request& request, std::string_view what);
 
 // A password's slow hash, made or checked with the store let go, so that other requests go on meanwhile. Only inside
 // a Guarded handler, which holds the store; what was read from it before may have changed after.
-PasswordHash HashPassword(ServerContext& context, std::string_view password);
+PasswordHash HashPassword(ServerContext& context, const httplib::Request& request, std::string_view password);
 // Against a stand-in when there is no account, which takes as long.
-bool PasswordMatches(ServerContext& context, const std::optional<Account>& account, std::string_view password);
+bool PasswordMatches(ServerContext& context, const httplib::Request& request, const std::optional<Account>& account,
+                     std::string_view password);
 
 void AddAccountRoutes(httplib::Server& server, ServerContext& context);
 void AddBrowserSignInRoutes(httplib::Server& server, ServerContext& context);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 
 namespace soma {
@@ -9,7 +10,7 @@ using namespace std::chrono_literals;
 using Seconds = std::chrono::duration<double>;
 using UtcTime = std::chrono::system_clock::time_point;
 
-// The one source of time. Nothing else in the program asks the operating system for it.
+// The one source of time. Nothing else in the program asks the operating system for it. Read from any thread.
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -28,19 +29,20 @@ private:
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
-// Stands still until it is advanced: for tests, benchmarks and off-screen rendering.
+// Stands still until it is advanced: for tests, benchmarks and off-screen rendering. Advanced by one thread; servers
+// and workers of a test read it on theirs.
 class ManualClock final : public Clock {
 public:
     explicit ManualClock(UtcTime start = std::chrono::sys_days(2026y / 3 / 2) + 12h) : start(start) {}
 
-    void Advance(Seconds step) { elapsed += std::chrono::round<UtcTime::duration>(step); }
+    void Advance(Seconds step) { elapsed.store(elapsed.load() + std::chrono::round<UtcTime::duration>(step)); }
 
-    Seconds Now() const override { return elapsed; }
-    UtcTime UtcNow() const override { return start + elapsed; }
+    Seconds Now() const override { return elapsed.load(); }
+    UtcTime UtcNow() const override { return start + elapsed.load(); }
 
 private:
     UtcTime start;
-    UtcTime::duration elapsed{};
+    std::atomic<UtcTime::duration> elapsed{};
 };
 
 } // namespace soma

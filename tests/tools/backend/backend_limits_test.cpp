@@ -64,6 +64,18 @@ struct BackendLimits : LocalBackend {
         return Send("POST", path, WriteJsonTree(Json{{"email", email}}))->status;
     }
     int Lookup(std::string_view email) { return Send("GET", fmt::format("/accounts/lookup?email={}", email))->status; }
+    int WrongSignIn(std::string_view email) {
+        return Send("POST", "/auth/tokens/email", WriteJsonTree(Json{{"email", email}, {"password", "wrong password"}}))
+            ->status;
+    }
+
+    // Whether a stall holds that many requests within a few seconds: the server's threads take them in their own time.
+    bool Stalled(int count) const {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (server->StalledRequests() != count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        return server->StalledRequests() == count;
+    }
 };
 
 // Each wrong code counts against its address, whatever code it was meant for, and a restart forgets nothing.
@@ -204,9 +216,7 @@ TEST_F(SlowClients, AClientThatHoldsItsShareIsTurnedAwayAndOthersAreNot) {
     std::deque<RawConnection> held;
     for (int index = 0; index < limits.connectionsPerClient; ++index)
         held.emplace_back(Port()).Send(Get("/held"));
-    for (int spin = 0; spin < 1'000'000 && server->StalledRequests() < limits.connectionsPerClient; ++spin)
-        std::this_thread::yield();
-    ASSERT_EQ(server->StalledRequests(), limits.connectionsPerClient);
+    ASSERT_TRUE(Stalled(limits.connectionsPerClient));
 
     RawConnection turnedAway(Port());
     turnedAway.Send(Get("/"));
@@ -220,36 +230,31 @@ TEST_F(SlowClients, AClientThatHoldsItsShareIsTurnedAwayAndOthersAreNot) {
         EXPECT_THAT(connection.ReadToEnd(), Optional(StartsWith("HTTP/1.1 404")));
 }
 
-struct SlowHashes : BackendLimits {
-    SlowHashes() {
-        passwordIterations = 300'000;
-        RestartBackend();
-        MakeAccount("Ada", kEmail);
-    }
+// The work of the answer does not tell whether the address has an account, and the hash holds up nobody else.
+TEST_F(BackendLimits, ASignInHashesAsMuchForAnyAddressWithoutHoldingUpOthers) {
+    MakeAccount("Ada", kEmail);
+    const auto roundsOf = [&](std::string_view email) {
+        const std::int64_t before = server->PasswordHashRounds();
+        EXPECT_EQ(WrongSignIn(email), 401) << email;
+        return server->PasswordHashRounds() - before;
+    };
+    EXPECT_EQ(roundsOf(kEmail), passwordIterations);
+    EXPECT_EQ(roundsOf("nobody@example.org"), passwordIterations);
 
-    // The seconds that a sign-in takes to be refused.
-    double WrongSignIn(std::string_view email) {
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(
-            Send("POST", "/auth/tokens/email", WriteJsonTree(Json{{"email", email}, {"password", "wrong password"}}))
-                ->status,
-            401);
-        return Seconds(std::chrono::steady_clock::now() - start).count();
-    }
-};
-
-// The time of the answer does not tell whether the address has an account, and the hash holds up nobody else.
-TEST_F(SlowHashes, ASignInHashesAsLongForAnyAddressWithoutHoldingUpOthers) {
-    const double known = WrongSignIn(kEmail);
-    EXPECT_GT(WrongSignIn("nobody@example.org"), known / 4);
-
-    std::atomic<double> signIn = 0;
-    std::thread signingIn([&] { signIn = WrongSignIn("nobody@example.org"); });
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Send("GET", "/config")->status, 200);
-    const double config = Seconds(std::chrono::steady_clock::now() - start).count();
+    server->SetFault(BackendFault::StallHashes, "/auth/tokens/email");
+    std::atomic<int> signIn = 0;
+    std::thread signingIn([&] { signIn = WrongSignIn(kEmail); });
+    const bool held = Stalled(1);
+    // Each of these takes the store; a hash that kept it would hold them until the client gives up.
+    const httplib::Result config = Send("GET", "/config");
+    const int lookup = held ? Lookup(kEmail) : 0;
+    server->SetFault(BackendFault::None);
     signingIn.join();
-    EXPECT_LT(config, signIn / 4);
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->status, 200);
+    EXPECT_EQ(lookup, 200);
+    EXPECT_EQ(signIn, 401);
 }
 
 } // namespace

@@ -103,8 +103,20 @@ TEST_F(BrowserSignIn, RequestsThatCouldLeakACodeAreRefused) {
 // The browser posts the page's form with the page's origin, which is the backend's own; another site's is refused.
 TEST_F(BrowserSignIn, OnlyThePagesOwnFormSignsIn) {
     const std::string query = Query(kRedirect, challenge);
-    EXPECT_EQ(Authorize(query, "correct horse", "allow", {{"Origin", server->Url()}})->status, 302);
-    const httplib::Result foreign = Authorize(query, "correct horse", "allow", {{"Origin", "http://evil.example"}});
+    // What a browser adds to the post of a page's own form, beside its host, type and length.
+    const auto posted = [&](std::string_view origin, std::string_view site) {
+        return Authorize(query, "correct horse", "allow",
+                         {{"Origin", std::string(origin)},
+                          {"Referer", server->Url("/auth/authorize?" + query)},
+                          {"Sec-Fetch-Site", std::string(site)},
+                          {"Sec-Fetch-Mode", "navigate"},
+                          {"Sec-Fetch-Dest", "document"},
+                          {"Cache-Control", "max-age=0"},
+                          {"Upgrade-Insecure-Requests", "1"},
+                          {"Connection", "keep-alive"}});
+    };
+    EXPECT_EQ(posted(server->Url(), "same-origin")->status, 302);
+    const httplib::Result foreign = posted("http://evil.example", "cross-site");
     EXPECT_EQ(foreign->status, 403);
     EXPECT_FALSE(foreign->has_header("Location"));
 }
