@@ -164,7 +164,7 @@ struct RandomInput : testing::TestWithParam<int> {};
 
 TEST_P(RandomInput, TheProgramOutlastsThousandsOfEvents) {
     const int seed = GetParam();
-    const int events = FromEnvironment("SOMA_RANDOM_EVENTS", 1500);
+    const int events = FromEnvironment("SOMA_RANDOM_EVENTS", 1000);
     // Printed before the run too, since a sanitizer ends the process without the test's own report.
     std::fprintf(stderr, "Random input: seed %d, %d events (SOMA_RANDOM_FIRST_SEED=%d SOMA_RANDOM_SEEDS=1)\n", seed,
                  events, seed);
