@@ -67,13 +67,14 @@ TEST_F(HomeInTheProgram, AWindowOfOnePixelAndBackRebuildsTheWalkthroughWhereItWa
     ASSERT_TRUE(Home()->IsWalkthroughActive());
     ui::UiDriver driver = Driver();
     ASSERT_TRUE(driver.Click("region-trunk"));
-    // Where nothing can be laid out the walkthrough keeps trying to place its spotlight; the screens it tried on are
-    // destroyed by each change of shape.
-    for (int round = 0; round < 3; ++round) {
+    // A screen built anew tries again shortly to place its spotlight, once it has been laid out. Going back to the wide
+    // window at each frame of that wait destroys the upright screen at the moment of some try.
+    const int framesPerTry = static_cast<int>(std::ceil(HomeWalkthrough::kMaskRetry / FrameDriver::kFrame)) + 1;
+    for (int frame = 1; frame <= framesPerTry; ++frame) {
         GetEngine().window.Resize({1, 1});
-        Frames().RunFor(0.5s);
+        Frames().RunFrames(frame);
         GetEngine().window.Resize({1280, 800});
-        Frames().RunFor(0.5s);
+        Frames().RunFor(0.3s);
     }
     ASSERT_TRUE(Home());
     EXPECT_TRUE(Home()->IsWalkthroughActive());
