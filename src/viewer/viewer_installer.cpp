@@ -2,7 +2,9 @@
 
 #include "engine/core/container.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui_system.h"
 #include "model/layers/layer_registry.h"
+#include "model/pins/pin_tooltip.h"
 #include "viewer/camera/camera_rig.h"
 #include "viewer/camera/pivot_sources.h"
 #include "viewer/framing/double_tap_focus.h"
@@ -71,6 +73,10 @@ void InstallViewer(Container& container) {
     BindComponent<PartPicker>(container, [](Container& services, SceneObject& object) -> PartPicker& {
         return object.AddComponent<PartPicker>(services.Get<IViewerInputEvents>(), services.Get<Physics>(),
                                                services.Get<IPickReceiver>(), services.Get<Camera>());
+    }).Eager();
+    BindComponent<PinTooltip>(container, [](Container& services, SceneObject& object) -> PinTooltip& {
+        return object.AddComponent<PinTooltip>(services.Get<Input>(), services.Get<Physics>(), services.Get<Camera>(),
+                                               services.Get<ui::UiSystem>(), services.Get<ILocalizationService>());
     }).Eager();
     BindComponent<DoubleTapFocus>(container, [](Container& services, SceneObject& object) -> DoubleTapFocus& {
         return object.AddComponent<DoubleTapFocus>(services.Get<IViewerInputEvents>(), services.Get<IFramingService>(),

@@ -47,7 +47,8 @@ struct PartAudio : EngineFixture {
         clip.samples.assign(2205, 0);
         const std::string wav = EncodeAudio(clip, AudioFormat::Wav);
         const PackageWriter::File files[] = {{"Humerus (r)_name_ru", AssetType::Clip, wav, {"audio_bone_ru"}},
-                                             {"Humerus (r)_Caput humeri_name_ru", AssetType::Clip, wav, {}},
+                                             {"Humerus (l)_name_ru", AssetType::Clip, wav, {"audio_bone_ru"}},
+                                             {"Humerus (l)_Caput humeri_name_ru", AssetType::Clip, wav, {}},
                                              {"Humerus (r)_about_ru", AssetType::Clip, "not audio", {}}};
         writer.AddFiles("audio.pack", files);
         writer.WriteCatalogue();
@@ -62,19 +63,21 @@ struct PartAudio : EngineFixture {
     PartAudioService audio{cache, loader, catalogue, settings, log, engine.packages};
 };
 
-TEST_F(PartAudio, BothSidesAndEveryPinSpeakFromTheRightSidesClips) {
+TEST_F(PartAudio, EachSideSaysItsOwnNameAndSharesTheRightSidesSentence) {
     SceneObject& left = engine.scene.Create("Humerus (l)");
-    SceneObject& pin = engine.scene.Create("Caput humeri", &engine.scene.Create("Humerus (r)"));
+    SceneObject& pin = engine.scene.Create("Caput humeri", &left);
     pin.SetTag(std::string(kGroupTag));
     EXPECT_THAT(audio.GetAudioKeys(left, PartAudioKinds::Both),
-                ElementsAre("Humerus (r)_name_ru", "Humerus (r)_about_ru"));
-    EXPECT_THAT(audio.GetAudioKeys(pin, PartAudioKinds::Primary), ElementsAre("Humerus (r)_Caput humeri_name_ru"));
+                ElementsAre("Humerus (l)_name_ru", "Humerus (r)_about_ru"));
+    EXPECT_THAT(audio.GetAudioKeys(pin, PartAudioKinds::Both),
+                ElementsAre("Humerus (l)_Caput humeri_name_ru", "Humerus (r)_Caput humeri_about_ru"));
 
     EXPECT_EQ(Await(audio.LoadPartAudioAsync(&left, PartAudioKinds::Both, {})).size(), 1u);
     EXPECT_THAT(warnings, Contains(HasSubstr("did not load")));
+    EXPECT_TRUE(cache.Contains("Humerus (l)_name_ru"));
+    EXPECT_FALSE(cache.Contains("Humerus (r)_name_ru")) << "the left side never says the right side's name";
     EXPECT_EQ(Await(audio.LoadPartAudioAsync(&pin, PartAudioKinds::Both, {})).size(), 1u);
     EXPECT_THAT(warnings, Contains(HasSubstr("no clip Humerus (r)_Caput humeri_about_ru")));
-    EXPECT_TRUE(cache.Contains("Humerus (r)_name_ru"));
 }
 
 TEST_F(PartAudio, ThePlayerSpeaksUntilItsClipsEndOrItIsStopped) {

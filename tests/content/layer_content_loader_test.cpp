@@ -162,8 +162,8 @@ TEST_F(LayerPacks, TheFirstKindOnShowsProgressEvenWithNothingToFetch) {
     SceneObject& humerus = Part("Humerus (r)", bone);
     neighbours.last = &humerus;
     loader.TogglePrimaryAudio();
-    EXPECT_THAT(Take(),
-                ElementsAre("kinds true false", "started", "0 0/1 Checking the spoken names…", "ended", "first"));
+    // What is selected is spoken at once, so the notice that asks for a selection is not given.
+    EXPECT_THAT(Take(), ElementsAre("kinds true false", "started", "0 0/1 Checking the spoken names…", "ended"));
     EXPECT_THAT(neighbours.spoken, ElementsAre("Humerus (r) 1"));
     EXPECT_THAT(neighbours.actions, ElementsAre("audio_names Humerus (r)"));
     EXPECT_TRUE(neighbours.layerTimer);
@@ -172,7 +172,7 @@ TEST_F(LayerPacks, TheFirstKindOnShowsProgressEvenWithNothingToFetch) {
     EXPECT_THAT(neighbours.preloaded, ElementsAre("Humerus (r)_name", "Humerus (r)_about"));
     EXPECT_THAT(neighbours.sized, Contains("audio_heart_ru"));
 
-    // The second kind, with nothing left to fetch, loads without a word; the notice was given once.
+    // The second kind, with nothing left to fetch, loads without a word; the notice is not given later either.
     loader.ToggleSecondaryAudio();
     EXPECT_THAT(Take(), ElementsAre("kinds true true"));
 }

@@ -172,8 +172,7 @@ private:
         if (common.meshes.empty() && common.shapes.empty())
             faults.Add(block.place, fmt::format("'{}' has neither 'shape' nor 'meshes'", block.latin));
 
-        for (const TableField* field : block.All("landmark"))
-            ReadLandmark(*field, common);
+        ReadLandmarks(block, common);
         drafts.push_back(std::move(draft));
     }
 
@@ -190,6 +189,39 @@ private:
         add(kind);
         if (kind == ModelKind::Neck)
             add(ModelKind::Head);
+    }
+
+    // Each sentence belongs to the landmark above it.
+    void ReadLandmarks(const TableBlock& block, Structure& host) {
+        constexpr std::string_view kSentences[] = {"landmark.about.ru", "landmark.about.en"};
+        std::optional<std::size_t> current;
+        for (const TableField& field : block.fields) {
+            if (field.key == "landmark") {
+                const std::size_t before = host.landmarks.size();
+                ReadLandmark(field, host);
+                current = host.landmarks.size() > before ? std::optional(before) : std::nullopt;
+                continue;
+            }
+            const auto sentence = std::ranges::find(kSentences, field.key);
+            if (sentence == std::end(kSentences))
+                continue;
+            if (!current) {
+                faults.Add(field.place, fmt::format("'{}' follows no landmark", field.key));
+                continue;
+            }
+            std::string& into = sentence == std::begin(kSentences) ? host.landmarks[*current].about.defaultText
+                                                                   : host.landmarks[*current].about.otherText;
+            if (!into.empty())
+                faults.Add(field.place,
+                           fmt::format("the landmark '{}' has '{}' twice", host.landmarks[*current].latin, field.key));
+            into = field.value;
+        }
+        for (const Landmark& landmark : host.landmarks)
+            for (const std::string_view key : kSentences)
+                if ((key == kSentences[0] ? landmark.about.defaultText : landmark.about.otherText).empty())
+                    faults.Add(landmark.where,
+                               fmt::format("the landmark '{}' lacks '{}', its own {} sentence", landmark.latin, key,
+                                           key == kSentences[0] ? "Russian" : "English"));
     }
 
     void ReadLandmark(const TableField& field, Structure& host) {

@@ -18,6 +18,8 @@ struct Landmark {
     // With the side's word, and without it for the term lists and speech.
     TextPair names;
     TextPair plainNames;
+    // Its own sentence, not its host's.
+    TextPair about;
     std::string place;
     SourcePlace where;
 };
@@ -42,8 +44,6 @@ struct Structure {
 
     LayerCode PrimaryLayer() const { return layers.front(); }
     std::optional<Side> SideOfBody() const;
-    // Both sides share the spoken clips of the right side.
-    bool Speaks() const { return side != BodySide::Left; }
 };
 
 struct RelationRow {

@@ -1,5 +1,6 @@
 #include "tools/content/spoken_packs.h"
 
+#include "engine/text/text.h"
 #include "tools/content/parallel.h"
 
 #include <fmt/format.h>
@@ -10,29 +11,79 @@ namespace soma::content {
 
 namespace {
 
+// The side's adjective in the gender or number of a name, which the ending of its first word gives.
+struct RussianSide {
+    std::string_view ending;
+    std::string_view right;
+    std::string_view left;
+};
+
+// The longer endings first: nouns in "-ение" are neuter where adjectives in "-ние" are plural, and "стремя" is neuter.
+constexpr RussianSide kRussianSides[] = {
+    {"мя", "правое", "левое"},  {"ение", "правое", "левое"}, {"ание", "правое", "левое"}, {"тие", "правое", "левое"},
+    {"лие", "правое", "левое"}, {"тель", "правый", "левый"}, {"ень", "правый", "левый"},  {"ая", "правая", "левая"},
+    {"яя", "правая", "левая"},  {"ый", "правый", "левый"},   {"ий", "правый", "левый"},   {"ой", "правый", "левый"},
+    {"ое", "правое", "левое"},  {"ее", "правое", "левое"},   {"ье", "правое", "левое"},   {"ые", "правые", "левые"},
+    {"ие", "правые", "левые"},  {"ы", "правые", "левые"},    {"и", "правые", "левые"},    {"а", "правая", "левая"},
+    {"я", "правая", "левая"},   {"ь", "правая", "левая"},    {"о", "правое", "левое"},    {"е", "правое", "левое"},
+};
+
+std::string_view RussianSideWord(std::string_view name, BodySide side) {
+    // A compound adjective ("грудино-ключично-сосцевидная") ends as its last part.
+    const std::string_view first = name.substr(0, name.find_first_of(" ,"));
+    const auto found = std::ranges::find_if(
+        kRussianSides, [&](const RussianSide& form) { return text::EndsWithIgnoreCase(first, form.ending); });
+    // A noun that ends in a consonant is masculine.
+    if (found == std::end(kRussianSides))
+        return side == BodySide::Right ? "правый" : "левый";
+    return side == BodySide::Right ? found->right : found->left;
+}
+
+} // namespace
+
+std::string SpokenName(const TextPair& names, BodySide side, std::string_view language) {
+    const std::string& name = names.In(language);
+    if (side == BodySide::Midline)
+        return name;
+    const std::string_view word = language == kRussian      ? RussianSideWord(name, side)
+                                  : side == BodySide::Right ? "right"
+                                                            : "left";
+    return fmt::format("{} {}", word, text::ToLower(name));
+}
+
+namespace {
+
 struct Utterance {
     std::string_view list;
     std::string_view language;
     std::string key;
-    std::string_view text;
+    std::string text;
 };
 
 std::vector<Utterance> UtterancesOf(const Body& body) {
     std::vector<Utterance> utterances;
     for (const std::string_view language : kContentLanguages) {
         for (const Structure& structure : body.structures) {
-            if (!structure.Speaks())
-                continue;
+            // The left side says its own name, and shares the right side's sentence.
+            const bool speaksAbout = structure.side != BodySide::Left;
             if (const std::string_view list = TermListOf(structure.PrimaryLayer()); !list.empty()) {
                 utterances.push_back({list, language, PartAudioKey(structure.name, PartAudioKinds::Primary, language),
-                                      structure.plainNames.In(language)});
-                utterances.push_back({list, language, PartAudioKey(structure.name, PartAudioKinds::Secondary, language),
-                                      structure.about.In(language)});
+                                      SpokenName(structure.plainNames, structure.side, language)});
+                if (speaksAbout)
+                    utterances.push_back({list, language,
+                                          PartAudioKey(structure.name, PartAudioKinds::Secondary, language),
+                                          structure.about.In(language)});
             }
-            for (const Landmark& landmark : structure.landmarks)
-                utterances.push_back({TermListOf(LayerCode::Landmark), language,
+            const std::string_view landmarks = TermListOf(LayerCode::Landmark);
+            for (const Landmark& landmark : structure.landmarks) {
+                utterances.push_back({landmarks, language,
                                       PartAudioKey(landmark.record, PartAudioKinds::Primary, language),
-                                      landmark.plainNames.In(language)});
+                                      SpokenName(landmark.plainNames, structure.side, language)});
+                if (speaksAbout)
+                    utterances.push_back({landmarks, language,
+                                          PartAudioKey(landmark.record, PartAudioKinds::Secondary, language),
+                                          landmark.about.In(language)});
+            }
         }
     }
     return utterances;

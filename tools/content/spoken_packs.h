@@ -10,7 +10,11 @@ namespace soma::content {
 // The compression of the clips.
 inline constexpr AudioFormat kSpokenFormat = AudioFormat::Mp3;
 
-// Names and sentences of the right side and the midline, and the names of their landmarks.
+// What is said for a name: a paired structure's with the word of its side before it ("left femur", "левая бедренная
+// кость").
+std::string SpokenName(const TextPair& names, BodySide side, std::string_view language);
+
+// The names of every structure and landmark, each side its own, and the sentences of the right side and the midline.
 void AddSpokenPacks(const Body& body, PackageWriter& writer, unsigned threads, const ProgressLine& progress);
 
 } // namespace soma::content

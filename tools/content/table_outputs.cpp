@@ -61,7 +61,7 @@ void WriteStructureTables(const BuiltBody& built, const std::filesystem::path& f
         for (std::size_t number = 0; number < structure.landmarks.size(); ++number) {
             const Landmark& landmark = structure.landmarks[number];
             const Pin& pin = built.pins[index][number];
-            names.entries.push_back({landmark.record, landmark.names, structure.about});
+            names.entries.push_back({landmark.record, landmark.names, landmark.about});
             details.entries.push_back(
                 {landmark.record, std::string(LayerCodeText(LayerCode::Landmark)), Joined(structure.kinds)});
             poses.entries.push_back(PoseOf(landmark.record, Bounds::FromCenter(pin.position, Vec3(0.04f))));

@@ -18,11 +18,29 @@ struct FieldRule {
 };
 
 constexpr FieldRule kFields[] = {
-    {"side", false},      {"en", false},      {"ru", false},     {"about.en", false}, {"about.ru", false},
-    {"layers", false},    {"kinds", false},   {"parent", false}, {"origin", true},    {"insertion", true},
-    {"artery", true},     {"vein", true},     {"nerve", true},   {"originAt", true},  {"insertionAt", true},
-    {"attachesAt", true}, {"passesBy", true}, {"detail", false}, {"meshes", true},    {"shape", true},
+    {"side", false},
+    {"en", false},
+    {"ru", false},
+    {"about.en", false},
+    {"about.ru", false},
+    {"layers", false},
+    {"kinds", false},
+    {"parent", false},
+    {"origin", true},
+    {"insertion", true},
+    {"artery", true},
+    {"vein", true},
+    {"nerve", true},
+    {"originAt", true},
+    {"insertionAt", true},
+    {"attachesAt", true},
+    {"passesBy", true},
+    {"detail", false},
+    {"meshes", true},
+    {"shape", true},
     {"landmark", true},
+    {"landmark.about.en", true},
+    {"landmark.about.ru", true},
 };
 
 const FieldRule* RuleOf(std::string_view key) {

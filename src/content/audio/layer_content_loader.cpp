@@ -180,11 +180,14 @@ Task<> LayerContentLoader::ToggleAudioKindAsync(std::string action, PartAudioKin
             co_await LoadLayerPacksAsync(SceneLayerKeys(), wasDisabled);
         else
             CancelAll();
+        SceneObject* part = nowEnabled ? PartToSpeak() : nullptr;
+        // The notice asks for a selection; one that is spoken at once needs no telling.
         if (nowEnabled && noticePending) {
             preferences.SetInt(kAudioNoticePreference, 1);
-            firstAudioEnabled.Raise();
+            if (!part)
+                firstAudioEnabled.Raise();
         }
-        if (SceneObject* part = PartToSpeak(); part && nowEnabled)
+        if (part)
             player.Play(*part, kind);
         if (anyEnabled) {
             if (!partsPreloaded)

@@ -77,7 +77,7 @@ public:
     virtual void CancelAll() = 0;
 
     Signal<const AudioKindStates&> audioKindsChanged;
-    // Once, the first time any kind is turned on.
+    // Once, the first time any kind is turned on, unless a selected part is spoken then.
     Signal<> firstAudioEnabled;
     // They pair up per load that shows progress or downloads anything.
     Signal<> downloadStarted;

@@ -47,8 +47,10 @@ std::string_view TermListOf(LayerCode layer) {
 }
 
 std::string PartAudioKey(std::string_view recordName, PartAudioKinds kind, std::string_view language) {
+    if (kind == PartAudioKinds::Primary)
+        return fmt::format("{}_name_{}", recordName, language);
     const std::string stem = text::Replace(recordName, SideSuffix(Side::Left), SideSuffix(Side::Right));
-    return fmt::format("{}_{}_{}", stem, kind == PartAudioKinds::Primary ? "name" : "about", language);
+    return fmt::format("{}_about_{}", stem, language);
 }
 
 std::string AudioPackKey(std::string_view termList, std::string_view language) {

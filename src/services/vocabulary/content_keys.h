@@ -48,7 +48,8 @@ constexpr bool HasKinds(PartAudioKinds set, PartAudioKinds wanted) {
     return (static_cast<int>(set) & static_cast<int>(wanted)) == static_cast<int>(wanted);
 }
 
-// The key of one clip of a structure or a landmark's record. Both sides share the right side's clip.
+// The key of one clip of a structure or a landmark's record. Each side has its own name, which says the side; both
+// share the sentence of the right side.
 std::string PartAudioKey(std::string_view recordName, PartAudioKinds kind, std::string_view language);
 
 // The label of all clips of a term list in one language: "audio_bone_ru".

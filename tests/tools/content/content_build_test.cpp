@@ -156,6 +156,13 @@ TEST_F(BuiltContent, TablesDescribeEveryStructureAndLandmark) {
     const auto landmark = std::ranges::find(details.entries, "Humerus (l)_Caput humeri", &DetailsEntry::name);
     ASSERT_NE(landmark, details.entries.end());
     EXPECT_EQ(landmark->categories, "landmark");
+    // A landmark's sentence is its own, on both sides.
+    for (const std::string_view record : {"Humerus (r)_Caput humeri", "Humerus (l)_Caput humeri"}) {
+        const auto named = std::ranges::find(names.entries, record, &NamesEntry::name);
+        ASSERT_NE(named, names.entries.end()) << record;
+        EXPECT_EQ(named->secondNames.otherText, "The rounded head that turns in the glenoid cavity.");
+        EXPECT_EQ(named->secondNames.defaultText, "Округлая головка, которая вращается в суставной впадине.");
+    }
     const auto heart = std::ranges::find(details.entries, "Cor", &DetailsEntry::name);
     EXPECT_EQ(heart->modelName, "heart");
     EXPECT_EQ(heart->kinds, "trunk,body");
@@ -179,16 +186,23 @@ TEST_F(BuiltContent, TablesDescribeEveryStructureAndLandmark) {
     EXPECT_THAT(Table<KnownKeysFile>(Content(), kKnownKeysPath).entries.size(), 3u);
 }
 
-TEST_F(BuiltContent, SpeaksEveryNameOnceForBothSides) {
+TEST_F(BuiltContent, SpeaksEachSidesNameAndOneSentenceForBoth) {
     const PackageCatalogue catalogue = Catalogue();
     std::set<std::string> clips;
     for (const AssetLocation& asset : catalogue.assets)
         if (asset.type == AssetType::Clip)
             clips.insert(asset.key);
     for (const std::string_view language : kContentLanguages) {
-        EXPECT_TRUE(clips.contains(PartAudioKey("Humerus (l)", PartAudioKinds::Primary, language)));
-        EXPECT_TRUE(clips.contains(PartAudioKey("Cor", PartAudioKinds::Secondary, language)));
-        EXPECT_TRUE(clips.contains(PartAudioKey("Humerus (r)_Caput humeri", PartAudioKinds::Primary, language)));
+        for (const std::string_view record :
+             {"Humerus (r)", "Humerus (l)", "Humerus (r)_Caput humeri", "Humerus (l)_Caput humeri", "Cor"}) {
+            EXPECT_TRUE(clips.contains(PartAudioKey(record, PartAudioKinds::Primary, language))) << record;
+            EXPECT_TRUE(clips.contains(PartAudioKey(record, PartAudioKinds::Secondary, language))) << record;
+        }
+        EXPECT_EQ(PartAudioKey("Humerus (l)", PartAudioKinds::Primary, language),
+                  fmt::format("Humerus (l)_name_{}", language));
+        EXPECT_EQ(PartAudioKey("Humerus (l)_Caput humeri", PartAudioKinds::Secondary, language),
+                  fmt::format("Humerus (r)_Caput humeri_about_{}", language));
+        EXPECT_FALSE(clips.contains(fmt::format("Humerus (l)_about_{}", language)));
     }
     const auto clip = std::ranges::find(catalogue.assets, "Humerus (r)_name_ru", &AssetLocation::key);
     ASSERT_NE(clip, catalogue.assets.end());

@@ -59,6 +59,14 @@ TEST(TableCheck, RefusesBadTablesWithFileLineAndReason) {
          "t.txt:9: 'Os' has no landmark 'Caput'"},
         {"a landmark without its Russian name", Block("Os", "landmark: Caput | Head | | (0, 0, 0)\n"),
          "t.txt:9: the landmark lacks its Russian name"},
+        {"a landmark without its own sentence",
+         Block("Os", "landmark: Caput | Head | Головка | (0, 0, 0)\nlandmark.about.ru: Головка.\n"),
+         "t.txt:9: the landmark 'Caput' lacks 'landmark.about.en', its own English sentence"},
+        {"a sentence before any landmark", Block("Os", "landmark.about.en: A head.\n"),
+         "t.txt:9: 'landmark.about.en' follows no landmark"},
+        {"a landmark's sentence given twice",
+         Block("Os", "landmark: Caput | Head | Головка | (0, 0, 0)\nlandmark.about.en: A.\nlandmark.about.en: B.\n"),
+         "t.txt:11: the landmark 'Caput' has 'landmark.about.en' twice"},
         {"a cycle of parents",
          Block("Arteria alpha", "parent: Arteria beta\n", "artery") +
              Block("Arteria beta", "parent: Arteria gamma\n", "artery") +
@@ -94,7 +102,10 @@ TEST(TableCheck, ReportsEveryFaultOfEveryFile) {
 TEST(TableCheck, MakesEachSideItsOwnStructureAndRelatesSideToSide) {
     Faults faults;
     const Body body = ExpandBody(
-        ReadTables({{"t.txt", Block("Humerus", "side: both\nlandmark: Caput | Head | Головка | (1, 2, 3)\n") +
+        ReadTables({{"t.txt", Block("Humerus", "side: both\nlandmark: Caput | Head | Головка | (1, 2, 3)\n"
+                                               "landmark.about.en: Its head.\nlandmark.about.ru: Её головка.\n"
+                                               "landmark: Collum | Neck | Шейка | (1, 2, 3)\n"
+                                               "landmark.about.ru: Её шейка.\nlandmark.about.en: Its neck.\n") +
                                   Block("Musculus", "side: both\norigin: Humerus\norigin: Sternum\n", "muscle3") +
                                   Block("Sternum") + Block("Diaphragma", "origin: Humerus\n", "muscle1")}},
                    faults),
@@ -108,6 +119,11 @@ TEST(TableCheck, MakesEachSideItsOwnStructureAndRelatesSideToSide) {
     EXPECT_EQ(body.structures[1].names.otherText, "Humerus en (left)");
     EXPECT_EQ(body.structures[1].names.defaultText, "Humerus ru (слева)");
     EXPECT_EQ(body.structures[1].landmarks.at(0).record, "Humerus (l)_Caput");
+    // Each landmark has its own sentence, never its host's, in whichever order its lines come.
+    ASSERT_EQ(body.structures[1].landmarks.size(), 2u);
+    EXPECT_EQ(body.structures[1].landmarks[0].about.otherText, "Its head.");
+    EXPECT_EQ(body.structures[1].landmarks[1].about.otherText, "Its neck.");
+    EXPECT_EQ(body.structures[1].landmarks[1].about.defaultText, "Её шейка.");
     EXPECT_EQ(body.structures[0].kinds, (std::vector{ModelKind::Arm, ModelKind::Body}));
 
     std::vector<std::string> rows;

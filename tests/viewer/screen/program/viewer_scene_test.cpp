@@ -7,6 +7,7 @@
 #include "engine/ui/text_field.h"
 #include "model/pins/pin_manager.h"
 #include "model/pins/pin_marker.h"
+#include "model/pins/pin_tooltip.h"
 #include "model/tools/colour_tool.h"
 #include "model/tools/hide_tool.h"
 #include "model/tools/part_set_tool.h"
@@ -270,7 +271,11 @@ TEST_F(ViewerScene, APickedMuscleRevealsItsRelatedStructuresAndATappedPinChooses
     ASSERT_EQ(pins.Pins().size(), 2u);
     Photograph("41-pins");
     // As a person turns the body until the pin's head faces them, then taps it.
-    for (const std::string_view landmark : {"Epicondylus lateralis humeri", "Caput humeri"}) {
+    const PinTooltip* tooltip = GetEngine().scene.FindComponent<PinTooltip>();
+    ASSERT_NE(tooltip, nullptr);
+    const std::pair<std::string_view, std::string_view> landmarks[] = {
+        {"Epicondylus lateralis humeri", "Lateral epicondyle"}, {"Caput humeri", "Head of humerus"}};
+    for (const auto& [landmark, name] : landmarks) {
         SCOPED_TRACE(landmark);
         SceneObject* pin = pins.Find(landmark);
         ASSERT_NE(pin, nullptr);
@@ -286,7 +291,17 @@ TEST_F(ViewerScene, APickedMuscleRevealsItsRelatedStructuresAndATappedPinChooses
             Settle();
         }
         ASSERT_TRUE(inSight());
+        // Resting on a pin names it before it is tapped.
+        GetEngine().input.Queue(
+            PointerInput{.kind = PointerInput::Kind::Move, .position = head(), .time = clock.Now()});
+        Frames().RunFor(0.3s);
+        EXPECT_EQ(tooltip->Shown(), "") << "not before the interface's delay";
+        Frames().RunFor(0.5s);
+        EXPECT_THAT(tooltip->Shown(), HasSubstr(name));
+        if (landmark == "Caput humeri")
+            Photograph("42-pin-tooltip");
         TapAt(head());
+        EXPECT_EQ(tooltip->Shown(), "") << "a press takes the tooltip away";
         ASSERT_EQ(Get<ISelectionSet>().GroupObject(), pin);
         EXPECT_THAT(SelectedNames(), ElementsAre(kHumerus)) << "the bone stays what the landmark belongs to";
         EXPECT_EQ(pins.CurrentPinName(), landmark);
@@ -294,6 +309,8 @@ TEST_F(ViewerScene, APickedMuscleRevealsItsRelatedStructuresAndATappedPinChooses
     }
     EXPECT_EQ(pins.Find("Epicondylus lateralis humeri")->GetComponent<PinDotAnimator>()->State(), PinState::Visited);
     EXPECT_THAT(LabelText("sheet-title"), HasSubstr("Head of humerus"));
+    EXPECT_EQ(LabelText("sheet-body"), "The rounded head that turns in the glenoid cavity.")
+        << "a landmark says what it is, not what its host is";
     Photograph("42-pin-tapped");
     EXPECT_THAT(Frames().errors, IsEmpty());
 }

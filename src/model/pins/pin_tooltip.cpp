@@ -1,0 +1,84 @@
+#include "model/pins/pin_tooltip.h"
+
+#include "content/model/part_info.h"
+#include "engine/ui/button.h"
+#include "engine/ui/document.h"
+#include "engine/ui/ui_system.h"
+#include "model/pins/pin_marker.h"
+
+#include <fmt/format.h>
+
+namespace soma {
+
+namespace {
+
+// Above the screens, below the interface's own tooltip.
+constexpr int kTooltipOrder = std::numeric_limits<int>::max() - 1;
+
+} // namespace
+
+PinTooltip::~PinTooltip() {
+    Hide();
+}
+
+SceneObject* PinTooltip::PinUnderPointer() const {
+    const Vec2 pointer = input.MousePosition();
+    if (!camera || input.IsOverUi(pointer) || input.IsHeld(MouseButton::Left) || input.IsHeld(MouseButton::Right) ||
+        input.IsHeld(MouseButton::Middle))
+        return nullptr;
+    // The trigger sphere at a pin's head is what a tap reaches too.
+    const std::optional<RayHit> hit = physics.Raycast(camera->ScreenPointToRay(pointer));
+    if (!hit)
+        return nullptr;
+    for (SceneObject* object = &hit->collider->Owner(); object; object = object->Parent())
+        if (object->GetComponent<AnnotationPin>())
+            return object;
+    return nullptr;
+}
+
+void PinTooltip::OnUpdate() {
+    SceneObject* pin = PinUnderPointer();
+    if (pin != resting.Get()) {
+        Hide();
+        resting = pin;
+        restingSince = ui.Now();
+        return;
+    }
+    if (pin && !document && ui.Now() - restingSince >= ui::UiSystem::kTooltipDelay)
+        Show(*pin);
+}
+
+void PinTooltip::Show(const SceneObject& pin) {
+    const PartInfo* info = pin.GetComponent<PartInfo>();
+    shown = info && info->Record() ? info->Record()->names.In(localization.CurrentLanguage()) : pin.Name();
+    const std::vector<ui::Document*> documents = ui.Documents();
+    const auto beneath = std::ranges::find_if(documents.rbegin(), documents.rend(), [](const ui::Document* each) {
+        return each->IsVisible() && !each->StyleSheets().empty();
+    });
+    ui::Document& layer = ui.Create("pin-tooltip", kTooltipOrder);
+    document = &layer;
+    if (beneath != documents.rend()) {
+        for (const auto& sheet : (*beneath)->StyleSheets())
+            layer.AddStyleSheet(sheet);
+        for (const std::string& name : (*beneath)->Root().Classes())
+            layer.Root().AddClass(name);
+    }
+    layer.Root().SetPicking(ui::PickingMode::Ignore);
+    ui::Tooltip& tip = layer.Root().Add<ui::Tooltip>();
+    tip.SetText(shown);
+    // Below the pointer, as the interface's own tooltips sit below their elements.
+    const Vec2 pointer = input.MousePosition();
+    const float top = static_cast<float>(ui.Window().PixelSize().y) - pointer.y;
+    tip.SetInlineStyle("position", "absolute");
+    tip.SetInlineStyle("left", fmt::format("{}px", pointer.x / ui.Scale()));
+    tip.SetInlineStyle("top", fmt::format("{}px", top / ui.Scale() + 20));
+    tip.SetInlineStyle("translate", "-50% 0");
+}
+
+void PinTooltip::Hide() {
+    shown.clear();
+    if (ui::Document* layer = std::exchange(document, nullptr))
+        ui.Close(*layer);
+}
+
+} // namespace soma

@@ -1,0 +1,48 @@
+// The name of the pin that the mouse rests on.
+#pragma once
+
+#include "engine/input/input.h"
+#include "engine/physics/colliders.h"
+#include "engine/render/camera.h"
+#include "engine/scene/component.h"
+#include "services/localization/localization_service.h"
+
+namespace soma {
+
+namespace ui {
+class Document;
+class UiSystem;
+} // namespace ui
+
+// Names a pin as the interface names its buttons: once the mouse has rested on it for the interface's delay, in a
+// tooltip below the pointer with the look of the screen beneath. It goes when the pointer leaves the pin, a button is
+// held, or the interface lies over the pointer.
+class PinTooltip final : public Component {
+public:
+    PinTooltip(const Input& input, const Physics& physics, Camera& camera, ui::UiSystem& ui,
+               const ILocalizationService& localization)
+        : input(input), physics(physics), camera(&camera), ui(ui), localization(localization) {}
+    ~PinTooltip() override;
+
+    // What the tooltip says; empty while none shows.
+    const std::string& Shown() const { return shown; }
+
+private:
+    void OnUpdate() override;
+    void OnDisable() override { Hide(); }
+    SceneObject* PinUnderPointer() const;
+    void Show(const SceneObject& pin);
+    void Hide();
+
+    const Input& input;
+    const Physics& physics;
+    Handle<Camera> camera;
+    ui::UiSystem& ui;
+    const ILocalizationService& localization;
+    Handle<SceneObject> resting;
+    Seconds restingSince{};
+    ui::Document* document = nullptr;
+    std::string shown;
+};
+
+} // namespace soma
