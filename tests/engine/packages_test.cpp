@@ -132,6 +132,27 @@ TEST(ModelFile, IsRightHandedKeepsItsLevelsAndSurvivesAnyDamage) {
     EXPECT_GT(refused, 100);
 }
 
+// Other readers pass over an attribute of the application's own, so it must keep the format's alignment; a file
+// without it reads as open everywhere.
+TEST(ModelFile, KeepsEachVertexsOcclusionAndReadsAFileWithoutItAsOpen) {
+    const std::shared_ptr<const Mesh> ball = Ball({}, 0.1f, 6);
+    std::vector<Vertex> vertices = ball->Vertices();
+    for (std::size_t index = 0; index < vertices.size(); ++index)
+        vertices[index].occlusion = static_cast<std::uint8_t>(index * 37 % 256);
+    const ModelPart parts[] = {{"shaded", std::make_shared<Mesh>(vertices, ball->Levels())}, {"open", ball}};
+    const std::string bytes = WriteModel(parts);
+    const std::vector<ModelPart> read = ReadModel(bytes);
+    ASSERT_EQ(read.size(), 2u);
+    for (std::size_t index = 0; index < vertices.size(); ++index) {
+        EXPECT_EQ(read[0].mesh->Vertices()[index].occlusion, vertices[index].occlusion) << index;
+        EXPECT_EQ(read[1].mesh->Vertices()[index].occlusion, 255) << index;
+    }
+    // Only the shaded mesh has it.
+    ASSERT_NE(bytes.find("_OCCLUSION"), std::string::npos);
+    EXPECT_EQ(bytes.find("_OCCLUSION"), bytes.rfind("_OCCLUSION"));
+    EXPECT_THAT(bytes, HasSubstr("\"byteStride\":4"));
+}
+
 TEST(ModelFile, TakesIndicesOf16BitsWhereTheyReachEveryVertex) {
     // 2 × 190 × 189 + 2 vertices are more than 16 bits can number.
     const ModelPart parts[] = {{"small", Ball({}, 0.1f, 8)}, {"large", Ball({0, 1, 0}, 0.1f, 190)}};

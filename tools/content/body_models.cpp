@@ -1,5 +1,6 @@
 #include "tools/content/body_models.h"
 
+#include "tools/content/mesh_checks.h"
 #include "tools/content/parallel.h"
 
 #include <fmt/format.h>
@@ -250,6 +251,9 @@ StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const Su
                 surface = maker.BuildSurface(shapes.primitives[index], structure.side, field.get());
                 cache.Store(key, *surface);
             }
+            // The mesher's surfaces are closed but where a shape reaches out of its grid, and a blend or a cut may
+            // leave crumbs; what is mended is mended on every build, from what the cache keeps as it was made.
+            const SurfaceDefects defects = MendSurface(*surface);
             std::shared_ptr<const Mesh> mesh;
             if (!surface->indices.empty())
                 mesh = WithFinestLevel(std::move(*surface));
@@ -260,6 +264,11 @@ StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const Su
             kept += found;
             if (!mesh && structure.side != BodySide::Left)
                 faults.Add(structure.place, fmt::format("the shape of '{}' makes no surface", structure.latin));
+            else if (defects.Any() && structure.side != BodySide::Left)
+                faults.Add(structure.place,
+                           fmt::format("the surface of '{}' has {} holes too large to close and {} loose pieces",
+                                       structure.latin, defects.holes, defects.fragments),
+                           FaultKind::Named);
             meshes[index] = std::move(mesh);
             report();
         });

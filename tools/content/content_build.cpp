@@ -4,6 +4,7 @@
 #include "engine/io/files.h"
 #include "engine/text/text.h"
 #include "tools/content/home_pictures.h"
+#include "tools/content/occlusion.h"
 #include "tools/content/scanned/scanned_body.h"
 #include "tools/content/spoken_packs.h"
 #include "tools/content/table_outputs.h"
@@ -168,10 +169,13 @@ BuildResult BuildContent(const BuildOptions& options) {
                         missing.size(), text::Join(missing, ", ")));
 
     const MeshCache cache(options.meshCache, fmt::format("{}\n{}", kToolVersion, options.toolIdentity));
-    const StructureMeshes meshes =
+    const StructureMeshes built =
         BuildMeshes(body, shapes, *maker, cache, options.threads, options.progress, faults, placement.meshes);
     if (!faults.Empty())
         return {BuildOutcome::Refused, Texts(faults)};
+    const MeshCache occlusionCache(options.meshCache.empty() ? fs::path() : options.meshCache / "occlusion",
+                                   fmt::format("{}\n{}", kToolVersion, options.toolIdentity));
+    const StructureMeshes meshes = BakeOcclusion(body, built, occlusionCache, options.threads, options.progress);
     const std::vector<std::vector<Pin>> pins = SnapLandmarks(body, shapes, meshes);
 
     fs::create_directories(options.output.parent_path());
@@ -179,7 +183,7 @@ BuildResult BuildContent(const BuildOptions& options) {
     const WorkFolder work(options.output);
     PackageWriter writer(work.path / "packages");
     fs::create_directories(work.path / "packages");
-    BuildResult result{BuildOutcome::Built};
+    BuildResult result{BuildOutcome::Built, Texts(faults)};
     if (!scan.empty()) {
         writer.copyright = kScanCredit;
         files::Replace(work.path / kCreditFileName, fmt::format("The scanned body: {}.\n", kScanCredit));

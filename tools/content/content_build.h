@@ -9,7 +9,7 @@
 namespace soma::content {
 
 // Changes whenever the tool would write other bytes for the same tables.
-inline constexpr std::string_view kToolVersion = "soma-content 1";
+inline constexpr std::string_view kToolVersion = "soma-content 2";
 
 // Holds the digest of what the content was built from.
 inline constexpr std::string_view kDigestFileName = "source.sha256";
@@ -45,7 +45,8 @@ enum class BuildOutcome { Built, UpToDate, Refused };
 
 struct BuildResult {
     BuildOutcome outcome = BuildOutcome::Refused;
-    // "data/bones.txt:12: reason", in the order of the tables.
+    // "data/bones.txt:12: reason", in the order of the tables; of a build that was made, the surfaces that the tool
+    // could not mend.
     std::vector<std::string> faults;
     // Of a build from a scan: what its share of kUnplacedFileName says.
     std::string unplaced;

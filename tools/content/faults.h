@@ -1,4 +1,4 @@
-// The faults found in the tables, each with the file and line it stands on.
+// The faults found in the tables and in what they make, each with the file and line it stands on.
 #pragma once
 
 #include <string>
@@ -12,9 +12,14 @@ struct SourcePlace {
     int line = 0;
 };
 
+// Whether a fault stops the build. The tables' own faults do; a surface that the tool could not mend is named, and
+// built as it is, since the table that makes it is still good enough to show.
+enum class FaultKind { Refuses, Named };
+
 struct Fault {
     SourcePlace place;
     std::string reason;
+    FaultKind kind = FaultKind::Refuses;
 
     // "data/bones.txt:12: reason"
     std::string Text() const;
@@ -23,8 +28,9 @@ struct Fault {
 // All faults of a build, in the order in which they were found. One thread at a time.
 class Faults {
 public:
-    void Add(const SourcePlace& place, std::string reason);
-    bool Empty() const { return list.empty(); }
+    void Add(const SourcePlace& place, std::string reason, FaultKind kind = FaultKind::Refuses);
+    // Whether none refuses the build.
+    bool Empty() const;
     const std::vector<Fault>& List() const { return list; }
 
 private:

@@ -80,10 +80,28 @@ std::string MeshCache::KeyOf(const std::vector<Primitive>& primitives, BodySide 
     return crypto::ToHex(crypto::Sha256(bytes));
 }
 
-std::optional<SurfaceMesh> MeshCache::Find(const std::string& key) const {
+std::string MeshCache::KeyOf(std::string_view input) const {
+    std::string bytes = identity;
+    bytes.push_back('\0');
+    bytes += input;
+    return crypto::ToHex(crypto::Sha256(bytes));
+}
+
+std::optional<std::string> MeshCache::FindBytes(const std::string& key) const {
     if (folder.empty())
         return std::nullopt;
-    const std::optional<std::string> file = files::Read(folder / key);
+    return files::Read(folder / key);
+}
+
+void MeshCache::StoreBytes(const std::string& key, std::string_view bytes) const {
+    if (folder.empty())
+        return;
+    std::filesystem::create_directories(folder);
+    files::Replace(folder / key, bytes);
+}
+
+std::optional<SurfaceMesh> MeshCache::Find(const std::string& key) const {
+    const std::optional<std::string> file = FindBytes(key);
     if (!file)
         return std::nullopt;
     std::string_view bytes = *file;
@@ -102,15 +120,14 @@ void MeshCache::Store(const std::string& key, const SurfaceMesh& surface) const 
     std::string bytes;
     AppendAll(bytes, surface.vertices);
     AppendAll(bytes, surface.indices);
-    std::filesystem::create_directories(folder);
-    files::Replace(folder / key, bytes);
+    StoreBytes(key, bytes);
 }
 
 void MeshCache::KeepOnly(const std::set<std::string>& keys) const {
     if (folder.empty() || !std::filesystem::is_directory(folder))
         return;
     for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder))
-        if (!keys.contains(entry.path().filename().string()))
+        if (!entry.is_directory() && !keys.contains(entry.path().filename().string()))
             std::filesystem::remove_all(entry.path());
 }
 

@@ -18,11 +18,18 @@ public:
     std::string KeyOf(const std::vector<Primitive>& primitives, BodySide side,
                       const std::vector<std::vector<Primitive>>& beneath, const std::vector<BodySide>& sides) const;
 
+    // The key of other values made from surfaces (their vertices' occlusion): the digest of what makes them, with the
+    // tool's identity.
+    std::string KeyOf(std::string_view input) const;
+
     // Nothing for a surface that is not kept, or whose file is damaged.
     std::optional<SurfaceMesh> Find(const std::string& key) const;
     // Throws std::runtime_error when it cannot be written.
     void Store(const std::string& key, const SurfaceMesh& surface) const;
-    // Removes the surfaces of other keys.
+    // The same for other values; nothing for values not kept.
+    std::optional<std::string> FindBytes(const std::string& key) const;
+    void StoreBytes(const std::string& key, std::string_view bytes) const;
+    // Removes the files of other keys; a folder inside is another cache's, and stays.
     void KeepOnly(const std::set<std::string>& keys) const;
 
 private:

@@ -20,10 +20,14 @@ constexpr std::string_view kUsage =
     R"(Pictures of the built body, layer by layer, from the front, the side and the back.
 
 Usage: soma-pictures body [--content <folder>] [--out <folder>] [--height <pixels>]
+       soma-pictures closeups [--content <folder>] [--out <folder>] [--height <pixels>]
        soma-pictures compare --scan <zip> [--data <folder>] [--content <folder>] [--out <folder>] [--height <pixels>]
 
   body       <out>/<group>.png for the whole body and each group of layers, with the scan's credit when the
              content was built from it
+  closeups   <out>/close_<place>.png of the whole body close up at the shoulder, the hand, the neck and the thigh, from
+             the front and the front right, and <out>/close_<place>_open.png, the same without the light that the
+             surfaces around each vertex keep from it
   compare    <out>/compare_<group>.png, each view beside the same view of the scanned body, and
              <out>/compare_offsets.txt, how far each structure's box is from that of the meshes it names
   --content  the built content (build/content)
@@ -68,6 +72,54 @@ int DrawBody(const Options& options) {
         const std::vector<content::PicturePart> parts = PartsOf(body, group);
         fmt::print("{}: {} parts\n", group.title, parts.size());
         Save(options.out / fmt::format("{}.png", group.name), BodySheet(studio, parts, *frame, credit));
+    }
+    return 0;
+}
+
+// A place of the body close up: the box around the structures whose names hold one of these.
+struct CloseUp {
+    std::string_view name;
+    std::initializer_list<std::string_view> around;
+};
+
+constexpr CloseUp kCloseUps[] = {
+    {"shoulder", {"Musculus deltoideus (r)"}},
+    {"hand", {"Os metacarpi primum (r)", "Os metacarpi quintum (r)", "manus (r)", "pollicis (r)"}},
+    {"neck", {"Musculus sternocleidomastoideus"}},
+    {"thigh", {"Femur (r)"}},
+};
+
+std::shared_ptr<const Mesh> WithoutOcclusion(const Mesh& mesh) {
+    std::vector<Vertex> vertices = mesh.Vertices();
+    for (Vertex& vertex : vertices)
+        vertex.occlusion = 255;
+    return std::make_shared<Mesh>(std::move(vertices), mesh.Levels());
+}
+
+int DrawCloseUps(const Options& options) {
+    const std::vector<BodyPart> body = ReadBuiltBody(options.content);
+    files::CreateFolders(options.out);
+    content::PictureStudio studio({options.height, options.height});
+    for (const CloseUp& place : kCloseUps) {
+        std::optional<Bounds> frame;
+        for (const BodyPart& part : body)
+            if (std::ranges::any_of(place.around,
+                                    [&](std::string_view word) { return part.name.find(word) != std::string::npos; }))
+                Encapsulate(frame, part.mesh->LocalBounds());
+        if (!frame) {
+            fmt::print("{}: no structure of it is built\n", place.name);
+            continue;
+        }
+        for (const bool open : {false, true}) {
+            std::vector<content::PicturePart> parts;
+            for (const BodyPart& part : body)
+                parts.push_back({open ? WithoutOcclusion(*part.mesh) : part.mesh, part.color});
+            std::vector<Image> views;
+            for (const content::Viewpoint viewpoint : {content::Viewpoint::Front, content::Viewpoint::FrontRight})
+                views.push_back(studio.Render(parts, {.viewpoint = viewpoint, .bounds = frame, .fieldOfView = 20}));
+            Save(options.out / fmt::format("close_{}{}.png", place.name, open ? "_open" : ""),
+                 content::SideBySide(views, 8, {244, 246, 248, 255}));
+        }
     }
     return 0;
 }
@@ -134,7 +186,7 @@ int main(int argc, char** argv) {
             options.out = argv[++index];
         } else if (argument == "--height" && hasValue) {
             options.height = std::clamp(std::atoi(argv[++index]), 64, 4096);
-        } else if (options.command.empty() && (argument == "body" || argument == "compare")) {
+        } else if (options.command.empty() && (argument == "body" || argument == "closeups" || argument == "compare")) {
             options.command = argument;
         } else {
             fmt::print(stderr, "soma-pictures: unknown argument '{}'; see --help\n", argument);
@@ -146,6 +198,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        if (options.command == "closeups")
+            return DrawCloseUps(options);
         return options.command == "body" ? DrawBody(options) : Compare(options);
     } catch (const std::exception& error) {
         fmt::print(stderr, "soma-pictures: {}\n", error.what());

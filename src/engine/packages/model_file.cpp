@@ -23,6 +23,15 @@ struct Layout {
 
 constexpr Layout<Vec3> kVectors{TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3};
 constexpr Layout<Pixel> kTints{TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4};
+
+// The format has no attribute for a vertex's occlusion, so it is one of the application's own, which other readers
+// pass over; each value takes 4 bytes, since the format wants every element of a vertex attribute on a multiple of 4.
+constexpr std::string_view kOcclusionAttribute = "_OCCLUSION";
+struct Occlusion {
+    std::uint8_t value = 255;
+    std::uint8_t unused[3]{};
+};
+constexpr Layout<Occlusion> kOcclusions{TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_SCALAR};
 constexpr Layout<std::uint32_t> kIndices{TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR};
 // Half the size, for a mesh of few enough vertices.
 constexpr Layout<std::uint16_t> kShortIndices{TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR};
@@ -45,8 +54,10 @@ int AddAccessor(tinygltf::Model& model, Layout<T> layout, const std::vector<T>& 
     view.buffer = 0;
     view.byteOffset = data.size();
     view.byteLength = values.size() * sizeof(T);
-    view.target =
-        layout.type == TINYGLTF_TYPE_SCALAR ? TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER : TINYGLTF_TARGET_ARRAY_BUFFER;
+    constexpr bool kIndexValues = std::is_same_v<T, std::uint32_t> || std::is_same_v<T, std::uint16_t>;
+    view.target = kIndexValues ? TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER : TINYGLTF_TARGET_ARRAY_BUFFER;
+    if constexpr (std::is_same_v<T, Occlusion>)
+        view.byteStride = sizeof(T);
     const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
     data.insert(data.end(), bytes, bytes + view.byteLength);
 
@@ -54,7 +65,7 @@ int AddAccessor(tinygltf::Model& model, Layout<T> layout, const std::vector<T>& 
     accessor.bufferView = static_cast<int>(model.bufferViews.size()) - 1;
     accessor.componentType = layout.component;
     accessor.type = layout.type;
-    accessor.normalized = std::is_same_v<T, Pixel>;
+    accessor.normalized = std::is_same_v<T, Pixel> || std::is_same_v<T, Occlusion>;
     accessor.count = values.size();
     return accessor.bufferView;
 }
@@ -72,11 +83,13 @@ tinygltf::Mesh WriteMesh(tinygltf::Model& model, const Mesh& mesh, int material)
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
     std::vector<Pixel> tints;
+    std::vector<Occlusion> occlusions;
     for (const Vertex& vertex : mesh.Vertices()) {
         positions.push_back(Mirror(vertex.position));
         // The format allows no normal of length zero, which a degenerate triangle leaves.
         normals.push_back(vertex.Normal() != Vec3(0) ? Mirror(vertex.Normal()) : kUp);
         tints.push_back(vertex.tint);
+        occlusions.push_back({vertex.occlusion});
     }
 
     tinygltf::Mesh written;
@@ -89,6 +102,9 @@ tinygltf::Mesh WriteMesh(tinygltf::Model& model, const Mesh& mesh, int material)
     model.accessors.back().maxValues = {high.x, high.y, -low.z};
     primitive.attributes["NORMAL"] = AddAccessor(model, kVectors, normals);
     primitive.attributes["COLOR_0"] = AddAccessor(model, kTints, tints);
+    // A mesh open everywhere leaves it out, and reads back the same.
+    if (std::ranges::any_of(occlusions, [](const Occlusion& occlusion) { return occlusion.value < 255; }))
+        primitive.attributes[std::string(kOcclusionAttribute)] = AddAccessor(model, kOcclusions, occlusions);
     const std::size_t vertexCount = mesh.Vertices().size();
     primitive.indices = AddIndices(model, Reverse(mesh.Levels().front().indices), vertexCount);
 
@@ -171,19 +187,32 @@ private:
         return Read(kIndices, index);
     }
 
+    // Only as this file writes them, a value to every 4 bytes.
+    std::vector<Occlusion> ReadOcclusions(const Json& index) const {
+        const Json& accessor = Item("accessors", index);
+        if (accessor.at("type") != "SCALAR" ||
+            Count(Item("bufferViews", accessor.at("bufferView")), "byteStride") != sizeof(Occlusion))
+            throw std::runtime_error("The occlusion of a mesh is not laid out as it should be");
+        return Read(kOcclusions, index);
+    }
+
     std::shared_ptr<const Mesh> ReadMesh(const Json& mesh) const {
         const Json& primitive = mesh.at("primitives").at(0);
         const Json& attributes = primitive.at("attributes");
         const std::vector<Vec3> positions = Read(kVectors, attributes.at("POSITION"));
         const std::vector<Vec3> normals = Read(kVectors, attributes.at("NORMAL"));
         const std::vector<Pixel> tints = Read(kTints, attributes.at("COLOR_0"));
+        std::vector<Occlusion> occlusions(positions.size());
+        if (const auto found = attributes.find(std::string(kOcclusionAttribute)); found != attributes.end())
+            occlusions = ReadOcclusions(*found);
         if (normals.size() != positions.size() || tints.size() != positions.size() ||
-            !std::ranges::all_of(normals, IsFinite))
+            occlusions.size() != positions.size() || !std::ranges::all_of(normals, IsFinite))
             throw std::runtime_error("The attributes of a mesh do not fit together");
 
         std::vector<Vertex> vertices(positions.size());
         for (std::size_t index = 0; index < vertices.size(); ++index) {
-            vertices[index] = {.position = Mirror(positions[index]), .tint = tints[index]};
+            vertices[index] = {
+                .position = Mirror(positions[index]), .occlusion = occlusions[index].value, .tint = tints[index]};
             vertices[index].SetNormal(Mirror(normals[index]));
         }
         std::vector<MeshLevel> levels{{Reverse(ReadIndices(primitive.at("indices")))}};

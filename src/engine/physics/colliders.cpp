@@ -43,11 +43,12 @@ void Collider::OnMoved() {
     GetScene().Shared<PlacedColliders>()[InstanceId()] = {this, WorldBounds()};
 }
 
-CollisionShape::CollisionShape(std::shared_ptr<const Mesh> shared)
-    : bounds(shared->LocalBounds()), mesh(std::move(shared)), triangles(rtcNewScene(SharedDevice()), rtcReleaseScene) {
-    // The rays read the mesh's own vertices and triangles, which never change, so the shape keeps no copy of them.
-    const std::vector<Vertex>& vertices = mesh->Vertices();
-    const std::vector<std::uint32_t>& indices = mesh->Levels()[mesh->LevelFor(kShapeError)].indices;
+namespace {
+
+// The rays read the mesh's own vertices and triangles, which never change, so the scene keeps no copy of them.
+void AttachMesh(RTCScene scene, const Mesh& mesh, float error, RTCFilterFunctionN filter) {
+    const std::vector<Vertex>& vertices = mesh.Vertices();
+    const std::vector<std::uint32_t>& indices = mesh.Levels()[mesh.LevelFor(error)].indices;
     const std::shared_ptr<RTCGeometryTy> geometry(rtcNewGeometry(SharedDevice(), RTC_GEOMETRY_TYPE_TRIANGLE),
                                                   rtcReleaseGeometry);
     // A vertex's position comes first, and the 16 bytes that Embree reads of the last one lie within it.
@@ -56,14 +57,17 @@ CollisionShape::CollisionShape(std::shared_ptr<const Mesh> shared)
                                sizeof(Vertex), vertices.size());
     rtcSetSharedGeometryBuffer(geometry.get(), RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, indices.data(), 0,
                                3 * sizeof(std::uint32_t), indices.size() / 3);
-    rtcSetGeometryIntersectFilterFunction(geometry.get(), RefuseInsides);
+    if (filter)
+        rtcSetGeometryIntersectFilterFunction(geometry.get(), filter);
     rtcCommitGeometry(geometry.get());
-    rtcAttachGeometry(triangles.get(), geometry.get());
-    rtcSetSceneFlags(triangles.get(), RTC_SCENE_FLAG_COMPACT | RTC_SCENE_FLAG_ROBUST);
-    rtcCommitScene(triangles.get());
+    rtcAttachGeometry(scene, geometry.get());
 }
 
-std::optional<float> MeshCollider::Intersect(Vec3 origin, Vec3 direction) const {
+std::shared_ptr<RTCSceneTy> NewScene() {
+    return {rtcNewScene(SharedDevice()), rtcReleaseScene};
+}
+
+std::optional<float> FirstHit(RTCScene scene, Vec3 origin, Vec3 direction, float reach) {
     RTCIntersectContext context;
     rtcInitIntersectContext(&context);
     RTCRayHit query{.ray = {.org_x = origin.x,
@@ -72,11 +76,36 @@ std::optional<float> MeshCollider::Intersect(Vec3 origin, Vec3 direction) const 
                             .dir_x = direction.x,
                             .dir_y = direction.y,
                             .dir_z = direction.z,
-                            .tfar = INFINITY,
+                            .tfar = reach,
                             .mask = ~0u},
                     .hit = {.geomID = RTC_INVALID_GEOMETRY_ID}};
-    rtcIntersect1(shape->triangles.get(), &context, &query);
+    rtcIntersect1(scene, &context, &query);
     return query.hit.geomID != RTC_INVALID_GEOMETRY_ID ? std::optional(query.ray.tfar) : std::nullopt;
+}
+
+} // namespace
+
+CollisionShape::CollisionShape(std::shared_ptr<const Mesh> shared)
+    : bounds(shared->LocalBounds()), mesh(std::move(shared)), triangles(NewScene()) {
+    AttachMesh(triangles.get(), *mesh, kShapeError, RefuseInsides);
+    rtcSetSceneFlags(triangles.get(), RTC_SCENE_FLAG_COMPACT | RTC_SCENE_FLAG_ROBUST);
+    rtcCommitScene(triangles.get());
+}
+
+std::optional<float> MeshCollider::Intersect(Vec3 origin, Vec3 direction) const {
+    return FirstHit(shape->triangles.get(), origin, direction, INFINITY);
+}
+
+Occluders::Occluders(std::vector<std::shared_ptr<const Mesh>> all, float error)
+    : meshes(std::move(all)), triangles(NewScene()) {
+    for (const auto& mesh : meshes)
+        AttachMesh(triangles.get(), *mesh, error, nullptr);
+    rtcSetSceneFlags(triangles.get(), RTC_SCENE_FLAG_ROBUST);
+    rtcCommitScene(triangles.get());
+}
+
+std::optional<float> Occluders::Nearest(Vec3 origin, Vec3 direction, float reach) const {
+    return FirstHit(triangles.get(), origin, direction, reach);
 }
 
 std::optional<float> SphereCollider::Intersect(Vec3 origin, Vec3 direction) const {

@@ -68,6 +68,21 @@ private:
     float radius;
 };
 
+// Surfaces gathered for rays that ask only how near the first of them lies: the light that reaches a point from around
+// it. Each mesh counts at its coarsest level within `error` metres, in its own space, which is the rays' space too,
+// with both faces of its triangles. It keeps the meshes. Building takes a while; once built, any thread may cast.
+class Occluders {
+public:
+    Occluders(std::vector<std::shared_ptr<const Mesh>> meshes, float error);
+
+    // How far along the ray, within `reach`, the first surface lies; `direction` need not be of unit length.
+    std::optional<float> Nearest(Vec3 origin, Vec3 direction, float reach) const;
+
+private:
+    std::vector<std::shared_ptr<const Mesh>> meshes;
+    std::shared_ptr<RTCSceneTy> triangles;
+};
+
 struct RayHit {
     Collider* collider;
     Vec3 point;

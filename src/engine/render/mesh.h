@@ -12,13 +12,17 @@ namespace soma {
 
 struct Vertex {
     Vec3 position{};
-    // Scaled to ±127; the fourth number is unused.
-    glm::i8vec4 packedNormal{};
+    // Scaled to ±127.
+    glm::i8vec3 packedNormal{};
+    // The share of the light around the vertex that reaches it, 255 for all of it: what nearby surfaces, its own
+    // included, shade it from. It dims the soft light more than the key light.
+    std::uint8_t occlusion = 255;
     // Linear, and multiplied with the material's colour.
     Pixel tint{255, 255, 255, 255};
 
     Vec3 Normal() const { return Normalized(Vec3(packedNormal)); }
-    void SetNormal(Vec3 normal) { packedNormal = glm::round(Vec4(Normalized(normal) * 127.0f, 0)); }
+    void SetNormal(Vec3 normal) { packedNormal = glm::round(Normalized(normal) * 127.0f); }
+    float Occlusion() const { return occlusion / 255.0f; }
 };
 
 // Gives each vertex the mean of the normals of the triangles that use it, weighed by their areas; a vertex that no

@@ -14,29 +14,38 @@ uniform mat3 normalToView;
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 vertexNormal;
 layout(location = 2) in vec3 vertexTint;
+layout(location = 3) in float vertexOcclusion;
 out vec3 normal, tint;
+out float occlusion;
 invariant gl_Position;
 void main() {
     normal = normalToView * vertexNormal;
     tint = vertexTint;
+    occlusion = vertexOcclusion;
     gl_Position = projection * (toView * vec4(position, 1));
 })";
 
-// Key, fill and rim light are fixed in view space, so they follow the camera. The sums are in linear light.
+// Key, fill and rim light are fixed in view space, so they follow the camera. The sums are in linear light. The baked
+// occlusion dims the light that comes from all around (the sky's, the fill and the rim) fully, and the key only in
+// part, so that a crease darkens without the model going flat; a mesh without it is open everywhere.
 constexpr const char* kMeshFragmentShader = R"(
 uniform vec4 color;
 uniform float lit;
 in vec3 normal, tint;
+in float occlusion;
 out vec4 result;
 const vec3 key = normalize(vec3(-0.45, 0.6, -0.66));
 const vec3 fill = normalize(vec3(0.75, -0.2, -0.5));
 const vec3 highlight = normalize(key + vec3(0, 0, -1));
 void main() {
     vec3 n = normalize(normal);
-    float diffuse = 0.13 + 0.04 * n.y + 0.74 * max(dot(n, key), 0) + 0.2 * max(dot(n, fill), 0);
+    float open = clamp(occlusion, 0, 1);
+    float soft = (0.15 + 0.05 * n.y + 0.22 * max(dot(n, fill), 0)) * open;
+    float direct = 0.74 * max(dot(n, key), 0) * mix(0.45, 1, open);
     float edge = 1 - abs(n.z);
-    float gloss = 0.08 * pow(max(dot(n, highlight), 0), 28);
-    vec3 shaded = color.rgb * tint * (diffuse + 0.22 * edge * edge * edge) + gloss;
+    float rim = 0.22 * edge * edge * edge * open;
+    float gloss = 0.08 * pow(max(dot(n, highlight), 0), 28) * mix(0.4, 1, open);
+    vec3 shaded = color.rgb * tint * (soft + direct + rim) + gloss;
     result = vec4(pow(mix(color.rgb, shaded, lit), vec3(1 / 2.2)), color.a);
 })";
 
@@ -221,8 +230,9 @@ const ScenePainter::Geometry& ScenePainter::Upload(const Mesh& mesh, std::size_t
                     BindNewBuffer(GL_ELEMENT_ARRAY_BUFFER, std::as_bytes(std::span(indices))),
                     static_cast<GLsizei>(indices.size())};
         SetAttribute(0, 3, GL_FLOAT, sizeof(Vertex), offsetof(Vertex, position));
-        SetAttribute(1, 4, GL_BYTE, sizeof(Vertex), offsetof(Vertex, packedNormal));
+        SetAttribute(1, 3, GL_BYTE, sizeof(Vertex), offsetof(Vertex, packedNormal));
         SetAttribute(2, 4, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, tint));
+        SetAttribute(3, 1, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, occlusion));
     }
     return geometry;
 }

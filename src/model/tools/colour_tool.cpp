@@ -8,6 +8,8 @@
 #include "model/tools/material_layers.h"
 #include "services/vocabulary/layer_codes.h"
 
+#include <numeric>
+
 namespace soma {
 namespace {
 
@@ -66,6 +68,30 @@ std::uint32_t Hash(std::string_view text) {
     return hash;
 }
 
+// Neighbours in each list differ in lightness as well as hue, so that they part even where the light is dim.
+constexpr std::uint32_t kMuscleSwatches[] = {0xB24A3A, 0x8A3328, 0xCC6F55, 0x9E4F2F, 0xB8595F,
+                                             0x74302A, 0xD4876A, 0xA63B46, 0xC25F34, 0x8E4A3C};
+constexpr std::uint32_t kBoneSwatches[] = {0xF1E7CE, 0xDCC79D, 0xE9D6B0, 0xCDB88E, 0xF5EEDC, 0xD6C2A4, 0xE4CC98};
+constexpr std::uint32_t kArterySwatches[] = {0xC62A2F, 0xE25A4A, 0x9E1F2B, 0xD8434F, 0xB33A28};
+constexpr std::uint32_t kVeinSwatches[] = {0x2E5DAE, 0x5A8CD8, 0x22447F, 0x4270C2, 0x7A9FD6};
+constexpr std::uint32_t kNerveSwatches[] = {0xE9C443, 0xF4DE7E, 0xCFA22C, 0xE7B55A, 0xF0D25A};
+// Organs, cartilage, ligaments and the rest: the muted tones of an atlas's plates.
+constexpr std::uint32_t kOtherSwatches[] = {0xC98A66, 0xE2A2A4, 0xA65B48, 0xBFD8D2, 0xC9A86A,
+                                            0xD6797C, 0x9B7EA8, 0xD9B48C, 0x8FA8B8, 0xB8A07A};
+
+struct GroupSwatches {
+    std::string_view group;
+    std::span<const std::uint32_t> swatches;
+};
+
+constexpr GroupSwatches kGroupSwatches[] = {
+    {kMuscleWord, kMuscleSwatches}, {kBoneWord, kBoneSwatches},    {kRedWord, kArterySwatches},
+    {kBlueWord, kVeinSwatches},     {kYellowWord, kNerveSwatches},
+};
+
+// Parts whose boxes come this near, in metres, count as neighbours.
+constexpr float kNeighbourReach = 0.004f;
+
 } // namespace
 
 std::string NormalizeColourGroup(std::string_view text) {
@@ -112,10 +138,53 @@ std::string ColourKey(std::string_view name, std::string_view group) {
     return key;
 }
 
-Color ColourForKey(std::string_view key, float brightness) {
-    const std::uint32_t hash = Hash(key);
-    const auto channel = [&](int shift) { return std::clamp((hash >> shift & 255) / 255.0f * brightness, 0.0f, 1.0f); };
-    return {channel(16), channel(8), channel(0), 1};
+std::span<const std::uint32_t> SwatchesOf(std::string_view group) {
+    const auto row = std::ranges::find(kGroupSwatches, group, &GroupSwatches::group);
+    return row != std::end(kGroupSwatches) ? row->swatches : std::span<const std::uint32_t>(kOtherSwatches);
+}
+
+std::size_t FirstSwatch(std::string_view key, std::size_t count) {
+    return Hash(key) % count;
+}
+
+Color ColourOfSwatch(std::string_view group, std::size_t swatch, float brightness) {
+    const std::span<const std::uint32_t> swatches = SwatchesOf(group);
+    const Color colour = Color::FromHex(swatches[swatch % swatches.size()]);
+    const auto channel = [&](float value) { return std::clamp(value * brightness, 0.0f, 1.0f); };
+    return {channel(colour.r), channel(colour.g), channel(colour.b), 1};
+}
+
+std::vector<std::size_t> SwatchesFor(std::span<const ColourTarget> parts) {
+    // In the order of the keys, each takes its first swatch that no neighbour of its group took before it, so the same
+    // parts shown get the same colours, and all the parts of a key (both sides) one colour.
+    std::vector<std::size_t> order(parts.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::ranges::stable_sort(order, {}, [&](std::size_t index) -> const std::string& { return parts[index].key; });
+    const auto touch = [&](const ColourTarget& a, const ColourTarget& b) {
+        return a.group == b.group &&
+               Bounds{a.bounds.min - kNeighbourReach, a.bounds.max + kNeighbourReach}.Intersects(b.bounds);
+    };
+    std::vector<std::size_t> swatches(parts.size());
+    for (std::size_t first = 0; first < order.size();) {
+        const ColourTarget& part = parts[order[first]];
+        std::size_t end = first;
+        while (end < order.size() && parts[order[end]].key == part.key)
+            ++end;
+        const std::size_t count = SwatchesOf(part.group).size();
+        std::vector<bool> taken(count);
+        for (std::size_t before = 0; before < first; ++before)
+            for (std::size_t same = first; same < end; ++same)
+                if (touch(parts[order[before]], parts[order[same]]))
+                    taken[swatches[order[before]] % count] = true;
+        const std::size_t start = FirstSwatch(part.key, count);
+        std::size_t offset = 0;
+        while (offset < count && taken[(start + offset) % count])
+            ++offset;
+        for (std::size_t same = first; same < end; ++same)
+            swatches[order[same]] = (start + (offset < count ? offset : 0)) % count;
+        first = end;
+    }
+    return swatches;
 }
 
 ColourTool::ColourTool(ISelectionSet& selection, const IStructureCatalog& catalogue, IModelScene& scene,
@@ -188,13 +257,22 @@ std::vector<SceneObject*> ColourTool::ShownObjects() const {
 }
 
 void ColourTool::Colour(std::span<SceneObject* const> targets) {
+    std::vector<MeshRenderer*> renderers;
+    std::vector<ColourTarget> parts;
     for (SceneObject* target : targets) {
-        MeshRenderer* renderer = target->GetComponent<MeshRenderer>();
-        if (!renderer)
-            continue;
-        const std::vector<std::string> groups = ColourGroupsOf(*target, catalogue);
+        if (MeshRenderer* renderer = target->GetComponent<MeshRenderer>()) {
+            const std::vector<std::string> groups = ColourGroupsOf(*target, catalogue);
+            std::string group = groups.empty() ? "" : groups.front();
+            std::string key = ColourKey(target->Name(), group);
+            renderers.push_back(renderer);
+            parts.push_back({std::move(group), std::move(key), renderer->WorldBounds()});
+        }
+    }
+    const std::vector<std::size_t> swatches = SwatchesFor(parts);
+    for (std::size_t index = 0; index < parts.size(); ++index) {
+        MeshRenderer* renderer = renderers[index];
         const float brightness = 1 + (random.Value() * 2 - 1) * kBrightnessVariation;
-        const Color colour = ColourForKey(ColourKey(target->Name(), groups.empty() ? "" : groups.front()), brightness);
+        const Color colour = ColourOfSwatch(parts[index].group, swatches[index], brightness);
         layers.Set(*renderer, MaterialLayer::Colour, [colour](const Materials& below) {
             Materials copies;
             for (const auto& material : below)

@@ -43,11 +43,28 @@ std::string NormalizeColourGroup(std::string_view text);
 // The name less its side and the words that its group shares, so that both sides and all the muscles of one name
 // get one colour.
 std::string ColourKey(std::string_view name, std::string_view group);
-// The same in every run; the brightness is scaled by `brightness` before clamping.
-Color ColourForKey(std::string_view key, float brightness);
+// The colours that a group's parts take in turn, sRGB: reddish browns for the muscles, ivory to sand for the bones,
+// reds, blues and yellows for the arteries, veins and nerves, and muted tones of the atlas for the rest, so that the
+// tissues stay recognisable however the parts are told apart.
+std::span<const std::uint32_t> SwatchesOf(std::string_view group);
+// The swatch that a key takes when no neighbour has it already; the same in every run.
+std::size_t FirstSwatch(std::string_view key, std::size_t count);
+// The colour of a swatch of the group, its brightness scaled by `brightness` before clamping.
+Color ColourOfSwatch(std::string_view group, std::size_t swatch, float brightness);
 
-// Lays copies of each renderer's materials in the part's colour over it, through the colour layer. Switching on is
-// recorded in the part-state history, so that an undo back past that point switches it off again.
+struct ColourTarget {
+    std::string group;
+    std::string key;
+    Bounds bounds;
+};
+
+// The swatch of each part: one that no part of its group touching it has, where the group has enough, and the same for
+// all the parts of one key. The same parts give the same swatches in every run.
+std::vector<std::size_t> SwatchesFor(std::span<const ColourTarget> parts);
+
+// Lays copies of each renderer's materials in the part's colour over it, through the colour layer: a swatch of its
+// group that no part of the group touching it has, where the group has enough. Switching on is recorded in the
+// part-state history, so that an undo back past that point switches it off again.
 class ColourTool final : public IColourTool {
 public:
     ColourTool(ISelectionSet& selection, const IStructureCatalog& catalogue, IModelScene& scene,
@@ -61,7 +78,7 @@ public:
     void Sync() override;
 
     // The half-width of the random change of brightness from part to part.
-    static constexpr float kBrightnessVariation = 0.15f;
+    static constexpr float kBrightnessVariation = 0.06f;
 
 private:
     std::vector<SceneObject*> ShownObjects() const;

@@ -51,9 +51,43 @@ TEST(ColourGroups, FollowTheCategoriesOrTheName) {
         EXPECT_EQ(NormalizeColourGroup(text), group) << text;
     EXPECT_EQ(ColourKey("Arteria brachialis (r)", "artery"), ColourKey("Arteria brachialis (l)", "artery"));
     EXPECT_EQ(ColourKey("Musculus biceps (l)", "muscle"), "biceps ");
-    EXPECT_EQ(ColourForKey("biceps", 1), ColourForKey("biceps", 1));
-    EXPECT_NE(ColourForKey("biceps", 1), ColourForKey("triceps", 1));
-    EXPECT_EQ(ColourForKey("biceps", 100), (Color{1, 1, 1, 1}));
+    EXPECT_EQ(ColourOfSwatch("muscle", 3, 100), (Color{1, 1, 1, 1}));
+}
+
+// A row of parts of one group, each touching the two on either side, each of its own name; apart from them, the other
+// side of one of them, which takes its colour, and a part of another group, which touches the row without counting.
+TEST(ColourSwatches, PartNeighboursOfAGroupAndKeepItsTissueRecognisable) {
+    struct Row {
+        const char* group;
+        bool (*looksRight)(Color);
+    };
+    const Row rows[] = {
+        {"muscle", [](Color c) { return c.r > c.g * 1.3f && c.r > c.b * 1.3f; }},
+        {"bone", [](Color c) { return c.r > 0.75f && c.g > 0.7f && c.b > 0.5f && c.r >= c.b; }},
+        {"artery", [](Color c) { return c.r > 2 * c.g && c.r > 2 * c.b; }},
+        {"vein", [](Color c) { return c.b > 1.4f * c.r && c.b > c.g; }},
+        {"nerve", [](Color c) { return c.r > 0.75f && c.g > 0.6f && c.b < 0.6f * c.g; }},
+        {"digestive", [](Color c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 0.45f; }},
+    };
+    for (const Row& row : rows) {
+        std::vector<ColourTarget> parts;
+        for (int index = 0; index < 12; ++index)
+            parts.push_back({row.group, fmt::format("part {}", index),
+                             Bounds{{index * 0.01f, 0, 0}, {index * 0.01f + 0.022f, 0.01f, 0.01f}}});
+        parts.push_back({row.group, "part 3", Bounds{{0, 1, 0}, {0.01f, 1.01f, 0.01f}}});
+        parts.push_back({"other", "lying across", Bounds{{0, 0, 0}, {0.2f, 0.01f, 0.01f}}});
+        const std::vector<std::size_t> swatches = SwatchesFor(parts);
+        EXPECT_EQ(SwatchesFor(parts), swatches);
+        EXPECT_EQ(swatches[12], swatches[3]) << row.group;
+        for (std::size_t index = 0; index < 12; ++index) {
+            const Color colour = ColourOfSwatch(row.group, swatches[index], 1);
+            EXPECT_TRUE(row.looksRight(colour)) << row.group << " " << swatches[index];
+            if (index > 0)
+                EXPECT_NE(colour, ColourOfSwatch(row.group, swatches[index - 1], 1)) << row.group << " " << index;
+            if (index > 1)
+                EXPECT_NE(colour, ColourOfSwatch(row.group, swatches[index - 2], 1)) << row.group << " " << index;
+        }
+    }
 }
 
 TEST_F(Colouring, PaintsEveryShownPartOrTheGroupOfTheSelectionAndRestoresTheOwnMaterials) {

@@ -10,23 +10,41 @@ namespace {
 
 constexpr float kCarveSpacing = 0.003f;
 
-// Enough cells across the thinnest part that it cannot slip between samples, and fine enough that a small structure
-// keeps its shape; from 0.25 mm up to 1.5 mm, or 2 mm for a structure longer than 30 cm. A broad structure has no more
-// than 350 cells along its longest side; a tube's surface grows only with its length, so a long thin nerve or vessel
-// gets cells as fine as its radius needs.
-float CellFor(const ShapeField& field, bool tubes) {
-    const Vec3 size = field.Extent().Size();
-    const float longest = std::max({size.x, size.y, size.z});
-    const float wanted = std::min(field.LeastFeature() * 0.8f, longest / 60);
-    const float coarsest = std::clamp(longest / 150, 0.0015f, 0.002f);
-    const float finest = tubes ? 0.00025f : std::min(std::max(0.00025f, longest / 350), coarsest);
-    return std::clamp(wanted, finest, coarsest);
+bool IsTube(const Primitive& primitive) {
+    return primitive.kind == Primitive::Kind::Tube || primitive.kind == Primitive::Kind::Capsule;
 }
 
 bool IsTubes(const std::vector<Primitive>& primitives) {
-    return std::ranges::all_of(primitives, [](const Primitive& primitive) {
-        return primitive.kind == Primitive::Kind::Tube || primitive.kind == Primitive::Kind::Capsule;
-    });
+    return std::ranges::all_of(primitives, IsTube);
+}
+
+// The least radius of the tubes that a shape adds, in metres; none for a shape without them.
+std::optional<float> ThinnestTube(const std::vector<Primitive>& primitives) {
+    std::optional<float> thinnest;
+    for (const Primitive& primitive : primitives)
+        if (IsTube(primitive) && primitive.operation == Primitive::Operation::Add)
+            for (const float radius : primitive.numbers)
+                thinnest = std::min(thinnest.value_or(radius), radius);
+    return thinnest ? std::optional(*thinnest * 0.001f) : std::nullopt;
+}
+
+// Enough cells across the thinnest part that it cannot slip between samples, and fine enough that a small structure
+// keeps its shape; from 0.25 mm up to 1.5 mm, or 2 mm for a structure longer than 30 cm. A broad structure has no more
+// than 350 cells along its longest side; a tube's surface grows only with its length, so a long thin nerve or vessel
+// gets cells as fine as its radius needs. So do the tendons that run on from a belly: a tube among other primitives
+// takes four cells and more across, or the few cells around it leave a strand of spikes once the muscle is smoothed.
+float CellFor(const ShapeField& field, const std::vector<Primitive>& primitives) {
+    const Vec3 size = field.Extent().Size();
+    const float longest = std::max({size.x, size.y, size.z});
+    float wanted = std::min(field.LeastFeature() * 0.8f, longest / 60);
+    const float coarsest = std::clamp(longest / 150, 0.0015f, 0.002f);
+    const bool tubes = IsTubes(primitives);
+    float finest = tubes ? 0.00025f : std::min(std::max(0.00025f, longest / 350), coarsest);
+    if (const std::optional<float> tendon = ThinnestTube(primitives); tendon && !tubes) {
+        wanted = std::min(wanted, *tendon * 0.5f);
+        finest = std::min(finest, std::max(0.00025f, *tendon * 0.5f));
+    }
+    return std::clamp(wanted, finest, coarsest);
 }
 
 // The nearest of some structures' fields.
@@ -162,7 +180,7 @@ SurfaceMesh BuildSurface(const std::vector<Primitive>& primitives, BodySide side
     if (beneath)
         carved.emplace(*beneath, kCarveSpacing);
     const ShapeField field(primitives, left ? BodySide::Right : side, beneath, carved ? &*carved : nullptr);
-    SurfaceMesh mesh = MeshField(field, {.extent = field.Extent(), .cell = CellFor(field, IsTubes(primitives))});
+    SurfaceMesh mesh = MeshField(field, {.extent = field.Extent(), .cell = CellFor(field, primitives)});
     if (IsSoft(primitives))
         Smooth(mesh);
     if (left) {

@@ -27,8 +27,13 @@ public:
         while (root < std::max({blocks.x, blocks.y, blocks.z}))
             root *= 2;
         FindBlocks(Index3(0), root);
-        for (std::size_t b = 0; b < active.size(); ++b)
+        // A blend of bellies can be steeper than the search allows for, and the search then passes over a block that
+        // the surface crosses, which would leave a hole; the surface is followed from block to block across every face
+        // it crosses, so that it stays closed.
+        for (std::size_t b = 0; b < active.size(); ++b) {
             SampleBlock(active[b]);
+            FollowSurface(b);
+        }
         for (const Block& block : active)
             Connect(block);
         return std::move(mesh);
@@ -78,6 +83,32 @@ private:
                 for (int x = 0; x < kSamples; ++x)
                     block.values[(z * kSamples + y) * kSamples + x] =
                         block.local->Distance(SampleAt(block.corner + Index3(x, y, z)));
+    }
+
+    // Adds the neighbours across each face of the block that the surface crosses, unless they are there already.
+    void FollowSurface(std::size_t b) {
+        for (int axis = 0; axis < 3; ++axis) {
+            for (const int face : {0, kBlock}) {
+                const Index3 neighbour =
+                    active[b].corner / kBlock + Index3(axis == 0, axis == 1, axis == 2) * (face == 0 ? -1 : 1);
+                if (glm::any(glm::lessThan(neighbour, Index3(0))) ||
+                    glm::any(glm::greaterThanEqual(neighbour, blocks)) || blockIndex.contains(BlockKey(neighbour)))
+                    continue;
+                bool inside = false, outside = false;
+                for (int u = 0; u < kSamples; ++u)
+                    for (int v = 0; v < kSamples; ++v) {
+                        Index3 local;
+                        local[axis] = face;
+                        local[(axis + 1) % 3] = u;
+                        local[(axis + 2) % 3] = v;
+                        (ValueIn(active[b], local) < 0 ? inside : outside) = true;
+                    }
+                if (inside && outside) {
+                    blockIndex.emplace(BlockKey(neighbour), active.size());
+                    active.push_back({neighbour * kBlock, {}});
+                }
+            }
+        }
     }
 
     static float ValueIn(const Block& block, Index3 local) {

@@ -1,0 +1,31 @@
+// The checks of a surface before it is written: a structure's surface is closed and in one piece, or a few large ones.
+#pragma once
+
+#include "tools/content/shapes/shape.h"
+
+namespace soma::content {
+
+// A piece under this share of the area of the surface's largest piece is a stray fragment, dropped without a word: a
+// crumb that a blend or a cut left. Pieces of like size stay, as the intercostal muscles of each space do.
+inline constexpr float kStrayShare = 0.05f;
+// A piece under this share, and above the last, may be a fragment or a small part of the shape; the tool cannot tell,
+// and names it.
+inline constexpr float kFragmentShare = 0.15f;
+// A hole of no more edges than this is closed by a fan around its middle; a larger one is named.
+inline constexpr std::size_t kClosedHoleEdges = 48;
+
+// What is left wrong with a surface after it was mended.
+struct SurfaceDefects {
+    // Holes of more than kClosedHoleEdges edges.
+    std::size_t holes = 0;
+    // Pieces between kStrayShare and kFragmentShare of the largest one's area.
+    std::size_t fragments = 0;
+
+    bool Any() const { return holes > 0 || fragments > 0; }
+};
+
+// Drops the stray fragments and closes the small holes of a surface whose triangles share their vertices, and says what
+// is left. A vertex that no triangle uses any more stays, unused.
+SurfaceDefects MendSurface(SurfaceMesh& surface);
+
+} // namespace soma::content
