@@ -128,9 +128,9 @@ std::optional<QuizPresenter::QuizPlan> QuizPresenter::PlanSavedRun(const std::st
     }
     run = std::move(saved);
     progressId = run->id;
-    settings.Set(&UserSettingsData::quizAnswerMode,
-                 text::EqualsIgnoreCase(run->config.answerMode, kTypedAnswerMode) ? QuizAnswerMode::Typed
-                                                                                  : QuizAnswerMode::Choice);
+    settings.Set(&UserSettingsData::quizAnswerMode, text::EqualsIgnoreCase(run->config.answerMode, kTypedAnswerMode)
+                                                        ? QuizAnswerMode::Typed
+                                                        : QuizAnswerMode::Choice);
     return QuizPlan{.request = {.targets = Handles(sceneIds.ResolveIds(run->config.targetIds)),
                                 .partStates = CapturePartStates(viewer.Model().Scene(), loop.GetClock()),
                                 .mode = run->config.kind,

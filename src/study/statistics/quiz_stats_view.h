@@ -29,8 +29,9 @@ public:
     // Of a bar of 100 %; every bar is at least the minimum, so a day of 0 % still shows.
     static constexpr float kBarHeight = 120;
     static constexpr float kMinimumBarHeight = 4;
-    static constexpr Color kLowColor{1, 0.35f, 0.35f, 1};
-    static constexpr Color kHighColor{0.2f, 0.78f, 0.35f, 1};
+    // The tokens of the colours of a bar at 0 and at 1.
+    static constexpr std::string_view kLowToken = "--chart-low";
+    static constexpr std::string_view kHighToken = "--chart-high";
 
     QuizStatsView(ViewContext context, INavigationService* navigation, ThemeService* theme,
                   const StartContentKeyStore* startKeys);
@@ -42,12 +43,16 @@ public:
     // A value is a day's average over 100, limited to 0 … 1; labels go under the bars, index for index.
     void SetChart(std::span<const float> values, std::span<const std::string> labels);
 
-    // A bar's colour, from red at 0 to green at 1.
-    static Color BarColor(float value);
+    // A bar's colour, from low at 0 to high at 1.
+    static Color BarColor(float value, Color low, Color high);
 
     Signal<> backClicked;
 
 private:
+    // Once the sheets are resolved, each bar takes its colour from the tokens.
+    void PaintBars();
+
+    std::vector<float> barValues;
     Connections connections;
     Connections tabs;
 };
