@@ -4,8 +4,8 @@
 #pragma once
 
 #include "content/catalogues/content_tables.h"
-#include "ui/content_loading_args.h"
 #include "services/localization/text_key.h"
+#include "ui/content_loading_args.h"
 
 #include <optional>
 #include <string>
