@@ -59,14 +59,12 @@ void QuizStatsView::SetChart(std::span<const float> values, std::span<const std:
     barValues.clear();
     for (std::size_t index = 0; index < values.size(); ++index) {
         const float value = std::clamp(values[index], 0.0f, 1.0f);
-        auto& column = chart->Add<ui::Element>();
-        column.AddClass(kColumnClass);
-        auto& bar = column.Add<ui::Element>();
-        bar.AddClass(kBarClass);
-        bar.SetInlineStyle("height", fmt::format("{}px", std::max(kBarHeight * value, kMinimumBarHeight)));
+        ui::Element& column = GetDocument().Instantiate(kColumnTemplate, *chart);
+        if (ui::Element* bar = column.Find(kBarName))
+            bar->SetInlineStyle("height", fmt::format("{}px", std::max(kBarHeight * value, kMinimumBarHeight)));
         barValues.push_back(value);
-        if (index < labels.size())
-            column.Add<ui::Label>(labels[index]).AddClass(kDayClass);
+        if (auto* day = column.Find<ui::Label>(kDayName))
+            day->SetText(index < labels.size() ? labels[index] : std::string());
     }
     PaintBars();
     ScheduleOn(*chart, [this] { PaintBars(); });

@@ -21,9 +21,11 @@ public:
     static constexpr std::string_view kBestName = "stats-best";
     static constexpr std::string_view kChartName = "stats-chart";
     static constexpr std::string_view kEmptyName = "stats-empty";
-    static constexpr std::string_view kColumnClass = "chart-column";
+    // The document's template of a day, and its parts.
+    static constexpr std::string_view kColumnTemplate = "chart-column";
     static constexpr std::string_view kBarClass = "chart-bar";
-    static constexpr std::string_view kDayClass = "chart-day";
+    static constexpr std::string_view kBarName = "chart-bar";
+    static constexpr std::string_view kDayName = "chart-day";
     // On the empty-state element while there is nothing to chart.
     static constexpr std::string_view kEmptyClass = "is-empty";
     // Of a bar of 100 %; every bar is at least the minimum, so a day of 0 % still shows.
