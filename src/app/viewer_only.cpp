@@ -198,7 +198,7 @@ void InstallViewerOnlyProgram(Container& container, const LaunchOptions& options
     container.Bind<ConsoleLogger>().As<ILogService>();
     container.Bind<SilentEventReporter>().As<IEventReporter>();
     container.Bind<NullPopupService>().As<IPopupService, IRequestNotices>();
-    container.Bind<FixedPlatformProfile>().As<IPlatformProfile>();
+    container.Bind<FixedPlatformProfile>().As<IPlatformProfile, ITouchDevice>();
 
     container.Bind<SecurePrefs>();
     container.Bind<SettingsStore>().As<ISettingsStore>();

@@ -116,7 +116,6 @@ private:
     void OnRegionClicked(ui::Button& option);
     void OnLayerCardClicked(ui::Button& card);
     void OnOpenModelClicked();
-    void SetLayerCardSelected(ui::Button& card, bool selected);
     void UpdateRegionSummary();
     void ShowChooseLayerHint();
     void HideChooseLayerHint();

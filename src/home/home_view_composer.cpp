@@ -16,7 +16,6 @@ constexpr std::string_view kLayerCardClass = "layer-card";
 // Pictures of the body that the content tool drew; each takes the place of the glyph beside it.
 constexpr std::string_view kPictureClass = "home-picture";
 constexpr std::string_view kHasPictureClass = "has-picture";
-constexpr std::string_view kSelectionFrameClass = "selection-frame";
 constexpr std::string_view kHintShownClass = "shown";
 constexpr std::string_view kSummaryName = "region-summary";
 constexpr std::string_view kSummaryHeadingName = "region-summary-heading";
@@ -138,7 +137,7 @@ void HomeView::RestoreSelections() {
             option->SetClass(kSelectedClass, Holds(selectedRegions, KeyOf(*option, kRegionPrefix)));
     for (const Handle<ui::Button>& card : layerCards)
         if (card)
-            SetLayerCardSelected(*card, Holds(cards, KeyOf(*card, kCardPrefix)) && card->IsEnabledSelf());
+            card->SetClass(kSelectedClass, Holds(cards, KeyOf(*card, kCardPrefix)) && card->IsEnabledSelf());
     if (!useStored)
         SaveSelections();
 }
@@ -182,7 +181,7 @@ void HomeView::OnRegionClicked(ui::Button& option) {
 void HomeView::OnLayerCardClicked(ui::Button& card) {
     if (IsDisabledCard(KeyOf(card, kCardPrefix)))
         return;
-    SetLayerCardSelected(card, !card.HasClass(kSelectedClass));
+    card.SetClass(kSelectedClass, !card.HasClass(kSelectedClass));
     if (Reporter())
         Reporter()->ReportClick(card.Name());
     if (runState)
@@ -191,17 +190,6 @@ void HomeView::OnLayerCardClicked(ui::Button& card) {
     if (HasSelectedLayerCard())
         HideChooseLayerHint();
     walkthrough.LayerCardTouched();
-}
-
-void HomeView::SetLayerCardSelected(ui::Button& card, bool selected) {
-    card.SetClass(kSelectedClass, selected);
-    ui::Element* frame = card.FindFirst({.className = kSelectionFrameClass});
-    if (!frame) {
-        frame = &card.Add<ui::Element>();
-        frame->SetPicking(ui::PickingMode::Ignore);
-        frame->AddClass(kSelectionFrameClass);
-    }
-    frame->SetDisplayed(selected);
 }
 
 std::optional<std::string> HomeView::BuildModelKey() const {

@@ -1,5 +1,5 @@
-// How the interface adapts to the window's shape: portrait or landscape, nearly square or not, and which devices may
-// turn. Pure rules on pixel sizes; the window's size comes from the caller.
+// How the interface adapts to the window's shape: portrait or landscape, nearly square or not, worked by fingers or
+// not, and which devices may turn. Pure rules on pixel sizes; the window's size comes from the caller.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -7,6 +7,16 @@
 namespace soma {
 
 enum class ScreenLayout { Portrait = 0, Landscape = 1 };
+
+// Whether the screens are worked by fingers: a screen that has a touch document then opens that one. Bound where the
+// program runs on such a device; without one, the documents of the mouse.
+class ITouchDevice {
+public:
+    virtual ~ITouchDevice() = default;
+
+    // Fingers rather than a mouse: larger taps, other speeds.
+    virtual bool UseTouchTuning() const = 0;
+};
 
 namespace layout_rules {
 

@@ -67,4 +67,12 @@ std::optional<std::string> ScreenRegistry::LandscapeDocumentPath(const ScreenDes
     return BuildAssetPath(kLandscapeFolder, *descriptor.LandscapePath(), kDocumentExtension);
 }
 
+std::string ScreenRegistry::TouchDocumentPath(std::string_view documentPath) {
+    const std::size_t dot = documentPath.rfind('.');
+    const std::size_t slash = documentPath.rfind('/');
+    const std::size_t end =
+        dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash) ? documentPath.size() : dot;
+    return fmt::format("{}{}{}", documentPath.substr(0, end), kTouchSuffix, documentPath.substr(end));
+}
+
 } // namespace soma

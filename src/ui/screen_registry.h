@@ -65,6 +65,8 @@ public:
     static constexpr std::string_view kPortraitFolder = "ui";
     static constexpr std::string_view kLandscapeFolder = "ui/landscape";
     static constexpr std::string_view kDocumentExtension = "xml";
+    // A document for fingers lies beside the one of its layout, its name ending in this.
+    static constexpr std::string_view kTouchSuffix = "_touch";
 
     // The view is made with its context and its services; the presenter with its view and its services. A landscape
     // document lies under the same relative path in the landscape folder.
@@ -113,6 +115,8 @@ public:
     static std::optional<std::string> PortraitDocumentPath(const ScreenDescriptor& descriptor);
     // None for a screen without a landscape layout.
     static std::optional<std::string> LandscapeDocumentPath(const ScreenDescriptor& descriptor);
+    // ui/viewer/viewer.xml -> ui/viewer/viewer_touch.xml
+    static std::string TouchDocumentPath(std::string_view documentPath);
 
 private:
     template <class View>

@@ -41,16 +41,23 @@ void OverlayHandle::Destroy() {
 
 std::optional<std::string> ScreenAssetProvider::DocumentPath(const ScreenDescriptor& descriptor,
                                                              ScreenLayout layout) const {
-    std::optional<std::string> path;
-    if (layout == ScreenLayout::Landscape)
-        path = ScreenRegistry::LandscapeDocumentPath(descriptor);
-    if (!path || !resources.Locate(*path))
-        path = ScreenRegistry::PortraitDocumentPath(descriptor);
-    if (!path || !resources.Locate(*path)) {
-        log.Error("The document of {} is missing: {}", descriptor.Name(), path.value_or("no path"));
-        return std::nullopt;
+    const bool fingers = touch && touch->UseTouchTuning();
+    std::optional<std::string> tried;
+    for (std::optional<std::string> path :
+         {layout == ScreenLayout::Landscape ? ScreenRegistry::LandscapeDocumentPath(descriptor) : std::nullopt,
+          ScreenRegistry::PortraitDocumentPath(descriptor)}) {
+        if (!path)
+            continue;
+        if (fingers) {
+            if (std::string touchPath = ScreenRegistry::TouchDocumentPath(*path); resources.Locate(touchPath))
+                return touchPath;
+        }
+        if (resources.Locate(*path))
+            return path;
+        tried = path;
     }
-    return path;
+    log.Error("The document of {} is missing: {}", descriptor.Name(), tried.value_or("no path"));
+    return std::nullopt;
 }
 
 ui::Document& ScreenRouter::OpenDocument(const ScreenDescriptor& descriptor, ScreenLayout layout, int sortOrder) {

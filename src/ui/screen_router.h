@@ -74,10 +74,12 @@ private:
     bool destroyed = false;
 };
 
-// Finds a screen's document for a layout: the landscape one when there is one, else the portrait one.
+// Finds a screen's document for a layout: the landscape one when there is one, else the portrait one; on a device of
+// fingers the touch document beside either, where the screen has one.
 class ScreenAssetProvider {
 public:
-    ScreenAssetProvider(const Resources& resources, ILogService& log) : resources(resources), log(log) {}
+    ScreenAssetProvider(const Resources& resources, ILogService& log, const ITouchDevice* touch = nullptr)
+        : resources(resources), log(log), touch(touch) {}
 
     // Logs an error and gives none when the document is missing.
     std::optional<std::string> DocumentPath(const ScreenDescriptor& descriptor, ScreenLayout layout) const;
@@ -85,6 +87,7 @@ public:
 private:
     const Resources& resources;
     ILogService& log;
+    const ITouchDevice* touch;
 };
 
 // Both throw std::logic_error for an entry of the wrong kind or a document that is missing or faulty.

@@ -1,15 +1,14 @@
 // What kind of device the viewer runs on, as far as camera and input care.
 #pragma once
 
+#include "ui/layout_rules.h"
+
 namespace soma {
 
-// Bound only where the viewer runs alone; without one, both answers are false.
-class IPlatformProfile {
+// Bound only where the viewer runs alone; without one, both answers are false. Its touch answer also chooses the
+// screens' touch documents.
+class IPlatformProfile : public ITouchDevice {
 public:
-    virtual ~IPlatformProfile() = default;
-
-    // Fingers rather than a mouse: larger taps, other speeds.
-    virtual bool UseTouchTuning() const = 0;
     // Whether the camera may narrow a wide field of view once.
     virtual bool AllowFieldOfViewFit() const = 0;
 };

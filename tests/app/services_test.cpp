@@ -197,11 +197,12 @@ TEST_F(Services, OnlyAFreshConfigurationForcesAnUpdateAndABadCacheIsSurvived) {
     feed.answer = {ParseJson<RemoteConfigModel>(R"({"minVersion": "v1.10", "strings": {"UPDATEURL": " https://a "},
         "announcements": {"items": [{"id": "empty"}, {"id": " a/б ", "version": -3, "english": {"title": "T", "text": "x"}}]}})"),
                    200};
-    EXPECT_THAT(launch()->GetUpdateInfo("1.9"), Optional(FieldsAre(true, _, "", _, "https://a")));
+    EXPECT_THAT(launch()->GetUpdateInfo("1.9", Get<ILocalizationService>()),
+                Optional(FieldsAre(true, "An update is available", "", "Update", "https://a")));
 
     feed.answer = ApiFailure{"down", 500};
     const auto cached = launch();
-    EXPECT_FALSE(cached->GetUpdateInfo("1.9"));
+    EXPECT_FALSE(cached->GetUpdateInfo("1.9", Get<ILocalizationService>()));
     const std::vector<Announcement> items = cached->GetAnnouncements().items;
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(PrefsFlags::BuildSeenKey(items[0], 0), "news.seen.a_б_1");

@@ -3,6 +3,7 @@
 #include "services/analytics/silent_event_reporter.h"
 #include "tests/support/folders.h"
 #include "tests/support/frames.h"
+#include "tests/support/services/table_texts.h"
 
 #include <gmock/gmock.h>
 
@@ -121,8 +122,9 @@ struct LayerPacks : testing::Test, TestLoop {
     CurrentModelKey modelKey;
     Neighbours neighbours;
     ConsoleLogger logger;
+    TableTexts texts;
     LayerContentLoader loader{neighbours, neighbours, preferences, neighbours, modelKey, neighbours,
-                              neighbours, neighbours, model,       neighbours, logger};
+                              neighbours, neighbours, model,       neighbours, logger,   texts};
     std::vector<std::string> log;
     Connections events;
     StructureRecord bone{.name = "Humerus (r)", .categories = "bone,arm"};
@@ -220,7 +222,7 @@ TEST_F(LayerPacks, ProgressWithoutATotalIsZero) {
     neighbours.data.audioFlags = PartAudioKinds::Primary;
     modelKey.SetKey("arm");
     loader.LoadForScene();
-    EXPECT_EQ(LayerContentLoader::FormatCount(2, 5), "2 of 5");
+    EXPECT_EQ(loader.FormatCount(2, 5), "2 of 5");
     EXPECT_THAT(Take(), ElementsAre("started", "0 0/1 0 of 1", "0.5 0/1 0 of 1"));
     loader.CancelAll();
     EXPECT_THAT(Take(), ElementsAre("ended"));

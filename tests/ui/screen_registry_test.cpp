@@ -36,6 +36,33 @@ TEST(ScreenRegistry, RefusesWhatWouldMakeALookupFailOrAmbiguous) {
     EXPECT_EQ(ScreenRegistry::BuildAssetPath("ui", " ", "xml"), std::nullopt);
 }
 
+struct Fingers final : ITouchDevice {
+    bool UseTouchTuning() const override { return true; }
+};
+
+TEST_F(ScreensFixture, ADeviceOfFingersOpensTheTouchDocumentBesideTheLayoutsOwn) {
+    Write("ui/test/first_touch.xml", R"(<Document><Label name="touch" text="first, by fingers"/></Document>)");
+    const ScreenRegistry registry = MakeRegistry();
+    const ScreenDescriptor& first = registry.Find(ScreenKey::Of<FirstView>());
+    const ScreenDescriptor& second = registry.Find(ScreenKey::Of<SecondView>());
+    ConsoleLogger log;
+    const Fingers fingers;
+    const ScreenAssetProvider mouse{resources, log};
+    const ScreenAssetProvider touch{resources, log, &fingers};
+    const std::tuple<const ScreenAssetProvider*, const ScreenDescriptor*, ScreenLayout, std::string_view> cases[] = {
+        {&mouse, &first, ScreenLayout::Portrait, "ui/test/first.xml"},
+        {&mouse, &first, ScreenLayout::Landscape, "ui/landscape/test/first.xml"},
+        {&touch, &first, ScreenLayout::Portrait, "ui/test/first_touch.xml"},
+        // The wide layout has no touch document of its own; the upright one's does not stand in for it.
+        {&touch, &first, ScreenLayout::Landscape, "ui/landscape/test/first.xml"},
+        {&touch, &second, ScreenLayout::Portrait, "ui/test/second.xml"},
+    };
+    for (const auto& [provider, descriptor, layout, expected] : cases)
+        EXPECT_EQ(provider->DocumentPath(*descriptor, layout), expected)
+            << descriptor->Name() << (provider == &touch ? " by fingers" : "");
+    EXPECT_EQ(ScreenRegistry::TouchDocumentPath("ui/a.b/c"), "ui/a.b/c_touch");
+}
+
 struct Shape {
     int width;
     int height;

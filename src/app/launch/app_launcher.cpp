@@ -132,7 +132,7 @@ bool AppLauncher::ShouldPrefetchStoryImages(bool whatsNewDue) const {
 }
 
 std::optional<AnnouncementRecord> AppLauncher::GetPendingNotice() const {
-    const std::optional<UpdateInfo> info = config.GetUpdateInfo(kAppVersion);
+    const std::optional<UpdateInfo> info = config.GetUpdateInfo(kAppVersion, texts);
     if (!info)
         return std::nullopt;
     return AnnouncementRecord{

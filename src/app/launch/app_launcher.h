@@ -19,15 +19,16 @@ class Packages;
 class AppLauncher final : public Object, public IContentDownloads {
 public:
     AppLauncher(ILogService& log, INavigationService& navigation, IUserSettings& settings,
-                ILocalizationTables& localization, ILoadingScreen& loadingScreen, IStartScreenPolicy& policy,
-                IContentCatalogue& catalogue, IRemoteConfigService& config, IRegionService& region,
-                IAppUpdateCheck& updateCheck, ISessionState& session, Packages& packages, const PrefsFlags& flags,
-                const Preferences& preferences, const StartContentKeyStore& startKeys, const Device& device,
-                IRemoteUrlCollector* urlCollector)
+                ILocalizationTables& localization, ILocalizationService& texts, ILoadingScreen& loadingScreen,
+                IStartScreenPolicy& policy, IContentCatalogue& catalogue, IRemoteConfigService& config,
+                IRegionService& region, IAppUpdateCheck& updateCheck, ISessionState& session, Packages& packages,
+                const PrefsFlags& flags, const Preferences& preferences, const StartContentKeyStore& startKeys,
+                const Device& device, IRemoteUrlCollector* urlCollector)
         : log(log),
           navigation(navigation),
           settings(settings),
           localization(localization),
+          texts(texts),
           loadingScreen(loadingScreen),
           policy(policy),
           catalogue(catalogue),
@@ -78,6 +79,7 @@ private:
     INavigationService& navigation;
     IUserSettings& settings;
     ILocalizationTables& localization;
+    ILocalizationService& texts;
     ILoadingScreen& loadingScreen;
     IStartScreenPolicy& policy;
     IContentCatalogue& catalogue;

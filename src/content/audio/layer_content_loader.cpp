@@ -2,9 +2,18 @@
 
 #include "content/model/part_info.h"
 #include "engine/core/waits.h"
+#include "services/localization/text_key.h"
 #include "services/vocabulary/layer_codes.h"
 
 namespace soma {
+namespace {
+
+constexpr TextKey kCheckingText = "loading.audio.checking"_text;
+constexpr TextKey kCountFormat = "loading.audio.count"_text;
+// With a translation that is not a format of two numbers: the numbers alone.
+constexpr std::string_view kBareCount = "{} / {}";
+
+} // namespace
 
 Task<std::uint64_t> PackageDownloads::DownloadSizeAsync(std::string key) {
     co_return packages.DownloadSize(key);
@@ -26,7 +35,8 @@ Task<bool> PackageDownloads::DownloadAsync(std::string key, FractionProgress pro
 LayerContentLoader::LayerContentLoader(IPartAudioPlayer& player, const IUserSettings& settings,
                                        Preferences& preferences, ISelectedParts& selection, ICurrentModelKey& modelKey,
                                        IEventReporter& reporter, IPartAudioService& partAudio, IAssetLoader& clips,
-                                       IModelScene& scene, IPackDownloads& packs, ILogService& log)
+                                       IModelScene& scene, IPackDownloads& packs, ILogService& log,
+                                       ILocalizationService& localization)
     : player(player),
       settings(settings),
       preferences(preferences),
@@ -37,7 +47,8 @@ LayerContentLoader::LayerContentLoader(IPartAudioPlayer& player, const IUserSett
       clips(clips),
       scene(scene),
       packs(packs),
-      log(log) {}
+      log(log),
+      localization(localization) {}
 
 LayerContentLoader::~LayerContentLoader() {
     for (const auto& source : {loadCancel, prefetchCancel, preloadCancel})
@@ -58,8 +69,12 @@ std::string LayerContentLoader::PackKey(std::string_view layerKey, std::string_v
     return AudioPackKey(layerKey, language);
 }
 
-std::string LayerContentLoader::FormatCount(int done, int total) {
-    return fmt::format("{} of {}", done, total);
+std::string LayerContentLoader::FormatCount(int done, int total) const {
+    try {
+        return fmt::format(fmt::runtime(localization.GetText(kCountFormat)), done, total);
+    } catch (const fmt::format_error&) {
+        return fmt::format(kBareCount, done, total);
+    }
 }
 
 void LayerContentLoader::AddLayerKeyOfPart(SceneObject* part, KeySet& keys) const {
@@ -274,7 +289,7 @@ Task<> LayerContentLoader::LoadLayerPacksAsync(KeySet layerKeys, bool showProgre
         if (!candidates.empty()) {
             if (showProgress) {
                 start();
-                ReportDownloadProgress(0, static_cast<int>(candidates.size()), std::string(kCheckingText));
+                ReportDownloadProgress(0, static_cast<int>(candidates.size()), localization.GetText(kCheckingText));
                 co_await NextFrame();
             }
             for (const std::string& key : candidates) {
@@ -296,7 +311,7 @@ Task<> LayerContentLoader::LoadLayerPacksAsync(KeySet layerKeys, bool showProgre
             const FractionProgress progress = [self = Handle<LayerContentLoader>(this), source, done,
                                                total](float fraction) {
                 if (LayerContentLoader* loader = self.Get(); loader && loader->loadCancel == source)
-                    loader->ReportDownloadProgress(*done + fraction, total, FormatCount(*done, total));
+                    loader->ReportDownloadProgress(*done + fraction, total, loader->FormatCount(*done, total));
             };
             ReportDownloadProgress(0, total, FormatCount(0, total));
             for (const std::string& key : downloads) {

@@ -93,13 +93,12 @@ public:
     static constexpr std::string_view kFallbackPartName = "none";
     static constexpr std::string_view kPrimaryAction = "audio_names";
     static constexpr std::string_view kSecondaryAction = "audio_sentences";
-    static constexpr std::string_view kCheckingText = "Checking the spoken names…";
     static constexpr int kPreloadBatch = 4;
 
     LayerContentLoader(IPartAudioPlayer& player, const IUserSettings& settings, Preferences& preferences,
                        ISelectedParts& selection, ICurrentModelKey& modelKey, IEventReporter& reporter,
                        IPartAudioService& partAudio, IAssetLoader& clips, IModelScene& scene, IPackDownloads& packs,
-                       ILogService& log);
+                       ILogService& log, ILocalizationService& localization);
     ~LayerContentLoader() override;
 
     void PublishAudioKinds() override;
@@ -113,8 +112,8 @@ public:
     static std::optional<std::string_view> LayerKeyOfCategory(std::string_view category);
     // "audio_bone_ru"
     static std::string PackKey(std::string_view layerKey, std::string_view language);
-    // "2 of 5"
-    static std::string FormatCount(int done, int total);
+    // "2 of 5", in the interface's language.
+    std::string FormatCount(int done, int total) const;
 
     // In the order found.
     using KeySet = OrderedSet<std::string>;
@@ -158,6 +157,7 @@ private:
     IModelScene& scene;
     IPackDownloads& packs;
     ILogService& log;
+    ILocalizationService& localization;
 
     std::shared_ptr<CancellationSource> loadCancel;
     // Whether the current load raised downloadStarted.

@@ -96,7 +96,8 @@ AnnouncementList IRemoteConfigService::GetAnnouncements() const {
     return list;
 }
 
-std::optional<UpdateInfo> IRemoteConfigService::GetUpdateInfo(std::string_view currentVersion) const {
+std::optional<UpdateInfo> IRemoteConfigService::GetUpdateInfo(std::string_view currentVersion,
+                                                              ILocalizationService& localization) const {
     const auto isOlderThan = [&](const std::string& version) {
         return !text::IsBlank(version) && CompareVersions(currentVersion, version) < 0;
     };
@@ -107,9 +108,9 @@ std::optional<UpdateInfo> IRemoteConfigService::GetUpdateInfo(std::string_view c
         return std::nullopt;
     return UpdateInfo{
         .required = required,
-        .title = text::IsBlank(policy.title) ? "An update is available" : policy.title,
+        .title = text::IsBlank(policy.title) ? localization.GetText("update.title"_text) : policy.title,
         .message = policy.message,
-        .actionText = text::IsBlank(policy.actionText) ? "Update" : policy.actionText,
+        .actionText = text::IsBlank(policy.actionText) ? localization.GetText("update.action"_text) : policy.actionText,
         .url = text::TrimOr(policy.url, GetString(text::Trim(policy.urlKey), GetString(kUpdateLinkKey))),
     };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/io/resources.h"
+#include "services/localization/localization_service.h"
 #include "services/log/log_service.h"
 #include "services/remote_config/content_feed.h"
 #include "services/settings/user_settings.h"
@@ -42,8 +43,9 @@ public:
     WhatsNewSection GetSection() const;
     AnnouncementList GetAnnouncements() const;
 
-    // Nothing when no update is to be offered. Only a document downloaded in this run can require one.
-    std::optional<UpdateInfo> GetUpdateInfo(std::string_view currentVersion) const;
+    // Nothing when no update is to be offered. Only a document downloaded in this run can require one. A title or an
+    // action that the document leaves blank comes from the string tables.
+    std::optional<UpdateInfo> GetUpdateInfo(std::string_view currentVersion, ILocalizationService& localization) const;
 
     // After a downloaded document became current.
     Signal<> updated;

@@ -1,6 +1,7 @@
 #include "study/statistics/quiz_stats_view.h"
 
 #include "engine/ui/label.h"
+#include "engine/ui/style/style_values.h"
 #include "study/results/score_texts.h"
 #include "ui/tab_bar.h"
 #include "ui/theme_service.h"
@@ -40,9 +41,10 @@ void QuizStatsView::SetStatsSummary(int count, float average, int best) {
         label->SetText(std::to_string(best));
 }
 
-Color QuizStatsView::BarColor(float value) {
+Color QuizStatsView::BarColor(float value, Color low, Color high) {
     const float v = std::clamp(value, 0.0f, 1.0f);
-    return {1 - 0.8f * v, 0.35f + 0.43f * v, 0.35f, 1};
+    return {low.r + (high.r - low.r) * v, low.g + (high.g - low.g) * v, low.b + (high.b - low.b) * v,
+            low.a + (high.a - low.a) * v};
 }
 
 void QuizStatsView::SetChart(std::span<const float> values, std::span<const std::string> labels) {
@@ -54,19 +56,38 @@ void QuizStatsView::SetChart(std::span<const float> values, std::span<const std:
     if (empty)
         empty->SetClass(kEmptyClass, values.empty());
     chart->SetClass(kEmptyClass, values.empty());
+    barValues.clear();
     for (std::size_t index = 0; index < values.size(); ++index) {
         const float value = std::clamp(values[index], 0.0f, 1.0f);
-        auto& column = chart->Add<ui::Element>();
-        column.AddClass(kColumnClass);
-        auto& bar = column.Add<ui::Element>();
-        bar.AddClass(kBarClass);
-        bar.SetInlineStyle("height", fmt::format("{}px", std::max(kBarHeight * value, kMinimumBarHeight)));
-        const Color color = BarColor(value);
-        bar.SetInlineStyle("background-color",
-                           fmt::format("rgba({}, {}, {}, {})", std::lround(color.r * 255), std::lround(color.g * 255),
-                                       std::lround(color.b * 255), color.a));
-        if (index < labels.size())
-            column.Add<ui::Label>(labels[index]).AddClass(kDayClass);
+        ui::Element& column = GetDocument().Instantiate(kColumnTemplate, *chart);
+        if (ui::Element* bar = column.Find(kBarName))
+            bar->SetInlineStyle("height", fmt::format("{}px", std::max(kBarHeight * value, kMinimumBarHeight)));
+        barValues.push_back(value);
+        if (auto* day = column.Find<ui::Label>(kDayName))
+            day->SetText(index < labels.size() ? labels[index] : std::string());
+    }
+    PaintBars();
+    ScheduleOn(*chart, [this] { PaintBars(); });
+}
+
+void QuizStatsView::PaintBars() {
+    ui::Element* chart = FindElement(kChartName);
+    if (!chart)
+        return;
+    const auto token = [chart](std::string_view name) {
+        const std::optional<std::string> value = chart->CustomProperty(name);
+        return value ? ui::ParseColor(*value) : std::nullopt;
+    };
+    const std::optional<Color> low = token(kLowToken);
+    const std::optional<Color> high = token(kHighToken);
+    if (!low || !high)
+        return;
+    const std::vector<ui::Element*> bars = chart->FindAll({.className = kBarClass});
+    for (std::size_t index = 0; index < bars.size() && index < barValues.size(); ++index) {
+        const Color color = BarColor(barValues[index], *low, *high);
+        bars[index]->SetInlineStyle("background-color",
+                                    fmt::format("rgba({}, {}, {}, {})", std::lround(color.r * 255),
+                                                std::lround(color.g * 255), std::lround(color.b * 255), color.a));
     }
 }
 

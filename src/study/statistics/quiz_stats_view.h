@@ -21,16 +21,19 @@ public:
     static constexpr std::string_view kBestName = "stats-best";
     static constexpr std::string_view kChartName = "stats-chart";
     static constexpr std::string_view kEmptyName = "stats-empty";
-    static constexpr std::string_view kColumnClass = "chart-column";
+    // The document's template of a day, and its parts.
+    static constexpr std::string_view kColumnTemplate = "chart-column";
     static constexpr std::string_view kBarClass = "chart-bar";
-    static constexpr std::string_view kDayClass = "chart-day";
+    static constexpr std::string_view kBarName = "chart-bar";
+    static constexpr std::string_view kDayName = "chart-day";
     // On the empty-state element while there is nothing to chart.
     static constexpr std::string_view kEmptyClass = "is-empty";
     // Of a bar of 100 %; every bar is at least the minimum, so a day of 0 % still shows.
     static constexpr float kBarHeight = 120;
     static constexpr float kMinimumBarHeight = 4;
-    static constexpr Color kLowColor{1, 0.35f, 0.35f, 1};
-    static constexpr Color kHighColor{0.2f, 0.78f, 0.35f, 1};
+    // The tokens of the colours of a bar at 0 and at 1.
+    static constexpr std::string_view kLowToken = "--chart-low";
+    static constexpr std::string_view kHighToken = "--chart-high";
 
     QuizStatsView(ViewContext context, INavigationService* navigation, ThemeService* theme,
                   const StartContentKeyStore* startKeys);
@@ -42,12 +45,16 @@ public:
     // A value is a day's average over 100, limited to 0 … 1; labels go under the bars, index for index.
     void SetChart(std::span<const float> values, std::span<const std::string> labels);
 
-    // A bar's colour, from red at 0 to green at 1.
-    static Color BarColor(float value);
+    // A bar's colour, from low at 0 to high at 1.
+    static Color BarColor(float value, Color low, Color high);
 
     Signal<> backClicked;
 
 private:
+    // Once the sheets are resolved, each bar takes its colour from the tokens.
+    void PaintBars();
+
+    std::vector<float> barValues;
     Connections connections;
     Connections tabs;
 };

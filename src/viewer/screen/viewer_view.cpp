@@ -256,7 +256,6 @@ void ViewerView::BindElements() {
             }
     }
     UpdateChrome();
-    ApplyTouchLayout();
     LogViewState("bound");
 }
 
@@ -557,7 +556,6 @@ void ViewerView::UpdateChrome() {
         UpdateSheetVisibility(normal);
     UpdateCalloutVisibility();
     RaiseViewportChanged();
-    ApplyTouchLayout();
 }
 
 void ViewerView::LogViewState(std::string_view reason) const {

@@ -297,10 +297,6 @@ private:
     void MarkThemeButtons(std::optional<Theme> theme = std::nullopt);
     void OnThemeChanged();
     void CloseAllPopups();
-    void ApplyTouchLayout();
-    void BuildTouchControls();
-    void DockTouchButton(ui::Element* button, ui::Element* container, bool last);
-    void ShowTouchPanelButton();
     void BindTouchButtons();
     bool IsLandscape() const;
     bool IsSquare() const;

@@ -240,7 +240,10 @@ TEST_F(QuizProgram, ALandmarkQuizOnTheHumerusRunsToItsResultsByChoiceAndByTyping
     EXPECT_EQ(Text(QuizStatsView::kCountName), "1");
     EXPECT_EQ(Text(QuizStatsView::kAverageName), "100%");
     EXPECT_EQ(Text(QuizStatsView::kBestName), "40");
-    EXPECT_EQ(Ui().Find(QuizStatsView::kChartName)->FindAll({.className = QuizStatsView::kBarClass}).size(), 1u);
+    const std::vector<ui::Element*> bars =
+        Ui().Find(QuizStatsView::kChartName)->FindAll({.className = QuizStatsView::kBarClass});
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0]->InlineStyle("background-color"), "rgba(51, 199, 89, 1)") << "a day of 100 % has the high token";
     SaveLooks("stats");
     EXPECT_THAT(Frames().errors, IsEmpty());
 }

@@ -69,18 +69,17 @@ TEST(QuizStatistics, KeepTheThirtyLatestDaysOldestFirst) {
     EXPECT_EQ(stats.count, 40) << "every result counts, charted or not";
 }
 
-TEST(QuizStatistics, BarsRunFromRedToGreen) {
-    const std::tuple<float, Color> cases[] = {{0, QuizStatsView::kLowColor},
-                                              {1, QuizStatsView::kHighColor},
-                                              {7, QuizStatsView::kHighColor},
-                                              {-1, QuizStatsView::kLowColor},
-                                              {0.5f, {0.6f, 0.565f, 0.35f, 1}}};
+TEST(QuizStatistics, BarsRunFromTheLowColourToTheHighOne) {
+    constexpr Color low{1, 0.35f, 0.35f, 1};
+    constexpr Color high{0.2f, 0.78f, 0.35f, 0.5f};
+    const std::tuple<float, Color> cases[] = {
+        {0, low}, {1, high}, {7, high}, {-1, low}, {0.5f, {0.6f, 0.565f, 0.35f, 0.75f}}};
     for (const auto& [value, expected] : cases) {
-        const Color color = QuizStatsView::BarColor(value);
+        const Color color = QuizStatsView::BarColor(value, low, high);
         EXPECT_FLOAT_EQ(color.r, expected.r) << value;
         EXPECT_FLOAT_EQ(color.g, expected.g) << value;
         EXPECT_FLOAT_EQ(color.b, expected.b) << value;
-        EXPECT_FLOAT_EQ(color.a, 1) << value;
+        EXPECT_FLOAT_EQ(color.a, expected.a) << value;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "tests/support/services/memory_settings.h"
 #include "tests/support/services/table_texts.h"
 #include "tests/support/ui/ui_harness.h"
+#include "ui/screen_router.h"
 #include "ui/theme_service.h"
 #include "viewer/platform_profile.h"
 #include "viewer/screen/viewer_view.h"
@@ -56,9 +57,11 @@ struct ViewerViewFixture : testing::Test, ui::UiHarness {
         window.size = size;
         texts.language = language;
         themes.SetTheme(theme);
-        const bool landscape = static_cast<float>(size.x) / static_cast<float>(size.y) >= 1.15f;
-        ui::Document& document = ui.Open(landscape ? "ui/landscape/viewer/viewer.xml" : "ui/viewer/viewer.xml");
-        return Make(document, profile);
+        // The document that the screen framework opens for this shape and device.
+        const ScreenAssetProvider documents{resources, log, profile};
+        const std::optional<std::string> path = documents.DocumentPath(
+            ScreenRegistry::DescribeOverlay<ViewerView>("viewer/viewer", true), layout_rules::LayoutOf(size));
+        return Make(ui.Open(path.value()), profile);
     }
 
     ViewerView& Make(ui::Document& document, const IPlatformProfile* profile = nullptr) {

@@ -786,20 +786,26 @@ TEST_F(ViewerViewTest, PausingSavesAndResumingDoesNot) {
     EXPECT_THAT(Raised(), ElementsAre("suspending"));
 }
 
-TEST_F(ViewerViewTest, TheTouchLayoutBuildsItsButtonsOnceAndDocksTheFullViewButton) {
+TEST_F(ViewerViewTest, TheTouchLayoutShowsItsRowInPlaceOfTheDesktopToolsAndOneButtonInFullView) {
     const TouchProfile touch;
     ViewerView& shown = OpenCounted(kUpright, &touch);
     shown.Show();
     shown.SetFullViewMode(false);
     Settle();
     EXPECT_TRUE(shown.Root().HasClass("touch"));
-    EXPECT_FALSE(Displayed("desktop-bar"));
+    for (std::string_view name : {"desktop-bar", "mode-hint", "window-bar", "tool-select", "sheet-hide"})
+        EXPECT_FALSE(Displayed(name)) << name;
     for (std::string_view name : {"touch-hide", "touch-reset-tools", "touch-tools-menu", "touch-panel-button"})
         EXPECT_EQ(shown.Root().FindAll({.name = name}).size(), 1u) << name;
     const ui::Element* row = Find("touch-panel-row");
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->Children().back()->Name(), "touch-panel-button");
+    std::vector<std::string> order;
+    for (const auto& child : row->Children())
+        order.push_back(child->Name());
+    EXPECT_THAT(order, ElementsAre("tool-tap-hide", "tool-layers", "touch-tools-menu", "tool-reset-view", "touch-hide",
+                                   "touch-reset-tools", "touch-panel-button"));
     EXPECT_TRUE(Has("touch-panel-button", "row-end"));
+    EXPECT_FALSE(Displayed("touch-chrome-button"));
     viaInput.SaveScreenshot("viewer/touch-portrait-light");
 
     ASSERT_TRUE(Click("touch-hide"));
@@ -808,14 +814,30 @@ TEST_F(ViewerViewTest, TheTouchLayoutBuildsItsButtonsOnceAndDocksTheFullViewButt
     ASSERT_TRUE(Click("touch-tools-menu"));
     EXPECT_TRUE(shown.IsToolsMenuOpen() || Displayed(ViewerView::kToolsMenuName));
 
+    // In full view the row goes with the panels, and the corner button alone brings them back.
     ASSERT_TRUE(Click("touch-panel-button"));
     EXPECT_TRUE(shown.IsFullViewMode());
-    EXPECT_EQ(Find("touch-panel-button")->Parent(), &shown.Root());
-    EXPECT_TRUE(Has("touch-panel-button", "standalone"));
-    ASSERT_TRUE(Click("touch-panel-button"));
+    Settle();
+    EXPECT_FALSE(Displayed("touch-panel-row"));
+    viaInput.SaveScreenshot("viewer/touch-portrait-full-view-light");
+    ASSERT_TRUE(Click("touch-chrome-button"));
     EXPECT_FALSE(shown.IsFullViewMode());
-    EXPECT_EQ(Find("touch-panel-button")->Parent(), row);
-    EXPECT_EQ(row->Children().back()->Name(), "touch-panel-button");
+    Settle();
+    EXPECT_TRUE(Displayed("touch-panel-row"));
+    EXPECT_FALSE(Displayed("touch-chrome-button"));
+}
+
+TEST_F(ViewerViewTest, TheWideTouchLayoutKeepsItsRowAtTheFoot) {
+    const TouchProfile touch;
+    ViewerView& shown = OpenCounted(kWide, &touch);
+    shown.Show();
+    Settle();
+    EXPECT_TRUE(shown.Root().HasClass("touch"));
+    EXPECT_FALSE(Displayed("desktop-bar"));
+    EXPECT_TRUE(Displayed("touch-panel-row"));
+    viaInput.SaveScreenshot("viewer/touch-landscape-light");
+    ASSERT_TRUE(Click("touch-reset-tools"));
+    EXPECT_THAT(Raised(), ElementsAre("resetTools"));
 }
 
 } // namespace
