@@ -358,9 +358,10 @@ TEST_F(QuizProgram, FinishingEarlyAsksFirstAndScoresTheRightAnswersOfEveryQuesti
     EXPECT_FALSE(Get<IQuizConfigManager>().GetLatestProgress());
 
     // The profile shows the same result alike, its answered count read from the stored answers.
-    Get<INavigationService>().Open<QuizResultsView>(QuizResultsArgs{
-        .score = QuizScore(results[0].correct, results[0].total), .result = results[0],
-        .origin = QuizResultsOrigin::Profile});
+    Get<INavigationService>().Open<QuizResultsView>(
+        QuizResultsArgs{.score = QuizScore(results[0].correct, results[0].total),
+                        .result = results[0],
+                        .origin = QuizResultsOrigin::Profile});
     Frames().RunFor(1s);
     EXPECT_EQ(Text(QuizResultsView::kScoreTotalName), fmt::format("/ {}", total));
     EXPECT_EQ(Text(QuizResultsView::kAnsweredName), fmt::format("Answered: 3 of {}", total));
@@ -369,7 +370,7 @@ TEST_F(QuizProgram, FinishingEarlyAsksFirstAndScoresTheRightAnswersOfEveryQuesti
 TEST_F(QuizProgram, ToTheModelShowsItFromTheFrontWhateverTheQuizTurned) {
     OpenModel(kArmBones);
     ICameraController& camera = Get<IViewerContext>().Camera().Controller();
-    const Vec3 front = camera.CameraRotation() * Vec3(0, 0, 1);
+    const auto looking = [&] { return camera.CameraRotation() * Vec3(0, 0, 1); };
     StartQuiz({Part("Humerus (r)")});
     Choose(true);
     Next();
@@ -380,16 +381,24 @@ TEST_F(QuizProgram, ToTheModelShowsItFromTheFrontWhateverTheQuizTurned) {
 
     // As a quiz leaves it: tilted to look down on the arm from above.
     const Quat fromAbove = glm::angleAxis(glm::radians(70.0f), Vec3(1, 0, 0)) * camera.CameraRotation();
-    camera.SetView({.position = camera.Target() - fromAbove * Vec3(0, 0, 1.5f), .rotation = fromAbove,
-                    .immediate = true, .rawPose = true});
+    camera.SetView({.position = camera.Target() - fromAbove * Vec3(0, 0, 1.5f),
+                    .rotation = fromAbove,
+                    .immediate = true,
+                    .rawPose = true});
     Frames().RunFor(1s);
-    ASSERT_LT(glm::dot(camera.CameraRotation() * Vec3(0, 0, 1), front), 0.9f);
+    const Vec3 tilted = looking();
 
     ASSERT_TRUE(Ui().Click(QuizResultsView::kViewerName));
     Frames().RunFor(2s);
     ASSERT_EQ(TopName(), "ViewerView");
-    EXPECT_GT(glm::dot(camera.CameraRotation() * Vec3(0, 0, 1), front), 0.999f) << "the start pose's direction";
+    const Vec3 shown = looking();
     Ui().SaveScreenshot("study/results-to-the-model-landscape-light");
+    // To compare with, the start pose framed on the model, as a model's first load shows it.
+    camera.ResetView();
+    Get<IViewerContext>().Focus().Framing().FocusSelection();
+    Frames().RunFor(2s);
+    EXPECT_LT(glm::dot(tilted, looking()), 0.9f) << "the quiz's turn was another";
+    EXPECT_GT(glm::dot(shown, looking()), 0.999f) << "the start pose's direction";
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
 
