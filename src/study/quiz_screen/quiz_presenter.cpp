@@ -8,6 +8,8 @@
 #include "study/quiz/quiz_choices.h"
 #include "study/results/quiz_results_args.h"
 #include "study/results/score_texts.h"
+#include "ui/popups.h"
+#include "ui/texts.h"
 #include "viewer/screen/guided_mode_flag.h"
 #include "viewer/viewer_context.h"
 
@@ -32,7 +34,7 @@ QuizPresenter::QuizPresenter(QuizView& view, const IViewerContext& viewer, IUser
                              IQuizSessionFactory& sessionFactory, ILocalizationService& localization,
                              INavigationService& navigation, IEventReporter& events, IQuizConfigManager& runs,
                              const ISceneObjectIds& sceneIds, ILogService& log, const MainLoop& loop,
-                             GuidedModeFlag& guidedMode, QuizScreenMemory* memory)
+                             GuidedModeFlag& guidedMode, IPopupService& popups, QuizScreenMemory* memory)
     : ScreenPresenterOf(navigation, log),
       view(view),
       viewer(viewer),
@@ -44,6 +46,7 @@ QuizPresenter::QuizPresenter(QuizView& view, const IViewerContext& viewer, IUser
       sceneIds(sceneIds),
       loop(loop),
       guidedMode(guidedMode),
+      popups(popups),
       memory(memory) {}
 
 std::string QuizPresenter::NormalizeQuizMode(std::string_view mode) {
@@ -226,7 +229,7 @@ void QuizPresenter::ShowRun() {
 void QuizPresenter::Subscribe() {
     viewEvents.Clear();
     viewEvents += view.nextRequested.Connect([this] { OnNextRequested(); });
-    viewEvents += view.finishRequested.Connect([this] { FinishQuiz(); });
+    viewEvents += view.finishRequested.Connect([this] { OnFinishRequested(); });
     viewEvents += view.answerModeToggleRequested.Connect([this] { OnAnswerModeToggled(); });
     viewEvents += view.objectNameModeRequested.Connect([this] { SetNameMode(std::string(kObjectNameMode)); });
     viewEvents += view.languageModeRequested.Connect([this] { SetNameMode(settings.Values().contentLanguage); });
@@ -480,6 +483,25 @@ Task<> QuizPresenter::FocusRetryAsync(const IQuizSession* started, CancellationT
     }
 }
 
+void QuizPresenter::OnFinishRequested() {
+    if (!session)
+        return;
+    const int left = session->QuestionCount() - answered;
+    if (left <= 0)
+        return FinishQuiz();
+    confirming = RunGuardedAsync([this, asked = session.get(), left] { return ConfirmFinishAsync(asked, left); },
+                                 std::string(kConfirmFinishOperation));
+}
+
+Task<> QuizPresenter::ConfirmFinishAsync(const IQuizSession* asked, int left) {
+    const bool finish = co_await popups.ConfirmAsync(
+        fmt::format(fmt::runtime(Tr(localization, "study.quiz.finish.confirm"_text)), left),
+        Tr(localization, "study.quiz.finish.title"_text));
+    // The run may have ended or been replaced while the question was open.
+    if (finish && session && session.get() == asked)
+        FinishQuiz();
+}
+
 void QuizPresenter::FinishQuiz() {
     if (!session)
         return;
@@ -531,7 +553,7 @@ void QuizPresenter::Finish(QuizScore score) {
     view.HideQuiz();
     SetPicking(true);
     navigation.OpenAsRoot<QuizResultsView>(
-        QuizResultsArgs{.score = score, .request = std::move(review), .result = result});
+        QuizResultsArgs{.score = score, .request = std::move(review), .result = result, .answered = answered});
 }
 
 } // namespace soma

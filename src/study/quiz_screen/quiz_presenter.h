@@ -20,6 +20,7 @@
 namespace soma {
 
 class GuidedModeFlag;
+class IPopupService;
 class IViewerContext;
 class MainLoop;
 
@@ -35,12 +36,13 @@ public:
     static constexpr std::string_view kNothingMissed = "none";
     static constexpr std::string_view kFocusOperation = "bringing the question into view";
     static constexpr int kFocusAttempts = 6;
+    static constexpr std::string_view kConfirmFinishOperation = "asking before the quiz ends";
 
     QuizPresenter(QuizView& view, const IViewerContext& viewer, IUserSettings& settings,
                   IQuizSessionFactory& sessionFactory, ILocalizationService& localization,
                   INavigationService& navigation, IEventReporter& events, IQuizConfigManager& runs,
                   const ISceneObjectIds& sceneIds, ILogService& log, const MainLoop& loop, GuidedModeFlag& guidedMode,
-                  QuizScreenMemory* memory);
+                  IPopupService& popups, QuizScreenMemory* memory);
 
     // A saved run's id reopens it, a request starts a new run; with neither the quiz asks about the selection.
     void OnNavigatedTo(const QuizArgs& args) override;
@@ -66,6 +68,8 @@ public:
     void OnNextRequested();
     void OnAnswerModeToggled();
     void SetNameMode(std::string mode);
+    // The Finish button: asks first while questions are left unanswered.
+    void OnFinishRequested();
     void FinishQuiz();
 
 protected:
@@ -110,6 +114,7 @@ private:
     void SetPicking(bool enabled);
     void SetQuizTimer(bool active);
     Task<> FocusRetryAsync(const IQuizSession* started, CancellationToken token);
+    Task<> ConfirmFinishAsync(const IQuizSession* asked, int left);
     // Ends the run with this score and opens the results.
     void Finish(QuizScore score);
 
@@ -123,6 +128,7 @@ private:
     const ISceneObjectIds& sceneIds;
     const MainLoop& loop;
     GuidedModeFlag& guidedMode;
+    IPopupService& popups;
     QuizScreenMemory* memory;
 
     std::unique_ptr<IQuizSession> session;
@@ -146,6 +152,7 @@ private:
     Connections viewEvents;
     CancellationSource focusing;
     Task<> focus;
+    Task<> confirming;
 };
 
 } // namespace soma

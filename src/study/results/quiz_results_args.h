@@ -19,6 +19,8 @@ struct QuizResultsArgs {
     std::optional<PartSetSnapshot> partStates;
     // The stored result shown; without a request, its structures make the quiz to repeat.
     std::optional<QuizResult> result;
+    // How many questions were answered, where a quiz finished early left some; the stored result's answers without it.
+    std::optional<int> answered;
     QuizResultsOrigin origin = QuizResultsOrigin::QuizEnded;
 };
 

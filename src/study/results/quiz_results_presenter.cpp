@@ -87,7 +87,15 @@ void QuizResultsPresenter::OnNavigatedTo(const QuizResultsArgs& args) {
     else
         log.Info("Results {} of {}", score.correct, score.total);
 
-    view.SetCounts(std::to_string(score.correct), std::to_string(missed));
+    // The figure divides as the percentage does: right answers of every question, answered or not.
+    const int total = std::max(score.total, 0);
+    view.SetCounts(std::to_string(score.correct), std::to_string(total));
+    std::optional<int> answered = args.answered;
+    if (!answered && result)
+        answered = static_cast<int>(result->answers.size());
+    view.SetAnswered(answered && *answered < total
+                         ? fmt::format(fmt::runtime(Tr(localization, kAnsweredKey)), std::max(*answered, 0), total)
+                         : std::string());
     view.SetPhrase(phrases.PickPhrase(score.percent));
     if (result) {
         view.SetSummary(score_texts::FormatPercent(result->Percent()),
@@ -251,6 +259,9 @@ void QuizResultsPresenter::GoToViewer() {
         log.Info("No state of the model to put back");
     }
     viewer.Selection().Controller().ClearSelection();
+    // The model from the front, as at the start, rather than from wherever the quiz turned it; the viewer frames it
+    // on arrival.
+    viewer.Camera().Controller().ResetView();
     oneShot.SetOneShot();
     navigation.OpenAsRoot<ViewerView>();
 }

@@ -22,6 +22,8 @@ public:
     static constexpr int kHistoryRead = 7;
     static constexpr std::size_t kHistoryShown = 6;
     static constexpr TextKey kDefaultTitleKey = "study.results.defaultTitle"_text;
+    // "Answered: {0} of {1}", beside a score whose quiz was finished early.
+    static constexpr TextKey kAnsweredKey = "study.results.answered"_text;
 
     QuizResultsPresenter(QuizResultsView& view, INavigationService& navigation, ILogService& log,
                          IScoreFeedbackPhrases& phrases, const IViewerContext& viewer,

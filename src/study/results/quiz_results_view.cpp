@@ -75,10 +75,15 @@ void QuizResultsView::Destroy() {
     ScreenView::Destroy();
 }
 
-void QuizResultsView::SetCounts(std::string right, std::string missed) {
+void QuizResultsView::SetCounts(std::string right, std::string total) {
     rightText = right.empty() ? std::string(kPlaceholderText) : std::move(right);
-    missedText = missed.empty() ? std::string(kPlaceholderText) : std::move(missed);
+    totalText = total.empty() ? std::string(kPlaceholderText) : std::move(total);
     RenderScore();
+}
+
+void QuizResultsView::SetAnswered(std::string text) {
+    answeredText = std::move(text);
+    RenderAnswered();
 }
 
 void QuizResultsView::SetPhrase(std::string text) {
@@ -142,12 +147,20 @@ void QuizResultsView::Render() {
 
 void QuizResultsView::RenderScore() {
     const std::optional<int> right = WholeNumber(rightText);
-    const std::optional<int> missed = WholeNumber(missedText);
-    if (right && missed)
-        scoreText = score_texts::FormatScore(std::to_string(*right), *right + *missed);
+    const std::optional<int> total = WholeNumber(totalText);
+    if (right && total)
+        scoreText = score_texts::FormatScore(std::to_string(*right), *total);
     else
-        scoreText = fmt::format("{}{}{}", rightText, kSeparatorText, missedText);
+        scoreText = fmt::format("{}{}{}", rightText, kSeparatorText, totalText);
     SplitScore();
+    RenderAnswered();
+}
+
+void QuizResultsView::RenderAnswered() {
+    if (auto* answered = FindElement<ui::Label>(kAnsweredName)) {
+        answered->SetText(answeredText);
+        answered->SetDisplayed(!answeredText.empty());
+    }
 }
 
 void QuizResultsView::SplitScore() {

@@ -28,6 +28,7 @@ public:
     static constexpr std::string_view kStatisticsName = "results-statistics";
     static constexpr std::string_view kScoreNumberName = "results-score-number";
     static constexpr std::string_view kScoreTotalName = "results-score-total";
+    static constexpr std::string_view kAnsweredName = "results-answered";
     static constexpr std::string_view kPercentName = "results-percent";
     static constexpr std::string_view kTimeName = "results-time";
     static constexpr std::string_view kTitleName = "results-title";
@@ -54,8 +55,10 @@ public:
     ~QuizResultsView() override;
     void Destroy() override;
 
-    // Absent texts read as the placeholder.
-    void SetCounts(std::string right, std::string missed);
+    // The score as right answers of the total; absent texts read as the placeholder.
+    void SetCounts(std::string right, std::string total);
+    // How many were answered, beside the score; an empty text hides the line.
+    void SetAnswered(std::string text);
     void SetPhrase(std::string text);
     void SetSummary(std::string percent, std::string time, std::string title);
     // Closes any open row.
@@ -78,13 +81,15 @@ private:
     void Render();
     void RenderScore();
     void SplitScore();
+    void RenderAnswered();
     void RenderSummary();
     void RenderHistory();
     void ToggleRow(int index);
 
     ThemeService* theme;
     std::string rightText{kPlaceholderText};
-    std::string missedText{kPlaceholderText};
+    std::string totalText{kPlaceholderText};
+    std::string answeredText;
     std::string scoreText{kDefaultScoreText};
     std::string percentText;
     std::string timeText;

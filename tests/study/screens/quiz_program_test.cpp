@@ -11,12 +11,14 @@
 #include "study/quiz/quiz_config_manager.h"
 #include "study/quiz_screen/quiz_presenter.h"
 #include "study/results/quiz_results_presenter.h"
+#include "study/results/score_texts.h"
 #include "study/statistics/quiz_stats_presenter.h"
 #include "tests/support/program/program_screens.h"
 #include "tests/support/screens/screen_stack.h"
 #include "ui/content_loading_args.h"
 #include "ui/navigation_service.h"
 #include "ui/theme_service.h"
+#include "viewer/camera/camera_controller.h"
 #include "viewer/viewer_context.h"
 
 #include <gtest/gtest.h>
@@ -317,21 +319,90 @@ TEST_F(QuizProgram, AStructureQuizOnTheArmsMusclesSurvivesARestartAndIsContinued
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
 
-TEST_F(QuizProgram, FinishingEarlyStoresTheScoreSoFar) {
-    OpenModel(kArmBones);
-    StartQuiz({Part("Humerus (r)")});
+TEST_F(QuizProgram, FinishingEarlyAsksFirstAndScoresTheRightAnswersOfEveryQuestion) {
+    // An unlabelled bone asks about every bone shown, far more questions than are answered here.
+    OpenModel("bone_body");
+    StartQuiz({Part("Radius (r)")});
+    const int total = Quiz().CurrentQuestion()->total;
+    ASSERT_GT(total, 4);
     Choose(true);
+    Next();
+    Choose(false);
+    Next();
+    Choose(false);
+    ASSERT_EQ(Quiz().Answered(), 3);
+
+    // Refused, the quiz goes on where it was.
     ASSERT_TRUE(Ui().Click(QuizView::kFinishName));
+    Frames().RunFor(0.5s);
+    EXPECT_THAT(Text("confirm-question"), HasSubstr(std::to_string(total - 3)));
+    Ui().SaveScreenshot("study/quiz-finish-confirm-landscape-light");
+    ASSERT_TRUE(Ui().Click("confirm-no"));
+    Frames().RunFor(0.5s);
+    ASSERT_EQ(TopName(), "QuizView");
+    EXPECT_EQ(Quiz().Answered(), 3);
+
+    ASSERT_TRUE(Ui().Click(QuizView::kFinishName));
+    Frames().RunFor(0.5s);
+    ASSERT_TRUE(Ui().Click("confirm-yes"));
     Frames().RunFor(1s);
     ASSERT_EQ(TopName(), "QuizResultsView");
+    // The figure and the percentage divide alike: one of every question, not one of those answered or missed.
     EXPECT_EQ(Text(QuizResultsView::kScoreNumberName), "1");
-    EXPECT_EQ(Text(QuizResultsView::kScoreTotalName), "/ 2");
-    EXPECT_EQ(Text(QuizResultsView::kPercentName), "50%");
+    EXPECT_EQ(Text(QuizResultsView::kScoreTotalName), fmt::format("/ {}", total));
+    EXPECT_EQ(Text(QuizResultsView::kPercentName), score_texts::FormatPercent(100.0 / total));
+    EXPECT_EQ(Text(QuizResultsView::kAnsweredName), fmt::format("Answered: 3 of {}", total));
+    EXPECT_TRUE(Ui().Find(QuizResultsView::kAnsweredName)->IsDisplayed());
+    SaveLooks("results-early");
     const std::vector<QuizResult> results = Get<IQuizResultHistory>().GetRecentResults(10);
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].total, 2);
-    EXPECT_EQ(results[0].answers.size(), 1u);
+    EXPECT_EQ(results[0].total, total);
+    EXPECT_EQ(results[0].answers.size(), 3u);
     EXPECT_FALSE(Get<IQuizConfigManager>().GetLatestProgress());
+
+    // The profile shows the same result alike, its answered count read from the stored answers.
+    Get<INavigationService>().Open<QuizResultsView>(
+        QuizResultsArgs{.score = QuizScore(results[0].correct, results[0].total),
+                        .result = results[0],
+                        .origin = QuizResultsOrigin::Profile});
+    Frames().RunFor(1s);
+    EXPECT_EQ(Text(QuizResultsView::kScoreTotalName), fmt::format("/ {}", total));
+    EXPECT_EQ(Text(QuizResultsView::kAnsweredName), fmt::format("Answered: 3 of {}", total));
+}
+
+TEST_F(QuizProgram, ToTheModelShowsItFromTheFrontWhateverTheQuizTurned) {
+    OpenModel(kArmBones);
+    ICameraController& camera = Get<IViewerContext>().Camera().Controller();
+    const auto looking = [&] { return camera.CameraRotation() * Vec3(0, 0, 1); };
+    StartQuiz({Part("Humerus (r)")});
+    Choose(true);
+    Next();
+    Choose(true);
+    Next();
+    ASSERT_EQ(TopName(), "QuizResultsView");
+    EXPECT_FALSE(Ui().Find(QuizResultsView::kAnsweredName)->IsDisplayed()) << "every question was answered";
+
+    // As a quiz leaves it: tilted to look down on the arm from above.
+    const Quat fromAbove = glm::angleAxis(glm::radians(70.0f), Vec3(1, 0, 0)) * camera.CameraRotation();
+    camera.SetView({.position = camera.Target() - fromAbove * Vec3(0, 0, 1.5f),
+                    .rotation = fromAbove,
+                    .immediate = true,
+                    .rawPose = true});
+    Frames().RunFor(1s);
+    const Vec3 tilted = looking();
+
+    ASSERT_TRUE(Ui().Click(QuizResultsView::kViewerName));
+    Frames().RunFor(2s);
+    ASSERT_EQ(TopName(), "ViewerView");
+    const Vec3 shown = looking();
+    Ui().SaveScreenshot("study/results-to-the-model-landscape-light");
+    // To compare with, the start pose framed on the model, as a model's first load shows it.
+    camera.ResetView();
+    Get<IViewerContext>().Focus().Framing().FocusSelection();
+    Frames().RunFor(2s);
+    EXPECT_LT(glm::dot(tilted, looking()), 0.9f) << "the quiz's turn was another";
+    EXPECT_GT(glm::dot(shown, looking()), 0.999f) << "the start pose's direction";
+    EXPECT_THAT(Frames().errors, IsEmpty());
 }
 
 TEST_F(QuizProgram, ARunLeftAfterItsLastAnswerIsFinishedWhenContinued) {
