@@ -11,4 +11,8 @@ std::string Tr(ILocalizationService& localization, TextKey key);
 // Without a localisation, as for a view made on its own, the key itself.
 std::string Tr(ILocalizationService* localization, TextKey key);
 
+// A counted text, declined for the count by the rules of the current language. A text that does not parse gives the
+// count alone; without a localisation, the key and the count.
+std::string TrCount(ILocalizationService* localization, TextKey key, std::int64_t count);
+
 } // namespace soma

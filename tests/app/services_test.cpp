@@ -2,6 +2,7 @@
 #include "content/catalogues/structure_catalog.h"
 #include "content/library/lesson_cue_table.h"
 #include "engine/io/crypto.h"
+#include "news/loading/loading_hints.h"
 #include "services/analytics/analytics_sink.h"
 #include "services/analytics/event_reporter.h"
 #include "services/app_config.h"
@@ -172,6 +173,19 @@ TEST_F(Services, TextsComeFromTablesThenStringsThenStructuresInTheChosenLanguage
     EXPECT_EQ(texts(), "Tip Назад Печень nowhere ");
     Restart();
     EXPECT_EQ(Get<ILocalizationService>().CurrentLanguage(), "ru");
+}
+
+TEST_F(Services, TextsReadBeforeTheLaunchChoseTheLanguageAreReadAgainInIt) {
+    AddResource("strings/ui/hints.json", R"({"loading.hint.bone": {"ru": "Кость", "en": "Bone", "de": "Knochen"}})");
+    // Russian is also the service's language before any is chosen, so choosing it changes no code, only the tables.
+    device.language = "ru";
+    Restart();
+    const auto hints = container->Create<LoadingHintsProvider>();
+    EXPECT_THAT(hints->GetHints(), Contains("Bone")) << "English until a language is chosen";
+    Await(Get<ILocalizationTables>().InitializeAsync());
+    EXPECT_THAT(hints->GetHints(), AllOf(Contains("Кость"), Not(Contains("Bone"))));
+    Get<ILocalizationService>().SetLanguage("de");
+    EXPECT_THAT(hints->GetHints(), AllOf(Contains("Knochen"), Not(Contains("Кость"))));
 }
 
 struct ScriptedFeed : IContentFeedApi {

@@ -178,6 +178,8 @@ void ProfileMenuView::ShowQuizCount() {
         }
         label->SetText(text);
     }
+    if (auto* caption = FindElement<ui::Label>(kQuizCaptionLabel))
+        caption->SetText(TrCount(Localization(), "profile.quiz.saved"_text, quizCount));
 }
 
 void ProfileMenuView::ShowError(std::string_view text) {

@@ -16,6 +16,8 @@ public:
     static constexpr std::string_view kEmailLabel = "profile-email";
     static constexpr std::string_view kStatusLabel = "profile-status";
     static constexpr std::string_view kQuizCountLabel = "profile-quiz-count";
+    // What the count is of, declined for it.
+    static constexpr std::string_view kQuizCaptionLabel = "profile-quiz-caption";
     static constexpr std::string_view kAvatarName = "profile-avatar";
     static constexpr std::string_view kAvatarImageName = "profile-avatar-image";
     static constexpr std::string_view kAvatarToggleName = "profile-avatar-toggle";

@@ -75,12 +75,14 @@ std::string LocalizationService::GetText(std::string_view key, std::string_view 
 }
 
 void LocalizationService::FollowSelectedLocale() {
-    if (std::exchange(language, locales.Selected()) == locales.Selected())
-        return;
-    settings.Set(&UserSettingsData::contentLanguage, language);
-    settings.SaveAsync();
+    if (std::exchange(language, locales.Selected()) != locales.Selected()) {
+        settings.Set(&UserSettingsData::contentLanguage, language);
+        settings.SaveAsync();
+        log.Info("The language is now {}", language);
+    }
+    // Raised even when the code was already ours, as a stored one is before the launch selects it: until then the
+    // tables were the English ones, and whatever was read from them must be read again.
     languageChanged.Raise();
-    log.Info("The language is now {}", language);
 }
 
 const StringTable& LocalizationService::TextTable(std::string_view name) {

@@ -99,7 +99,8 @@ void QuizResultsPresenter::OnNavigatedTo(const QuizResultsArgs& args) {
     view.SetPhrase(phrases.PickPhrase(score.percent));
     if (result) {
         view.SetSummary(score_texts::FormatPercent(result->Percent()),
-                        score_texts::FormatMinutesSeconds(result->seconds), result->scope.title);
+                        score_texts::FormatMinutesSeconds(result->seconds),
+                        score_texts::LocalizedTitle(&localization, result->scope.title));
         std::vector<QuizResultRow> rows;
         for (const QuizResult& earlier : history.GetRecentResults(kHistoryRead)) {
             if (earlier.id == result->id)
@@ -147,7 +148,8 @@ void QuizResultsPresenter::OnDispose() {
 
 QuizResultRow QuizResultsPresenter::BuildResultRow(const QuizResult& entry) {
     QuizResultRow row;
-    row.title = text::IsBlank(entry.scope.title) ? Tr(localization, kDefaultTitleKey) : entry.scope.title;
+    row.title = text::IsBlank(entry.scope.title) ? Tr(localization, kDefaultTitleKey)
+                                                 : score_texts::LocalizedTitle(&localization, entry.scope.title);
     row.scoreText = score_texts::FormatScore(std::to_string(entry.correct), entry.total);
     row.percentText = score_texts::FormatPercent(entry.Percent());
     row.timeText = score_texts::FormatMinutesSeconds(entry.seconds);

@@ -29,4 +29,13 @@ std::string FormatMinutesSeconds(int seconds) {
     return fmt::format("{}:{:02}", seconds / 60, seconds % 60);
 }
 
+std::string LocalizedTitle(ILocalizationService* localization, std::string_view title) {
+    std::vector<std::string> names = text::SplitTrimmed(title, ',');
+    if (!localization || names.empty())
+        return std::string(title);
+    for (std::string& name : names)
+        name = localization->GetText(name);
+    return text::Join(names, ", ");
+}
+
 } // namespace soma::score_texts

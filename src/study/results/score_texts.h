@@ -25,6 +25,10 @@ std::string FormatScore(std::string_view right, int total);
 std::string FormatPercent(double percent);
 // "1:05"; negative seconds count as 0.
 std::string FormatMinutesSeconds(int seconds);
+// A run's title in the interface language. A run keeps the names of its structures as they are in the content, which
+// reads the same in every language, so each comma-separated name is put in the current language as it is shown; a
+// title that names no structure comes back as it is.
+std::string LocalizedTitle(ILocalizationService* localization, std::string_view title);
 
 } // namespace score_texts
 } // namespace soma

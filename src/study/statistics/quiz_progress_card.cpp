@@ -31,10 +31,12 @@ QuizProgressCard QuizProgressCard::From(const QuizProgress& run, ILocalizationSe
     const int answered = std::clamp(run.answered, 0, total);
     QuizProgressCard card;
     card.progressId = run.id;
-    card.title = text::IsBlank(run.config.scope.title) ? Tr(localization, kDefaultTitleKey) : run.config.scope.title;
+    card.title = text::IsBlank(run.config.scope.title)
+                     ? Tr(localization, kDefaultTitleKey)
+                     : score_texts::LocalizedTitle(localization, run.config.scope.title);
     card.progressText = FormatNumbered(localization, kProgressKey, {answered, total});
     card.fraction = total == 0 ? 0.0f : static_cast<float>(answered) / static_cast<float>(total);
-    card.pointsText = FormatNumbered(localization, kPointsKey, {std::max(run.points, 0)});
+    card.pointsText = TrCount(localization, kPointsKey, std::max(run.points, 0));
     card.timeText = score_texts::FormatMinutesSeconds(run.seconds);
     return card;
 }

@@ -3,6 +3,7 @@
 // their own. Each of those keys must have a text in all five languages, so that a missing text fails here and not on a
 // screen.
 #include "engine/io/files.h"
+#include "engine/text/plurals.h"
 #include "engine/text/text.h"
 #include "home/home_presenter.h"
 #include "services/localization/locales.h"
@@ -51,6 +52,18 @@ Keys CodeKeysOf(std::string_view source) {
             keys.emplace(key);
     }
     return keys;
+}
+
+bool IsCounted(std::string_view text) {
+    return text.find(", plural,") != std::string_view::npos;
+}
+
+// A counted text's form for a category is the category's keyword followed by its braced text.
+bool HasForm(std::string_view text, std::string_view category) {
+    for (const std::string_view before : {" ", ","})
+        if (text.find(fmt::format("{}{} {{", before, category)) != std::string_view::npos)
+            return true;
+    return false;
 }
 
 // The keys of texts and tooltips written as "#key" in a UI document, as the localizer reads them.
@@ -119,6 +132,10 @@ struct Tables {
             for (const auto& [language, text] : byLanguage)
                 if (std::ranges::find(kInterfaceLanguages, language) == kInterfaceLanguages.end())
                     faults.push_back(fmt::format("{} has a text in {}, which the interface lacks", key, language));
+                else if (IsCounted(text))
+                    for (const std::string& category : text::PluralCategories(language))
+                        if (!HasForm(text, category))
+                            faults.push_back(fmt::format("{} has no form '{}' in {}", key, category, language));
         }
         return faults;
     }
@@ -162,6 +179,52 @@ TEST(StringTables, HoldEveryKeyThatTheCodeAndTheDocumentsAskFor) {
                              [&](const std::string& key) { return !tables.texts.contains(key); });
         EXPECT_THAT(missing, IsEmpty()) << "keys that " << source << " asks for";
     }
+}
+
+TEST(StringTables, DeclineEveryCountedTextInEveryLanguage) {
+    const Tables tables("ui");
+    struct Case {
+        std::string_view key;
+        std::string_view language;
+        // For 1, 2, 5 and 21.
+        std::array<std::string_view, 4> forms;
+    };
+    const Case cases[] = {
+        {"study.card.points", "ru", {"1 очко", "2 очка", "5 очков", "21 очко"}},
+        {"study.card.points", "en", {"1 point", "2 points", "5 points", "21 points"}},
+        {"study.card.points", "de", {"1 Punkt", "2 Punkte", "5 Punkte", "21 Punkte"}},
+        {"study.card.points", "es", {"1 punto", "2 puntos", "5 puntos", "21 puntos"}},
+        {"study.card.points", "tr", {"1 puan", "2 puan", "5 puan", "21 puan"}},
+        {"profile.quiz.saved",
+         "ru",
+         {"сохранённый результат теста", "сохранённых результата тестов", "сохранённых результатов тестов",
+          "сохранённый результат теста"}},
+        {"profile.quiz.saved",
+         "en",
+         {"saved quiz result", "saved quiz results", "saved quiz results", "saved quiz results"}},
+        {"profile.quiz.saved",
+         "de",
+         {"gespeichertes Quizergebnis", "gespeicherte Quizergebnisse", "gespeicherte Quizergebnisse",
+          "gespeicherte Quizergebnisse"}},
+        {"profile.quiz.saved",
+         "es",
+         {"resultado de cuestionario guardado", "resultados de cuestionarios guardados",
+          "resultados de cuestionarios guardados", "resultados de cuestionarios guardados"}},
+        {"profile.quiz.saved",
+         "tr",
+         {"kayıtlı test sonucu", "kayıtlı test sonucu", "kayıtlı test sonucu", "kayıtlı test sonucu"}},
+    };
+    std::set<std::string_view> checked;
+    for (const Case& c : cases) {
+        checked.insert(c.key);
+        const std::string& pattern = tables.texts.at(std::string(c.key)).at(std::string(c.language));
+        for (std::size_t at = 0; const std::int64_t count : {1, 2, 5, 21})
+            EXPECT_EQ(text::FormatCount(pattern, c.language, count), c.forms[at++]) << c.key << " " << c.language;
+    }
+    // A counted text added to the tables is added here too, so that each of its forms is read once.
+    for (const auto& [key, byLanguage] : tables.texts)
+        if (std::ranges::any_of(byLanguage, [](const auto& entry) { return IsCounted(entry.second); }))
+            EXPECT_TRUE(checked.contains(key)) << key << " is counted and not checked here";
 }
 
 } // namespace

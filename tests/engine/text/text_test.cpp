@@ -2,6 +2,7 @@
 #include "engine/text/dates.h"
 #include "engine/text/numbers.h"
 #include "engine/text/ordered_map.h"
+#include "engine/text/plurals.h"
 #include "engine/text/regex.h"
 #include "engine/text/url_escape.h"
 #include "engine/text/version.h"
@@ -69,6 +70,48 @@ TEST(Numbers, ParseWholeTextsOnlyAndRoundHalvesToEven) {
                 ElementsAre(62, 88, 0, INT_MAX));
     EXPECT_GT(Version::Parse("1.10"), Version::Parse("1.9.5"));
     EXPECT_EQ(Version::Parse("2"), std::nullopt);
+}
+
+TEST(Plurals, EachLanguageDeclinesByItsOwnRules) {
+    struct Case {
+        std::string_view language;
+        std::int64_t count;
+        std::string_view category;
+    };
+    // Russian turns on the last two digits, so 11 and 111 are not "one" though 21 and 101 are.
+    for (const Case& c : {Case{"ru", 1, "one"},
+                          {"ru", 2, "few"},
+                          {"ru", 5, "many"},
+                          {"ru", 11, "many"},
+                          {"ru", 21, "one"},
+                          {"ru", 22, "few"},
+                          {"ru", 111, "many"},
+                          {"ru", 0, "many"},
+                          {"en", 1, "one"},
+                          {"en", 0, "other"},
+                          {"en", 21, "other"},
+                          {"de", 1, "one"},
+                          {"es", 2, "other"},
+                          {"tr", 1, "one"},
+                          {"tr", 5, "other"}})
+        EXPECT_EQ(text::PluralCategory(c.language, c.count), c.category) << c.language << " " << c.count;
+    EXPECT_THAT(text::PluralCategories("ru"), testing::UnorderedElementsAre("one", "few", "many", "other"));
+    EXPECT_THAT(text::PluralCategories("en"), testing::UnorderedElementsAre("one", "other"));
+}
+
+TEST(Plurals, CountedTextsTakeTheirFormAndRefuseBadSyntax) {
+    constexpr std::string_view results = "{0, plural, one {# результат} few {# результата} many {# результатов} "
+                                         "other {# результата}}";
+    EXPECT_EQ(text::FormatCount(results, "ru", 1), "1 результат");
+    EXPECT_EQ(text::FormatCount(results, "ru", 3), "3 результата");
+    EXPECT_EQ(text::FormatCount(results, "ru", 12), "12 результатов");
+    EXPECT_EQ(text::FormatCount(results, "ru", 101), "101 результат");
+    // The form may leave the number out, and a plain placeholder is filled as well.
+    EXPECT_EQ(text::FormatCount("{0, plural, one {result} other {results}} ({0})", "en", 1), "result (1)");
+    // An apostrophe before a Turkish suffix is a letter, not a quote.
+    EXPECT_EQ(text::FormatCount("{0, plural, other {#'den fazla}}", "tr", 5), "5'den fazla");
+    for (const std::string_view pattern : {"{0, plural, one {# a}", "{0, plural, one {# a}}", "{0, plural,}"})
+        EXPECT_THROW(text::FormatCount(pattern, "en", 1), text::FormatError) << pattern;
 }
 
 TEST(Dates, TicksAreExactAndDaysAreLocal) {

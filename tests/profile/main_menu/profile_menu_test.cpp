@@ -152,6 +152,13 @@ TEST_F(ProfileScreen, CountsTheSavedQuizzesAndOpensTheNewestResult) {
     StartAtHome();
     OpenProfile();
     EXPECT_EQ(Text(ProfileMenuView::kQuizCountLabel), "3");
+    // The caption is declined for the count, and again in a new language.
+    EXPECT_EQ(Text(ProfileMenuView::kQuizCaptionLabel), "saved quiz results");
+    Get<ILocalizationService>().SetLanguage("ru");
+    Frames().RunFor(0.1s);
+    EXPECT_EQ(Text(ProfileMenuView::kQuizCaptionLabel), "сохранённых результата тестов");
+    Get<ILocalizationService>().SetLanguage("en");
+    Frames().RunFor(0.1s);
     ASSERT_TRUE(Ui().Click("profile-quiz-card"));
     ASSERT_EQ(LastOpened(), "QuizResultsView");
     args = RecordingNavigation::opened.back().second.Get<QuizResultsArgs>();

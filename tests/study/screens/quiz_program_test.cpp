@@ -266,6 +266,8 @@ TEST_F(QuizProgram, AStructureQuizOnTheArmsMusclesSurvivesARestartAndIsContinued
     auto& home = Get<NavigationService>().At(0).View();
     ASSERT_TRUE(dynamic_cast<HomeView&>(home).IsQuizCardShown());
     EXPECT_THAT(Text("quiz-continue-facts"), HasSubstr("1 of 2 answered"));
+    // The run keeps its structures' Latin names; the card names them in the interface language.
+    EXPECT_EQ(Text("quiz-continue-title"), "Biceps (right), Brachialis (right)");
     SaveLooks("home-continue");
 
     ASSERT_TRUE(Ui().Click(HomeView::kQuizCardName));
@@ -305,6 +307,7 @@ TEST_F(QuizProgram, AStructureQuizOnTheArmsMusclesSurvivesARestartAndIsContinued
     ASSERT_EQ(TopName(), "QuizResultsView");
     EXPECT_EQ(Text(QuizResultsView::kScoreNumberName), "0");
     EXPECT_EQ(Text(QuizResultsView::kScoreTotalName), "/ 2");
+    EXPECT_EQ(Text(QuizResultsView::kTitleName), "Biceps (right), Brachialis (right)");
     const std::vector<QuizResult> results = Get<IQuizResultHistory>().GetRecentResults(10);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].correct, 0);

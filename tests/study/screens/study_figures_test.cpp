@@ -98,12 +98,25 @@ TEST(QuizProgressCards, CountWithinTheRunsQuestions) {
     EXPECT_EQ(card.timeText, "1:15");
     EXPECT_EQ(card.title, "Quiz");
 
+    // The points are declined, and a title of names reads in the interface language, name by name.
+    texts.language = "ru";
+    texts.texts["ru:Femur (r)"] = "Бедренная кость (справа)";
+    run.points = 21;
+    run.config.scope.title = "Femur (r), Hepar";
+    card = QuizProgressCard::From(run, &texts);
+    EXPECT_EQ(card.pointsText, "21 очко");
+    EXPECT_EQ(card.title, "Бедренная кость (справа), Hepar");
+    texts.language = "en";
+    run.points = 1;
+    run.config.scope.title = {};
+
     run.answered = 14;
     EXPECT_FLOAT_EQ(QuizProgressCard::From(run, &texts).fraction, 1.0f);
     run.config.questionOrder.clear();
     card = QuizProgressCard::From(run, &texts);
     EXPECT_FLOAT_EQ(card.fraction, 0.0f);
     EXPECT_EQ(card.progressText, "0 of 0 answered");
+    EXPECT_EQ(card.pointsText, "1 point");
 
     texts.texts["en:study.card.progress"] = "{0} of {2}";
     EXPECT_EQ(QuizProgressCard::From(run, &texts).progressText, "0 / 0") << "a translation that does not fit";
