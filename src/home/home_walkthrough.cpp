@@ -204,21 +204,20 @@ void HomeWalkthrough::Refresh() {
 }
 
 void HomeWalkthrough::RegionChosen() {
-    if (walkthroughActive && walkthroughStep == static_cast<int>(WalkthroughTarget::RegionOptions)) {
-        regionChosen = true;
-        if (runState)
-            runState->regionChosen = true;
-        UpdateNextButton();
-    }
+    MarkStepDone(WalkthroughTarget::RegionOptions, regionChosen, &HomeRunState::regionChosen);
 }
 
 void HomeWalkthrough::LayerCardTouched() {
-    if (walkthroughActive && walkthroughStep == static_cast<int>(WalkthroughTarget::LayerCards)) {
-        layerCardTouched = true;
-        if (runState)
-            runState->layerCardTouched = true;
-        UpdateNextButton();
-    }
+    MarkStepDone(WalkthroughTarget::LayerCards, layerCardTouched, &HomeRunState::layerCardTouched);
+}
+
+void HomeWalkthrough::MarkStepDone(WalkthroughTarget target, bool& done, bool HomeRunState::* kept) {
+    if (!walkthroughActive || walkthroughStep != static_cast<int>(target))
+        return;
+    done = true;
+    if (runState)
+        runState->*kept = true;
+    UpdateNextButton();
 }
 
 bool HomeWalkthrough::CanAdvance() const {

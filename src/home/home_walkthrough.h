@@ -51,6 +51,8 @@ public:
     bool CanAdvance() const;
 
 private:
+    // The step's condition is met: it is kept for a screen built again in this run, and Next may go on.
+    void MarkStepDone(WalkthroughTarget target, bool& done, bool HomeRunState::* kept);
     void ShowStep();
     void NextStep();
     void UpdateNextButton();
