@@ -92,6 +92,11 @@ void ViewerPresenter::Subscribe() {
     connections +=
         modes.snapshotChanged.Connect([this](const ViewerModeSnapshot& snapshot) { OnModeSnapshotChanged(snapshot); });
     on(modes.colourHintRequested, &ViewerPresenter::ShowColourToolHint);
+    connections += modes.labelsNoticeRequested.Connect([this](LabelsNotice notice) {
+        view.ShowNotice(
+            Tr(localization, notice == LabelsNotice::NoSelection ? kLabelsNeedSelection : kLabelsNoLandmarks),
+            kLabelsNoticeTime);
+    });
 
     connections += view.spokenNamesToggleRequested.Connect([this] { contentLoader.TogglePrimaryAudio(); });
     connections += view.spokenSentencesToggleRequested.Connect([this] { contentLoader.ToggleSecondaryAudio(); });
@@ -108,10 +113,10 @@ void ViewerPresenter::Subscribe() {
     on(view.homeTabRequested, &ViewerPresenter::OnBackRequested);
     connections += view.menuTabRequested.Connect([this] { navigation.Open(ScreenKey::Of<ProfileMenuView>()); });
     on(view.gestureGuideRequested, &ViewerPresenter::StartGestureGuide);
-    on(view.guideCloseRequested, &ViewerPresenter::StopGestureGuide);
+    on(view.guideCloseRequested, &ViewerPresenter::LeaveGestureGuide);
     connections += view.guideDoneRequested.Connect([this] {
         if (guideCompleted)
-            StopGestureGuide();
+            LeaveGestureGuide();
     });
     on(view.quizRequested, &ViewerPresenter::OnQuizRequested);
     connections += view.itemListTabRequested.Connect([this] { navigation.Open(ScreenKey::Of<ItemListView>()); });
@@ -168,6 +173,8 @@ void ViewerPresenter::EnterViewer(const ViewerEntryArgs& entry) {
     if (!reloadPending && !entry.skipGuide)
         focusTarget = entry.focusName;
     reloadPending = false;
+    if (std::string detailFocus = std::exchange(detailFocusName, {}); !detailFocus.empty())
+        focusTarget = std::move(detailFocus);
 
     view.Show();
     log.Info("Viewer: view shown");

@@ -56,6 +56,7 @@ Task<> ViewerPresenter::OpenDetailModelAsync() {
         if (!primary || !detail.HasContent(*primary))
             co_return;
         reporter.ReportAction(kDetailTool, PrimarySelectionName());
+        detailFocusName = primary->Name();
         co_await detail.OpenContentAsync(primary);
     } catch (const OperationCancelled&) {
     } catch (const std::exception& error) {
