@@ -80,6 +80,23 @@ TEST_F(ViewerProgram, TheLabelsSwitchShowsAndHidesTheHostsPinsAndSaysWhyWhenItHa
     Ui().SaveScreenshot("viewer/labels-notice-landscape-light");
 }
 
+TEST_F(ViewerProgram, InDetailSelectsAndFramesTheStructureItWasOpenedForInTheDetailModel) {
+    // Picked on the body, as a user does: the viewer was entered without a structure to show.
+    OpenViewer("brain_head", "");
+    ClickOnBody("Cerebrum");
+    ASSERT_THAT(SelectedNames(), ElementsAre("Cerebrum"));
+    ASSERT_TRUE(Click("sheet-detail"));
+    Frames().RunUntil([&] { return Get<ICurrentModelKey>().Key() == "brain_detail"; }, 60s);
+    Frames().RunUntil([&] { return TopName() == "ViewerView" && View()->IsShowing(); });
+    Frames().RunFor(2s);
+    EXPECT_THAT(SelectedNames(), ElementsAre("Cerebrum"));
+    EXPECT_THAT(LabelText("sheet-title"), HasSubstr("Cerebrum"));
+    const Bounds bounds = *FramingService::RendererBounds(*Part("Cerebrum"));
+    EXPECT_LT(glm::distance(Get<ICameraController>().Target(), bounds.Center()), 0.05f);
+    Ui().SaveScreenshot("viewer/detail-cerebrum-landscape-light");
+    EXPECT_THAT(Frames().errors, IsEmpty());
+}
+
 TEST_F(ViewerProgram, TheSearchReadsItsNamesAsItOpensSoThatTheFirstKeystrokeDoesNotWaitForThem) {
     OpenViewer(kArmModel, kBiceps);
     EXPECT_FALSE(Get<StructureSearch>().IsPrepared());
