@@ -4,6 +4,7 @@
 #include "engine/core/main_loop.h"
 #include "services/settings/prefs_flags.h"
 #include "services/settings/user_settings.h"
+#include "services/vocabulary/model_kinds.h"
 #include "ui/content_loading_args.h"
 #include "ui/popups.h"
 #include "ui/texts.h"
@@ -173,8 +174,9 @@ void ViewerPresenter::EnterViewer(const ViewerEntryArgs& entry) {
     if (!reloadPending && !entry.skipGuide)
         focusTarget = entry.focusName;
     reloadPending = false;
-    if (std::string detailFocus = std::exchange(detailFocusName, {}); !detailFocus.empty())
-        focusTarget = std::move(detailFocus);
+    std::string detailFocus = std::exchange(detailFocusName, {});
+    if (!detailFocus.empty())
+        focusTarget = detailFocus;
 
     view.Show();
     log.Info("Viewer: view shown");
@@ -187,7 +189,12 @@ void ViewerPresenter::EnterViewer(const ViewerEntryArgs& entry) {
     ScheduleFramingInsets(std::string(kEntryInsets));
 
     if (!text::IsBlank(focusTarget)) {
-        const bool found = partFocus.FocusPartByName(focusTarget, true);
+        bool found = partFocus.FocusPartByName(focusTarget, true);
+        // A detail model shows a paired structure by its right side: the left one is shown there as its mirror.
+        if (!found && !detailFocus.empty() && SideOf(focusTarget) == Side::Left) {
+            focusTarget = fmt::format("{}{}", WithoutSideSuffix(focusTarget), SideSuffix(Side::Right));
+            found = partFocus.FocusPartByName(focusTarget, true);
+        }
         log.Info("Viewer: {} '{}'", found ? "showing" : "the model has no", focusTarget);
     }
     if (const std::optional<LayerVisibilityRecord> pending = visibilityStore.TakePending())

@@ -95,6 +95,19 @@ TEST_F(ViewerProgram, InDetailSelectsAndFramesTheStructureItWasOpenedForInTheDet
     EXPECT_LT(glm::distance(Get<ICameraController>().Target(), bounds.Center()), 0.05f);
     Ui().SaveScreenshot("viewer/detail-cerebrum-landscape-light");
     EXPECT_THAT(Frames().errors, IsEmpty());
+
+    // The detail model shows a paired structure by its right side, which then stands for the left one.
+    ASSERT_TRUE(Click("viewer-back"));
+    Frames().RunUntil([&] { return Get<ICurrentModelKey>().Key() == "brain_head"; }, 60s);
+    Frames().RunUntil([&] { return TopName() == "ViewerView" && View()->IsShowing(); });
+    Frames().RunFor(2s);
+    ClickOnBody("Lobus temporalis (l)");
+    ASSERT_THAT(SelectedNames(), ElementsAre("Lobus temporalis (l)"));
+    ASSERT_TRUE(Click("sheet-detail"));
+    Frames().RunUntil([&] { return Get<ICurrentModelKey>().Key() == "brain_detail"; }, 60s);
+    Frames().RunUntil([&] { return TopName() == "ViewerView" && View()->IsShowing(); });
+    Frames().RunFor(2s);
+    EXPECT_THAT(SelectedNames(), ElementsAre("Lobus temporalis (r)"));
 }
 
 TEST_F(ViewerProgram, TheSearchReadsItsNamesAsItOpensSoThatTheFirstKeystrokeDoesNotWaitForThem) {
