@@ -5,6 +5,7 @@
 #include "model/tools/display_mode_controller.h"
 #include "tests/viewer/screen/program/viewer_program.h"
 #include "ui/popup_service.h"
+#include "ui/theme_service.h"
 #include "viewer/camera/camera_controller.h"
 #include "viewer/screen/guided_mode_flag.h"
 #include "viewer/screen/layer_visibility_store.h"
@@ -78,6 +79,17 @@ TEST_F(ViewerProgram, TheLabelsSwitchShowsAndHidesTheHostsPinsAndSaysWhyWhenItHa
     switchLabels();
     EXPECT_EQ(notice(), "Select a structure: the labels show its landmarks");
     Ui().SaveScreenshot("viewer/labels-notice-landscape-light");
+
+    // In the smallest window, in Russian and dark, the notice fits above the tools.
+    GetEngine().window.Resize({360, 640});
+    Get<ThemeService>().SetTheme(Theme::Dark);
+    Get<ILocalizationService>().SetLanguage("ru");
+    Frames().RunFor(1s);
+    Get<ISelectionController>().ClearSelection();
+    Frames().RunFor(4s);
+    switchLabels();
+    EXPECT_EQ(notice(), "Выберите структуру: подписи показывают её ориентиры");
+    Ui().SaveScreenshot("viewer/labels-notice-360x640-dark-ru");
 }
 
 TEST_F(ViewerProgram, InDetailSelectsAndFramesTheStructureItWasOpenedForInTheDetailModel) {
