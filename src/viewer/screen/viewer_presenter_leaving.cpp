@@ -61,6 +61,7 @@ Task<> ViewerPresenter::OpenDetailModelAsync() {
     } catch (const OperationCancelled&) {
     } catch (const std::exception& error) {
         log.Error("Viewer: the detail model failed: {}", error.what());
+        detailFocusName.clear();
         if (!IsDisposed())
             view.ShowPersistentNotice(Tr(localization, kDetailFailed));
     }
