@@ -1,6 +1,7 @@
 #include "app/installers.h"
 
 #include "app/launch/launch_driver.h"
+#include "app/link_failure_notice.h"
 #include "backend/backend_api.h"
 #include "backend/content_feed_client.h"
 #include "backend/session_state.h"
@@ -172,6 +173,7 @@ void InstallScreens(Container& container) {
     container.Bind<ThemeService>().Eager();
     container.Bind<ScreenRouter>();
     container.Bind<PopupService>().As<IPopupService, IRequestNotices>();
+    container.Bind<LinkFailureNotice>().Eager();
     container.Bind<BusyOverlay>().As<ILoadingScreen>();
     container.Bind<TermRouteAliases>().As<IRouteAliases>();
     container.Bind<NavigationService>().As<INavigationService>();

@@ -10,6 +10,7 @@ namespace {
 
 constexpr Seconds kRequestTimeout = 30s;
 constexpr Seconds kRetryDelays[] = {0.5s, 1s, 2s};
+constexpr int kNotFound = 404;
 
 bool IsGet(const ApiRequest& request) {
     return text::EqualsIgnoreCase(request.verb, "GET");
@@ -71,6 +72,10 @@ ApiFailure ApiClient::ReportFailure(const ApiRequest& request, const WebResponse
     if (!text::IsBlank(response.body))
         failure.error += mayHoldTokens ? fmt::format(" ({} characters withheld)", text::Length(response.body))
                                        : " | body: " + response.body;
+    if (request.mayBeAbsent && response.status == kNotFound) {
+        log.Info("{} {}: there is none", request.verb, request.url);
+        return failure;
+    }
     log.Warning("{} {} failed: {}", request.verb, request.url, failure.error);
 
     // Not finding an account is an ordinary answer.

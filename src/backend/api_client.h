@@ -15,6 +15,8 @@ struct ApiRequest {
     bool acceptsNoContent = false;
     // Work the user did not ask for: its failures are logged, not shown.
     bool background = false;
+    // A 404 is an ordinary answer, logged as information and never shown: what may not exist yet.
+    bool mayBeAbsent = false;
 };
 
 // The reply of a request whose answer may be any JSON, and is not looked at.

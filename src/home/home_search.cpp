@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace soma {
 namespace {
@@ -70,9 +71,21 @@ std::vector<SearchResultRow> HomeSearch::Search(std::string_view query, const Se
         return {};
     if (IsPrimaryLanguageQuery(query))
         return SearchTerms(russianTerms, query, labels);
-    if (std::vector<SearchResultRow> rows = SearchStructureNames(query, labels); !rows.empty())
-        return rows;
-    return SearchTerms(englishTerms, query, labels);
+    // The English names come first and the Latin ones after them, each for a structure not named yet. Asking the Latin
+    // names first hid the English names of every query that also begins a Latin one ("deltoid").
+    std::vector<SearchResultRow> rows = SearchTerms(englishTerms, query, labels);
+    std::set<std::string, std::less<>> named;
+    for (const SearchResultRow& row : rows)
+        if (const std::optional<SearchResult> result = ParseResultKey(row.payload))
+            named.insert(result->structureName);
+    for (SearchResultRow& row : SearchStructureNames(query, labels)) {
+        if (rows.size() == kMaxRows)
+            break;
+        const std::optional<SearchResult> result = ParseResultKey(row.payload);
+        if (!result || !named.contains(result->structureName))
+            rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 std::vector<SearchResultRow> HomeSearch::SearchStructureNames(std::string_view query,

@@ -39,8 +39,8 @@ public:
     // The catalogue and both languages' term lists from the resources; what is missing stays empty.
     static HomeSearch Load(const Resources& resources);
 
-    // A query in Cyrillic is Russian and looks among the Russian names alone; any other looks for the Latin names of
-    // the structures first and, when none matches, among the English names.
+    // A query in Cyrillic is Russian and looks among the Russian names alone; any other looks among the English names
+    // first, then among the Latin names of the structures that no English name found.
     std::vector<SearchResultRow> Search(std::string_view query, const SearchLabels& labels) const;
 
     // Whether the query is written in the primary content language.

@@ -7,6 +7,7 @@
 #include "home/home_view.h"
 
 #include <algorithm>
+#include <ranges>
 
 namespace soma {
 namespace {
@@ -18,7 +19,6 @@ constexpr std::string_view kPictureClass = "home-picture";
 constexpr std::string_view kHasPictureClass = "has-picture";
 constexpr std::string_view kHintShownClass = "shown";
 constexpr std::string_view kSummaryName = "region-summary";
-constexpr std::string_view kSummaryHeadingName = "region-summary-heading";
 constexpr std::string_view kRefusedOpenClick = "open-model-refused";
 constexpr std::string_view kSummarySeparator = " · ";
 
@@ -31,18 +31,20 @@ constexpr std::string_view kFormerDefaultRegion = "leftArm";
 // The layers that have no content yet.
 constexpr std::array<std::string_view, 3> kDisabledCards{"skin", "lymph", "fascia"};
 
-// The regions as the summary names them: both arms are "Arms".
+// The regions as the summary names them: a pair chosen whole by its common name ("Arms"), else each by its own.
 struct RegionGroup {
-    TextKey textKey;
+    TextKey bothKey;
     std::array<std::string_view, 2> regions;
 };
 
 constexpr std::array<RegionGroup, 4> kRegionGroups{{
-    {"home.group.head"_text, {"head", ""}},
-    {"home.group.arms"_text, {"leftArm", "rightArm"}},
-    {"home.group.trunk"_text, {"trunk", ""}},
-    {"home.group.legs"_text, {"leftLeg", "rightLeg"}},
+    {"home.region.head"_text, {"head", ""}},
+    {"home.region.arm"_text, {"rightArm", "leftArm"}},
+    {"home.region.trunk"_text, {"trunk", ""}},
+    {"home.region.leg"_text, {"rightLeg", "leftLeg"}},
 }};
+
+constexpr TextKey kNoRegionKey = "home.summary.none"_text;
 
 std::string_view KeyOf(const ui::Element& element, std::string_view prefix) {
     std::string_view name = element.Name();
@@ -217,15 +219,19 @@ void HomeView::OnOpenModelClicked() {
 
 void HomeView::UpdateRegionSummary() {
     std::vector<std::string> names;
-    for (const RegionGroup& group : kRegionGroups)
-        if (std::ranges::any_of(group.regions, [&](std::string_view region) {
-                return !region.empty() && Holds(selectedRegions, region);
-            }))
-            names.push_back(Tr(Localization(), group.textKey));
+    for (const RegionGroup& group : kRegionGroups) {
+        const auto chosen = [&](std::string_view region) { return !region.empty() && Holds(selectedRegions, region); };
+        if (std::ranges::all_of(group.regions,
+                                [&](std::string_view region) { return region.empty() || chosen(region); }))
+            names.push_back(Tr(Localization(), group.bothKey));
+        else
+            for (const std::string_view region : group.regions | std::views::filter(chosen))
+                names.push_back(Tr(Localization(), TextKey::Made(fmt::format("home.region.{}", region))));
+    }
+    if (names.empty())
+        names.push_back(Tr(Localization(), kNoRegionKey));
     if (auto* summary = FindElement<ui::Label>(kSummaryName))
         summary->SetText(text::Join(names, kSummarySeparator));
-    if (ui::Element* heading = FindElement(kSummaryHeadingName))
-        heading->SetDisplayed(!names.empty());
 }
 
 void HomeView::ShowChooseLayerHint() {

@@ -35,6 +35,9 @@ constexpr std::string_view kBodyName = "walkthrough-body";
 constexpr std::string_view kSkipName = "walkthrough-skip";
 constexpr std::string_view kNextName = "walkthrough-next";
 constexpr std::string_view kSpotlightName = "walkthrough-spotlight";
+constexpr std::string_view kRingName = "walkthrough-ring";
+// The spread of the ring's shadow, which shades the spotlight's corners: its radius stays within it.
+constexpr float kRingShade = 48;
 constexpr std::string_view kHandName = "walkthrough-hand";
 constexpr std::array<std::string_view, 4> kMaskNames{"walkthrough-mask-top", "walkthrough-mask-left",
                                                      "walkthrough-mask-right", "walkthrough-mask-bottom"};
@@ -62,6 +65,8 @@ constexpr float kBubbleGap = 16;
 // At the foot of the window the bubble keeps clear of the open button and the tabs.
 constexpr float kFootRoom = 160;
 constexpr float kHandSize = 54;
+// From the top of the hand's box down to its fingertip, and a little into the target.
+constexpr float kFingertipReach = 14;
 
 // The part of a rectangle inside another; of no size when they do not meet.
 Rect Intersect(const Rect& a, const Rect& b) {
@@ -346,6 +351,11 @@ void HomeWalkthrough::UpdateMask() {
     PlaceMaskPart(FindElement(kMaskNames[2]), right, top, a.width - right, height);
     PlaceMaskPart(FindElement(kMaskNames[3]), 0, bottom, a.width, a.height - bottom);
     PlaceMaskPart(FindElement(kSpotlightName), left, top, width, height);
+    // Round about the target as its own corners are, by the margin further out; no rounder than the ring's shade.
+    if (ui::Element* ring = FindElement(kRingName)) {
+        const float radius = std::min({target->Style().borderRadius.topLeft + margin, kRingShade, height / 2});
+        ring->SetInlineStyle("border-radius", Pixels(std::max(0.0f, radius)));
+    }
 }
 
 Rect HomeWalkthrough::VisibleBound(const ui::Element& element) const {
@@ -423,7 +433,8 @@ void HomeWalkthrough::AnimateHand(int generation) {
     const float inset = std::clamp(0.08f * b.width, 10.0f, 20.0f);
     const bool right = b.x + b.width / 2 >= a.x + a.width / 2;
     const float m = right ? b.x + b.width - a.x - inset : b.x - a.x + inset;
-    float y = b.y - a.y + 0.42f * b.height - 22;
+    // The fingertip touches the target's lower edge, so that the hand lies below it and leaves its words to be read.
+    float y = b.y - a.y + b.height - kFingertipReach;
     // The glyph's fingertip is at the middle of its box.
     float x = m - kHandSize / 2;
     float startX = right ? x + 110 : x - 110;

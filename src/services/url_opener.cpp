@@ -7,10 +7,18 @@ namespace soma {
 
 void UrlOpener::OpenUrl(const std::string& url) {
     static constexpr std::string_view kSchemes[] = {"http://", "https://", "mailto:"};
-    if (std::ranges::any_of(kSchemes, [&](std::string_view scheme) { return text::StartsWithIgnoreCase(url, scheme); }))
-        device.OpenUrl(url);
-    else if (!url.empty())
+    const auto allowed = [&](std::string_view scheme) { return text::StartsWithIgnoreCase(url, scheme); };
+    if (std::ranges::any_of(kSchemes, allowed)) {
+        std::erase_if(opening, [](const Task<>& task) { return task.IsDone(); });
+        opening.push_back(OpenAsync(url));
+    } else if (!url.empty()) {
         log.Warning("Only web and mail addresses are opened, not '{}'", url);
+    }
+}
+
+Task<> UrlOpener::OpenAsync(std::string url) {
+    if (!co_await device.OpenUrlAsync(url))
+        openFailed.Raise(url);
 }
 
 } // namespace soma

@@ -108,10 +108,18 @@ TEST_F(Catalogue, ADownloadIsKeptForItsLanguageAndShownOnlyWhileThatIsCurrent) {
 }
 
 TEST_F(Catalogue, AFailedDownloadIsLoggedButNotShown) {
-    answers = {{404, R"({"message": "There is no such file"})"}};
+    answers = {{403, R"({"message": "Not for you"})"}};
     Load();
     EXPECT_THAT(shown, IsEmpty());
     EXPECT_THAT(warnings, Contains(HasSubstr("not downloaded")));
+
+    // A server without a document for the language has failed in nothing: the built-in content stays, unremarked.
+    warnings.clear();
+    answers = {{404, R"({"message": "There is no such file"})"}};
+    Load();
+    EXPECT_THAT(shown, IsEmpty());
+    EXPECT_THAT(warnings, IsEmpty());
+    EXPECT_THAT(infos, Contains(HasSubstr("The server has no content for 'en'")));
 }
 
 TEST_F(Catalogue, ADamagedCacheCountsAsNoneAndStays) {

@@ -17,11 +17,17 @@ struct FakeDevice : Device {
 
     std::string Language() const override { return language; }
     std::string Id() const override { return id; }
-    bool OpenUrl(const std::string& url) override { return opened.push_back(url), true; }
+    Task<bool> OpenUrlAsync(std::string url) override { return Opened(this, std::move(url)); }
+    static Task<bool> Opened(FakeDevice* device, std::string url) {
+        device->opened.push_back(std::move(url));
+        co_return device->opens;
+    }
 
     std::string language = "en";
     std::string id = "first device";
     std::vector<std::string> opened;
+    // What the desktop's opener says.
+    bool opens = true;
 };
 
 // The services as the program binds them, over a temporary data folder and without a window.

@@ -226,9 +226,19 @@ TEST_F(Services, OnlyAFreshConfigurationForcesAnUpdateAndABadCacheIsSurvived) {
 }
 
 TEST_F(Services, OnlyWebAndMailAddressesAreOpened) {
+    std::vector<std::string> failed;
+    const Connection failures =
+        Get<IUrlOpener>().openFailed.Connect([&](const std::string& url) { failed.push_back(url); });
     for (const char* url : {"", "file:///etc/passwd", "/bin/sh", "HTTPS://a", "javascript:http://", "mailto:a@b"})
         Get<IUrlOpener>().OpenUrl(url);
     EXPECT_THAT(device.opened, ElementsAre("HTTPS://a", "mailto:a@b"));
+    EXPECT_THAT(failed, IsEmpty());
+
+    // An address that the desktop has no program for is reported, for the screen to say so.
+    device.opens = false;
+    Get<IUrlOpener>().OpenUrl("mailto:c@d");
+    RunFrames(2);
+    EXPECT_THAT(failed, ElementsAre("mailto:c@d"));
 }
 
 TEST_F(Services, RelationsSkipBadRowsAndPosesMergeByVariant) {

@@ -43,11 +43,12 @@ HomeSearch MakeSearch() {
 
 TEST(HomeSearch, EachNameOnceUnderTheSmallestModelAndInTheOrderOfItsOwner) {
     const HomeSearch search = MakeSearch();
-    // The humerus is in three models: the arm's two of two names tie, and the first of them wins. The left femur
-    // moves to the leg, which comes last.
+    // The humerus is in three models: the arm's two of two names tie, and the first of them wins. Its English name
+    // comes first, and the Latin names of the rest after it; the left femur moves to the leg, which comes last.
     EXPECT_THAT(Keys(search.Search("u", kLabels)),
-                ElementsAre("bone_body|Femur (r)", "bone_arm|Humerus (r)", "bone_arm|Radius (r)",
+                ElementsAre("bone_arm|Humerus (r)", "bone_body|Femur (r)", "bone_arm|Radius (r)",
                             "bone_leg(l)|Femur (l)", "bone_leg(l)|Femur (l)_Caput femoris"));
+    EXPECT_EQ(Texts(search.Search("u", kLabels)).front(), "<b>U</b>pper arm bone, right");
     // A landmark shows its own name before its host's.
     EXPECT_THAT(Texts(search.Search("FEMUR (L", kLabels)),
                 ElementsAre("<b>Femur (l</b>)", "Caput femoris · <b>Femur (l</b>)"));
@@ -60,7 +61,7 @@ TEST(HomeSearch, ARussianQueryLooksAmongTheRussianNamesOfStructuresThatAModelHol
     EXPECT_EQ(rows.front().group, "Structures");
 }
 
-TEST(HomeSearch, AnotherQueryTriesTheLatinNamesFirstAndThenTheEnglishOnes) {
+TEST(HomeSearch, AnotherQueryTriesTheEnglishNamesFirstAndThenTheLatinOnes) {
     const HomeSearch search = MakeSearch();
     EXPECT_THAT(Texts(search.Search("radius", kLabels)), ElementsAre("<b>Radius</b> (r)"));
     // "bone" is in no Latin name, so the English names answer.

@@ -125,7 +125,41 @@ TEST_F(HomeViewTest, TheChoicesSurviveARestartOnceTheWalkthroughIsDone) {
     EXPECT_THAT(again.SelectedRegions(), ElementsAre("leftLeg", "head"));
     EXPECT_THAT(again.SelectedCards(), ElementsAre("arteries", "veins")) << "in the order of the cards";
     EXPECT_EQ(again.BuildModelKey(), "artery_vein_leg(l)+artery_vein_head");
-    EXPECT_EQ(static_cast<ui::Label*>(driver.Find("region-summary"))->Text(), "Head · Legs");
+    EXPECT_EQ(static_cast<ui::Label*>(driver.Find("region-summary"))->Text(), "Head and neck · Left leg");
+}
+
+TEST_F(HomeViewTest, TheSummaryNamesExactlyTheRegionsChosen) {
+    FinishWalkthrough();
+    struct Case {
+        std::vector<std::string_view> clicks;
+        std::string_view english;
+        std::string_view russian;
+    };
+    // From the right arm alone, as a first start chooses it; each case clicks on from the one before.
+    const Case cases[] = {
+        {{}, "Right arm", "Правая рука"},
+        {{"region-leftArm"}, "Arms", "Руки"},
+        {{"region-rightArm"}, "Left arm", "Левая рука"},
+        {{"region-leftArm", "region-head"}, "Head and neck", "Голова и шея"},
+        {{"region-leftLeg", "region-trunk"},
+         "Head and neck · Trunk · Left leg",
+         "Голова и шея · Туловище · Левая нога"},
+        {{"region-head", "region-trunk", "region-leftLeg"}, "None chosen", "Не выбраны"},
+    };
+    OpenHome(kWide);
+    const auto summary = [&] { return static_cast<ui::Label*>(driver.Find("region-summary"))->Text(); };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.english);
+        for (const std::string_view click : test.clicks)
+            ASSERT_TRUE(driver.Click(click));
+        EXPECT_EQ(summary(), test.english);
+        localization.SetLanguage("ru");
+        Settle();
+        EXPECT_EQ(summary(), test.russian);
+        localization.SetLanguage("en");
+        Settle();
+    }
+    driver.SaveScreenshot("home-summary-none-wide-light");
 }
 
 TEST_F(HomeViewTest, StoredChoicesCountOnlyAfterTheWalkthroughAndTheOldDefaultMovesOnce) {
@@ -227,7 +261,7 @@ TEST_F(HomeViewTest, TheTextsFollowAChangeOfLanguageWhileShown) {
     const auto text = [&](std::string_view name) { return static_cast<ui::Label*>(driver.Find(name))->Text(); };
     EXPECT_EQ(text("walkthrough-title"), "Выберите область");
     EXPECT_EQ(text("walkthrough-counter"), "Шаг 1 из 3");
-    EXPECT_EQ(text("region-summary"), "Голова · Руки");
+    EXPECT_EQ(text("region-summary"), "Голова и шея · Правая рука");
     EXPECT_TRUE(home.IsWalkthroughActive());
     bool titleShown = false;
     for (ui::Label* label : home.Root().FindAll<ui::Label>())

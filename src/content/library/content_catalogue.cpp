@@ -16,6 +16,8 @@ constexpr std::string_view kLabelKey = "terms.entryLabel";
 constexpr std::string_view kRussianLabelFormat = "Урок {}";
 constexpr std::string_view kOtherLabelFormat = "Lesson {}";
 constexpr int kUnranked = std::numeric_limits<int>::max();
+// What the server answers for a language that it has no document for.
+constexpr int kNoDocumentStatus = 404;
 
 std::string NormalizeLanguage(std::string_view code) {
     return text::IsBlank(code) ? std::string(kRussian) : TrimLower(code);
@@ -355,7 +357,10 @@ Task<> ContentCatalogue::LoadAsync(CancellationToken token) {
         ApiResult<ContentDocument> result =
             co_await source.FetchAsync(language, std::string(kContentDocumentVersion), token);
         token.ThrowIfCancelled();
-        if (!result.IsSuccess()) {
+        if (!result.IsSuccess() && result.statusCode == kNoDocumentStatus) {
+            // The server keeps no document for the language until its library has lessons: nothing failed.
+            log.Info("The server has no content for '{}'; the content stays as it is", language);
+        } else if (!result.IsSuccess()) {
             log.Warning("The content was not downloaded: status {}, {}", result.statusCode, result.error);
         } else if (!result.value || !IsValidDocument(*result.value, language)) {
             // A good cached document stays.

@@ -13,8 +13,10 @@ Task<ApiResult<ContentDocument>> ContentDocumentDownloader::FetchAsync(std::stri
                     text::EscapeUrlData(TrimLower(text::TrimOr(version, kContentDocumentVersion))));
     std::string accessToken = co_await AccessTokenAsync();
     token.ThrowIfCancelled();
-    co_return co_await client.SendAsync<ContentDocument>(
-        {.url = address.BuildUrl(path), .accessToken = std::move(accessToken), .background = true});
+    co_return co_await client.SendAsync<ContentDocument>({.url = address.BuildUrl(path),
+                                                          .accessToken = std::move(accessToken),
+                                                          .background = true,
+                                                          .mayBeAbsent = true});
 }
 
 Task<std::string> ContentDocumentDownloader::AccessTokenAsync() {

@@ -1,6 +1,7 @@
 #include "engine/io/device.h"
 
 #include "engine/core/console.h"
+#include "engine/core/waits.h"
 #include "engine/io/crypto.h"
 #include "engine/io/files.h"
 #include "engine/io/secret_service.h"
@@ -118,20 +119,42 @@ std::uint64_t Device::MemoryBytes() const {
     return static_cast<std::uint64_t>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGE_SIZE);
 }
 
-bool Device::OpenUrl(const std::string& url) {
+namespace {
+
+// A free coroutine: the opener outlives no device, and the device need not outlive the opener.
+Task<bool> OpenWithOpenerAsync(std::string url) {
     // The opener would take it for an option.
     if (url.empty() || url.starts_with('-'))
-        return false;
+        co_return false;
     const char* arguments[] = {"xdg-open", url.c_str(), nullptr};
     pid_t opener = 0;
     if (const int error =
             posix_spawnp(&opener, arguments[0], nullptr, nullptr, const_cast<char**>(arguments), environ)) {
         LogWarning("Cannot start {}: {}", arguments[0], std::strerror(error));
-        return false;
+        co_return false;
     }
-    // It may run for as long as the browser does.
-    std::thread([opener] { waitpid(opener, nullptr, 0); }).detach();
-    return true;
+    // An opener that knows no program for the address gives up at once; one that found it may run for as long as the
+    // browser does, and is left to it after a while.
+    const bool opened = co_await RunOnWorker([opener] {
+        const auto giveUp = std::chrono::steady_clock::now() + Device::kOpenerVerdictTime;
+        int status = 0;
+        while (std::chrono::steady_clock::now() < giveUp) {
+            if (waitpid(opener, &status, WNOHANG) == opener)
+                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::thread([opener] { waitpid(opener, nullptr, 0); }).detach();
+        return true;
+    });
+    if (!opened)
+        LogWarning("{} could not open '{}'", arguments[0], url);
+    co_return opened;
+}
+
+} // namespace
+
+Task<bool> Device::OpenUrlAsync(std::string url) {
+    return OpenWithOpenerAsync(std::move(url));
 }
 
 } // namespace soma

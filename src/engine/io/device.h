@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/core/task.h"
+
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -33,8 +36,13 @@ public:
     // it can be neither read nor kept. Main thread only.
     virtual std::optional<std::string> SecretKey() const;
 
-    // Hands the address to the desktop's opener, without a shell and without waiting. False if that cannot be started.
-    virtual bool OpenUrl(const std::string& url);
+    // How long the desktop's opener has to say that it cannot open an address.
+    static constexpr std::chrono::milliseconds kOpenerVerdictTime{2500};
+
+    // Hands the address to the desktop's opener, without a shell, and waits on a worker for its verdict: false if it
+    // cannot be started or finds no program for the address, true once it opened it or is still at it after
+    // kOpenerVerdictTime.
+    virtual Task<bool> OpenUrlAsync(std::string url);
 
 private:
     std::filesystem::path dataFolder;

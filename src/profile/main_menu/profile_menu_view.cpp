@@ -222,6 +222,9 @@ void ProfileMenuView::ShowAvatar(std::shared_ptr<const Image> picture) {
         image->SetImage(picture);
     if (ui::Element* element = FindElement(kAvatarName))
         element->SetClass(kPictureClass, picture != nullptr);
+    // There is nothing to remove without a picture.
+    if (ui::Element* remove = FindElement(kAvatarRemoveName))
+        remove->SetDisplayed(picture != nullptr);
 }
 
 void ProfileMenuView::ShowAvatarNotice(TextKey key) {

@@ -111,18 +111,22 @@ void SearchPresenter::Search(std::string text) {
         return;
     }
     rowCount = 0;
+    shownKeys.clear();
     const std::string trimmed(text::Trim(query));
     if (text::ContainsCyrillic(trimmed)) {
         SearchTerms(kLanguageA);
     } else {
+        // The English names come first and the Latin ones after them, each for a structure not named yet. Asking the
+        // catalogue first, as before, hid the English names of every query that also begins a Latin one ("deltoid").
+        SearchTerms(kLanguageB);
         const std::vector<SearchHit> hits = catalogue ? FindInCatalogue(*catalogue, trimmed) : std::vector<SearchHit>();
         for (const SearchHit& hit : hits) {
             if (rowCount >= kMaxRows)
                 break;
-            AddResult(StructureSearch::HighlightMatches(DisplayName(hit.name), trimmed), hit.target, hit.name);
+            if (std::ranges::none_of(shownKeys,
+                                     [&](const std::string& key) { return text::EqualsIgnoreCase(key, hit.name); }))
+                AddResult(StructureSearch::HighlightMatches(DisplayName(hit.name), trimmed), hit.target, hit.name);
         }
-        if (hits.empty())
-            SearchTerms(kLanguageB);
     }
     if (rowCount == 0)
         view.ShowNoResults();
@@ -154,6 +158,7 @@ void SearchPresenter::SearchTerms(std::string_view language) {
 void SearchPresenter::AddResult(std::string label, std::string target, std::string key) {
     if (rowCount == 0)
         view.AddResultsHeader(Tr(localization, "search.mode.structures"_text));
+    shownKeys.push_back(key);
     view.AddResultRow(label, std::move(target), std::move(key));
     ++rowCount;
 }

@@ -47,6 +47,8 @@ private:
     int mode = 0;
     std::string query;
     std::size_t rowCount = 0;
+    // The structures of the rows of this search.
+    std::vector<std::string> shownKeys;
     Connections connections;
 };
 

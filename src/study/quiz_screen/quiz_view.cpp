@@ -140,6 +140,18 @@ void QuizView::BindButtons() {
         connections += button->OnClick([this] { languageModeRequested.Raise(); });
     if (ui::Element* button = Element(kPopupButtonName))
         connections += button->OnClick([this] { TogglePopup(); });
+    // Escape closes the menu of modes, as it closes every pop-up; with the menu closed it is left to others.
+    connections += Root().On<ui::KeyDownEvent>([this](ui::KeyDownEvent& event) {
+        if (event.key != Key::Escape || !IsPopupOpen())
+            return;
+        TogglePopup();
+        event.StopPropagation();
+    });
+}
+
+bool QuizView::IsPopupOpen() const {
+    const ui::Element* popup = Element(kPopupName);
+    return popup && popup->IsDisplayed() && popup->InlineStyle("display") != "none";
 }
 
 void QuizView::BindAnswerField() {
@@ -483,7 +495,7 @@ void QuizView::TogglePopup() {
         Reporter()->ReportClick(kPopupButtonName);
     DismissHint(true);
     ui::Element* button = Element(kPopupButtonName);
-    if (popup->IsDisplayed() && popup->InlineStyle("display") != "none") {
+    if (IsPopupOpen()) {
         popup->SetDisplayed(false);
         if (button)
             button->RemoveClass(kOpenClass);

@@ -160,6 +160,7 @@ private:
     void FollowLayoutAndTheme();
     void SelectOption(int index);
     void TogglePopup();
+    bool IsPopupOpen() const;
     void DismissHint(bool store);
     void PlacePopup();
     void ApplyCameraBackground();

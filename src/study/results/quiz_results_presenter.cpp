@@ -88,11 +88,24 @@ void QuizResultsPresenter::OnNavigatedTo(const QuizResultsArgs& args) {
         log.Info("Results {} of {}", score.correct, score.total);
 
     // The figure divides as the percentage does: right answers of every question, answered or not.
-    const int total = std::max(score.total, 0);
-    view.SetCounts(std::to_string(score.correct), std::to_string(total));
-    std::optional<int> answered = args.answered;
+    view.SetCounts(std::to_string(score.correct), std::to_string(std::max(score.total, 0)));
+    answered = args.answered;
     if (!answered && result)
         answered = static_cast<int>(result->answers.size());
+    ShowWordedTexts();
+    // The document's own texts follow the language by themselves; these are made here, so they follow it from here.
+    languageFollowing = localization.languageChanged.Connect([this] { ShowWordedTexts(); });
+
+    const bool canRetry = TryBuildRetryRequest().has_value();
+    view.SetActiveTab(origin == QuizResultsOrigin::Profile ? score_texts::kProfileTabName
+                                                           : score_texts::kContentTabName);
+    view.SetCanRetry(canRetry);
+    Subscribe(canRetry);
+    view.ShowResults();
+}
+
+void QuizResultsPresenter::ShowWordedTexts() {
+    const int total = std::max(score.total, 0);
     view.SetAnswered(answered && *answered < total
                          ? fmt::format(fmt::runtime(Tr(localization, kAnsweredKey)), std::max(*answered, 0), total)
                          : std::string());
@@ -114,13 +127,6 @@ void QuizResultsPresenter::OnNavigatedTo(const QuizResultsArgs& args) {
         view.SetSummary(score_texts::FormatPercent(score.percent), {}, {});
         view.SetRows({});
     }
-
-    const bool canRetry = TryBuildRetryRequest().has_value();
-    view.SetActiveTab(origin == QuizResultsOrigin::Profile ? score_texts::kProfileTabName
-                                                           : score_texts::kContentTabName);
-    view.SetCanRetry(canRetry);
-    Subscribe(canRetry);
-    view.ShowResults();
 }
 
 void QuizResultsPresenter::Subscribe(bool withRetry) {
@@ -135,6 +141,7 @@ void QuizResultsPresenter::Subscribe(bool withRetry) {
 
 void QuizResultsPresenter::OnNavigatedFrom() {
     handlers.Clear();
+    languageFollowing.Disconnect();
     view.SetCanRetry(false);
     view.HideResults();
     request.reset();
@@ -144,6 +151,7 @@ void QuizResultsPresenter::OnNavigatedFrom() {
 
 void QuizResultsPresenter::OnDispose() {
     handlers.Clear();
+    languageFollowing.Disconnect();
 }
 
 QuizResultRow QuizResultsPresenter::BuildResultRow(const QuizResult& entry) {

@@ -57,6 +57,8 @@ private:
     std::vector<Handle<SceneObject>> CurrentSelection() const;
     std::optional<PartSetSnapshot> CaptureNow() const;
     void Subscribe(bool withRetry);
+    // The answered line, the phrase, the summary and the earlier results, in the current language.
+    void ShowWordedTexts();
 
     QuizResultsView& view;
     IScoreFeedbackPhrases& phrases;
@@ -68,11 +70,13 @@ private:
     OneShotFlag& oneShot;
     const MainLoop& loop;
     QuizScore score;
+    std::optional<int> answered;
     std::optional<QuizResult> result;
     std::optional<PartSetSnapshot> snapshot;
     std::optional<QuizRequest> request;
     QuizResultsOrigin origin = QuizResultsOrigin::QuizEnded;
     Connections handlers;
+    Connection languageFollowing;
 };
 
 } // namespace soma

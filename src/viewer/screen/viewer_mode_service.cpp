@@ -183,6 +183,12 @@ void ViewerModeService::ToggleLabels() {
         if (SceneObject* group = viewer.Selection().Set().GroupObject())
             labels.ShowLabel(group->Name(), group, viewer.Annotations().Labels().EntriesFor(group->Name()));
     Refresh();
+    // The switch is kept all the same, for the next structure chosen.
+    const std::string& host = labels.CurrentPartName();
+    if (PresentParts(viewer.Selection().Set()).empty())
+        labelsNoticeRequested.Raise(LabelsNotice::NoSelection);
+    else if (host.empty() || viewer.Annotations().Labels().EntriesFor(host).empty())
+        labelsNoticeRequested.Raise(LabelsNotice::NoLandmarks);
 }
 
 } // namespace soma

@@ -30,6 +30,9 @@ struct ViewerModeSnapshot {
     bool operator==(const ViewerModeSnapshot&) const = default;
 };
 
+// Why the labels switch changed nothing on the model.
+enum class LabelsNotice { NoSelection, NoLandmarks };
+
 // Main thread only.
 class IViewerModeService {
 public:
@@ -54,6 +57,8 @@ public:
     Signal<const ViewerModeSnapshot&> snapshotChanged;
     // The first time the colour tool is used, ever.
     Signal<> colourHintRequested;
+    // After a switch of the labels that shows or hides no pin, so that the screen says why.
+    Signal<LabelsNotice> labelsNoticeRequested;
 };
 
 class ViewerModeService final : public IViewerModeService {

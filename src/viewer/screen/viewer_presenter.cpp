@@ -4,6 +4,7 @@
 #include "engine/core/main_loop.h"
 #include "services/settings/prefs_flags.h"
 #include "services/settings/user_settings.h"
+#include "services/vocabulary/model_kinds.h"
 #include "ui/content_loading_args.h"
 #include "ui/popups.h"
 #include "ui/texts.h"
@@ -92,6 +93,11 @@ void ViewerPresenter::Subscribe() {
     connections +=
         modes.snapshotChanged.Connect([this](const ViewerModeSnapshot& snapshot) { OnModeSnapshotChanged(snapshot); });
     on(modes.colourHintRequested, &ViewerPresenter::ShowColourToolHint);
+    connections += modes.labelsNoticeRequested.Connect([this](LabelsNotice notice) {
+        view.ShowNotice(
+            Tr(localization, notice == LabelsNotice::NoSelection ? kLabelsNeedSelection : kLabelsNoLandmarks),
+            kLabelsNoticeTime);
+    });
 
     connections += view.spokenNamesToggleRequested.Connect([this] { contentLoader.TogglePrimaryAudio(); });
     connections += view.spokenSentencesToggleRequested.Connect([this] { contentLoader.ToggleSecondaryAudio(); });
@@ -108,10 +114,10 @@ void ViewerPresenter::Subscribe() {
     on(view.homeTabRequested, &ViewerPresenter::OnBackRequested);
     connections += view.menuTabRequested.Connect([this] { navigation.Open(ScreenKey::Of<ProfileMenuView>()); });
     on(view.gestureGuideRequested, &ViewerPresenter::StartGestureGuide);
-    on(view.guideCloseRequested, &ViewerPresenter::StopGestureGuide);
+    on(view.guideCloseRequested, &ViewerPresenter::LeaveGestureGuide);
     connections += view.guideDoneRequested.Connect([this] {
         if (guideCompleted)
-            StopGestureGuide();
+            LeaveGestureGuide();
     });
     on(view.quizRequested, &ViewerPresenter::OnQuizRequested);
     connections += view.itemListTabRequested.Connect([this] { navigation.Open(ScreenKey::Of<ItemListView>()); });
@@ -168,6 +174,9 @@ void ViewerPresenter::EnterViewer(const ViewerEntryArgs& entry) {
     if (!reloadPending && !entry.skipGuide)
         focusTarget = entry.focusName;
     reloadPending = false;
+    std::string detailFocus = std::exchange(detailFocusName, {});
+    if (!detailFocus.empty())
+        focusTarget = detailFocus;
 
     view.Show();
     log.Info("Viewer: view shown");
@@ -180,7 +189,12 @@ void ViewerPresenter::EnterViewer(const ViewerEntryArgs& entry) {
     ScheduleFramingInsets(std::string(kEntryInsets));
 
     if (!text::IsBlank(focusTarget)) {
-        const bool found = partFocus.FocusPartByName(focusTarget, true);
+        bool found = partFocus.FocusPartByName(focusTarget, true);
+        // A detail model shows a paired structure by its right side: the left one is shown there as its mirror.
+        if (!found && !detailFocus.empty() && SideOf(focusTarget) == Side::Left) {
+            focusTarget = fmt::format("{}{}", WithoutSideSuffix(focusTarget), SideSuffix(Side::Right));
+            found = partFocus.FocusPartByName(focusTarget, true);
+        }
         log.Info("Viewer: {} '{}'", found ? "showing" : "the model has no", focusTarget);
     }
     if (const std::optional<LayerVisibilityRecord> pending = visibilityStore.TakePending())

@@ -31,6 +31,10 @@ public:
     static constexpr TextKey kAudioNotice = "viewer.contentSet.firstUse"_text;
     static constexpr TextKey kRelatedFailed = "viewer.related.failed"_text;
     static constexpr TextKey kDetailFailed = "viewer.detail.failed"_text;
+    // Why the labels switch shows or hides nothing.
+    static constexpr TextKey kLabelsNeedSelection = "viewer.labels.noSelection"_text;
+    static constexpr TextKey kLabelsNoLandmarks = "viewer.labels.noLandmarks"_text;
+    static constexpr Seconds kLabelsNoticeTime{3.5};
     static constexpr TextKey kNoSelection = "viewer.quiz.selectFirst"_text;
     static constexpr TextKey kLayerProgress = "viewer.variant.busy"_text;
     static constexpr TextKey kGuideIntro = "viewer.guide.close"_text;
@@ -175,6 +179,8 @@ private:
     // Gesture guide
     void StartGestureGuide();
     void StopGestureGuide();
+    // The user's way out of the guide: stops it and shows the model from the front again, framed.
+    void LeaveGestureGuide();
     void AdvanceGuideStep();
     void OnGuideGesture(const InputFrame& gesture);
 
@@ -205,6 +211,8 @@ private:
     std::string lastLayerStateText;
     bool layersPanelOpen = false;
     bool reloadPending = false;
+    // The structure that a detail model was opened for, selected and framed in it once it shows.
+    std::string detailFocusName;
     // The way out has dealt with the hidden structures before it reset the scene, which hides the whole model: the
     // leaving must not save that as the user's choice.
     bool hiddenKeptForLeaving = false;

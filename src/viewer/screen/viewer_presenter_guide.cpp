@@ -5,6 +5,7 @@
 #include "viewer/platform_profile.h"
 #include "viewer/screen/guided_mode_flag.h"
 #include "viewer/screen/viewer_presenter.h"
+#include "viewer/viewer_context.h"
 
 namespace soma {
 namespace {
@@ -46,6 +47,10 @@ StepMeasure Measure(GuideGesture taught, const InputFrame& gesture) {
     return {};
 }
 
+// The names of the steps that frame the model after the guide, for the log of a failure.
+constexpr std::string_view kGuideEndInsets = "the insets after the guide";
+constexpr std::string_view kGuideEndFraming = "the framing after the guide";
+
 // "Step {0} of {1}" with its numbers; a pattern that does not format is shown as it stands.
 std::string FormatPattern(const std::string& pattern, int first, int second = 0) {
     try {
@@ -79,6 +84,17 @@ void ViewerPresenter::StopGestureGuide() {
     guidedMode.SetGuidedMode(false);
     view.HideGuide();
     view.SetGuidedViewMode(false);
+}
+
+void ViewerPresenter::LeaveGestureGuide() {
+    StopGestureGuide();
+    // The steps had the user turn, move and zoom the model out of its place: it comes back to the start pose, framed
+    // as on entry, rather than staying turned to wherever the last gesture left it.
+    // Framed as an entry frames it, once the chrome that the guide hid is back and its insets are known.
+    viewer.Camera().Controller().ResetView();
+    ApplyFramingInsets();
+    ScheduleFramingInsets(std::string(kGuideEndInsets));
+    Start(RunGuardedAsync([this] { return FrameSelectionAndLogAsync(); }, std::string(kGuideEndFraming)));
 }
 
 void ViewerPresenter::AdvanceGuideStep() {

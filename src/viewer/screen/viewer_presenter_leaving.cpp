@@ -56,10 +56,12 @@ Task<> ViewerPresenter::OpenDetailModelAsync() {
         if (!primary || !detail.HasContent(*primary))
             co_return;
         reporter.ReportAction(kDetailTool, PrimarySelectionName());
+        detailFocusName = primary->Name();
         co_await detail.OpenContentAsync(primary);
     } catch (const OperationCancelled&) {
     } catch (const std::exception& error) {
         log.Error("Viewer: the detail model failed: {}", error.what());
+        detailFocusName.clear();
         if (!IsDisposed())
             view.ShowPersistentNotice(Tr(localization, kDetailFailed));
     }

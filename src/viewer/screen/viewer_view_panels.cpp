@@ -481,7 +481,7 @@ void ViewerView::ShowGuideStep(std::string_view stepLabel, std::string_view titl
     for (const auto& [name, value] : texts)
         if (auto* label = FindElement<ui::Label>(name))
             label->SetText(std::string(value));
-    for (std::string_view name : {"guide-step-badge", "guide-progress-track", "guide-progress-label"})
+    for (std::string_view name : {"guide-step-badge", "guide-progress-track", "guide-progress-label", "guide-close"})
         if (ui::Element* element = FindElement(name))
             element->SetDisplayed(true);
     if (ui::Element* done = FindElement("guide-done"))
@@ -494,7 +494,8 @@ void ViewerView::ShowGuideCompletion(std::string_view title, std::string_view te
     for (const auto& [name, value] : texts)
         if (auto* label = FindElement<ui::Label>(name))
             label->SetText(std::string(value));
-    for (std::string_view name : {"guide-step-badge", "guide-progress-track", "guide-progress-label"})
+    // Nothing is left to skip: the card offers only its end.
+    for (std::string_view name : {"guide-step-badge", "guide-progress-track", "guide-progress-label", "guide-close"})
         if (ui::Element* element = FindElement(name))
             element->SetDisplayed(false);
     if (ui::Element* done = FindElement("guide-done")) {

@@ -53,6 +53,11 @@ TEST_F(ProgramLaunch, ReachesTheFirstScreenWithTheLoadingScreenShownOnTheWay) {
     Frames().RunFor(1s);
     SaveWindow("program-launch");
     ExpectTheLaunchEndsAtTheFirstScreen();
+    // The backend keeps no content document until the library has lessons: that is said, and is no fault.
+    Frames().RunFor(5s);
+    EXPECT_THAT(Frames().infos, Contains(HasSubstr("The server has no content for 'en'")));
+    EXPECT_THAT(Frames().warnings, Not(Contains(HasSubstr("/content/"))));
+    EXPECT_THAT(Frames().warnings, Not(Contains(HasSubstr("content was not downloaded"))));
     // And again over what the first run kept.
     Restart();
     ExpectTheLaunchEndsAtTheFirstScreen();

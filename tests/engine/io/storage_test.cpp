@@ -195,11 +195,23 @@ TEST_F(Storage, AnAddressReachesTheOpenerAsOneUntouchedArgument) {
     setenv("PATH", folder.Path().c_str(), 1);
 
     Device device(folder.Path());
-    EXPECT_FALSE(device.OpenUrl("--help"));
-    ASSERT_TRUE(device.OpenUrl("https://a/$(b) c;d"));
+    EXPECT_FALSE(Await(device.OpenUrlAsync("--help")));
+    Task<bool> opening = device.OpenUrlAsync("https://a/$(b) c;d");
     std::string line;
     std::getline(std::ifstream(pipe), line);
     EXPECT_EQ(line, "1 https://a/$(b) c;d");
+    EXPECT_TRUE(Await(std::move(opening)));
+}
+
+TEST_F(Storage, AnOpenerThatFindsNoProgramForTheAddressIsHeard) {
+    // As xdg-open ends when no program takes the address.
+    files::Replace(folder / "xdg-open", "#!/bin/sh\nexit 3\n");
+    fs::permissions(folder / "xdg-open", fs::perms::owner_all);
+    setenv("PATH", folder.Path().c_str(), 1);
+    EXPECT_FALSE(Await(Device(folder.Path()).OpenUrlAsync("https://nowhere.invalid/")));
+    // None at all.
+    fs::remove(folder / "xdg-open");
+    EXPECT_FALSE(Await(Device(folder.Path()).OpenUrlAsync("https://nowhere.invalid/")));
 }
 
 } // namespace

@@ -202,6 +202,16 @@ TEST_F(ProfileScreen, LeadsWhereItsMenuAndItsTabsSay) {
         ASSERT_TRUE(ClickRow(row)) << row;
     EXPECT_THAT(RecordingUrlOpener::opened,
                 ElementsAre(Backend().Url("/privacy"), Backend().Url("/terms"), Backend().Url("/support")));
+    // A desktop with no program for the address: the user is told, with the address to open by hand.
+    Get<IPopupService>().HideMessage();
+    Frames().RunFor(0.5s);
+    Get<IUrlOpener>().openFailed.Raise(Backend().Url("/privacy"));
+    Frames().RunFor(0.5s);
+    EXPECT_EQ(Text("popup-title"), "The link did not open");
+    EXPECT_EQ(Text("popup-message"),
+              fmt::format("No program on this computer could open {}. Open the address in a browser yourself.",
+                          Backend().Url("/privacy")));
+    Ui().SaveScreenshot("profile/link-unopened-light-en");
 
     // The content tab opens the start model while none is loaded.
     Get<IPopupService>().HideMessage();
@@ -367,6 +377,10 @@ TEST_F(ProfileAvatarProgram, RemovalDeletesTheAvatarsOwnFileAndNoOther) {
     EXPECT_FALSE(View().ShowsAvatarPicture());
     EXPECT_FALSE(fs::exists(AvatarFile()));
     EXPECT_FALSE(GetEngine().preferences.HasKey(ProfileAvatar::kPathPreference));
+    // With no picture there is nothing to remove, and the menu does not offer it.
+    ASSERT_TRUE(Ui().Click(ProfileMenuView::kAvatarToggleName));
+    EXPECT_TRUE(Displayed(ProfileMenuView::kAvatarPickName));
+    EXPECT_FALSE(Displayed(ProfileMenuView::kAvatarRemoveName));
 
     // A preference that names another file, as a hand or an older version may leave it, is neither shown nor deleted.
     const fs::path other = Picture("other.png", kRed, kRed, 32, 32);
@@ -374,9 +388,8 @@ TEST_F(ProfileAvatarProgram, RemovalDeletesTheAvatarsOwnFileAndNoOther) {
     OpenProfile();
     EXPECT_FALSE(View().ShowsAvatarPicture());
     ASSERT_TRUE(Ui().Click(ProfileMenuView::kAvatarToggleName));
-    ASSERT_TRUE(Ui().Click(ProfileMenuView::kAvatarRemoveName));
+    EXPECT_FALSE(Displayed(ProfileMenuView::kAvatarRemoveName));
     EXPECT_TRUE(fs::exists(other));
-    EXPECT_FALSE(GetEngine().preferences.HasKey(ProfileAvatar::kPathPreference));
 }
 
 TEST(ProfileAvatarScale, KeepsTheShapeAndTheMeanOfEachArea) {

@@ -25,13 +25,19 @@ constexpr int kPointCount = 160;
 
 ViewerCatalogue Catalogue() {
     ViewerCatalogue catalogue;
-    std::vector<std::string> body{"Femur (r)", "Femur (l)", "Humerus (r)", "Femur (r)_Caput femoris"};
+    std::vector<std::string> body{"Femur (r)",
+                                  "Femur (l)",
+                                  "Humerus (r)",
+                                  "Femur (r)_Caput femoris",
+                                  "Humerus (r)_Tuberositas deltoidea",
+                                  "Musculus deltoideus (r)"};
     for (int point = 1; point <= kPointCount; ++point)
         body.push_back(fmt::format("Point {}", point));
     catalogue.entries = {{"bone_body", body},
                          {"bone_leg", {"Femur (r)", "Femur (l)"}},
                          {"bone_leg(r)", {"Femur (r)"}},
-                         {"bone_leg(l)", {"Femur (l)"}}};
+                         {"bone_leg(l)", {"Femur (l)"}},
+                         {"muscle_arm(r)", {"Musculus deltoideus (r)"}}};
     return catalogue;
 }
 
@@ -55,7 +61,11 @@ struct SearchProgram : Test, ProgramScreens, WholeProgram {
                                                  {"Плечевая кость", "Humerus (r)"},
                                                  {"Бедренная тень", "Umbra (r)"}}));
         write(TermListPath("bone", "en"), terms({{"Thigh bone", "Femur (r)"}, {"Thigh bone", "Femur (l)"}}));
-        std::vector<std::pair<std::string, std::string>> points;
+        write(TermListPath("muscle", "ru"), terms({{"Дельтовидная мышца", "Musculus deltoideus (r)"}}));
+        write(TermListPath("muscle", "en"), terms({{"Deltoid", "Musculus deltoideus (r)"}}));
+        // The landmark has no English name, so its Latin one stands for it.
+        std::vector<std::pair<std::string, std::string>> points{
+            {"Дельтовидная бугристость", "Humerus (r)_Tuberositas deltoidea"}};
         for (int point = 1; point <= kPointCount; ++point)
             points.emplace_back(fmt::format("Точка <{}>", point), fmt::format("Point {}", point));
         write(TermListPath("landmark", "ru"), terms(points));
@@ -116,7 +126,19 @@ TEST_F(SearchProgram, FindsAStructureByItsRussianNameAndOpensItsModelOnIt) {
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
 
-TEST_F(SearchProgram, FindsByTheLatinNameInTheCatalogueAndElseByTheEnglishName) {
+TEST_F(SearchProgram, ShowsTheNamesInTheLanguageOfTheQueryFirstAndLatinOnlyForTheRest) {
+    // "deltoid" also begins the Latin "deltoideus", which once hid every English name behind the Latin ones.
+    Query("deltoid");
+    EXPECT_THAT(Rows(), ElementsAre("<b>Deltoid</b>, right", "Tuberositas <b>deltoid</b>ea, Humerus (r)"));
+    Ui().SaveScreenshot("search-deltoid-light-en-1280x800");
+    Query("дельт");
+    EXPECT_THAT(Rows(), ElementsAre("<b>Дельт</b>овидная мышца, правая", "<b>Дельт</b>овидная бугристость"));
+    Get<ILocalizationService>().SetLanguage("ru");
+    Frames().RunFor(0.5s);
+    Ui().SaveScreenshot("search-deltoid-light-ru-1280x800");
+}
+
+TEST_F(SearchProgram, FindsByTheLatinNameInTheCatalogueWhereNoEnglishNameMatches) {
     Query("FEMUR");
     // A landmark reads by its own name first.
     EXPECT_THAT(Rows(), ElementsAre("Caput femoris, <b>Femur</b> (r)", "<b>Femur</b> (r)", "<b>Femur</b> (l)"));
@@ -196,7 +218,8 @@ struct BuiltContentSearch : Test, ProgramScreens, WholeProgram {
 
 TEST_F(BuiltContentSearch, FindsTheThighBoneByItsRussianAndItsLatinName) {
     EXPECT_THAT(Find("бедр"), Contains("<b>Бедр</b>енная кость, правая"));
-    EXPECT_THAT(Find("femur"), Contains("<b>Femur</b> (l)"));
+    EXPECT_THAT(Find("femur"), Contains("<b>Femur</b>, left"));
+    EXPECT_THAT(Find("femur"), Not(Contains("<b>Femur</b> (l)"))) << "a structure is listed once, by its English name";
     Ui().SaveScreenshot("search-built-content-en");
 }
 

@@ -197,8 +197,11 @@ TEST_F(QuizProgram, ALandmarkQuizOnTheHumerusRunsToItsResultsByChoiceAndByTyping
     // Typing instead, from the same menu.
     ASSERT_TRUE(Ui().Click(QuizView::kTypedModeName));
     Frames().RunFor(0.3s);
-    ASSERT_TRUE(Ui().Click(QuizView::kPopupButtonName));
+    // Escape closes the menu, as it closes every pop-up, and leaves the quiz where it is.
+    Ui().Press(Key::Escape);
     Frames().RunFor(0.3s);
+    EXPECT_FALSE(Ui().Find(QuizView::kPopupName)->IsDisplayed());
+    EXPECT_EQ(TopName(), "QuizView");
     EXPECT_EQ(Get<IUserSettings>().Values().quizAnswerMode, QuizAnswerMode::Typed);
     const std::string correct = Correct();
     ASSERT_TRUE(Ui().Type(QuizView::kAnswerFieldName, correct.substr(0, 4)));
@@ -357,6 +360,16 @@ TEST_F(QuizProgram, FinishingEarlyAsksFirstAndScoresTheRightAnswersOfEveryQuesti
     EXPECT_EQ(Text(QuizResultsView::kAnsweredName), fmt::format("Answered: 3 of {}", total));
     EXPECT_TRUE(Ui().Find(QuizResultsView::kAnsweredName)->IsDisplayed());
     SaveLooks("results-early");
+    // A change of language while the results are open words the answered line anew, beside the same figures.
+    Get<ILocalizationService>().SetLanguage("ru");
+    Frames().RunFor(0.5s);
+    EXPECT_EQ(Text(QuizResultsView::kAnsweredName), fmt::format("Отвечено: 3 из {}", total));
+    EXPECT_EQ(Text(QuizResultsView::kScoreNumberName), "1");
+    EXPECT_EQ(Text(QuizResultsView::kScoreTotalName), fmt::format("/ {}", total));
+    EXPECT_EQ(Text(QuizResultsView::kPercentName), score_texts::FormatPercent(100.0 / total));
+    Get<ILocalizationService>().SetLanguage("en");
+    Frames().RunFor(0.5s);
+    EXPECT_EQ(Text(QuizResultsView::kAnsweredName), fmt::format("Answered: 3 of {}", total));
     const std::vector<QuizResult> results = Get<IQuizResultHistory>().GetRecentResults(10);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].total, total);

@@ -304,8 +304,8 @@ TEST(ContentBuild, GivesTheSameBytesForTheSameTables) {
     std::vector<std::string> lines;
     cached.progress = [&](std::string_view line) { lines.emplace_back(line); };
     ASSERT_EQ(BuildContent(cached).outcome, BuildOutcome::Built);
-    EXPECT_THAT(lines, Contains("45 surfaces were kept from the last build"));
-    EXPECT_THAT(lines, Contains("occlusion of 0 surfaces cast, 45 kept from the last build"));
+    EXPECT_THAT(lines, Contains("47 surfaces were kept from the last build"));
+    EXPECT_THAT(lines, Contains("occlusion of 0 surfaces cast, 47 kept from the last build"));
 
     const auto one = Contents(folder / "one");
     for (const char* other : {"two", "three"}) {

@@ -153,11 +153,15 @@ TEST_F(ViewerViewTest, EveryControlRaisesExactlyItsOneSignalAndReportsItsName) {
     EXPECT_FALSE(Displayed(ViewerView::kToolsMenuName)) << "reload and the guide close the menu";
 
     shown.ShowGuide("Skip");
+    shown.ShowGuideStep("Step 1 of 3", "Turn", "Drag");
+    Settle();
+    ASSERT_TRUE(Click("guide-close"));
+    // The end of the guide offers only its end: there is nothing left to skip.
     shown.ShowGuideCompletion("Done", "Well done", "Start");
     Settle();
+    EXPECT_FALSE(Displayed("guide-close"));
     ASSERT_TRUE(Click("guide-done"));
-    ASSERT_TRUE(Click("guide-close"));
-    EXPECT_THAT(Raised(), ElementsAre("guideDone", "guideClose"));
+    EXPECT_THAT(Raised(), ElementsAre("guideClose", "guideDone"));
 }
 
 TEST_F(ViewerViewTest, TheTabsRaiseTheirSignalsOnceHoweverOftenTheViewIsBound) {

@@ -6,8 +6,10 @@
 #include "home/home_view.h"
 #include "tests/viewer/screen/program/viewer_program.h"
 #include "ui/theme_service.h"
+#include "viewer/camera/camera_controller.h"
 #include "viewer/screen/guided_mode_flag.h"
 #include "viewer/screen/layer_visibility_store.h"
+#include "viewer/viewer_context.h"
 
 namespace soma {
 namespace {
@@ -88,6 +90,12 @@ TEST_F(ViewerJourney, FromHomeThroughTheViewerAndHomeAgainToTheSavedView) {
     ASSERT_TRUE(Presenter()->IsGuideActive());
     EXPECT_TRUE(Get<GuidedModeFlag>().IsGuided());
     EXPECT_TRUE(Get<IUserSettings>().Values().viewerHintShown);
+    const ICameraController& camera = Get<IViewerContext>().Camera().Controller();
+    // Where the camera stands, seen from the point it orbits; the framing aims it at the free area beside the panels.
+    const auto looking = [&] { return glm::normalize(camera.Target() - camera.CameraPosition()); };
+    // The model as its first load shows it, from the front.
+    Frames().RunFor(2s);
+    const Vec3 atEntry = looking();
     // A rebuilt screen is a new entry, which does not resume the guide: it is asked for again, as the user can.
     Photograph("02-viewer-guide", [&] {
         if (Presenter()->IsGuideActive())
@@ -99,10 +107,24 @@ TEST_F(ViewerJourney, FromHomeThroughTheViewerAndHomeAgainToTheSavedView) {
     PerformGuideStep(1, [&] { DragOnBody({0, 60}, MouseButton::Right); });
     PerformGuideStep(2, [&] { WheelOnBody(1); });
     ASSERT_TRUE(Presenter()->IsGuideCompleted());
+    EXPECT_FALSE(Ui().Find("guide-close")->IsDisplayed()) << "nothing is left to skip";
+    // As a user's turning in the first step may leave it: seen from the side.
+    ICameraController& turned = Get<IViewerContext>().Camera().Controller();
+    const Quat fromTheSide = glm::angleAxis(glm::radians(90.0f), Vec3(0, 1, 0)) * turned.CameraRotation();
+    turned.SetView({.position = turned.Target() - fromTheSide * Vec3(0, 0, 2.5f),
+                    .rotation = fromTheSide,
+                    .immediate = true,
+                    .rawPose = true});
+    Frames().RunFor(1s);
+    ASSERT_LT(glm::dot(looking(), atEntry), 0.1f);
     Photograph("03-viewer-guide-done", {}, false);
     ASSERT_TRUE(Click("guide-done"));
     EXPECT_FALSE(Presenter()->IsGuideActive());
     EXPECT_FALSE(Get<GuidedModeFlag>().IsGuided());
+    // Leaving the guide shows the model from the front again, as the viewer showed it before the steps.
+    Frames().RunFor(2s);
+    EXPECT_GT(glm::dot(looking(), atEntry), 0.999f);
+    Ui().SaveScreenshot("journey/03-viewer-after-guide-landscape-light");
 
     // Click a muscle and read its name.
     Get<IFramingService>().FrameAll();

@@ -1,9 +1,11 @@
 // The viewer screen's presenter in the whole program: what an entry selects and frames, the layer rows against the
 // scene, the tools worked through the view's buttons, and what leaving keeps of the hidden structures.
+#include "model/selection_controller.h"
 #include "model/tools/colour_tool.h"
 #include "model/tools/display_mode_controller.h"
 #include "tests/viewer/screen/program/viewer_program.h"
 #include "ui/popup_service.h"
+#include "ui/theme_service.h"
 #include "viewer/camera/camera_controller.h"
 #include "viewer/screen/guided_mode_flag.h"
 #include "viewer/screen/layer_visibility_store.h"
@@ -35,6 +37,89 @@ TEST_F(ViewerProgram, AnEntryWithAStructureSelectsItFramesItAndShowsItsName) {
     EXPECT_THAT(SelectedNames(), IsEmpty());
     EXPECT_THAT(LabelText("sheet-title"), Not(HasSubstr("Biceps")));
     EXPECT_THAT(Frames().errors, IsEmpty());
+}
+
+TEST_F(ViewerProgram, TheLabelsSwitchShowsAndHidesTheHostsPinsAndSaysWhyWhenItHasNone) {
+    OpenViewer(kArmModel, kHumerus);
+    const auto pinsShown = [&] {
+        std::vector<std::string> shown;
+        for (const SceneObject* child : Part(kHumerus)->Children())
+            if (child->IsActiveSelf() && child->Tag() == "landmark")
+                shown.push_back(child->Name());
+        std::ranges::sort(shown);
+        return shown;
+    };
+    const auto switchLabels = [&] {
+        if (!View()->IsToolsMenuOpen())
+            ASSERT_TRUE(Click("tools-menu-button"));
+        ASSERT_TRUE(Click("menu-labels"));
+        Frames().RunFor(0.5s);
+    };
+    const auto notice = [&] {
+        const ui::Element* box = Ui().Find(ViewerView::kNoticeBoxName);
+        return box && box->IsDisplayed() ? LabelText("notice-label") : std::string();
+    };
+    ASSERT_THAT(pinsShown(), ElementsAre("Caput humeri", "Epicondylus lateralis humeri"));
+    switchLabels();
+    EXPECT_THAT(pinsShown(), IsEmpty());
+    EXPECT_FALSE(HasClass("menu-labels-indicator", ViewerView::kOnClass));
+    Ui().SaveScreenshot("viewer/labels-off-landscape-light");
+    EXPECT_EQ(notice(), "") << "the pins went, which says enough";
+    switchLabels();
+    EXPECT_THAT(pinsShown(), ElementsAre("Caput humeri", "Epicondylus lateralis humeri"));
+    EXPECT_TRUE(HasClass("menu-labels-indicator", ViewerView::kOnClass));
+
+    // A structure without landmarks, then none at all: the switch still turns, and the notice says why nothing shows.
+    ClickOnBody(kBiceps);
+    ASSERT_THAT(SelectedNames(), ElementsAre(kBiceps));
+    switchLabels();
+    EXPECT_EQ(notice(), "This structure has no labelled landmarks");
+    Get<ISelectionController>().ClearSelection();
+    Frames().RunFor(4s);
+    switchLabels();
+    EXPECT_EQ(notice(), "Select a structure: the labels show its landmarks");
+    Ui().SaveScreenshot("viewer/labels-notice-landscape-light");
+
+    // In the smallest window, in Russian and dark, the notice fits above the tools.
+    GetEngine().window.Resize({360, 640});
+    Get<ThemeService>().SetTheme(Theme::Dark);
+    Get<ILocalizationService>().SetLanguage("ru");
+    Frames().RunFor(1s);
+    Get<ISelectionController>().ClearSelection();
+    Frames().RunFor(4s);
+    switchLabels();
+    EXPECT_EQ(notice(), "Выберите структуру: подписи показывают её ориентиры");
+    Ui().SaveScreenshot("viewer/labels-notice-360x640-dark-ru");
+}
+
+TEST_F(ViewerProgram, InDetailSelectsAndFramesTheStructureItWasOpenedForInTheDetailModel) {
+    // Picked on the body, as a user does: the viewer was entered without a structure to show.
+    OpenViewer("brain_head", "");
+    ClickOnBody("Cerebrum");
+    ASSERT_THAT(SelectedNames(), ElementsAre("Cerebrum"));
+    ASSERT_TRUE(Click("sheet-detail"));
+    Frames().RunUntil([&] { return Get<ICurrentModelKey>().Key() == "brain_detail"; }, 60s);
+    Frames().RunUntil([&] { return TopName() == "ViewerView" && View()->IsShowing(); });
+    Frames().RunFor(2s);
+    EXPECT_THAT(SelectedNames(), ElementsAre("Cerebrum"));
+    EXPECT_THAT(LabelText("sheet-title"), HasSubstr("Cerebrum"));
+    const Bounds bounds = *FramingService::RendererBounds(*Part("Cerebrum"));
+    EXPECT_LT(glm::distance(Get<ICameraController>().Target(), bounds.Center()), 0.05f);
+    Ui().SaveScreenshot("viewer/detail-cerebrum-landscape-light");
+    EXPECT_THAT(Frames().errors, IsEmpty());
+
+    // The detail model shows a paired structure by its right side, which then stands for the left one.
+    ASSERT_TRUE(Click("viewer-back"));
+    Frames().RunUntil([&] { return Get<ICurrentModelKey>().Key() == "brain_head"; }, 60s);
+    Frames().RunUntil([&] { return TopName() == "ViewerView" && View()->IsShowing(); });
+    Frames().RunFor(2s);
+    ClickOnBody("Lobus temporalis (l)");
+    ASSERT_THAT(SelectedNames(), ElementsAre("Lobus temporalis (l)"));
+    ASSERT_TRUE(Click("sheet-detail"));
+    Frames().RunUntil([&] { return Get<ICurrentModelKey>().Key() == "brain_detail"; }, 60s);
+    Frames().RunUntil([&] { return TopName() == "ViewerView" && View()->IsShowing(); });
+    Frames().RunFor(2s);
+    EXPECT_THAT(SelectedNames(), ElementsAre("Lobus temporalis (r)"));
 }
 
 TEST_F(ViewerProgram, TheSearchReadsItsNamesAsItOpensSoThatTheFirstKeystrokeDoesNotWaitForThem) {
