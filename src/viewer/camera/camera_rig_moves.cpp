@@ -52,7 +52,9 @@ void CameraRig::FocusPoint(Vec3 point, bool immediate) {
 void CameraRig::FocusBounds(const Bounds& bounds, bool immediate) {
     keepRotationOnInsets = false;
     const Vec3 centre = bounds.Center();
-    const Vec3 position = centre + Normalized(CameraPosition() - centre) * FocusDistance(bounds) * FitRatio();
+    // Far enough for the box to lie in the free area too, which a narrow window or a tall panel makes small.
+    const float distance = std::max(FocusDistance(bounds) * FitRatio(), FreeAreaDistance(bounds));
+    const Vec3 position = centre + Normalized(CameraPosition() - centre) * distance;
     const Quat rotation = AimWithInsets(position, centre, kUp);
     target = centre;
     ApplyPose(position, rotation, immediate, 1);

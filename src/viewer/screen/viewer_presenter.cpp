@@ -124,6 +124,7 @@ void ViewerPresenter::Subscribe() {
     connections += view.allLayersToggled.Connect([this](bool on) { Start(OnAllLayersToggledAsync(on)); });
     connections += view.layerToggled.Connect([this](ViewerLayer layer, bool on) { Start(SetLayerAsync(layer, on)); });
     on(view.viewportChanged, &ViewerPresenter::ApplyFramingInsets);
+    on(view.windowResized, &ViewerPresenter::ReframeForWindow);
 
     ILayerVariantService& variants = viewer.Layers().Variants();
     connections += variants.availabilityChanged.Connect([this](bool, bool) { OnVariantApplied(); });
@@ -164,8 +165,10 @@ void ViewerPresenter::OnNavigatedTo(const ViewerEntryArgs& entry) {
 
 void ViewerPresenter::EnterViewer(const ViewerEntryArgs& entry) {
     PrepareEntry();
+    // Built again for a new window, the viewer keeps what the user selected since it was opened.
+    const bool rebuilt = navigation.IsRebuilding();
     std::string focusTarget;
-    if (!reloadPending && !entry.skipGuide)
+    if (!reloadPending && !entry.skipGuide && !rebuilt)
         focusTarget = entry.focusName;
     reloadPending = false;
 
@@ -178,6 +181,8 @@ void ViewerPresenter::EnterViewer(const ViewerEntryArgs& entry) {
     ShowInfoForPrimarySelection();
     ApplyFramingInsets();
     ScheduleFramingInsets(std::string(kEntryInsets));
+    if (rebuilt)
+        ReframeForWindow();
 
     if (!text::IsBlank(focusTarget)) {
         const bool found = partFocus.FocusPartByName(focusTarget, true);
@@ -226,7 +231,9 @@ void ViewerPresenter::OnNavigatedFrom() {
     ++insetsGeneration;
     if (!std::exchange(hiddenKeptForLeaving, false))
         SaveHiddenStructures();
-    viewer.Selection().Controller().ClearSelection();
+    // Built again for a new window, the screen is not left as the user sees it: the selection stays.
+    if (!navigation.IsRebuilding())
+        viewer.Selection().Controller().ClearSelection();
     partFocus.DetachSelectionEvents();
     contentLoader.CancelAll();
     view.SetBusy(false);
@@ -237,6 +244,7 @@ void ViewerPresenter::OnNavigatedFrom() {
     IFramingService& framing = viewer.Focus().Framing();
     framing.SetViewportInsets(0, 0);
     framing.SetInsets(0, 0);
+    framing.SetTopInset(0);
 }
 
 void ViewerPresenter::ResetViewer() {

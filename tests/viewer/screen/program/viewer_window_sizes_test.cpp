@@ -1,0 +1,105 @@
+// The viewer in windows from wide to the smallest upright one: every tool stays on screen and whole, and a change of
+// size keeps the selection and frames it again in the area that the panels leave free.
+#include "services/localization/localization_service.h"
+#include "tests/viewer/screen/program/viewer_program.h"
+#include "ui/theme_service.h"
+
+namespace soma {
+namespace {
+
+using namespace testing;
+
+struct WindowSize {
+    glm::ivec2 size;
+    std::string_view name;
+};
+
+constexpr std::array kSizes{WindowSize{{1280, 800}, "1280x800"}, WindowSize{{900, 900}, "900x900"},
+                            WindowSize{{420, 800}, "420x800"}, WindowSize{{360, 640}, "360x640"}};
+
+struct ViewerWindows : ViewerProgram {
+    // The window's rectangle, in style pixels, that is left of an element's box by it and every ancestor that clips.
+    static Rect VisiblePart(const ui::Element& element, Rect window) {
+        Rect shown = element.WorldBound();
+        const auto clip = [&](const Rect& by) {
+            const Vec2 low = glm::max(shown.Min(), by.Min());
+            const Vec2 high = glm::min(shown.Max(), by.Max());
+            shown = high.x > low.x && high.y > low.y ? Rect{low.x, low.y, high.x - low.x, high.y - low.y} : Rect{};
+        };
+        clip(window);
+        for (const ui::Element* above = element.Parent(); above; above = above->Parent())
+            if (above->Style().overflow == ui::Overflow::Hidden)
+                clip(above->WorldBound());
+        return shown;
+    }
+    // Every button of the tool strip is shown, whole, and the first thing under its middle.
+    void ExpectToolsWhole(std::string_view where) {
+        const Vec2 window = Vec2(GetEngine().window.PixelSize()) / GetEngine().ui.Scale();
+        ui::Element* strip = Ui().Find("tool-select")->Parent();
+        while (strip && !strip->HasClass(ViewerView::kToolStripClass))
+            strip = strip->Parent();
+        ASSERT_NE(strip, nullptr);
+        const std::vector<ui::Element*> tools = strip->FindAll({.className = "tool"});
+        EXPECT_EQ(tools.size(), 11u) << where;
+        for (const ui::Element* tool : tools) {
+            EXPECT_TRUE(tool->IsDisplayed()) << where << ": " << tool->Name();
+            const Rect bound = tool->WorldBound();
+            EXPECT_EQ(VisiblePart(*tool, {0, 0, window.x, window.y}), bound) << where << ": " << tool->Name();
+            EXPECT_EQ(GetEngine().ui.ElementAt(bound.Center() * GetEngine().ui.Scale()), tool)
+                << where << ": " << tool->Name() << " is covered";
+        }
+    }
+    // The selected structure's box, as the camera shows it, lies in the window's area that the panels leave free.
+    void ExpectFramedInFreeArea(std::string_view where) {
+        const glm::vec2 window(GetEngine().window.PixelSize());
+        const float left = View()->SideInset();
+        const float top = View()->TopInset();
+        const float bottom = window.y - View()->BottomInset();
+        ASSERT_LT(top, bottom) << where;
+        const Bounds bounds = *FramingService::RendererBounds(*Part(kBiceps));
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 point = bounds.Center() +
+                               bounds.Extents() * Vec3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+            const Vec2 seen = WindowPointOf(point);
+            EXPECT_GE(seen.x, left - 1) << where << ", corner " << corner;
+            EXPECT_LE(seen.x, window.x + 1) << where << ", corner " << corner;
+            EXPECT_GE(seen.y, top - 1) << where << ", corner " << corner;
+            EXPECT_LE(seen.y, bottom + 1) << where << ", corner " << corner;
+        }
+    }
+};
+
+TEST_F(ViewerWindows, EveryToolStaysWholeAndAResizeKeepsTheSelectionFramedInTheFreeArea) {
+    OpenViewer(kArmModel, kBiceps);
+    ASSERT_THAT(SelectedNames(), ElementsAre(kBiceps));
+    for (const WindowSize& size : kSizes) {
+        GetEngine().window.Resize(size.size);
+        Frames().RunFor(2s);
+        const std::string where(size.name);
+        EXPECT_THAT(SelectedNames(), ElementsAre(kBiceps)) << where;
+        EXPECT_THAT(LabelText("sheet-title"), HasSubstr("Biceps")) << where;
+        ExpectToolsWhole(where);
+        ExpectFramedInFreeArea(where);
+        for (const std::string_view language : {"en", "ru"}) {
+            Get<ILocalizationService>().SetLanguage(language);
+            for (const auto& [theme, tone] : {std::pair{Theme::Light, "light"}, {Theme::Dark, "dark"}}) {
+                Get<ThemeService>().SetTheme(theme);
+                Frames().RunFor(0.5s);
+                Ui().SaveScreenshot(fmt::format("viewer/sizes-{}-{}-{}", size.name, language, tone));
+            }
+            ExpectToolsWhole(fmt::format("{} in {}", where, language));
+        }
+        Get<ILocalizationService>().SetLanguage("en");
+        Get<ThemeService>().SetTheme(Theme::Light);
+    }
+    // And wide again, from the smallest window at once.
+    GetEngine().window.Resize(kSizes.front().size);
+    Frames().RunFor(2s);
+    EXPECT_THAT(SelectedNames(), ElementsAre(kBiceps));
+    ExpectToolsWhole("wide again");
+    ExpectFramedInFreeArea("wide again");
+    EXPECT_THAT(Frames().errors, IsEmpty());
+}
+
+} // namespace
+} // namespace soma
