@@ -1,5 +1,8 @@
 // The viewer in windows from wide to the smallest upright one: every tool stays on screen and whole, and a change of
-// size keeps the selection and frames it again in the area that the panels leave free.
+// size keeps the selection and frames it again in the area that the panels leave free. The home screen's offer of the
+// saved view, the dialog before the viewer, keeps its buttons whole at every size too.
+#include "engine/ui/label.h"
+#include "home/home_view.h"
 #include "services/localization/localization_service.h"
 #include "tests/viewer/screen/program/viewer_program.h"
 #include "ui/theme_service.h"
@@ -32,22 +35,25 @@ struct ViewerWindows : ViewerProgram {
                 clip(above->WorldBound());
         return shown;
     }
+    // Shown, inside the window and inside everything above it that clips, and the first thing under its middle.
+    void ExpectWhole(const ui::Element& element, std::string_view where) {
+        const Vec2 window = Vec2(GetEngine().window.PixelSize()) / GetEngine().ui.Scale();
+        const Rect bound = element.WorldBound();
+        EXPECT_TRUE(element.IsDisplayed()) << where << ": " << element.Name();
+        EXPECT_EQ(VisiblePart(element, {0, 0, window.x, window.y}), bound) << where << ": " << element.Name();
+        EXPECT_EQ(GetEngine().ui.ElementAt(bound.Center() * GetEngine().ui.Scale()), &element)
+            << where << ": " << element.Name() << " is covered";
+    }
     // Every button of the tool strip is shown, whole, and the first thing under its middle.
     void ExpectToolsWhole(std::string_view where) {
-        const Vec2 window = Vec2(GetEngine().window.PixelSize()) / GetEngine().ui.Scale();
         ui::Element* strip = Ui().Find("tool-select")->Parent();
         while (strip && !strip->HasClass(ViewerView::kToolStripClass))
             strip = strip->Parent();
         ASSERT_NE(strip, nullptr);
         const std::vector<ui::Element*> tools = strip->FindAll({.className = "tool"});
         EXPECT_EQ(tools.size(), 11u) << where;
-        for (const ui::Element* tool : tools) {
-            EXPECT_TRUE(tool->IsDisplayed()) << where << ": " << tool->Name();
-            const Rect bound = tool->WorldBound();
-            EXPECT_EQ(VisiblePart(*tool, {0, 0, window.x, window.y}), bound) << where << ": " << tool->Name();
-            EXPECT_EQ(GetEngine().ui.ElementAt(bound.Center() * GetEngine().ui.Scale()), tool)
-                << where << ": " << tool->Name() << " is covered";
-        }
+        for (const ui::Element* tool : tools)
+            ExpectWhole(*tool, where);
     }
     // The selected structure's box, as the camera shows it, lies in the window's area that the panels leave free.
     void ExpectFramedInFreeArea(std::string_view where) {
@@ -98,6 +104,42 @@ TEST_F(ViewerWindows, EveryToolStaysWholeAndAResizeKeepsTheSelectionFramedInTheF
     EXPECT_THAT(SelectedNames(), ElementsAre(kBiceps));
     ExpectToolsWhole("wide again");
     ExpectFramedInFreeArea("wide again");
+    EXPECT_THAT(Frames().errors, IsEmpty());
+}
+
+TEST_F(ViewerWindows, TheSavedViewsButtonsWrapOrGrowAndAreNeverCut) {
+    auto* home =
+        dynamic_cast<HomeView*>(Get<NavigationService>().Top() ? &Get<NavigationService>().Top()->View() : nullptr);
+    ASSERT_NE(home, nullptr);
+    // The busy overlay of the launch stays its least time.
+    Frames().RunFor(3.5s);
+    if (home->IsWalkthroughActive())
+        ASSERT_TRUE(Click("walkthrough-skip"));
+    for (const WindowSize& size : kSizes) {
+        GetEngine().window.Resize(size.size);
+        Frames().RunFor(1s);
+        home = dynamic_cast<HomeView*>(&Get<NavigationService>().Top()->View());
+        ASSERT_NE(home, nullptr);
+        home->ShowSavedViewPrompt();
+        for (const std::string_view language : {"en", "ru"}) {
+            Get<ILocalizationService>().SetLanguage(language);
+            for (const auto& [theme, tone] : {std::pair{Theme::Light, "light"}, {Theme::Dark, "dark"}}) {
+                Get<ThemeService>().SetTheme(theme);
+                Frames().RunFor(0.5s);
+                Ui().SaveScreenshot(fmt::format("home/saved-view-{}-{}-{}", size.name, language, tone));
+            }
+            const std::string where = fmt::format("{} in {}", size.name, language);
+            for (std::string_view name : {"saved-view-discard", "saved-view-restore"}) {
+                auto* button = dynamic_cast<ui::Label*>(Ui().Find(name));
+                ASSERT_NE(button, nullptr) << name;
+                ExpectWhole(*button, where);
+                EXPECT_FALSE(button->IsEllipsized()) << where << ": " << button->Text();
+            }
+        }
+        Get<ILocalizationService>().SetLanguage("en");
+        Get<ThemeService>().SetTheme(Theme::Light);
+        home->HideSavedViewPrompt();
+    }
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
 
