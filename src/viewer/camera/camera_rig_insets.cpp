@@ -46,7 +46,8 @@ void CameraRig::SetTopInset(float top) {
 float CameraRig::FreeAreaDistance(const Bounds& bounds) const {
     const Camera* driven = camera.Get();
     const Rect pixels = ViewportPixelRect();
-    if (!driven || pixels.width <= 1 || pixels.height <= 1)
+    // Without panels the box's diagonal is the whole answer, as it always was.
+    if (!driven || !InsetsActive() || pixels.width <= 1 || pixels.height <= 1)
         return 0;
     const float freeWidth = std::max(pixels.width - leftInset, 1.0f) / pixels.width;
     const float freeHeight = std::max(pixels.height - bottomInset - topInset, 1.0f) / pixels.height;
@@ -59,10 +60,19 @@ float CameraRig::FreeAreaDistance(const Bounds& bounds) const {
 void CameraRig::ReapplyInsets() {
     if (!camera || !goal)
         return;
-    if (keepRotationOnInsets)
+    if (keepRotationOnInsets) {
         goal->SetPosition(ShiftForInsets(goal->Position(), goal->Rotation(), target));
-    else
-        goal->SetRotation(AimWithInsets(goal->Position(), target, kUp));
+        return;
+    }
+    if (framedBounds) {
+        const Vec3 centre = framedBounds->Center();
+        goal->SetPosition(centre + Normalized(goal->Position() - centre) * FramingDistance(*framedBounds));
+    }
+    goal->SetRotation(AimWithInsets(goal->Position(), target, kUp));
+}
+
+float CameraRig::FramingDistance(const Bounds& bounds) const {
+    return std::max(FocusDistance(bounds) * FitRatio(), FreeAreaDistance(bounds));
 }
 
 Vec2 CameraRig::ScreenSize() const {

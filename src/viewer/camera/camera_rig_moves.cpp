@@ -6,6 +6,7 @@ namespace soma {
 void CameraRig::StopMoves() {
     StopAllRoutines();
     animating = false;
+    framedBounds.reset();
 }
 
 void CameraRig::ApplyPose(Vec3 position, Quat rotation, bool immediate, float durationFactor) {
@@ -53,11 +54,11 @@ void CameraRig::FocusBounds(const Bounds& bounds, bool immediate) {
     keepRotationOnInsets = false;
     const Vec3 centre = bounds.Center();
     // Far enough for the box to lie in the free area too, which a narrow window or a tall panel makes small.
-    const float distance = std::max(FocusDistance(bounds) * FitRatio(), FreeAreaDistance(bounds));
-    const Vec3 position = centre + Normalized(CameraPosition() - centre) * distance;
+    const Vec3 position = centre + Normalized(CameraPosition() - centre) * FramingDistance(bounds);
     const Quat rotation = AimWithInsets(position, centre, kUp);
     target = centre;
     ApplyPose(position, rotation, immediate, 1);
+    framedBounds = bounds;
 }
 
 void CameraRig::SetView(const ViewRequest& request) {
