@@ -107,6 +107,24 @@ TEST_F(ViewerWindows, EveryToolStaysWholeAndAResizeKeepsTheSelectionFramedInTheF
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
 
+TEST_F(ViewerWindows, ABuildForANewShapeKeepsWhatTheUserSelectedNotWhatTheViewerWasOpenedWith) {
+    OpenViewer(kArmModel, kBiceps);
+    Get<IFramingService>().FrameAll();
+    Frames().RunFor(2s);
+    // Another structure, picked where it shows clear of the muscle.
+    for (const std::string& name : ShownParts())
+        if (name != kBiceps && SelectedNames() == std::vector<std::string>{std::string(kBiceps)})
+            ClickOnBody(name);
+    const std::vector<std::string> picked = SelectedNames();
+    ASSERT_THAT(picked, ElementsAre(Ne(kBiceps)));
+    const std::string title = LabelText("sheet-title");
+    GetEngine().window.Resize({420, 800});
+    Frames().RunFor(2s);
+    EXPECT_EQ(SelectedNames(), picked) << "not the structure the viewer was opened to show";
+    EXPECT_EQ(LabelText("sheet-title"), title);
+    EXPECT_THAT(Frames().errors, IsEmpty());
+}
+
 TEST_F(ViewerWindows, TheSavedViewsButtonsWrapOrGrowAndAreNeverCut) {
     auto* home =
         dynamic_cast<HomeView*>(Get<NavigationService>().Top() ? &Get<NavigationService>().Top()->View() : nullptr);
