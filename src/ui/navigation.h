@@ -43,6 +43,9 @@ public:
     virtual void OpenAsRoot(ScreenKey screen, ScreenArgs args = {}) = 0;
     // Closes an open pop-up, or else the top screen.
     virtual void GoBack() = 0;
+    // While the top screen is built again for a new shape of the window: it is left and entered again, and what the
+    // user chose on it stays.
+    virtual bool IsRebuilding() const { return false; }
 
     template <class View>
     void Open(ScreenArgs args = {}) {

@@ -181,6 +181,11 @@ void NavigationService::OnLayoutChanged(ScreenLayout layout) {
         return;
     }
     Entry& top = stack.back();
+    rebuilding = true;
+    const struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{rebuilding};
     CloseEntry(top);
     top.handle = std::move(rebuilt);
     const ScreenArgs shown = top.args;

@@ -26,6 +26,7 @@ public:
     void OpenByName(std::string_view name, ScreenArgs args = {}) override;
     void OpenAsRoot(ScreenKey screen, ScreenArgs args = {}) override;
     void GoBack() override;
+    bool IsRebuilding() const override { return rebuilding; }
     using INavigationService::Open;
     using INavigationService::OpenAsRoot;
 
@@ -72,6 +73,7 @@ private:
     std::vector<Entry> stack;
     Task<> saving = CompletedTask();
     Connection layoutFollowing;
+    bool rebuilding = false;
 };
 
 } // namespace soma

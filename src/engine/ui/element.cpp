@@ -404,8 +404,11 @@ void Element::MarkPositionsChanged() {
 void Element::MarkMeasureDirty() {
     if (children.empty() && HasMeasure() && YGNodeHasMeasureFunc(layout->node))
         YGNodeMarkDirty(layout->node);
-    if (system)
+    if (system) {
         system->layoutNeeded = true;
+        if (HasMeasure())
+            system->minimumRequests.emplace_back(this);
+    }
     MarkRepaint();
 }
 

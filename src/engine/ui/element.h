@@ -237,6 +237,9 @@ protected:
     virtual Vec2 Measure(float /*width*/, MeasureMode, float /*height*/, MeasureMode) { return {}; }
     // Tells layout that the content's size may have changed.
     void MarkMeasureDirty();
+    // As an item of a row whose style leaves min-width auto, the least width of its border box in style pixels: what
+    // it shows is not pressed narrower than that. None lets the row shrink it freely.
+    virtual std::optional<float> AutomaticMinimumWidth() { return std::nullopt; }
 
     // Paints what the element shows besides its box, before and after its children, in physical pixels.
     virtual void PaintContent(Canvas&, const PaintInfo&) {}

@@ -61,6 +61,8 @@ struct LayoutAccess {
     static bool HandleDefault(Element& element, Event& event) { return element.HandleDefault(event); }
     // Sets or clears the measure function as the element gains or loses children.
     static void SyncMeasure(Element& element);
+    // Gives the element's node the least width that its content asks as a row's item, where its style sets none.
+    static void SyncAutomaticMinimum(Element& element);
 };
 
 } // namespace soma::ui

@@ -5,11 +5,16 @@
 namespace soma::ui {
 namespace {
 
+// What changes the size of the text, as its colour does not.
+bool TextShapeDiffers(const ComputedStyle& a, const ComputedStyle& b) {
+    return a.fontFamily != b.fontFamily || a.fontSize != b.fontSize || a.fontWeight != b.fontWeight ||
+           a.fontStyle != b.fontStyle || a.lineHeight != b.lineHeight || a.letterSpacing != b.letterSpacing ||
+           a.textAlign != b.textAlign || a.whiteSpace != b.whiteSpace || a.textOverflow != b.textOverflow ||
+           a.lineClamp != b.lineClamp;
+}
+
 bool TextStyleDiffers(const ComputedStyle& a, const ComputedStyle& b) {
-    return a.color != b.color || a.fontFamily != b.fontFamily || a.fontSize != b.fontSize ||
-           a.fontWeight != b.fontWeight || a.fontStyle != b.fontStyle || a.lineHeight != b.lineHeight ||
-           a.letterSpacing != b.letterSpacing || a.textAlign != b.textAlign || a.whiteSpace != b.whiteSpace ||
-           a.textOverflow != b.textOverflow || a.lineClamp != b.lineClamp;
+    return a.color != b.color || TextShapeDiffers(a, b);
 }
 
 // Layout rounds to the pixel grid; a text must not wrap for want of a fraction of a pixel.
@@ -51,7 +56,8 @@ void Label::TextChanged() {
 
 void Label::OnStyleResolved() {
     if ((natural || wrapped) && (TextStyleDiffers(laidOutStyle, Style()) || laidOutScale != DisplayScale())) {
-        const bool resize = laidOutStyle.color == Style().color || laidOutScale != DisplayScale();
+        // A new colour alone leaves the size; a new weight with it does not, as a selected tab's label shows.
+        const bool resize = TextShapeDiffers(laidOutStyle, Style()) || laidOutScale != DisplayScale();
         natural.reset();
         wrapped.reset();
         if (resize)
@@ -117,6 +123,29 @@ Vec2 Label::Measure(float width, MeasureMode widthMode, float, MeasureMode) {
     if (widthMode == MeasureMode::AtMost)
         return {std::min(rounded.x, width), rounded.y};
     return rounded;
+}
+
+std::optional<float> Label::AutomaticMinimumWidth() {
+    const Element* parent = Parent();
+    const ComputedStyle& style = Style();
+    if (!parent || !Children().empty() || ShownText().empty() || style.position == Position::Absolute)
+        return std::nullopt;
+    const FlexDirection direction = parent->Style().flexDirection;
+    if (direction != FlexDirection::Row && direction != FlexDirection::RowReverse)
+        return std::nullopt;
+    if (!style.width.IsAuto() || style.flexShrink <= 0 || style.overflow == Overflow::Hidden)
+        return std::nullopt;
+    const bool wraps = style.whiteSpace == WhiteSpace::Normal;
+    if (!wraps && style.textOverflow == TextOverflow::Ellipsis)
+        return std::nullopt;
+    const float scale = DisplayScale();
+    const TextLayout& natural = LayoutFor(std::nullopt);
+    const float content = std::ceil(wraps ? natural.MinContentWidth() : natural.Size().x) / scale;
+    const float reference = parent->LayoutRect().width;
+    const float around = style.padding.left.Resolve(std::isfinite(reference) ? reference : 0) +
+                         style.padding.right.Resolve(std::isfinite(reference) ? reference : 0) +
+                         style.borderWidth.left + style.borderWidth.right;
+    return content + around;
 }
 
 Rect Label::TextBox(const PaintInfo& info) const {

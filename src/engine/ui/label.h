@@ -30,6 +30,9 @@ protected:
     bool HandleDefault(Event& event) override;
     bool HasMeasure() const override { return true; }
     Vec2 Measure(float width, MeasureMode widthMode, float height, MeasureMode heightMode) override;
+    // Text that may wrap keeps its longest word, and a line that may not its whole length, unless it ends in an
+    // ellipsis where it is cut.
+    std::optional<float> AutomaticMinimumWidth() override;
     void PaintContent(Canvas& canvas, const PaintInfo& info) override;
     void OnStyleResolved() override;
 

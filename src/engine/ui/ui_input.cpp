@@ -113,6 +113,7 @@ void UiSystem::HandlePointer(const PointerInput& input) {
     switch (input.kind) {
     case Kind::Down: {
         HideTooltip();
+        tooltipDismissed = true;
         Element* focusable = target;
         while (focusable && !(focusable->IsFocusable() && focusable->IsEnabled()))
             focusable = focusable->parent;
@@ -227,6 +228,7 @@ void UiSystem::UpdateHover(Element* element, const PointerInput& input) {
     if (owner != tooltipOwner.Get()) {
         HideTooltip();
         tooltipOwner = owner;
+        tooltipDismissed = false;
     }
     hoverSince = input.time > Seconds(0) ? std::max(input.time, Now()) : Now();
 }
@@ -343,7 +345,7 @@ void UiSystem::UpdateTooltip() {
     };
     if (tooltipDocument && !shown())
         HideTooltip();
-    if (!owner || tooltipDocument || owner->system != this)
+    if (!owner || tooltipDocument || tooltipDismissed || owner->system != this)
         return;
     const bool pressing = std::ranges::any_of(pointers, [](const auto& entry) { return entry.second.down; });
     if (!pressing && Now() - hoverSince >= kTooltipDelay && owner->IsDisplayed())

@@ -181,6 +181,19 @@ void LayoutAccess::SyncMeasure(Element& element) {
         YGNodeMarkDirty(node);
 }
 
+void LayoutAccess::SyncAutomaticMinimum(Element& element) {
+    if (!element.style.minWidth.IsAuto())
+        return;
+    const std::optional<float> least = element.AutomaticMinimumWidth();
+    YGNodeStyleSetMinWidth(element.layout->node, least.value_or(YGUndefined));
+}
+
+void UiSystem::ApplyAutomaticMinimums() {
+    for (const Handle<Element>& handle : std::exchange(minimumRequests, {}))
+        if (Element* element = handle.Get(); element && element->system == this && element->styled)
+            LayoutAccess::SyncAutomaticMinimum(*element);
+}
+
 void UiSystem::ApplyLayoutStyle(Element& element) {
     const YGNodeRef node = element.layout->node;
     const ComputedStyle& style = element.style;
@@ -228,6 +241,11 @@ void UiSystem::ApplyLayoutStyle(Element& element) {
     YGNodeStyleSetGap(node, YGGutterColumn, style.columnGap);
     YGNodeStyleSetOverflow(node, style.overflow == Overflow::Hidden ? YGOverflowHidden : YGOverflowVisible);
     LayoutAccess::SyncMeasure(element);
+    // Its least width hangs on its own style and on the direction it lies in, which is this element's for children.
+    minimumRequests.emplace_back(&element);
+    for (const auto& child : element.children)
+        if (LayoutAccess::HasMeasure(*child))
+            minimumRequests.emplace_back(child.get());
 }
 
 void UiSystem::Layout(Document& document) {

@@ -129,6 +129,9 @@ void UiSystem::Update() {
         scale = windowScale;
         layoutNeeded = true;
         repaintAll = true;
+        // What the tooltip pointed at has moved; it comes again once the pointer rests anew.
+        HideTooltip();
+        tooltipOwner = nullptr;
         // Text is laid out anew at another scale.
         if (rescaled)
             for (const auto& document : documents)
@@ -142,6 +145,7 @@ void UiSystem::Update() {
             Restyle(*document);
     if (layoutNeeded) {
         layoutNeeded = false;
+        ApplyAutomaticMinimums();
         for (const auto documentsNow = documents; const auto& document : documentsNow)
             if (document->IsVisible())
                 Layout(*document);

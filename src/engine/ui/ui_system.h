@@ -99,6 +99,7 @@ private:
     void Layout(Document& document);
     void PlaceElements(Element& element, Vec2 origin, const Affine& parentWorld, bool parentMoved);
     void ApplyLayoutStyle(Element& element);
+    void ApplyAutomaticMinimums();
     void ReportGeometryChanges();
 
     // Painting.
@@ -149,12 +150,17 @@ private:
     std::vector<Handle<Element>> repaintRequests;
     std::vector<Handle<Element>> animating;
     std::vector<std::pair<Handle<Element>, Rect>> geometryChanges;
+    // Elements whose least width as a row's item is due again before the next layout.
+    std::vector<Handle<Element>> minimumRequests;
     std::vector<std::weak_ptr<ScheduledState>> schedules;
     std::map<int, PointerState> pointers;
     Handle<Element> hovered;
     std::vector<Handle<Element>> hoverChain;
     Handle<Element> focused;
     Handle<Element> tooltipOwner;
+    // A press dismisses the tooltip of what was pressed until the pointer leaves it: what the press opened lies where
+    // the tooltip would.
+    bool tooltipDismissed = false;
     Seconds hoverSince{};
     Document* tooltipDocument = nullptr;
     // The most recently used layouts first.

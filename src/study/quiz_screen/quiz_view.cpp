@@ -20,12 +20,21 @@
 namespace soma {
 namespace {
 
-constexpr std::string_view kNoBreakSpace = "\xc2\xa0";
 constexpr float kPopupGap = 12;
 constexpr float kPopupMargin = 16;
 
 bool IsShown(const ui::Element* element) {
     return element && element->IsDisplayed() && element->Style().display != ui::Display::None;
+}
+
+// The colour that marks what was typed, from the theme's token, written as the markup writes colours.
+std::string MatchColour(const ui::Element& label) {
+    const std::optional<std::string> token = label.CustomProperty("--accent-text");
+    const std::optional<Color> colour = token ? ui::ParseColor(*token) : std::nullopt;
+    if (!colour)
+        return {};
+    const auto channel = [](float value) { return static_cast<int>(std::lround(Clamp01(value) * 255)); };
+    return fmt::format("#{:02X}{:02X}{:02X}", channel(colour->r), channel(colour->g), channel(colour->b));
 }
 
 bool HasArea(const Rect& rect) {
@@ -421,15 +430,18 @@ std::vector<QuizView::TextRun> QuizView::HighlightRuns(std::string_view text, st
     return runs;
 }
 
-std::string QuizView::KeepEdgeSpaces(std::string_view text) {
-    std::string kept(text);
-    if (kept.empty())
-        return kept;
-    if (kept.back() == ' ')
-        kept.replace(kept.size() - 1, 1, kNoBreakSpace);
-    if (kept.front() == ' ')
-        kept.replace(0, 1, kNoBreakSpace);
-    return kept;
+std::string QuizView::SuggestionMarkup(std::string_view text, std::string_view query, std::string_view matchColour) {
+    std::string markup;
+    for (const TextRun& run : HighlightRuns(text, query)) {
+        const std::string escaped = ui::EscapeRichText(run.text);
+        if (!run.highlighted)
+            markup += escaped;
+        else if (matchColour.empty())
+            markup += fmt::format("<b>{}</b>", escaped);
+        else
+            markup += fmt::format("<b><color={}>{}</color></b>", matchColour, escaped);
+    }
+    return markup;
 }
 
 void QuizView::ShowSuggestions(std::span<const std::string> items) {
@@ -452,11 +464,8 @@ void QuizView::ShowSuggestions(std::span<const std::string> items) {
             row.SetName(fmt::format("quiz-suggestion-{}", shown));
             row.SetTooltip(item);
             row.userData = item;
-            for (const TextRun& run : HighlightRuns(item, query)) {
-                GetDocument()
-                    .Instantiate<ui::Label>(run.highlighted ? kHighlightRunTemplate : kPlainRunTemplate, row)
-                    .SetText(KeepEdgeSpaces(run.text));
-            }
+            if (auto* label = row.Find<ui::Label>(kSuggestionTextName))
+                label->SetText(SuggestionMarkup(item, query, MatchColour(Root())));
             suggestionClicks += row.OnClick([this, item] {
                 if (Reporter())
                     Reporter()->ReportClick(kListItemClass);

@@ -63,8 +63,7 @@ public:
     static constexpr std::string_view kResultRowClass = "result-row";
     // The document's templates of the list's rows.
     static constexpr std::string_view kSuggestionTemplate = "suggestion";
-    static constexpr std::string_view kPlainRunTemplate = "suggestion-text";
-    static constexpr std::string_view kHighlightRunTemplate = "suggestion-match";
+    static constexpr std::string_view kSuggestionTextName = "suggestion-text";
     static constexpr std::string_view kRightResultTemplate = "result-right";
     static constexpr std::string_view kWrongResultTemplate = "result-wrong";
     static constexpr std::string_view kResultLabelName = "result-label";
@@ -137,8 +136,9 @@ public:
         bool operator==(const TextRun&) const = default;
     };
     static std::vector<TextRun> HighlightRuns(std::string_view text, std::string_view query);
-    // A blank at either end of a run becomes a no-break space, which keeps it visible between two labels.
-    static std::string KeepEdgeSpaces(std::string_view text);
+    // The text as rich text with every match of the query in bold and in the colour, "#RRGGBB" or empty for the text's
+    // own: one line, measured as it is drawn, which an ellipsis ends where the row is too narrow.
+    static std::string SuggestionMarkup(std::string_view text, std::string_view query, std::string_view matchColour);
     static float PanelRightInset(Rect root, Rect panel, glm::vec2 screen);
     static float PanelBottomInset(Rect root, Rect panel, glm::vec2 screen);
 

@@ -35,6 +35,8 @@ public:
     // In pixels: panels at the left and the bottom that cover the view.
     virtual void SetBottomInset(float bottom) = 0;
     virtual void SetInsets(float left, float bottom) = 0;
+    // In pixels: a bar across the top that covers the view. Framing keeps what it frames below it.
+    virtual void SetTopInset(float /*top*/) {}
     // Shrinks the camera's own viewport to the area right of and above these.
     virtual void SetViewportInsets(float left, float bottom) = 0;
 

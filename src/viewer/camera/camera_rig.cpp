@@ -109,6 +109,7 @@ void CameraRig::Rotate(Vec2 delta) {
 
 void CameraRig::Zoom(float amount) {
     SceneObject& moved = EnsureGoal();
+    framedBounds.reset();
     const float speed = Sensitivity() * tuning.zoomSpeed * kZoomFactor * TouchFactor(0.7f);
     // Proportional to the camera's own distance, so the zoom slows down as it nears.
     const Vec3 candidate = moved.Position() + (target - CameraPosition()) * amount * speed;
@@ -120,6 +121,7 @@ void CameraRig::Zoom(float amount) {
 
 void CameraRig::Pan(Vec2 delta) {
     SceneObject& moved = EnsureGoal();
+    framedBounds.reset();
     const float distance = glm::distance(CameraPosition(), target);
     const float speed = distance * tuning.panSpeed * kPanFactor * Sensitivity() * TouchFactor(0.7f);
     const Quat view = CameraRotation();

@@ -40,6 +40,7 @@ public:
     void SetView(const ViewRequest& request) override;
     void SetBottomInset(float bottom) override { SetInsets(0, bottom); }
     void SetInsets(float left, float bottom) override;
+    void SetTopInset(float top) override;
     void SetViewportInsets(float left, float bottom) override;
 
     Vec3 Target() const override { return target; }
@@ -58,6 +59,8 @@ public:
 
     // How far a focus stands back from a box: its diagonal, at least half a metre.
     static float FocusDistance(const Bounds& bounds) { return std::max(2 * glm::length(bounds.Extents()), 0.5f); }
+    // Share of the uncovered area's narrower side that a framed box may fill, where panels cover part of the view.
+    static constexpr float kFreeAreaFill = 0.9f;
     // The look rotation toward `forward` with `up` restored, unless it looks almost along `up`.
     static Quat RemoveRoll(Quat rotation, Vec3 up);
     static float SanitizeInset(float inset);
@@ -85,7 +88,12 @@ private:
     Routine FlyToMove(Handle<SceneObject> part, float duration);
 
     // Insets and the field-of-view fit.
-    bool InsetsActive() const { return leftInset > 0 || bottomInset > 0; }
+    bool InsetsActive() const { return leftInset > 0 || bottomInset > 0 || topInset > 0; }
+    // How far to stand back so that the box lies within the area that the insets leave free; 0 without a camera or
+    // without insets.
+    float FreeAreaDistance(const Bounds& bounds) const;
+    // The box's own distance, or farther where the panels leave it too little room.
+    float FramingDistance(const Bounds& bounds) const;
     Vec2 ScreenSize() const;
     Rect ViewportPixelRect() const;
     // Where, in shares of the camera's rectangle, the middle of the uncovered area lies.
@@ -129,6 +137,10 @@ private:
     float fitRatio = 1;
     float leftInset = 0;
     float bottomInset = 0;
+    float topInset = 0;
+    // The box that the last move framed, until a gesture or another move takes the camera elsewhere: new insets
+    // frame it again in the area they leave.
+    std::optional<Bounds> framedBounds;
 
 public:
     // The ring search about the centre of the view when its ray misses, in pixels.

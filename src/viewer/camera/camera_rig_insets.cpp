@@ -35,13 +35,44 @@ void CameraRig::SetInsets(float left, float bottom) {
         ReapplyInsets();
 }
 
+void CameraRig::SetTopInset(float top) {
+    const float newTop = SanitizeInset(top);
+    const bool same = Approximately(newTop, topInset);
+    topInset = newTop;
+    if (!same)
+        ReapplyInsets();
+}
+
+float CameraRig::FreeAreaDistance(const Bounds& bounds) const {
+    const Camera* driven = camera.Get();
+    const Rect pixels = ViewportPixelRect();
+    // Without panels the box's diagonal is the whole answer, as it always was.
+    if (!driven || !InsetsActive() || pixels.width <= 1 || pixels.height <= 1)
+        return 0;
+    const float freeWidth = std::max(pixels.width - leftInset, 1.0f) / pixels.width;
+    const float freeHeight = std::max(pixels.height - bottomInset - topInset, 1.0f) / pixels.height;
+    const float spread = std::tan(glm::radians(std::clamp(driven->FieldOfView(), 1.0f, 179.0f)) / 2);
+    const float narrower = spread * kFreeAreaFill * std::min(freeHeight, driven->Aspect() * freeWidth);
+    // The box's sphere, seen within the narrower half angle.
+    return glm::length(bounds.Extents()) / std::sin(std::atan(narrower));
+}
+
 void CameraRig::ReapplyInsets() {
     if (!camera || !goal)
         return;
-    if (keepRotationOnInsets)
+    if (keepRotationOnInsets) {
         goal->SetPosition(ShiftForInsets(goal->Position(), goal->Rotation(), target));
-    else
-        goal->SetRotation(AimWithInsets(goal->Position(), target, kUp));
+        return;
+    }
+    if (framedBounds) {
+        const Vec3 centre = framedBounds->Center();
+        goal->SetPosition(centre + Normalized(goal->Position() - centre) * FramingDistance(*framedBounds));
+    }
+    goal->SetRotation(AimWithInsets(goal->Position(), target, kUp));
+}
+
+float CameraRig::FramingDistance(const Bounds& bounds) const {
+    return std::max(FocusDistance(bounds) * FitRatio(), FreeAreaDistance(bounds));
 }
 
 Vec2 CameraRig::ScreenSize() const {
@@ -63,12 +94,13 @@ Rect CameraRig::ViewportPixelRect() const {
 }
 
 Vec2 CameraRig::FramingCentre(const Rect& pixels) const {
-    return {Clamp01(leftInset / (2 * pixels.width) + 0.5f), Clamp01(bottomInset / (2 * pixels.height) + 0.5f)};
+    return {Clamp01(leftInset / (2 * pixels.width) + 0.5f),
+            Clamp01((bottomInset - topInset) / (2 * pixels.height) + 0.5f)};
 }
 
 Vec2 CameraRig::FramingCentrePixels() const {
     const Rect pixels = ViewportPixelRect();
-    const Vec2 centre = pixels.Center() + Vec2(leftInset, bottomInset) * 0.5f;
+    const Vec2 centre = pixels.Center() + Vec2(leftInset, bottomInset - topInset) * 0.5f;
     return glm::clamp(centre, pixels.Min(), pixels.Max());
 }
 

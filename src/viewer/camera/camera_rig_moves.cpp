@@ -6,6 +6,7 @@ namespace soma {
 void CameraRig::StopMoves() {
     StopAllRoutines();
     animating = false;
+    framedBounds.reset();
 }
 
 void CameraRig::ApplyPose(Vec3 position, Quat rotation, bool immediate, float durationFactor) {
@@ -52,10 +53,12 @@ void CameraRig::FocusPoint(Vec3 point, bool immediate) {
 void CameraRig::FocusBounds(const Bounds& bounds, bool immediate) {
     keepRotationOnInsets = false;
     const Vec3 centre = bounds.Center();
-    const Vec3 position = centre + Normalized(CameraPosition() - centre) * FocusDistance(bounds) * FitRatio();
+    // Far enough for the box to lie in the free area too, which a narrow window or a tall panel makes small.
+    const Vec3 position = centre + Normalized(CameraPosition() - centre) * FramingDistance(bounds);
     const Quat rotation = AimWithInsets(position, centre, kUp);
     target = centre;
     ApplyPose(position, rotation, immediate, 1);
+    framedBounds = bounds;
 }
 
 void CameraRig::SetView(const ViewRequest& request) {

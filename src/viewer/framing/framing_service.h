@@ -24,6 +24,8 @@ public:
     // Clears the left inset. In pixels; a negative or non-finite value counts as 0.
     virtual void SetBottomInset(float bottom) = 0;
     virtual void SetInsets(float left, float bottom) = 0;
+    // The bar across the top, in pixels, passed on.
+    virtual void SetTopInset(float /*top*/) {}
     // Passed on without being kept.
     virtual void SetViewportInsets(float left, float bottom) = 0;
     virtual void SetView(const ViewRequest& request) = 0;
@@ -47,6 +49,7 @@ public:
     void FrameAll() override;
     void SetBottomInset(float bottom) override;
     void SetInsets(float left, float bottom) override;
+    void SetTopInset(float top) override { camera.SetTopInset(top); }
     void SetViewportInsets(float left, float bottom) override;
     void SetView(const ViewRequest& request) override { camera.SetView(request); }
 

@@ -130,6 +130,7 @@ void ViewerPresenter::Subscribe() {
     connections += view.allLayersToggled.Connect([this](bool on) { Start(OnAllLayersToggledAsync(on)); });
     connections += view.layerToggled.Connect([this](ViewerLayer layer, bool on) { Start(SetLayerAsync(layer, on)); });
     on(view.viewportChanged, &ViewerPresenter::ApplyFramingInsets);
+    on(view.windowResized, &ViewerPresenter::ReframeForWindow);
 
     ILayerVariantService& variants = viewer.Layers().Variants();
     connections += variants.availabilityChanged.Connect([this](bool, bool) { OnVariantApplied(); });
@@ -170,8 +171,10 @@ void ViewerPresenter::OnNavigatedTo(const ViewerEntryArgs& entry) {
 
 void ViewerPresenter::EnterViewer(const ViewerEntryArgs& entry) {
     PrepareEntry();
+    // Built again for a new window, the viewer keeps what the user selected since it was opened.
+    const bool rebuilt = navigation.IsRebuilding();
     std::string focusTarget;
-    if (!reloadPending && !entry.skipGuide)
+    if (!reloadPending && !entry.skipGuide && !rebuilt)
         focusTarget = entry.focusName;
     reloadPending = false;
     std::string detailFocus = std::exchange(detailFocusName, {});
@@ -187,6 +190,8 @@ void ViewerPresenter::EnterViewer(const ViewerEntryArgs& entry) {
     ShowInfoForPrimarySelection();
     ApplyFramingInsets();
     ScheduleFramingInsets(std::string(kEntryInsets));
+    if (rebuilt)
+        ReframeForWindow();
 
     if (!text::IsBlank(focusTarget)) {
         bool found = partFocus.FocusPartByName(focusTarget, true);
@@ -240,7 +245,9 @@ void ViewerPresenter::OnNavigatedFrom() {
     ++insetsGeneration;
     if (!std::exchange(hiddenKeptForLeaving, false))
         SaveHiddenStructures();
-    viewer.Selection().Controller().ClearSelection();
+    // Built again for a new window, the screen is not left as the user sees it: the selection stays.
+    if (!navigation.IsRebuilding())
+        viewer.Selection().Controller().ClearSelection();
     partFocus.DetachSelectionEvents();
     contentLoader.CancelAll();
     view.SetBusy(false);
@@ -251,6 +258,7 @@ void ViewerPresenter::OnNavigatedFrom() {
     IFramingService& framing = viewer.Focus().Framing();
     framing.SetViewportInsets(0, 0);
     framing.SetInsets(0, 0);
+    framing.SetTopInset(0);
 }
 
 void ViewerPresenter::ResetViewer() {

@@ -135,6 +135,10 @@ private:
     void ApplyFramingInsets();
     void ScheduleFramingInsets(std::string operationName);
     Task<> FollowFramingInsetsAsync(int generation);
+    // A new size of the window: once the panels have settled in it, the selection, or else the model, is framed again
+    // in the area they leave free.
+    void ReframeForWindow();
+    Task<> ReframeForWindowAsync(int generation);
     void RefreshInfoAvailability();
     void OnModeSnapshotChanged(const ViewerModeSnapshot& snapshot);
     Task<> FrameSelectionAndLogAsync();
@@ -223,6 +227,7 @@ private:
     int guideStep = -1;
     float guideProgress = 0;
     int insetsGeneration = 0;
+    int reframeGeneration = 0;
     std::vector<Handle<SceneObject>> revealedTargets;
 
     Connections connections;

@@ -16,6 +16,12 @@ namespace soma {
 
 class QuizView;
 
+namespace {
+
+constexpr std::string_view kWindowFraming = "the framing for a new window size";
+
+} // namespace
+
 SceneObject* ViewerPresenter::PrimarySelection() const {
     const ISelectionSet& set = viewer.Selection().Set();
     if (SceneObject* group = set.GroupObject())
@@ -102,7 +108,37 @@ void ViewerPresenter::ShowInfoForPrimarySelection() {
 void ViewerPresenter::ApplyFramingInsets() {
     IFramingService& framing = viewer.Focus().Framing();
     framing.SetInsets(view.SideInset(), view.BottomInset());
+    framing.SetTopInset(view.TopInset());
     framing.SetViewportInsets(0, 0);
+}
+
+void ViewerPresenter::ReframeForWindow() {
+    const int generation = ++reframeGeneration;
+    Start(
+        RunGuardedAsync([this, generation] { return ReframeForWindowAsync(generation); }, std::string(kWindowFraming)));
+}
+
+Task<> ViewerPresenter::ReframeForWindowAsync(int generation) {
+    // A resize comes in many steps; the last one frames, once the layout has taken it in.
+    for (int pass = 0; pass < kInsetPasses; ++pass) {
+        co_await NextFrame();
+        if (generation != reframeGeneration || IsDisposed() || !view.IsActive())
+            co_return;
+        ApplyFramingInsets();
+    }
+    // By the boxes, not by a structure's stored pose, which knows nothing of this window's panels.
+    std::vector<SceneObject*> parts;
+    if (SceneObject* group = viewer.Selection().Set().GroupObject())
+        parts.push_back(group);
+    else
+        for (const Handle<SceneObject>& part : viewer.Selection().Set().Selected())
+            if (part)
+                parts.push_back(part.Get());
+    IFramingService& framing = viewer.Focus().Framing();
+    if (parts.empty())
+        framing.FrameAll();
+    else
+        framing.Frame(parts);
 }
 
 void ViewerPresenter::ScheduleFramingInsets(std::string operationName) {

@@ -27,7 +27,7 @@ constexpr std::string_view kFullViewRootClass = "full-view-mode";
 constexpr std::string_view kGuidedRootClass = "guided-mode";
 constexpr std::string_view kShownClass = "shown";
 // The element that stands free at the window's edge in the nearly square layout.
-constexpr std::string_view kSquareFloatClass = "tool-strip";
+constexpr std::string_view kSquareFloatClass = ViewerView::kToolStripClass;
 
 // The buttons whose click only raises a signal, reported under their own name.
 struct SignalButton {
@@ -220,6 +220,14 @@ void ViewerView::PlayEntrance() {
 }
 
 void ViewerView::OnFrame() {
+    // The first size is the one the screen was built for; each later one is a resize.
+    const glm::vec2 size = ScreenSize();
+    if (size != framedScreenSize && size.x > 0 && size.y > 0) {
+        if (std::exchange(framedScreenSize, size) != glm::vec2(0) && FindDocument()) {
+            RaiseViewportChanged();
+            ScheduleOn(Root(), [this] { windowResized.Raise(); });
+        }
+    }
     CloseOnOutsideTap();
     callout.PlaceOnScreen(camera, ScreenSize(), GetDocument().System().Scale());
     AnimateSpinner();

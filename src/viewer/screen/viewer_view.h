@@ -57,6 +57,8 @@ public:
     static constexpr std::string_view kBusyBoxName = "busy-box";
     static constexpr std::string_view kProgressPanelName = "progress-panel";
     static constexpr std::string_view kViewerTabName = "tab-atlas";
+    // The strip of tool buttons, by its class.
+    static constexpr std::string_view kToolStripClass = "tool-strip";
 
     // Style classes that the presenter's tests read.
     static constexpr std::string_view kActiveClass = "active";
@@ -79,7 +81,6 @@ public:
     // Swipe geometry, in style pixels.
     static constexpr float kDragThreshold = DraggableSheet::kDragThreshold;
     static constexpr float kSwipeDistance = 30;
-    static constexpr float kBottomInsetAllowance = 36;
     static constexpr float kBottomInsetCap = 0.82f;
     static constexpr float kSideInsetFallback = 620;
 
@@ -160,9 +161,11 @@ public:
     // Fills the sheet and the callout; the callout follows the target. Nothing without a record.
     void ShowStructureInfo(const StructureRecord* info, Handle<SceneObject> target);
     bool HasSheetContent() const { return sheetContentShown; }
-    // Window pixels that the panels cover at the bottom (outside landscape) and at the left (in landscape).
+    // Window pixels that the panels cover at the bottom (outside landscape) and at the left (in landscape), and that
+    // the bar and the tools floating under it cover at the top.
     float BottomInset() const;
     float SideInset() const;
+    float TopInset() const;
 
     // Sheet and panels
     void SetSheetCollapsed(bool collapsed) { infoSheet.SetCollapsed(collapsed); }
@@ -238,6 +241,8 @@ public:
     Signal<ViewerLayer, bool> layerToggled;
     // The free area may have changed: the framing insets are due again.
     Signal<> viewportChanged;
+    // The window took another size, after the layout has followed it.
+    Signal<> windowResized;
 
 private:
     // Binding and lifecycle
@@ -332,6 +337,7 @@ private:
     bool swipeTracking = false;
     bool swipeMoved = false;
     int screenAnimationToken = 0;
+    glm::vec2 framedScreenSize{0};
     int toolsMenuToken = 0;
     int layersPanelToken = 0;
     int noticeToken = 0;

@@ -18,7 +18,9 @@ namespace {
 
 // Sheet heights in style pixels, by layout.
 constexpr DraggableSheet::Heights kLandscapeSheet{118, 336, 560, 0.58f};
-constexpr DraggableSheet::Heights kSquareSheet{78, 156, 420, 0.62f};
+// Nearly square, the window has room for more than one line of the description: the sheet opens taller than the
+// upright one.
+constexpr DraggableSheet::Heights kSquareSheet{78, 216, 420, 0.62f};
 constexpr DraggableSheet::Heights kPortraitSheet{86, 184, 420, 0.62f};
 
 constexpr std::string_view kSwipeCollapsedClass = "collapsed";
@@ -141,13 +143,34 @@ float ViewerView::BottomInset() const {
     const float height = ScreenSize().y;
     float covered = 0;
     if (const ui::Element* swipe = FindElement(kSwipeAreaName); swipe && swipe->Style().display != ui::Display::None) {
+        // From the top of what the panel shows: the hint and the tools above the sheet cover the model as much as
+        // the sheet does, so the whole panel counts rather than all but a strip of it.
+        float top = std::numeric_limits<float>::infinity();
+        for (const auto& child : swipe->Children())
+            if (const Rect bound = child->WorldBound(); child->IsDisplayed() && bound.width > 0 && bound.height > 0)
+                top = std::min(top, bound.y);
         const Rect bound = swipe->WorldBound();
-        if (bound.width > 0 && bound.height > 0)
+        if (std::isfinite(top))
+            covered = std::max(0.0f, height - PanelPointToScreen({bound.x, top}, {0, height}).y);
+        else if (bound.width > 0 && bound.height > 0)
             covered = std::max(0.0f, height - PanelPointToScreen({bound.x, bound.y}, {0, height}).y);
         else
             covered = DraggableSheet::LaidOutHeight(*swipe).value_or(0);
     }
-    return std::min(std::max(0.0f, covered - kBottomInsetAllowance), kBottomInsetCap * height);
+    return std::min(covered, kBottomInsetCap * height);
+}
+
+float ViewerView::TopInset() const {
+    if (!IsActive() || !enabled || !FindDocument() || Root().Style().display == ui::Display::None)
+        return 0;
+    // The lowest edge of the bar and of the tools that float under it in the nearly square layout.
+    float bottom = 0;
+    for (const ui::Element* element :
+         {FindElement("desktop-bar"), IsSquare() ? Root().FindFirst({.className = kToolStripClass}) : nullptr})
+        if (const Rect bound = element ? element->WorldBound() : Rect{};
+            element && element->IsDisplayed() && bound.width > 0 && bound.height > 0)
+            bottom = std::max(bottom, PanelPointToScreen({bound.x, bound.Max().y}, {0, 0}).y);
+    return bottom;
 }
 
 float ViewerView::SideInset() const {

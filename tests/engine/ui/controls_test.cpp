@@ -270,6 +270,26 @@ TEST_F(Controls, TooltipsShowAfterTheDelayAndGoWithThePointer) {
     Get("help").OwnerDocument()->SetVisible(false);
     driver.Frames();
     EXPECT_EQ(tooltip(), nullptr);
+    Get("help").OwnerDocument()->SetVisible(true);
+
+    // A click sends it away for as long as the pointer stays, since what the click opens lies where it would show.
+    ASSERT_TRUE(driver.Click("help"));
+    RunFor(UiSystem::kTooltipDelay * 2);
+    driver.Frames();
+    EXPECT_EQ(tooltip(), nullptr);
+    ASSERT_TRUE(driver.Hover("field"));
+    ASSERT_TRUE(driver.Hover("help"));
+    RunFor(UiSystem::kTooltipDelay);
+    driver.Frames();
+    ASSERT_NE(tooltip(), nullptr) << "back once the pointer came again";
+
+    // A new window size moves what it pointed at: it goes, and does not come back in its old place.
+    window.size = {800, 600};
+    driver.Frames();
+    EXPECT_EQ(tooltip(), nullptr);
+    RunFor(UiSystem::kTooltipDelay * 2);
+    driver.Frames();
+    EXPECT_EQ(tooltip(), nullptr);
 }
 
 } // namespace

@@ -125,3 +125,73 @@ TEST_F(Layout, AWordWiderThanItsBoxStaysOneLineThatOverflows) {
 
 } // namespace
 } // namespace soma::ui
+
+namespace soma::ui {
+namespace {
+
+TEST_F(Layout, TextInARowKeepsItsLongestWordAndWrapsBeforeItIsCut) {
+    Show(
+        R"(<Container class="row">
+              <Button name="first" text="Начать заново"/><Button name="second" text="Вернуть вид"/>
+              <Label name="cut" class="cut" text="A long caption that may well be cut"/>
+            </Container>
+            <Container class="row wraps"><Button name="left" text="Начать заново"/>
+              <Button name="right" text="Вернуть вид"/></Container>)",
+        ".row { flex-direction: row; width: 120px; align-items: flex-start; } .wraps { flex-wrap: wrap; width: 150px; }"
+        "Button { padding: 0 10px; font-size: 16px; } .cut { white-space: nowrap; text-overflow: ellipsis; }");
+    const Rect first = Get("first").LayoutRect();
+    const Rect second = Get("second").LayoutRect();
+    const Rect left = Get("left").WorldBound();
+    const Rect right = Get("right").WorldBound();
+    // Where the row may wrap, the second button moves below, each on one line at its own width.
+    EXPECT_NEAR(left.height, right.height, 0.5f);
+    EXPECT_GE(right.y, left.Max().y);
+    EXPECT_FALSE(Get<Label>("left").IsEllipsized());
+    // Squeezed in a row that may not, each button keeps its longest word and takes two lines.
+    for (const Rect& button : {first, second}) {
+        EXPECT_GE(button.width, 20 + 45) << "a word of six letters and the padding";
+        EXPECT_NEAR(button.height, 2 * left.height, 1);
+    }
+    EXPECT_FALSE(Get<Label>("first").IsEllipsized());
+    EXPECT_GT(first.width + second.width, 120) << "the row overflows rather than cut a word";
+    EXPECT_LE(Get("cut").LayoutRect().width, 1) << "a line that ends in an ellipsis gives way";
+
+    // A longer text is measured again, and the least width with it.
+    Get<Label>("second").SetText("Вернуть сохранённый вид");
+    Frame();
+    EXPECT_GT(Get("second").LayoutRect().width, second.width);
+}
+
+TEST_F(Layout, RichTextIsMeasuredAsItIsDrawnAndEndsInAnEllipsisWhereItIsCut) {
+    Show(R"(<Container class="box">
+              <Label name="mixed" class="line" rich="true" text="&lt;b&gt;Muscul&lt;/b&gt;us biceps brachii"/>
+              <Label name="long" class="line" rich="true"
+                     text="&lt;b&gt;Muscul&lt;/b&gt;us flexor digitorum superficialis of the right hand"/>
+            </Container>)",
+         ".box { width: 220px; align-items: flex-start; background-color: #ffffff; }"
+         ".line { white-space: nowrap; text-overflow: ellipsis; max-width: 100%; font-size: 16px; color: #000000; }");
+    Label& mixed = Get<Label>("mixed");
+    const TextLayout whole(mixed.Text(), mixed.Style(), {.rich = true});
+    EXPECT_NEAR(mixed.LayoutRect().width, whole.Size().x, 1) << "the box is as wide as the bold and plain runs drawn";
+    const TextLayout plain("Musculus biceps brachii", mixed.Style(), {});
+    EXPECT_GT(whole.Size().x, plain.Size().x) << "the bold run is wider than the same text in the plain weight";
+    EXPECT_FALSE(mixed.IsEllipsized());
+    EXPECT_TRUE(Get<Label>("long").IsEllipsized());
+    EXPECT_LE(Get("long").LayoutRect().width, 220);
+
+    // Nothing is drawn outside either box.
+    const Image picture = Picture();
+    for (const char* name : {"mixed", "long"}) {
+        const Rect bound = Get(name).WorldBound();
+        int inside = 0, outside = 0;
+        for (int y = static_cast<int>(bound.y); y < static_cast<int>(bound.Max().y); ++y)
+            for (int x = 0; x < 400; ++x)
+                if (picture.At(x, y).r < 128)
+                    ++(x <= bound.Max().x + 1 ? inside : outside);
+        EXPECT_GT(inside, 50) << name;
+        EXPECT_EQ(outside, 0) << name;
+    }
+}
+
+} // namespace
+} // namespace soma::ui

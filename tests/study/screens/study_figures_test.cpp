@@ -122,7 +122,7 @@ TEST(QuizProgressCards, CountWithinTheRunsQuestions) {
     EXPECT_EQ(QuizProgressCard::From(run, &texts).progressText, "0 / 0") << "a translation that does not fit";
 }
 
-TEST(QuizSuggestions, MarkEveryMatchIgnoringCaseAndKeepEdgeSpaces) {
+TEST(QuizSuggestions, MarkEveryMatchIgnoringCaseAsRichTextThatShowsTheNameAsItIs) {
     using Run = QuizView::TextRun;
     EXPECT_THAT(QuizView::HighlightRuns("Arteria carotis communis", "CA"),
                 ElementsAre(Run{"Arteria ", false}, Run{"ca", true}, Run{"rotis communis", false}));
@@ -132,8 +132,10 @@ TEST(QuizSuggestions, MarkEveryMatchIgnoringCaseAndKeepEdgeSpaces) {
                 ElementsAre(Run{"Плечевая ", false}, Run{"кост", true}, Run{"ь", false}));
     EXPECT_THAT(QuizView::HighlightRuns("Radius", " "), ElementsAre(Run{"Radius", false}));
     EXPECT_THAT(QuizView::HighlightRuns("", "a"), IsEmpty());
-    EXPECT_EQ(QuizView::KeepEdgeSpaces("us "), "us\u00a0");
-    EXPECT_EQ(QuizView::KeepEdgeSpaces(" of"), "\u00a0of");
+    EXPECT_EQ(QuizView::SuggestionMarkup("Nervus nervorum", "nerv", "#0059D6"),
+              "<b><color=#0059D6>Nerv</color></b>us <b><color=#0059D6>nerv</color></b>orum");
+    // A name's own brackets and signs stay text.
+    EXPECT_EQ(QuizView::SuggestionMarkup("Pars <b> & (r)", "pars", ""), "<b>Pars</b> &lt;b&gt; &amp; (r)");
 }
 
 TEST(QuizPanel, KeepsItsStripOfTheScreenFromTheModel) {

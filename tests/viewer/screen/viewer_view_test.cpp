@@ -633,7 +633,7 @@ TEST_F(ViewerViewTest, SheetHeightsFollowTheLayout) {
         float maximum;
     };
     const Case cases[] = {
-        {kWide, 118, 336, 464}, {kSquare, 78, 156, 420}, {kUpright, 86, 184, 420}, {{300, 320}, 78, 156, 198.4f}};
+        {kWide, 118, 336, 464}, {kSquare, 78, 216, 420}, {kUpright, 86, 184, 420}, {{300, 320}, 78, 216, 198.4f}};
     for (const Case& test : cases) {
         SCOPED_TRACE(fmt::format("{}x{}", test.size.x, test.size.y));
         ViewerView& shown = Open(test.size);
@@ -665,14 +665,16 @@ TEST_F(ViewerViewTest, TheFreeAreaIsWhatThePanelsLeave) {
     ViewerView& upright = OpenCounted(kUpright);
     upright.ShowInfoSheet();
     Settle();
-    const float swipeTop = Find(ViewerView::kSwipeAreaName)->WorldBound().y;
-    EXPECT_FLOAT_EQ(upright.BottomInset(), 800 - swipeTop - 36);
+    // From the top of the hint, the highest thing the panel shows: all of it covers the model.
+    const float panelTop = Find("mode-hint")->WorldBound().y;
+    EXPECT_FLOAT_EQ(upright.BottomInset(), 800 - panelTop);
     EXPECT_EQ(upright.SideInset(), 0) << "upright, nothing is measured at the side";
+    EXPECT_FLOAT_EQ(upright.TopInset(), Find("desktop-bar")->WorldBound().Max().y) << "the bar covers the top";
     // Nothing selected: upright, the sheet goes.
     upright.ShowNoStructureInfo();
     Settle();
     EXPECT_FALSE(Displayed(ViewerView::kInfoSheetName));
-    EXPECT_LT(upright.BottomInset(), 800 - swipeTop - 36);
+    EXPECT_LT(upright.BottomInset(), 800 - panelTop);
     upright.SetFullViewMode(true);
     EXPECT_EQ(upright.BottomInset(), 0);
     view->Destroy();

@@ -282,6 +282,19 @@ Vec2 TextLayout::Size() const {
     return {FromPango(logical.width), FromPango(logical.height)};
 }
 
+float TextLayout::MinContentWidth() const {
+    // A line at every place that may break, and none inside a word.
+    PangoLayout* words = pango_layout_copy(state->layout);
+    pango_layout_set_ellipsize(words, PANGO_ELLIPSIZE_NONE);
+    pango_layout_set_height(words, -1);
+    pango_layout_set_wrap(words, PANGO_WRAP_WORD);
+    pango_layout_set_width(words, 1);
+    PangoRectangle logical;
+    pango_layout_get_extents(words, nullptr, &logical);
+    g_object_unref(words);
+    return FromPango(logical.width);
+}
+
 int TextLayout::LineCount() const {
     return pango_layout_get_line_count(state->layout);
 }

@@ -50,6 +50,8 @@ public:
 
     // The size of the line boxes, in physical pixels: the widest line and the height of all.
     Vec2 Size() const;
+    // The width of its widest word, in physical pixels: the least width at which it wraps without breaking one.
+    float MinContentWidth() const;
     int LineCount() const;
     float Baseline() const;
     bool IsEllipsized() const;
