@@ -264,11 +264,11 @@ StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const Su
             kept += found;
             if (!mesh && structure.side != BodySide::Left)
                 faults.Add(structure.place, fmt::format("the shape of '{}' makes no surface", structure.latin));
-            else if (defects.Any() && structure.side != BodySide::Left)
-                faults.Add(structure.place,
-                           fmt::format("the surface of '{}' has {} holes too large to close and {} loose pieces",
-                                       structure.latin, defects.holes, defects.fragments),
-                           FaultKind::Named);
+            else if (structure.side != BodySide::Left)
+                for (const SurfaceDefect& defect : defects.list)
+                    faults.Add(structure.place,
+                               fmt::format("the surface of '{}' has {}", structure.latin, defect.Text()),
+                               FaultKind::Named);
             meshes[index] = std::move(mesh);
             report();
         });
