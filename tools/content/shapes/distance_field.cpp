@@ -171,15 +171,21 @@ public:
         return NearestBelow(p, [&](const Piece& piece, float) { return distance(piece); });
     }
 
-    // As Nearest, for a distance that can tell from the best so far that it cannot beat it, and then return it.
+    // As Nearest, for a distance that can tell from the best so far that it cannot beat it, and then return it. A box
+    // that holds the point may hold a piece that it lies deeper in, however deep it lies in another: inside, the
+    // deepest piece is the one that counts, or the field jumps from piece to piece and dents the surface.
     template <class Distance>
     float NearestBelow(Vec3 p, Distance distance) const {
         float nearest = std::numeric_limits<float>::max();
+        const auto mayBeNearer = [&](const Bounds& box) {
+            const float toBox = DistanceToBox(box, p);
+            return toBox == 0 || toBox < nearest;
+        };
         const auto visitRun = [&](std::size_t run) {
-            if (DistanceToBox(runs[run], p) >= nearest)
+            if (!mayBeNearer(runs[run]))
                 return;
             for (std::size_t i = run * kRun; i < std::min((run + 1) * kRun, pieces.size()); ++i)
-                if (DistanceToBox(pieces[i].bounds, p) < nearest)
+                if (mayBeNearer(pieces[i].bounds))
                     nearest = std::min(nearest, distance(pieces[i], nearest));
         };
         VisitGroups(p, nearest, [&](std::size_t group) {
@@ -247,7 +253,7 @@ private:
                 closest = group, closestBox = box;
         visit(closest);
         for (std::size_t group = 0; group < groups.size(); ++group)
-            if (group != closest && DistanceToBox(groups[group], p) < nearest)
+            if (const float box = DistanceToBox(groups[group], p); group != closest && (box == 0 || box < nearest))
                 visit(group);
     }
 
