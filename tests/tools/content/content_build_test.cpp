@@ -366,10 +366,12 @@ struct OpenSurfaces : TestSurfaces {
     }
 };
 
-TEST(ContentBuild, NamesAHoleInASurfaceWithItsPlace) {
+TEST(ContentBuild, RefusesASurfaceWithAHoleAndSaysWhereItIs) {
     TemporaryFolder folder;
     fs::copy(SmallBody(), folder / "data", fs::copy_options::recursive);
     const fs::path output = folder / "content";
+    ASSERT_EQ(BuildContent(OptionsFor(folder / "data", output)).outcome, BuildOutcome::Built);
+    const auto built = Contents(output);
     files::Replace(folder / "data/open.txt", R"(= Os apertum
 side: both
 en: Open bone
@@ -382,12 +384,12 @@ shape: ellipsoid (100, 1000, 50) 13
 )");
     BuildOptions options = OptionsFor(folder / "data", output);
     options.surfaces = [] { return std::make_unique<OpenSurfaces>(); };
-    const BuildResult result = BuildContent(options);
-    // Named once, for the right side, with the place of the hole in the tables' axes; the mirrored left side has it
-    // too.
-    EXPECT_THAT(result.faults, testing::ElementsAre("data/open.txt:1: the surface of 'Os apertum' has a hole of 64 "
-                                                    "edges at (lat 100, sup 1000, ant 50) mm"));
-    EXPECT_EQ(result.outcome, BuildOutcome::Built);
+    const BuildResult refused = BuildContent(options);
+    EXPECT_EQ(refused.outcome, BuildOutcome::Refused);
+    // Named once, for the right side, with the place of the hole in the tables' axes; the content stays as it was.
+    EXPECT_THAT(refused.faults, testing::ElementsAre("data/open.txt:1: the surface of 'Os apertum' has a hole of 64 "
+                                                     "edges at (lat 100, sup 1000, ant 50) mm"));
+    EXPECT_TRUE(Contents(output) == built);
 }
 
 TEST(ContentBuild, LeavesTheContentWholeWhenTheBuildFails) {
