@@ -6,6 +6,7 @@
 #include "tools/content/table_reader.h"
 #include "tools/pictures/body_sheets.h"
 #include "tools/pictures/built_body.h"
+#include "tools/pictures/buried_paths.h"
 #include "tools/pictures/measured_offsets.h"
 #include "tools/pictures/scanned_body.h"
 
@@ -22,6 +23,7 @@ constexpr std::string_view kUsage =
 Usage: soma-pictures body [--content <folder>] [--out <folder>] [--height <pixels>]
        soma-pictures closeups [--content <folder>] [--out <folder>] [--height <pixels>] [--group <group>]
        soma-pictures compare --scan <zip> [--data <folder>] [--content <folder>] [--out <folder>] [--height <pixels>]
+       soma-pictures buried [--content <folder>] [--out <folder>]
 
   body       <out>/<group>.png for the whole body and each group of layers, with the scan's credit when the
              content was built from it
@@ -30,6 +32,8 @@ Usage: soma-pictures body [--content <folder>] [--out <folder>] [--height <pixel
              light that the surfaces around each vertex keep from it
   compare    <out>/compare_<group>.png, each view beside the same view of the scanned body, and
              <out>/compare_offsets.txt, how far each structure's box is from that of the meshes it names
+  buried     <out>/buried_paths.txt, each vessel and nerve that runs inside a muscle instead of beneath it, with
+             the share of its surface inside, and how many there are
   --content  the built content (build/content)
   --data     the tables, which name the scan's meshes of each structure (data)
   --scan     the scanned body, a zip of OBJ files
@@ -133,6 +137,15 @@ int DrawCloseUps(const Options& options) {
     return 0;
 }
 
+int MeasureBuried(const Options& options) {
+    const std::vector<BodyPart> body = ReadBuiltBody(options.content);
+    files::CreateFolders(options.out);
+    const std::string table = BuriedPathTable(MeasureBuriedPaths(body));
+    files::Replace(options.out / "buried_paths.txt", table);
+    fmt::print("{}", table.substr(table.rfind('\n', table.size() - 2) + 1));
+    return 0;
+}
+
 content::Body ReadTableBody(const std::filesystem::path& data) {
     content::Faults faults;
     content::Body body = content::ExpandBody(content::ReadTables(content::ListTables(data), faults), faults);
@@ -197,7 +210,8 @@ int main(int argc, char** argv) {
             options.height = std::clamp(std::atoi(argv[++index]), 64, 4096);
         } else if (argument == "--group" && hasValue) {
             options.group = argv[++index];
-        } else if (options.command.empty() && (argument == "body" || argument == "closeups" || argument == "compare")) {
+        } else if (options.command.empty() &&
+                   (argument == "body" || argument == "closeups" || argument == "compare" || argument == "buried")) {
             options.command = argument;
         } else {
             fmt::print(stderr, "soma-pictures: unknown argument '{}'; see --help\n", argument);
@@ -211,6 +225,8 @@ int main(int argc, char** argv) {
     try {
         if (options.command == "closeups")
             return DrawCloseUps(options);
+        if (options.command == "buried")
+            return MeasureBuried(options);
         return options.command == "body" ? DrawBody(options) : Compare(options);
     } catch (const std::exception& error) {
         fmt::print(stderr, "soma-pictures: {}\n", error.what());
