@@ -264,11 +264,12 @@ StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const Su
             kept += found;
             if (!mesh && structure.side != BodySide::Left)
                 faults.Add(structure.place, fmt::format("the shape of '{}' makes no surface", structure.latin));
-            else if (defects.Any() && structure.side != BodySide::Left)
-                faults.Add(structure.place,
-                           fmt::format("the surface of '{}' has {} holes too large to close and {} loose pieces",
-                                       structure.latin, defects.holes, defects.fragments),
-                           FaultKind::Named);
+            else if (structure.side != BodySide::Left)
+                // A hole shows what lies within; a loose piece between the shares may be a small part of the shape.
+                for (const SurfaceDefect& defect : defects.list)
+                    faults.Add(structure.place,
+                               fmt::format("the surface of '{}' has {}", structure.latin, defect.Text()),
+                               defect.kind == SurfaceDefect::Kind::Hole ? FaultKind::Refuses : FaultKind::Named);
             meshes[index] = std::move(mesh);
             report();
         });

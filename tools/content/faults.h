@@ -12,8 +12,8 @@ struct SourcePlace {
     int line = 0;
 };
 
-// Whether a fault stops the build. The tables' own faults do; a surface that the tool could not mend is named, and
-// built as it is, since the table that makes it is still good enough to show.
+// Whether a fault stops the build. The tables' own faults do, and so does a hole in a surface; a loose piece that the
+// tool cannot tell from a small part of the shape is named, and built as it is.
 enum class FaultKind { Refuses, Named };
 
 struct Fault {

@@ -1,5 +1,7 @@
 #include "tools/content/mesh_checks.h"
 
+#include <fmt/format.h>
+
 #include <numeric>
 #include <unordered_map>
 
@@ -33,27 +35,39 @@ private:
     std::vector<std::uint32_t> parent;
 };
 
-// Drops the triangles of the pieces under kStrayShare of the largest; gives the number between that and
-// kFragmentShare.
-std::size_t DropStrays(SurfaceMesh& surface) {
+// Drops the triangles of the pieces under kStrayShare of the largest; gives those between that and kFragmentShare.
+std::vector<SurfaceDefect> DropStrays(SurfaceMesh& surface) {
     Pieces pieces(surface.vertices.size());
     for (std::size_t corner = 0; corner + 2 < surface.indices.size(); corner += 3) {
         pieces.Join(surface.indices[corner], surface.indices[corner + 1]);
         pieces.Join(surface.indices[corner], surface.indices[corner + 2]);
     }
-    std::unordered_map<std::uint32_t, float> areas;
-    for (std::size_t corner = 0; corner + 2 < surface.indices.size(); corner += 3)
-        areas[pieces.Root(surface.indices[corner])] += AreaOf(surface, corner);
+    // Each piece's area, and the sum of its triangles' middles weighed by their areas.
+    std::unordered_map<std::uint32_t, std::pair<float, Vec3>> areas;
+    for (std::size_t corner = 0; corner + 2 < surface.indices.size(); corner += 3) {
+        const float area = AreaOf(surface, corner);
+        auto& [sum, middles] = areas[pieces.Root(surface.indices[corner])];
+        sum += area;
+        for (std::size_t at = corner; at < corner + 3; ++at)
+            middles += surface.vertices[surface.indices[at]].position * (area / 3);
+    }
     float largest = 0;
-    for (const auto& [root, area] : areas)
-        largest = std::max(largest, area);
-    std::size_t fragments = 0;
-    for (const auto& [root, area] : areas)
-        fragments += area >= kStrayShare * largest && area < kFragmentShare * largest;
+    for (const auto& [root, piece] : areas)
+        largest = std::max(largest, piece.first);
+    std::vector<SurfaceDefect> fragments;
+    for (const auto& [root, piece] : areas)
+        if (const auto [area, middles] = piece; area >= kStrayShare * largest && area < kFragmentShare * largest)
+            fragments.push_back({.kind = SurfaceDefect::Kind::Fragment,
+                                 .middle = middles / area,
+                                 .size = static_cast<std::size_t>(std::lround(area / largest * 100))});
+    // The same order in every build, whatever the map's.
+    std::ranges::sort(fragments, {}, [](const SurfaceDefect& defect) {
+        return std::tuple(defect.middle.x, defect.middle.y, defect.middle.z);
+    });
     std::vector<std::uint32_t> kept;
     kept.reserve(surface.indices.size());
     for (std::size_t corner = 0; corner + 2 < surface.indices.size(); corner += 3)
-        if (areas[pieces.Root(surface.indices[corner])] >= kStrayShare * largest)
+        if (areas[pieces.Root(surface.indices[corner])].first >= kStrayShare * largest)
             kept.insert(kept.end(), surface.indices.begin() + static_cast<std::ptrdiff_t>(corner),
                         surface.indices.begin() + static_cast<std::ptrdiff_t>(corner + 3));
     surface.indices = std::move(kept);
@@ -118,14 +132,32 @@ void Close(SurfaceMesh& surface, const std::vector<std::uint32_t>& loop) {
 
 } // namespace
 
+std::string SurfaceDefect::Text() const {
+    // Back in the axes of the tables, for the right side, whichever side the surface is of.
+    const Vec3 place(std::abs(middle.x) * 1000, middle.y * 1000, -middle.z * 1000);
+    const std::string at = fmt::format("at (lat {:.0f}, sup {:.0f}, ant {:.0f}) mm", place.x, place.y, place.z);
+    return kind == Kind::Hole ? fmt::format("a hole of {} edges {}", size, at)
+                              : fmt::format("a loose piece of {} % of its area {}", size, at);
+}
+
 SurfaceDefects MendSurface(SurfaceMesh& surface) {
-    SurfaceDefects defects{.fragments = DropStrays(surface)};
+    const std::vector<SurfaceDefect> fragments = DropStrays(surface);
+    SurfaceDefects defects{.fragments = fragments.size()};
     for (const Boundary& boundary : BoundariesOf(surface)) {
-        if (boundary.closed && boundary.vertices.size() >= 3 && boundary.vertices.size() <= kClosedHoleEdges)
+        if (boundary.closed && boundary.vertices.size() >= 3 && boundary.vertices.size() <= kClosedHoleEdges) {
             Close(surface, boundary.vertices);
-        else
-            ++defects.holes;
+            continue;
+        }
+        ++defects.holes;
+        Vec3 middle(0);
+        for (const std::uint32_t vertex : boundary.vertices)
+            middle += surface.vertices[vertex].position;
+        defects.list.push_back(
+            {.kind = SurfaceDefect::Kind::Hole,
+             .middle = middle / static_cast<float>(std::max<std::size_t>(boundary.vertices.size(), 1)),
+             .size = boundary.vertices.size()});
     }
+    defects.list.insert(defects.list.end(), fragments.begin(), fragments.end());
     return defects;
 }
 

@@ -14,12 +14,26 @@ inline constexpr float kFragmentShare = 0.15f;
 // A hole of no more edges than this is closed by a fan around its middle; a larger one is named.
 inline constexpr std::size_t kClosedHoleEdges = 48;
 
+// One thing left wrong with a surface: a hole of more than kClosedHoleEdges edges, or a piece between kStrayShare and
+// kFragmentShare of the largest one's area.
+struct SurfaceDefect {
+    enum class Kind { Hole, Fragment };
+    Kind kind = Kind::Hole;
+    // The middle of the hole's rim or of the piece, in world space.
+    Vec3 middle{0};
+    // The hole's edges, or the piece's share of the largest one's area in per cent.
+    std::size_t size = 0;
+
+    // "a hole of 60 edges at (lat 120, sup 800, ant 55) mm", with the place in the right side's axes.
+    std::string Text() const;
+};
+
 // What is left wrong with a surface after it was mended.
 struct SurfaceDefects {
-    // Holes of more than kClosedHoleEdges edges.
     std::size_t holes = 0;
-    // Pieces between kStrayShare and kFragmentShare of the largest one's area.
     std::size_t fragments = 0;
+    // Each of them, the holes first.
+    std::vector<SurfaceDefect> list;
 
     bool Any() const { return holes > 0 || fragments > 0; }
 };

@@ -6,6 +6,7 @@
 #include "tools/content/table_reader.h"
 #include "tools/pictures/body_sheets.h"
 #include "tools/pictures/built_body.h"
+#include "tools/pictures/buried_paths.h"
 #include "tools/pictures/measured_offsets.h"
 #include "tools/pictures/scanned_body.h"
 
@@ -20,21 +21,26 @@ constexpr std::string_view kUsage =
     R"(Pictures of the built body, layer by layer, from the front, the side and the back.
 
 Usage: soma-pictures body [--content <folder>] [--out <folder>] [--height <pixels>]
-       soma-pictures closeups [--content <folder>] [--out <folder>] [--height <pixels>]
+       soma-pictures closeups [--content <folder>] [--out <folder>] [--height <pixels>] [--group <group>]
        soma-pictures compare --scan <zip> [--data <folder>] [--content <folder>] [--out <folder>] [--height <pixels>]
+       soma-pictures buried [--content <folder>] [--out <folder>]
 
   body       <out>/<group>.png for the whole body and each group of layers, with the scan's credit when the
              content was built from it
-  closeups   <out>/close_<place>.png of the whole body close up at the shoulder, the hand, the neck and the thigh, from
-             the front and the front right, and <out>/close_<place>_open.png, the same without the light that the
-             surfaces around each vertex keep from it
+  closeups   <out>/close_<place>.png of the whole body close up at the shoulder, the hand, the neck, the thigh and the
+             calf, from the front, the right side and the back, and <out>/close_<place>_open.png, the same without the
+             light that the surfaces around each vertex keep from it
   compare    <out>/compare_<group>.png, each view beside the same view of the scanned body, and
              <out>/compare_offsets.txt, how far each structure's box is from that of the meshes it names
+  buried     <out>/buried_paths.txt, each vessel and nerve that runs inside a muscle instead of beneath it, with
+             the share of its surface inside, and how many there are
   --content  the built content (build/content)
   --data     the tables, which name the scan's meshes of each structure (data)
   --scan     the scanned body, a zip of OBJ files
   --out      where the pictures go (build/pictures)
   --height   of each view (720)
+  --group    draws one group of layers close up (body, skeleton, muscle3, muscle2, muscle1, vessels, nerves, organs,
+             framed) into <out>/close_<place>_<group>.png
 )";
 
 constexpr std::string_view kScanCredit = "BodyParts3D, © The Database Center for Life Science, CC BY 4.0";
@@ -46,6 +52,7 @@ struct Options {
     std::filesystem::path scan;
     std::filesystem::path out = "build/pictures";
     int height = 720;
+    std::string group = "body";
 };
 
 // A view is a little wider than the standing body with its arms at its sides.
@@ -87,6 +94,7 @@ constexpr CloseUp kCloseUps[] = {
     {"hand", {"Os metacarpi primum (r)", "Os metacarpi quintum (r)", "manus (r)", "pollicis (r)"}},
     {"neck", {"Musculus sternocleidomastoideus"}},
     {"thigh", {"Femur (r)"}},
+    {"calf", {"Tibia (r)", "Fibula (r)"}},
 };
 
 std::shared_ptr<const Mesh> WithoutOcclusion(const Mesh& mesh) {
@@ -97,6 +105,9 @@ std::shared_ptr<const Mesh> WithoutOcclusion(const Mesh& mesh) {
 }
 
 int DrawCloseUps(const Options& options) {
+    const auto group = std::ranges::find(LayerGroups(), options.group, &LayerGroup::name);
+    if (group == LayerGroups().end())
+        throw std::runtime_error(fmt::format("there is no group '{}'", options.group));
     const std::vector<BodyPart> body = ReadBuiltBody(options.content);
     files::CreateFolders(options.out);
     content::PictureStudio studio({options.height, options.height});
@@ -113,14 +124,25 @@ int DrawCloseUps(const Options& options) {
         for (const bool open : {false, true}) {
             std::vector<content::PicturePart> parts;
             for (const BodyPart& part : body)
-                parts.push_back({open ? WithoutOcclusion(*part.mesh) : part.mesh, part.color});
+                if (InGroup(*group, part.layer))
+                    parts.push_back({open ? WithoutOcclusion(*part.mesh) : part.mesh, part.color});
             std::vector<Image> views;
-            for (const content::Viewpoint viewpoint : {content::Viewpoint::Front, content::Viewpoint::FrontRight})
+            for (const content::Viewpoint viewpoint : kSheetViews)
                 views.push_back(studio.Render(parts, {.viewpoint = viewpoint, .bounds = frame, .fieldOfView = 20}));
-            Save(options.out / fmt::format("close_{}{}.png", place.name, open ? "_open" : ""),
+            const std::string suffix = group->name == "body" ? "" : fmt::format("_{}", group->name);
+            Save(options.out / fmt::format("close_{}{}{}.png", place.name, suffix, open ? "_open" : ""),
                  content::SideBySide(views, 8, {244, 246, 248, 255}));
         }
     }
+    return 0;
+}
+
+int MeasureBuried(const Options& options) {
+    const std::vector<BodyPart> body = ReadBuiltBody(options.content);
+    files::CreateFolders(options.out);
+    const std::string table = BuriedPathTable(MeasureBuriedPaths(body));
+    files::Replace(options.out / "buried_paths.txt", table);
+    fmt::print("{}", table.substr(table.rfind('\n', table.size() - 2) + 1));
     return 0;
 }
 
@@ -186,7 +208,10 @@ int main(int argc, char** argv) {
             options.out = argv[++index];
         } else if (argument == "--height" && hasValue) {
             options.height = std::clamp(std::atoi(argv[++index]), 64, 4096);
-        } else if (options.command.empty() && (argument == "body" || argument == "closeups" || argument == "compare")) {
+        } else if (argument == "--group" && hasValue) {
+            options.group = argv[++index];
+        } else if (options.command.empty() &&
+                   (argument == "body" || argument == "closeups" || argument == "compare" || argument == "buried")) {
             options.command = argument;
         } else {
             fmt::print(stderr, "soma-pictures: unknown argument '{}'; see --help\n", argument);
@@ -200,6 +225,8 @@ int main(int argc, char** argv) {
     try {
         if (options.command == "closeups")
             return DrawCloseUps(options);
+        if (options.command == "buried")
+            return MeasureBuried(options);
         return options.command == "body" ? DrawBody(options) : Compare(options);
     } catch (const std::exception& error) {
         fmt::print(stderr, "soma-pictures: {}\n", error.what());

@@ -348,6 +348,50 @@ TEST(ContentBuild, DoesNothingWhenNothingChangedAndKeepsTheContentWhenRefused) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "build"), fs::directory_iterator()), 1);
 }
 
+// Stand-in surfaces that leave the upper half of a shape of radius 13 open, a hole of 64 edges, too large to close.
+struct OpenSurfaces : TestSurfaces {
+    SurfaceMesh BuildSurface(const std::vector<Primitive>& primitives, BodySide side,
+                             const SurfaceField* beneath) const override {
+        if (primitives.front().numbers.front() != 13)
+            return TestSurfaces::BuildSurface(primitives, side, beneath);
+        const Vec3 middle = World(primitives.front().points.front(), side);
+        const auto ball = Ball(middle, 0.013f, 32);
+        SurfaceMesh open{ball->Vertices(), {}};
+        const std::vector<std::uint32_t>& indices = ball->Levels().front().indices;
+        for (std::size_t corner = 0; corner < indices.size(); corner += 3)
+            if (std::ranges::all_of(std::span(indices).subspan(corner, 3),
+                                    [&](std::uint32_t at) { return open.vertices[at].position.y <= middle.y + 1e-6f; }))
+                open.indices.insert(open.indices.end(), indices.begin() + corner, indices.begin() + corner + 3);
+        return open;
+    }
+};
+
+TEST(ContentBuild, RefusesASurfaceWithAHoleAndSaysWhereItIs) {
+    TemporaryFolder folder;
+    fs::copy(SmallBody(), folder / "data", fs::copy_options::recursive);
+    const fs::path output = folder / "content";
+    ASSERT_EQ(BuildContent(OptionsFor(folder / "data", output)).outcome, BuildOutcome::Built);
+    const auto built = Contents(output);
+    files::Replace(folder / "data/open.txt", R"(= Os apertum
+side: both
+en: Open bone
+ru: Открытая кость
+about.en: Its surface is left open.
+about.ru: Её поверхность открыта.
+layers: bone
+kinds: leg
+shape: ellipsoid (100, 1000, 50) 13
+)");
+    BuildOptions options = OptionsFor(folder / "data", output);
+    options.surfaces = [] { return std::make_unique<OpenSurfaces>(); };
+    const BuildResult refused = BuildContent(options);
+    EXPECT_EQ(refused.outcome, BuildOutcome::Refused);
+    // Named once, for the right side, with the place of the hole in the tables' axes; the content stays as it was.
+    EXPECT_THAT(refused.faults, testing::ElementsAre("data/open.txt:1: the surface of 'Os apertum' has a hole of 64 "
+                                                     "edges at (lat 100, sup 1000, ant 50) mm"));
+    EXPECT_TRUE(Contents(output) == built);
+}
+
 TEST(ContentBuild, LeavesTheContentWholeWhenTheBuildFails) {
     TemporaryFolder folder;
     const fs::path output = folder / "content";

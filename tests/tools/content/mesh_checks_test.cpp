@@ -68,6 +68,10 @@ TEST(MendSurface, DropsCrumbsClosesSmallHolesAndNamesTheRest) {
         const SurfaceDefects left = MendSurface(surface);
         EXPECT_EQ(left.holes, test.left.holes) << test.name;
         EXPECT_EQ(left.fragments, test.left.fragments) << test.name;
+        // Each is listed with where it lies: the open cap's rim round the ball's axis, the fragment at its own middle.
+        ASSERT_EQ(left.list.size(), left.holes + left.fragments) << test.name;
+        for (const SurfaceDefect& defect : left.list)
+            EXPECT_NEAR(defect.middle.x, defect.kind == SurfaceDefect::Kind::Hole ? 0 : 0.5f, 0.002f) << test.name;
         // A closed surface's triangles face out, or its volume would shrink.
         EXPECT_NEAR(SignedVolume(surface) / SignedVolume(ball), test.volume, 0.01f) << test.name;
         // Mended once, it has nothing more to mend.

@@ -171,15 +171,21 @@ public:
         return NearestBelow(p, [&](const Piece& piece, float) { return distance(piece); });
     }
 
-    // As Nearest, for a distance that can tell from the best so far that it cannot beat it, and then return it.
+    // As Nearest, for a distance that can tell from the best so far that it cannot beat it, and then return it. A box
+    // that holds the point may hold a piece that it lies deeper in, however deep it lies in another: inside, the
+    // deepest piece is the one that counts, or the field jumps from piece to piece and dents the surface.
     template <class Distance>
     float NearestBelow(Vec3 p, Distance distance) const {
         float nearest = std::numeric_limits<float>::max();
+        const auto mayBeNearer = [&](const Bounds& box) {
+            const float toBox = DistanceToBox(box, p);
+            return toBox == 0 || toBox < nearest;
+        };
         const auto visitRun = [&](std::size_t run) {
-            if (DistanceToBox(runs[run], p) >= nearest)
+            if (!mayBeNearer(runs[run]))
                 return;
             for (std::size_t i = run * kRun; i < std::min((run + 1) * kRun, pieces.size()); ++i)
-                if (DistanceToBox(pieces[i].bounds, p) < nearest)
+                if (mayBeNearer(pieces[i].bounds))
                     nearest = std::min(nearest, distance(pieces[i], nearest));
         };
         VisitGroups(p, nearest, [&](std::size_t group) {
@@ -247,7 +253,7 @@ private:
                 closest = group, closestBox = box;
         visit(closest);
         for (std::size_t group = 0; group < groups.size(); ++group)
-            if (group != closest && DistanceToBox(groups[group], p) < nearest)
+            if (const float box = DistanceToBox(groups[group], p); group != closest && (box == 0 || box < nearest))
                 visit(group);
     }
 
@@ -333,7 +339,7 @@ Clearance ClearanceAt(const SurfaceField& beneath, Vec3 point) {
     return {beneath.Distance(point), Normalized(FieldGradient(beneath, point, 0.0005f))};
 }
 
-// Moves a point outward until it lies at least `clearance` off the field.
+// Moves a point outward until it lies at least `clearance` off the field, the nearest way.
 Vec3 LiftOff(const SurfaceField& beneath, Vec3 point, float clearance) {
     for (int pass = 0; pass < 4; ++pass) {
         const Clearance here = ClearanceAt(beneath, point);
@@ -342,6 +348,27 @@ Vec3 LiftOff(const SurfaceField& beneath, Vec3 point, float clearance) {
         point += here.outward * (clearance - here.distance);
     }
     return point;
+}
+
+// The same, but a point inside a slender bone leaves it by the side that `away` faces: the nearest way out may be the
+// deep side, and a sheet whose places run through the bone would then pass beneath it, and the bone through the sheet.
+// What is thicker than this is left the nearest way, so that a sheet never climbs over a whole muscle.
+constexpr float kSlender = 0.016f;
+
+Vec3 LiftOff(const SurfaceField& beneath, Vec3 point, float clearance, Vec3 away) {
+    const Clearance start = ClearanceAt(beneath, point);
+    if (start.distance >= 0 || glm::dot(start.outward, away) >= 0)
+        return LiftOff(beneath, point, clearance);
+    Vec3 across = point;
+    for (int pass = 0; pass < 4; ++pass) {
+        const float distance = beneath.Distance(across);
+        if (distance >= clearance - 1e-5f)
+            break;
+        across += away * std::max(clearance - distance, 0.0005f);
+    }
+    if (beneath.Distance(across) >= clearance - 1e-4f && glm::distance(across, point) <= kSlender + clearance)
+        return across;
+    return LiftOff(beneath, point, clearance);
 }
 
 // Keeps a muscle out of what lies beneath it. Only near the muscle's surface is the field beneath consulted.
@@ -597,8 +624,18 @@ public:
             }
         }
         std::vector<Vec3> grid = base;
-        if (beneath)
-            Drape(grid, base, halves, lift, nu, nv, *beneath, carved ? *carved : *beneath);
+        if (beneath) {
+            // The way out of each sample of the base surface, on the side that the sheet faces.
+            std::vector<Vec3> away(base.size());
+            for (int i = 0; i < nu; ++i)
+                for (int j = 0; j < nv; ++j) {
+                    const Vec3 du = base[at(std::min(i + 1, nu - 1), j)] - base[at(std::max(i - 1, 0), j)];
+                    const Vec3 dv = base[at(i, std::min(j + 1, nv - 1))] - base[at(i, std::max(j - 1, 0))];
+                    const Vec3 normal = Normalized(glm::cross(du, dv));
+                    away[at(i, j)] = glm::dot(normal, outward) < 0 ? -normal : normal;
+                }
+            Drape(grid, base, away, halves, lift, nu, nv, *beneath, carved ? *carved : *beneath);
+        }
 
         std::vector<Triangle> pieces;
         const auto add = [&](std::size_t a, std::size_t b, std::size_t c) {
@@ -669,12 +706,13 @@ private:
     // neighbours' (along the rim, with the rim's only, so that two sheets sharing an edge lift it alike; the corners
     // stay on their attachments) and lifts again what that lowered into the bumps, on `quick`, a cheaper copy of the
     // field. The sheet comes to rest on the bumps and spans the hollows between them.
-    static void Drape(std::vector<Vec3>& grid, const std::vector<Vec3>& base, const std::vector<float>& halves,
-                      float lift, int nu, int nv, const SurfaceField& beneath, const SurfaceField& quick) {
+    static void Drape(std::vector<Vec3>& grid, const std::vector<Vec3>& base, const std::vector<Vec3>& away,
+                      const std::vector<float>& halves, float lift, int nu, int nv, const SurfaceField& beneath,
+                      const SurfaceField& quick) {
         constexpr int kPasses = 48;
         const auto at = [&](int i, int j) { return static_cast<std::size_t>(i * nv + j); };
         for (std::size_t k = 0; k < grid.size(); ++k)
-            grid[k] = LiftOff(beneath, base[k], halves[k] + lift);
+            grid[k] = LiftOff(beneath, base[k], halves[k] + lift, away[k]);
         std::vector<Vec3> raised(grid.size());
         for (int pass = 0; pass < kPasses; ++pass) {
             for (std::size_t k = 0; k < grid.size(); ++k)
@@ -694,12 +732,12 @@ private:
                                 raised[at(i, j + 1)]) *
                                0.25f;
                     const std::size_t k = at(i, j);
-                    grid[k] = LiftOff(quick, base[k] + (raised[k] + even) * 0.5f, halves[k] + lift);
+                    grid[k] = LiftOff(quick, base[k] + (raised[k] + even) * 0.5f, halves[k] + lift, away[k]);
                 }
         }
         // The quick field is a sampled copy; the last lift asks the field itself.
         for (std::size_t k = 0; k < grid.size(); ++k)
-            grid[k] = LiftOff(beneath, grid[k], halves[k] + lift);
+            grid[k] = LiftOff(beneath, grid[k], halves[k] + lift, away[k]);
     }
 
     std::optional<Runs<Triangle>> triangles;

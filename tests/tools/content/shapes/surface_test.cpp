@@ -218,18 +218,20 @@ TEST_F(Surface, AGridSheetRunsSmoothlyThroughItsPlacesAndThinsToItsEdge) {
 }
 
 TEST_F(Surface, ASheetRestsOnTheBumpsBeneathItAndSpansTheHollowBetweenThem) {
-    // Two bars 40 mm apart, 8 mm thick, with their fronts at 11 mm; the sheet's corners lie 3 mm in front of their
-    // centres, so that it must be lifted where it crosses them.
-    const std::vector<std::vector<Primitive>> bars{Shape({"capsule (-20, 530, 3) (120, 530, 3) 8"}),
-                                                   Shape({"capsule (-20, 570, 3) (120, 570, 3) 8"})};
+    // Two bars 40 mm apart, 8 mm thick, on the front of the body with their fronts at 111 mm; the sheet's corners lie
+    // 3 mm in front of their centres, so that it must be lifted where it crosses them, and it faces forward, away from
+    // the trunk's axis, so it leaves them by their fronts.
+    const std::vector<std::vector<Primitive>> bars{Shape({"capsule (-20, 530, 103) (120, 530, 103) 8"}),
+                                                   Shape({"capsule (-20, 570, 103) (120, 570, 103) 8"})};
     const auto field = FieldOf(bars, {BodySide::Right, BodySide::Right});
-    const SurfaceMesh sheet = BuildSurface(
-        Shape({"sheet (0, 500, 6) (100, 500, 6) (100, 600, 6) (0, 600, 6) 4 lift=1"}), BodySide::Right, field.get());
+    const SurfaceMesh sheet =
+        BuildSurface(Shape({"sheet (0, 500, 106) (100, 500, 106) (100, 600, 106) (0, 600, 106) 4 lift=1"}),
+                     BodySide::Right, field.get());
     ASSERT_FALSE(sheet.indices.empty());
     // On a bar: its front, a millimetre of lift and the sheet's 4 mm, less the sag of the chords between samples.
     const float onBar = FrontmostNear(sheet, {50, 530, 0}, 2);
-    EXPECT_NEAR(onBar, 3 + 8 + 1 + 4, 1.5f);
-    // Between them the sheet sags little: followed point by point, it would fall back to its corners' 6 + 2 mm.
+    EXPECT_NEAR(onBar, 103 + 8 + 1 + 4, 1.5f);
+    // Between them the sheet sags little: followed point by point, it would fall back to its corners' 106 + 2 mm.
     const float between = FrontmostNear(sheet, {50, 550, 0}, 2);
     EXPECT_GT(between, onBar - 3);
     EXPECT_LT(between, onBar + 0.5f);
