@@ -88,12 +88,12 @@ Task<bool> LessonPlayerPresenter::LoadAudioAsync(ContentItem item, CancellationT
     if (!loaded)
         co_return false;
     view.ResetPlayback(player.Duration());
-    lessons.RegisterCueTable(item.id, BuildCueTable(item, cueTable.GetCues(item.id), player.Duration()));
+    lessons.RegisterCueTable(item.id, BuildCueTable(parser, item, cueTable.GetCues(item.id), player.Duration()));
     co_return true;
 }
 
-CueTimes LessonPlayerPresenter::BuildCueTable(const ContentItem& item, std::span<const LessonCue> entries,
-                                              Seconds duration) {
+CueTimes LessonPlayerPresenter::BuildCueTable(ILessonTextParser& parser, const ContentItem& item,
+                                              std::span<const LessonCue> entries, Seconds duration) {
     CueTimes table;
     // The table names link targets; the lesson knows them by their ids, as the reader does.
     for (const LessonCue& entry : entries)

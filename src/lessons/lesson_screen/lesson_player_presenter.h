@@ -28,7 +28,8 @@ public:
 
     // The cue times of an item, in milliseconds by link id: its table's, then its links' places in the text spread
     // over the narration.
-    CueTimes BuildCueTable(const ContentItem& item, std::span<const LessonCue> entries, Seconds duration);
+    static CueTimes BuildCueTable(ILessonTextParser& parser, const ContentItem& item,
+                                  std::span<const LessonCue> entries, Seconds duration);
     // The comma-separated keys of the values, trimmed, in their order.
     static std::vector<std::string> SplitModelKeys(std::span<const std::string> values);
 

@@ -211,6 +211,20 @@ TEST_F(LessonProgram, LeavingWhileTheLessonLoadsStopsIt) {
     EXPECT_THAT(keys, IsEmpty());
 }
 
+TEST(LessonPlayerPresenter, CueTimesComeFromTheTableThenFromTheLinksPlacesInTheText) {
+    LessonTextParser parser;
+    // 500 characters before a link of the heart, and a link to a picture, which is no cue.
+    const ContentItem item{.body = std::string(500, 'a') + "[x](<Cor>) [y](<image:p.png>) [z](<HEART>) [w](<Pulmo>)" +
+                                   std::string(445, 'b')};
+    const std::vector<LessonCue> entries{{"heart", 2.5}, {"Heart", 4}, {"Hepar", -3}, {" ", 1}};
+    const CueTimes table = LessonPlayerPresenter::BuildCueTable(parser, item, entries, 120s);
+    std::vector<std::pair<std::string, double>> times(table.begin(), table.end());
+    EXPECT_THAT(times, ElementsAre(Pair("heart", 4000), Pair("Hepar", 0), Pair("Cor", 60000),
+                                   Pair("Pulmo", DoubleNear(120000.0 * 543 / 1000, 1))));
+    // A narration of no length counts as a thousandth of a second.
+    EXPECT_THAT(LessonPlayerPresenter::BuildCueTable(parser, item, {}, 0s).Find("Cor"), Pointee(DoubleNear(0.5, 1e-6)));
+}
+
 TEST(LessonPlayerPresenter, TimesAreFormattedAndKeysSplit) {
     using namespace std::chrono;
     EXPECT_EQ(LessonPlayerView::FormatPlaybackTime(1h + 2min + 5s), "62:05");
