@@ -20,6 +20,8 @@
 #include "engine/core/container.h"
 #include "home/home_presenter.h"
 #include "home/home_view.h"
+#include "lessons/lesson_screen/lesson_player_presenter.h"
+#include "lessons/lessons_installer.h"
 #include "model/model_installer.h"
 #include "news/loading/content_loading_presenter.h"
 #include "profile/main_menu/profile_menu_presenter.h"
@@ -162,6 +164,8 @@ ScreenRegistry MakeScreenRegistry() {
     registry.Add(ScreenRegistry::DescribeScreen<ProfileMenuView, ProfileMenuPresenter>("profile/profile_menu", true,
                                                                                        kMainScreen));
     registry.Add(ScreenRegistry::DescribeScreen<SupportReportView, SupportReportPresenter>("profile/support_report"));
+    registry.Add(
+        ScreenRegistry::DescribeScreen<LessonPlayerView, LessonPlayerPresenter>("lessons/lesson_player", true));
     return registry;
 }
 
@@ -192,6 +196,7 @@ void InstallProgram(Container& container, const LaunchOptions& options) {
     InstallModelTools(container);
     InstallViewer(container);
     InstallStudy(container);
+    InstallLessons(container);
     InstallScreens(container);
     InstallViewerScreenServices(container);
     InstallLaunch(container);
