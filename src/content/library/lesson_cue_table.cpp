@@ -1,8 +1,11 @@
 #include "content/library/lesson_cue_table.h"
 
+#include "content/library/narration_keys.h"
+
 namespace soma {
 
-JsonLookupTable::JsonLookupTable(ILogService& log, const Resources& resources) {
+JsonLookupTable::JsonLookupTable(ILogService& log, const Resources& resources, const IUserSettings* settings)
+    : settings(settings) {
     try {
         if (const auto file = resources.LoadJson<LessonCueFile>(kLessonCuesPath))
             for (const LessonCueSet& set : file->sets)
@@ -14,7 +17,18 @@ JsonLookupTable::JsonLookupTable(ILogService& log, const Resources& resources) {
 }
 
 std::vector<LessonCue> JsonLookupTable::GetCues(std::string_view key) const {
-    const auto found = text::IsBlank(key) ? cuesByKey.end() : cuesByKey.find(key);
+    if (text::IsBlank(key))
+        return {};
+    // The narrations of the two languages say the same text at other speeds, so each has its own times.
+    if (settings) {
+        const std::string& stored = settings->Values().contentLanguage;
+        const std::string language = text::IsBlank(stored) || stored == kUnsetLanguage
+                                         ? std::string(kRussian)
+                                         : text::ToLower(text::Trim(stored));
+        if (const auto found = cuesByKey.find(NarrationKey(key, language)); found != cuesByKey.end())
+            return found->second;
+    }
+    const auto found = cuesByKey.find(key);
     return found != cuesByKey.end() ? found->second : std::vector<LessonCue>();
 }
 
