@@ -12,35 +12,38 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-// The narration of each language has its own times, and a table filed by the item alone serves every language.
-TEST(LessonCueTable, GivesTheTimesOfTheNarrationInTheContentLanguage) {
-    TemporaryFolder folder;
-    files::Replace(folder / kLessonCuesPath, R"({"sets": [
-        {"key": "bone-skull_ru", "cues": [{"name": "Mandibula", "seconds": 2.5}]},
-        {"key": "bone-skull_en", "cues": [{"name": "Mandibula", "seconds": 1.5}]},
-        {"key": "bone-skull", "cues": [{"name": "Mandibula", "seconds": 9}]},
-        {"key": "joint-knee", "cues": [{"name": "Patella (r)", "seconds": 4
-}]
-}]
-})");
-    const Resources resources({folder.Path()});
-ConsoleLogger log;
-MemorySettings settings;
-const JsonLookupTable table(log, resources, &settings);
+constexpr std::string_view kCues = R"json({"sets": [
+    {"key": "bone-skull_ru", "cues": [{"name": "Mandibula", "seconds": 2.5}]},
+    {"key": "bone-skull_en", "cues": [{"name": "Mandibula", "seconds": 1.5}]},
+    {"key": "bone-skull", "cues": [{"name": "Mandibula", "seconds": 9}]},
+    {"key": "joint-knee", "cues": [{"name": "Patella (r)", "seconds": 4}]}
+]})json";
 
-struct Case {
+struct Reading {
     std::string_view language;
     double seconds;
 };
-// An unchosen or blank language is Russian, the program's first.
-for (const Case& reading : {Case{kUnsetLanguage, 2.5}, Case{" EN ", 1.5}, Case{"", 2.5}, Case{"de", 9}}) {
-    settings.Set(&UserSettingsData::contentLanguage, std::string(reading.language));
-    EXPECT_THAT(table.GetCues("bone-skull"), ElementsAre(LessonCue{"Mandibula", reading.seconds})) << reading.language;
-    EXPECT_THAT(table.GetCues("joint-knee"), ElementsAre(LessonCue{"Patella (r)", 4}));
-}
-EXPECT_THAT(table.GetCues(" "), IsEmpty());
-EXPECT_THAT(JsonLookupTable(log, resources).GetCues("bone-skull"), ElementsAre(LessonCue{"Mandibula", 9}));
-EXPECT_EQ(NarrationKey(" bone-skull ", "EN"), "bone-skull_en");
+
+// The narration of each language has its own times, and a table filed by the item alone serves every language.
+TEST(LessonCueTable, GivesTheTimesOfTheNarrationInTheContentLanguage) {
+    TemporaryFolder folder;
+    files::Replace(folder / kLessonCuesPath, kCues);
+    const Resources resources({folder.Path()});
+    ConsoleLogger log;
+    MemorySettings settings;
+    const JsonLookupTable table(log, resources, &settings);
+
+    // An unchosen or blank language is Russian, the program's first; any other interface language reads English.
+    const Reading readings[] = {{kUnsetLanguage, 2.5}, {" EN ", 1.5}, {"", 2.5}, {"de", 1.5}};
+    for (const Reading& reading : readings) {
+        settings.Set(&UserSettingsData::contentLanguage, std::string(reading.language));
+        EXPECT_THAT(table.GetCues("bone-skull"), ElementsAre(LessonCue{"Mandibula", reading.seconds}))
+            << reading.language;
+        EXPECT_THAT(table.GetCues("joint-knee"), ElementsAre(LessonCue{"Patella (r)", 4}));
+    }
+    EXPECT_THAT(table.GetCues(" "), IsEmpty());
+    EXPECT_THAT(JsonLookupTable(log, resources, nullptr).GetCues("bone-skull"), ElementsAre(LessonCue{"Mandibula", 9}));
+    EXPECT_EQ(NarrationKey(" bone-skull ", "EN"), "bone-skull_en");
 }
 
 } // namespace

@@ -22,9 +22,7 @@ std::vector<LessonCue> JsonLookupTable::GetCues(std::string_view key) const {
     // The narrations of the two languages say the same text at other speeds, so each has its own times.
     if (settings) {
         const std::string& stored = settings->Values().contentLanguage;
-        const std::string language = text::IsBlank(stored) || stored == kUnsetLanguage
-                                         ? std::string(kRussian)
-                                         : text::ToLower(text::Trim(stored));
+        const std::string language = ContentLanguageOf(stored == kUnsetLanguage ? "" : stored);
         if (const auto found = cuesByKey.find(NarrationKey(key, language)); found != cuesByKey.end())
             return found->second;
     }

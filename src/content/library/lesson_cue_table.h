@@ -46,7 +46,7 @@ public:
 class JsonLookupTable final : public ILessonCueTable {
 public:
     // Without settings, only the item's own key counts.
-    JsonLookupTable(ILogService& log, const Resources& resources, const IUserSettings* settings = nullptr);
+    JsonLookupTable(ILogService& log, const Resources& resources, const IUserSettings* settings);
 
     std::vector<LessonCue> GetCues(std::string_view key) const override;
     void SetCues(std::string_view key, std::vector<LessonCue> cues) override;
