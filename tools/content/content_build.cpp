@@ -226,7 +226,7 @@ BuildResult BuildContent(const BuildOptions& options) {
         scan = {};
     }
     AddModelPackages(body, meshes, writer);
-    const PoseTableFile lessonPoses = LessonPoses(lessons, body, meshes, pins);
+    const PoseTableFile lessonPoses = LessonPoses(lessons, meshes, pins);
     WriteTables({body, meshes, pins, lessonPoses.groups}, work.path);
     // The cards show our own body; a picture of the scanned one would have to carry its credit, which they have no room
     // for. A lesson's picture has room for it.

@@ -103,8 +103,7 @@ std::optional<std::pair<std::vector<WordMark>, std::string>> ReadCacheRecord(std
     if (numbers.size() % 2 != 0)
         return std::nullopt;
     for (std::size_t index = 0; index + 1 < numbers.size(); index += 2) {
-        char* stop = nullptr;
-        const unsigned long character = std::strtoul(numbers[index].c_str(), &stop, 10);
+        const unsigned long character = std::strtoul(numbers[index].c_str(), nullptr, 10);
         const double seconds = std::strtod(numbers[index + 1].c_str(), nullptr);
         if (!std::isfinite(seconds))
             return std::nullopt;
@@ -123,9 +122,8 @@ double CueTime(const std::vector<WordMark>& words, std::size_t character) {
 
 } // namespace
 
-PoseTableFile LessonPoses(std::span<const PlannedLesson> lessons, const Body& body, const StructureMeshes& meshes,
+PoseTableFile LessonPoses(std::span<const PlannedLesson> lessons, const StructureMeshes& meshes,
                           const std::vector<std::vector<Pin>>& pins) {
-    (void)body;
     PoseTableFile file;
     for (const PlannedLesson& lesson : lessons) {
         PoseTableGroup group{.name = lesson.source->id};
@@ -223,7 +221,8 @@ std::vector<Narration> NarrateLessons(std::span<const PlannedLesson> lessons, co
     if (!unspoken.empty()) {
         if (progress)
             progress(fmt::format("narrating {} lessons", unspoken.size()));
-        const std::vector<SpokenClip> spoken = Speak(unspoken, threads);
+        // Each alone, so that a narration kept from an earlier build is the one this build would make.
+        const std::vector<SpokenClip> spoken = SpeakEachAlone(unspoken, threads);
         std::vector<std::string> encoded(spoken.size());
         ForEachIndex(spoken.size(), threads,
                      [&](std::size_t index) { encoded[index] = EncodeAudio(spoken[index].audio, kSpokenFormat); });

@@ -96,7 +96,7 @@ void WriteLessonPictures(std::span<const PlannedLesson> lessons, const Body& bod
                          const std::filesystem::path& folder, std::string_view caption = "");
 
 // The camera poses of each lesson's links, a group named by its id, each from the side its view asks for.
-PoseTableFile LessonPoses(std::span<const PlannedLesson> lessons, const Body& body, const StructureMeshes& meshes,
+PoseTableFile LessonPoses(std::span<const PlannedLesson> lessons, const StructureMeshes& meshes,
                           const std::vector<std::vector<Pin>>& pins);
 
 // The content document of a language.

@@ -128,15 +128,14 @@ void Finish(Run& run, std::vector<SpokenClip>& clips) {
     }
 }
 
-} // namespace
-
-std::vector<SpokenClip> Speak(std::span<const SpokenLine> lines, unsigned processes) {
+std::vector<SpokenClip> SpeakInRuns(std::span<const SpokenLine> lines, unsigned processes, std::size_t runCount) {
     if (processes == 0)
         processes = std::max(1u, std::thread::hardware_concurrency());
     std::vector<SpokenClip> clips(lines.size());
     std::vector<Run> runs;
-    for (std::size_t run = 0; run < kRuns; ++run)
-        if (const std::size_t begin = run * lines.size() / kRuns, end = (run + 1) * lines.size() / kRuns; begin < end)
+    for (std::size_t run = 0; run < runCount; ++run)
+        if (const std::size_t begin = run * lines.size() / runCount, end = (run + 1) * lines.size() / runCount;
+            begin < end)
             runs.push_back({begin, end});
 
     std::size_t started = 0, finished = 0;
@@ -163,6 +162,16 @@ std::vector<SpokenClip> Speak(std::span<const SpokenLine> lines, unsigned proces
         throw;
     }
     return clips;
+}
+
+} // namespace
+
+std::vector<SpokenClip> Speak(std::span<const SpokenLine> lines, unsigned processes) {
+    return SpeakInRuns(lines, processes, kRuns);
+}
+
+std::vector<SpokenClip> SpeakEachAlone(std::span<const SpokenLine> lines, unsigned processes) {
+    return SpeakInRuns(lines, processes, lines.size());
 }
 
 } // namespace soma::content

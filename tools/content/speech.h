@@ -32,4 +32,8 @@ struct SpokenClip {
 // runs. Throws std::runtime_error when the library or its voices cannot be found.
 std::vector<SpokenClip> Speak(std::span<const SpokenLine> lines, unsigned processes);
 
+// The same with each line in a process of its own, so that a line sounds the same whatever is spoken with it: for
+// long lines that are kept from one build to the next and spoken again only when they change.
+std::vector<SpokenClip> SpeakEachAlone(std::span<const SpokenLine> lines, unsigned processes);
+
 } // namespace soma::content
