@@ -2,7 +2,7 @@
 #include "content/library/narration_keys.h"
 #include "engine/io/files.h"
 #include "tests/support/folders.h"
-#include "tests/support/services/memory_settings.h"
+#include "tests/support/services/table_texts.h"
 
 #include <gmock/gmock.h>
 
@@ -30,13 +30,13 @@ TEST(LessonCueTable, GivesTheTimesOfTheNarrationInTheContentLanguage) {
     files::Replace(folder / kLessonCuesPath, kCues);
     const Resources resources({folder.Path()});
     ConsoleLogger log;
-    MemorySettings settings;
-    const JsonLookupTable table(log, resources, &settings);
+    TableTexts localization;
+    const JsonLookupTable table(log, resources, &localization);
 
-    // An unchosen or blank language is Russian, the program's first; any other interface language reads English.
-    const Reading readings[] = {{kUnsetLanguage, 2.5}, {" EN ", 1.5}, {"", 2.5}, {"de", 1.5}};
+    // A blank language is Russian, the program's first; any other interface language reads English.
+    const Reading readings[] = {{"ru", 2.5}, {" EN ", 1.5}, {"", 2.5}, {"de", 1.5}};
     for (const Reading& reading : readings) {
-        settings.Set(&UserSettingsData::contentLanguage, std::string(reading.language));
+        localization.language = reading.language;
         EXPECT_THAT(table.GetCues("bone-skull"), ElementsAre(LessonCue{"Mandibula", reading.seconds}))
             << reading.language;
         EXPECT_THAT(table.GetCues("joint-knee"), ElementsAre(LessonCue{"Patella (r)", 4}));

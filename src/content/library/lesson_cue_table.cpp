@@ -4,8 +4,8 @@
 
 namespace soma {
 
-JsonLookupTable::JsonLookupTable(ILogService& log, const Resources& resources, const IUserSettings* settings)
-    : settings(settings) {
+JsonLookupTable::JsonLookupTable(ILogService& log, const Resources& resources, const ILocalizationService* localization)
+    : localization(localization) {
     try {
         if (const auto file = resources.LoadJson<LessonCueFile>(kLessonCuesPath))
             for (const LessonCueSet& set : file->sets)
@@ -20,9 +20,9 @@ std::vector<LessonCue> JsonLookupTable::GetCues(std::string_view key) const {
     if (text::IsBlank(key))
         return {};
     // The narrations of the two languages say the same text at other speeds, so each has its own times.
-    if (settings) {
-        const std::string& stored = settings->Values().contentLanguage;
-        const std::string language = ContentLanguageOf(stored == kUnsetLanguage ? "" : stored);
+    // The language is the content's, which the narration reads.
+    if (localization) {
+        const std::string language = ContentLanguageOf(localization->CurrentLanguage());
         if (const auto found = cuesByKey.find(NarrationKey(key, language)); found != cuesByKey.end())
             return found->second;
     }

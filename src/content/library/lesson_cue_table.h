@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/io/resources.h"
+#include "services/localization/localization_service.h"
 #include "services/log/log_service.h"
-#include "services/settings/user_settings.h"
 
 namespace soma {
 
@@ -45,14 +45,14 @@ public:
 // Read once from the built-in table; a missing table is an empty one.
 class JsonLookupTable final : public ILessonCueTable {
 public:
-    // Without settings, only the item's own key counts.
-    JsonLookupTable(ILogService& log, const Resources& resources, const IUserSettings* settings);
+    // Without the localisation, only the item's own key counts.
+    JsonLookupTable(ILogService& log, const Resources& resources, const ILocalizationService* localization);
 
     std::vector<LessonCue> GetCues(std::string_view key) const override;
     void SetCues(std::string_view key, std::vector<LessonCue> cues) override;
 
 private:
-    const IUserSettings* settings;
+    const ILocalizationService* localization;
     std::map<std::string, std::vector<LessonCue>, std::less<>> cuesByKey;
 };
 
