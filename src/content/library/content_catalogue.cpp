@@ -1,5 +1,6 @@
 #include "content/library/content_catalogue.h"
 
+#include "content/library/narration_keys.h"
 #include "content/library/static_term_tables.h"
 #include "engine/io/files.h"
 #include "engine/text/regex.h"
@@ -19,8 +20,10 @@ constexpr int kUnranked = std::numeric_limits<int>::max();
 // What the server answers for a language that it has no document for.
 constexpr int kNoDocumentStatus = 404;
 
+// The content is in two languages, and every interface language but Russian reads the English one: a document of any
+// other language would be asked for in vain on every start.
 std::string NormalizeLanguage(std::string_view code) {
-    return text::IsBlank(code) ? std::string(kRussian) : TrimLower(code);
+    return ContentLanguageOf(code);
 }
 
 // Tags vanish and links leave their text.
@@ -164,7 +167,7 @@ bool ContentCatalogue::IsValidDocument(const ContentDocument& document, std::str
     if (valid.empty())
         return false;
     const std::string wanted = NormalizeLanguage(language);
-    if (!text::IsBlank(document.language) && NormalizeLanguage(document.language) != wanted)
+    if (!text::IsBlank(document.language) && TrimLower(document.language) != wanted)
         return false;
     if (wanted != kEnglish)
         return true;
