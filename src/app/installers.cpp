@@ -19,6 +19,7 @@
 #include "engine/core/container.h"
 #include "home/home_presenter.h"
 #include "home/home_view.h"
+#include "lessons/lessons_installer.h"
 #include "model/model_installer.h"
 #include "news/loading/content_loading_presenter.h"
 #include "profile/main_menu/profile_menu_presenter.h"
@@ -190,6 +191,7 @@ void InstallProgram(Container& container, const LaunchOptions& options) {
     InstallModelTools(container);
     InstallViewer(container);
     InstallStudy(container);
+    InstallLessons(container);
     InstallScreens(container);
     InstallViewerScreenServices(container);
     InstallLaunch(container);
