@@ -26,6 +26,7 @@
 #include "profile/search/search_presenter.h"
 #include "profile/settings/settings_presenter.h"
 #include "profile/support/support_report_presenter.h"
+#include "reader/reader/reader_presenter.h"
 #include "services/analytics/analytics_service.h"
 #include "services/analytics/analytics_sink.h"
 #include "services/analytics/usage_time_tracker.h"
@@ -162,6 +163,7 @@ ScreenRegistry MakeScreenRegistry() {
     registry.Add(ScreenRegistry::DescribeScreen<ProfileMenuView, ProfileMenuPresenter>("profile/profile_menu", true,
                                                                                        kMainScreen));
     registry.Add(ScreenRegistry::DescribeScreen<SupportReportView, SupportReportPresenter>("profile/support_report"));
+    registry.Add(ScreenRegistry::DescribeScreen<ReaderView, ReaderPresenter>("reader/reader"));
     return registry;
 }
 
