@@ -43,6 +43,14 @@ std::string ReaderPresenter::GroupKeyOf(std::span<const std::string> names, cons
 
 Task<> ReaderPresenter::LoadModelAsync(ContentItem item, CancellationToken token) {
     std::vector<std::string> names = PartPatternsFor(item.partPatterns, groups);
+    // A name the body does not have would fail the whole load: the others are shown without it.
+    if (std::ranges::any_of(names, [&](const std::string& name) { return structures.Find(name) != nullptr; }))
+        std::erase_if(names, [&](const std::string& name) {
+            const bool unknown = structures.Find(name) == nullptr;
+            if (unknown)
+                log.Warning("The item '{}' names '{}', which the body does not have", item.id, name);
+            return unknown;
+        });
     // An item that names nothing leaves the model as it is.
     if (names.empty())
         co_return;

@@ -16,6 +16,7 @@
 #include "services/log/log_service.h"
 #include "ui/screen_router.h"
 #include "ui/tab_bar.h"
+#include "ui/theme_service.h"
 
 #include <cmath>
 
@@ -28,7 +29,7 @@ constexpr std::array<TextKey, 3> kTextSizeTips{"reader.textSize.normal"_text, "r
 } // namespace
 
 ReaderView::ReaderView(ViewContext context, Scene& scene, Preferences& preferences, const Resources& resources,
-                       ILogService& log, ITextureLoader* textures)
+                       ILogService& log, ITextureLoader* textures, ThemeService* theme)
     : ScreenView(std::move(context)),
       scene(scene),
       preferences(preferences),
@@ -36,7 +37,9 @@ ReaderView::ReaderView(ViewContext context, Scene& scene, Preferences& preferenc
       log(log),
       textures(textures),
       sheet(
-          {.sheetName = kSheetName, .handleName = kHandleName, .toggleName = {}},
+          // The sheet has no fold toggle: the name is one the document does not use, since an empty one would find
+          // the first unnamed element.
+          {.sheetName = kSheetName, .handleName = kHandleName, .toggleName = "reader-sheet-toggle"},
           [this] {
               return DraggableSheet::Heights{.collapsed = kMinSheetHeight,
                                              .expanded = DefaultSheetHeight(),
@@ -45,6 +48,11 @@ ReaderView::ReaderView(ViewContext context, Scene& scene, Preferences& preferenc
           },
           [this] { return PanelHeight(); }, [this] { OnSheetResized(); }) {
     textSize = std::clamp(preferences.GetInt(kTextSizePreference, 0), 0, kTextSizeLevels - 1);
+    if (theme)
+        themeFollowing = theme->themeChanged.Connect([this](Theme) {
+            if (ui::Element* content = FindElement(kContentName))
+                recolouring = content->Schedule([this] { RenderContent(); });
+        });
     // Bound at once, so that the presenter's first texts reach their elements.
     BindElements();
 }
@@ -58,6 +66,8 @@ void ReaderView::Destroy() {
     viewerImage.Cancel();
     connections.Clear();
     contentConnections.Clear();
+    themeFollowing.Disconnect();
+    recolouring.Cancel();
     ScreenView::Destroy();
 }
 

@@ -23,6 +23,7 @@ class ITextureLoader;
 class Preferences;
 class Resources;
 class Scene;
+class ThemeService;
 
 namespace ui {
 class Label;
@@ -95,7 +96,8 @@ public:
 
     // Sheet sizes in style pixels.
     static constexpr float kMinSheetHeight = 56;
-    static constexpr float kSquareDefaultHeight = 220;
+    // Taller than a bare text sheet would be: the title, the sections and the narration's bar come before the text.
+    static constexpr float kSquareDefaultHeight = 380;
     static constexpr float kDefaultHeight = 370;
     static constexpr float kSquareHeaderAllowance = 96;
     static constexpr float kHeaderAllowance = 128;
@@ -107,7 +109,7 @@ public:
     static constexpr float kCardWidth = 320;
 
     ReaderView(ViewContext context, Scene& scene, Preferences& preferences, const Resources& resources,
-               ILogService& log, ITextureLoader* textures);
+               ILogService& log, ITextureLoader* textures, ThemeService* theme);
     ~ReaderView() override;
     void Destroy() override;
 
@@ -249,8 +251,13 @@ private:
     CancellationSource viewerImage;
     std::vector<Task<>> imageLoads;
     Task<> viewerLoad;
+    // The links' colours come from the sheet's tokens, which a document has only once it is styled, and which the
+    // theme changes: the article is drawn again then.
+    bool linkColoursMissing = false;
+    ui::ScheduledItem recolouring;
     Connections connections;
     Connections contentConnections;
+    Connection themeFollowing;
 };
 
 } // namespace soma

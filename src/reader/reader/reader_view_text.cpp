@@ -52,10 +52,14 @@ void ReaderView::RenderContent() {
     contentConnections.Clear();
     RefreshSectionTabs();
     content->Clear();
+    const bool wasMissing = std::exchange(linkColoursMissing, false);
     for (const markup::Block& block : article.Of(activeSection))
         RenderBlock(block);
     if (activeSection == markup::Section::Main && !text::IsBlank(markup))
         AddFooter(*content);
+    // Drawn once more when the styles have come, and no more.
+    if (linkColoursMissing && !wasMissing)
+        recolouring = content->Schedule([this] { RenderContent(); });
 }
 
 void ReaderView::RenderBlock(const markup::Block& block) {
@@ -99,7 +103,12 @@ std::string ReaderView::RichText(const std::vector<markup::Span>& spans) {
     const ui::Element* content = FindElement(kContentName);
     const auto colourOf = [&](std::string_view token) -> std::string {
         const std::optional<std::string> value = content ? content->CustomProperty(token) : std::nullopt;
-        return value && value->starts_with('#') ? fmt::format("<color={}>", text::Trim(*value)) : "";
+        const std::string_view colour = value ? text::Trim(*value) : std::string_view();
+        if (!colour.starts_with('#')) {
+            linkColoursMissing = true;
+            return "";
+        }
+        return fmt::format("<color={}>", colour);
     };
     std::string rich;
     for (const markup::Span& span : spans) {

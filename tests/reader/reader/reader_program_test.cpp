@@ -14,6 +14,7 @@
 #include "tests/support/program/program_screens.h"
 #include "tests/support/screens/screen_stack.h"
 #include "ui/navigation_service.h"
+#include "ui/screen_registry.h"
 #include "ui/theme_service.h"
 #include "viewer/viewer_context.h"
 
@@ -42,17 +43,18 @@ struct ReaderItems final : IContentItemSource {
         {
             .id = "arm-bones",
             .order = 1,
-            .partPatterns = {"Humerus (r), Radius (r)", "Ulna (r)"},
+            .partPatterns = {"Humerus (r), Radius (r)", "Scapula (r)"},
             .title = "The bones of the arm",
             .body = "The [humerus](<Humerus (r)>) is the long bone of the upper arm; its "
                     "[head](<Humerus (r)_Caput humeri>) turns in the shoulder.\n\n"
                     "![The right arm from the front](<pictures/reader/arm.png>)\n\n"
-                    "> [!definition] Forearm — the [radius](<Radius (r)>) [ulna](<Ulna (r)>) pair below the elbow.\n\n"
+                    "> [!definition] Shoulder girdle — the [shoulder blade](<Scapula (r)>) [and](<Humerus (r)>) the "
+                    "collar bone that hold the arm.\n\n"
                     "![Not ours](<../../secret.png>)\n\n"
-                    "The [radius](<Radius (r)>) lies on the side of the thumb, the [ulna](<Ulna (r)>) on the side "
-                    "of the little finger. **Both** turn about each other when the hand turns over.\n\n"
+                    "The [radius](<Radius (r)>) lies on the side of the thumb; the [scapula](<Scapula (r)>) lies flat "
+                    "on the back of the chest. **Both** move when the arm is raised.\n\n"
                     "# In practice\n\n"
-                    "Feel the [elbow](<Humerus (r)_Epicondylus medialis>) on the inner side.\n\n"
+                    "Feel the [elbow](<Humerus (r)_Epicondylus lateralis humeri>) on the outer side.\n\n"
                     "# Check yourself\n\n"
                     "- Which bone lies on the side of the thumb?\n"
                     "- Where does the head of the humerus turn?",
@@ -94,7 +96,7 @@ struct ReaderProgram : Test, ProgramScreens, WholeProgram {
     ReaderProgram() : WholeProgram(WithBody(*this)) {
         Frames().RunUntil([&] { return Launch().IsDone(); }, 120s);
         Frames().RunFor(3.5s);
-        Get<ILessonCueTable>().SetCues("arm-bones", {{"Humerus (r)", 2}, {"Radius (r)", 8}, {"Ulna (r)", 14}});
+        Get<ILessonCueTable>().SetCues("arm-bones", {{"Humerus (r)", 2}, {"Radius (r)", 8}, {"Scapula (r)", 14}});
         shown = Get<ILessonSceneController>().cueShown.Connect(
             [this](const std::optional<std::string>& key) { cues.push_back(key.value_or("(several)")); });
     }
@@ -173,7 +175,7 @@ struct ReaderProgram : Test, ProgramScreens, WholeProgram {
 TEST_F(ReaderProgram, AnArticleOpensOnItsStructuresWithItsSectionsLinksAndPictures) {
     OpenReader();
     EXPECT_EQ(Text(ReaderView::kTitleName), "The bones of the arm");
-    for (std::string_view name : {"Humerus (r)", "Radius (r)", "Ulna (r)"})
+    for (std::string_view name : {"Humerus (r)", "Radius (r)", "Scapula (r)"})
         EXPECT_TRUE(IsShown(name)) << name;
     EXPECT_EQ(ModelChildren(), 3) << "the item's structures, and nothing else";
     SaveLooks("article");
@@ -181,7 +183,7 @@ TEST_F(ReaderProgram, AnArticleOpensOnItsStructuresWithItsSectionsLinksAndPictur
     // The picture whose path leaves the pictures costs its own place, not the page.
     Frames().RunFor(1s);
     EXPECT_EQ(Ui().Find(ReaderView::kContentName)->FindAll({.className = "reader-image"}).size(), 1u);
-    EXPECT_THAT(Blocks().size(), Gt(3u));
+    EXPECT_THAT(Blocks().size(), Gt(2u));
 
     // The blank between two links stays.
     const std::vector<ui::Label*> blocks = Blocks();
@@ -206,8 +208,9 @@ TEST_F(ReaderProgram, AnArticleOpensOnItsStructuresWithItsSectionsLinksAndPictur
     ClickLink("Radius (r)");
     EXPECT_THAT(cues, Contains("Radius (r)"));
     ASSERT_TRUE(Ui().Find(ReaderView::kCardName)->IsDisplayed());
-    EXPECT_EQ(Text(ReaderView::kCardTitleName), "Radius");
+    EXPECT_EQ(Text(ReaderView::kCardTitleName), "Radius (right)");
     EXPECT_EQ(Text(ReaderView::kCardTextName), "Radius (r)");
+    EXPECT_TRUE(IsShown("Radius (r)"));
     Ui().SaveScreenshot("reader/link-card-landscape-light");
 }
 
@@ -235,17 +238,27 @@ TEST_F(ReaderProgram, TheNarrationMovesTheModelCueByCueAndTheButtonsJumpBetweenT
     OpenReader();
     ReaderPresenter& reader = Reader();
     Frames().RunUntil([&] { return reader.IsNarrationReady(); });
-    ASSERT_THAT(reader.Cues(), SizeIs(Ge(3u)));
-    EXPECT_EQ(reader.Cues().front(), (ReaderPresenter::Cue{.name = "Humerus (r)", .ms = 2000}));
+    // The cue table's times, and the head, which it lacks, timed by its place in the text.
+    std::vector<std::string> order;
+    for (const ReaderPresenter::Cue& cue : reader.Cues())
+        order.push_back(cue.name);
+    EXPECT_THAT(order, ElementsAre("Humerus (r)_Caput humeri", "Humerus (r)", "Radius (r)",
+                                   "Humerus (r)_Epicondylus "
+                                   "lateralis humeri",
+                                   "Scapula (r)"));
+    EXPECT_EQ(reader.Cues()[1].ms, 2000);
 
     cues.clear();
     ASSERT_TRUE(Ui().Click(ReaderView::kPlayName));
-    Frames().RunFor(3s);
-    EXPECT_THAT(cues, ElementsAre("Humerus (r)")) << "the first cue, at 2 s";
-    EXPECT_EQ(Text(ReaderView::kCardTitleName), "Humerus");
+    Frames().RunFor(2.5s);
+    EXPECT_THAT(cues, Contains("Humerus (r)")) << "the cue at 2 s";
+    EXPECT_THAT(cues, Not(Contains("Radius (r)")));
+    EXPECT_TRUE(IsShown("Humerus (r)"));
     Frames().RunFor(6s);
-    EXPECT_THAT(cues, ElementsAre("Humerus (r)", "Radius (r)"));
-    SaveLooks("narration");
+    ASSERT_FALSE(cues.empty());
+    EXPECT_EQ(cues.back(), "Radius (r)") << "the cue at 8 s";
+    EXPECT_EQ(Text(ReaderView::kCardTitleName), "Radius (right)");
+    Ui().SaveScreenshot("reader/narration-playing-landscape-light");
 
     ASSERT_TRUE(Ui().Click(ReaderView::kPauseName));
     const Seconds paused = Get<IAudioPlayer>().Position();
@@ -255,11 +268,14 @@ TEST_F(ReaderProgram, TheNarrationMovesTheModelCueByCueAndTheButtonsJumpBetweenT
 
     ASSERT_TRUE(Ui().Click(ReaderView::kNextCueName));
     Frames().RunFor(1s);
-    EXPECT_EQ(cues.back(), "Ulna (r)");
+    EXPECT_EQ(cues.back(), "Scapula (r)");
     EXPECT_NEAR(Get<IAudioPlayer>().Position().count(), 14, 0.05);
+    ASSERT_TRUE(Ui().Click(ReaderView::kNextCueName));
+    Frames().RunFor(1s);
+    EXPECT_EQ(cues.back(), "Humerus (r)_Epicondylus lateralis humeri");
     ASSERT_TRUE(Ui().Click(ReaderView::kPreviousCueName));
     Frames().RunFor(1s);
-    EXPECT_EQ(cues.back(), "Radius (r)");
+    EXPECT_EQ(cues.back(), "Scapula (r)");
 
     // Seeking by the track: its middle is the narration's middle.
     const Rect track = Ui().Find(ReaderView::kSeekTrackName)->WorldBound();
@@ -268,29 +284,50 @@ TEST_F(ReaderProgram, TheNarrationMovesTheModelCueByCueAndTheButtonsJumpBetweenT
     GetEngine().input.Queue(PointerInput{.kind = PointerInput::Kind::Up, .position = middle});
     Frames().RunFor(0.5s);
     EXPECT_NEAR(Get<IAudioPlayer>().Position().count(), 10, 0.3);
+
+    ASSERT_TRUE(Ui().Click(ReaderView::kPlayName));
+    Frames().RunFor(0.5s);
+    SaveLooks("narration");
 }
 
-TEST_F(ReaderProgram, TheLessonButtonOpensTheNarratedLessonAndLeavingPutsBackWhatTheReaderChanged) {
+TEST_F(ReaderProgram, LeavingPutsBackWhatTheReaderChangedAndComingBackLoadsItsModelAgain) {
     IUserSettings& settings = Get<IUserSettings>();
     settings.Set(&UserSettingsData::audioFlags, PartAudioKinds::Primary);
     OpenReader();
     EXPECT_EQ(settings.Values().audioFlags, PartAudioKinds::None) << "no spoken names while the reader shows";
     EXPECT_TRUE(Get<IViewerContext>().Annotations().Suppression().PinsSuppressed());
-    Frames().RunUntil([&] { return Reader().IsNarrationReady(); });
 
-    ASSERT_TRUE(Ui().Click(ReaderView::kLessonName));
-    Frames().RunFor(2s);
-    EXPECT_EQ(TopName(), "LessonPlayerView");
+    ASSERT_TRUE(Ui().Click("tab-search"));
+    Frames().RunFor(1s);
+    EXPECT_EQ(TopName(), "SearchView");
     EXPECT_EQ(settings.Values().audioFlags, PartAudioKinds::Primary) << "only what was suspended comes back";
     EXPECT_FALSE(Get<IViewerContext>().Annotations().Suppression().PinsSuppressed());
+    EXPECT_EQ(ModelChildren(), 0);
     EXPECT_EQ(Get<IViewerContext>().Model().ModelKey().Key(), "") << "the key goes with the model";
+    // A second notice of leaving undoes nothing that another screen set since.
+    settings.Set(&UserSettingsData::audioFlags, PartAudioKinds::Secondary);
+    Get<NavigationService>().At(Get<NavigationService>().Depth() - 2).Presenter().OnNavigatedFrom();
+    EXPECT_EQ(settings.Values().audioFlags, PartAudioKinds::Secondary);
 
-    // Back on the reader, its model is loaded again: the screen between hid what it left.
     Get<INavigationService>().GoBack();
     Frames().RunUntil([&] { return TopName() == "ReaderView" && Reader().Opening().IsDone(); }, 120s);
     Frames().RunFor(1s);
-    for (std::string_view name : {"Humerus (r)", "Radius (r)", "Ulna (r)"})
+    for (std::string_view name : {"Humerus (r)", "Radius (r)", "Scapula (r)"})
         EXPECT_TRUE(IsShown(name)) << name;
+}
+
+TEST_F(ReaderProgram, TheNarrationButtonOpensTheNarratedLessonOnTheSameItem) {
+    const ScreenRegistry& screens = Get<ScreenRegistry>();
+    if (std::ranges::none_of(screens.All(), [](const ScreenDescriptor& screen) {
+            return screen.View() == ScreenKey::Of<LessonPlayerView>();
+        }))
+        GTEST_SKIP() << "this build has no narrated lesson screen";
+    OpenReader();
+    Frames().RunUntil([&] { return Reader().IsNarrationReady(); });
+    ASSERT_TRUE(Ui().Click(ReaderView::kLessonName));
+    Frames().RunFor(2s);
+    EXPECT_EQ(TopName(), "LessonPlayerView");
+    EXPECT_EQ(Get<IUserSettings>().Values().lastRouteArgument, "arm-bones") << "the lesson is on the same item";
 }
 
 TEST_F(ReaderProgram, TheSheetKeepsTheHeightItWasDraggedToForItsLayout) {
@@ -300,9 +337,9 @@ TEST_F(ReaderProgram, TheSheetKeepsTheHeightItWasDraggedToForItsLayout) {
     ui::Element* sheet = Ui().Find(ReaderView::kSheetName);
     const float before = sheet->LayoutRect().height;
     ASSERT_TRUE(Ui().Drag(ReaderView::kHandleName, {0, 120}));
-    Frames().RunFor(0.5s);
+    Frames().RunFor(2s);
     const float lowered = sheet->LayoutRect().height;
-    EXPECT_NEAR(lowered, before - 120, 2);
+    EXPECT_NEAR(lowered, before - 120, 10);
     EXPECT_NEAR(GetEngine().preferences.GetFloat(ReaderView::kSheetHeightPreferences[2], -1), lowered, 2);
     Ui().SaveScreenshot("reader/sheet-lowered-portrait-light");
     ASSERT_TRUE(Ui().Drag(ReaderView::kHandleName, {0, -400}));

@@ -42,7 +42,7 @@ struct ReaderViewFixture : Test, ui::UiHarness {
         ScreenRouter::ApplyLayoutClasses(document.Root(), layout_rules::LayoutOf(size),
                                          layout_rules::IsSquareSize(size));
         view = std::make_shared<ReaderView>(ViewContext{document, "ReaderView", &texts, &reporter, &localizer}, scene,
-                                            preferences, resources, log, nullptr);
+                                            preferences, resources, log, nullptr, nullptr);
         view->ShowView();
         Settle();
         return *view;
@@ -229,6 +229,16 @@ TEST_F(ReaderViewFixture, TheSheetTakesItsStoredHeightWithinItsLimits) {
         EXPECT_EQ(reader.GetSideCover(), 0);
         view->Destroy();
     }
+    // A drag of the grip is kept for the layout; the wide window's side sheet is not dragged.
+    ReaderView& upright = Open({360, 640});
+    upright.SetContent(std::string(kArticle));
+    Settle();
+    ASSERT_TRUE(driver.Drag(ReaderView::kHandleName, {0, 100}));
+    Settle();
+    EXPECT_NEAR(preferences.GetFloat(ReaderView::kSheetHeightPreferences[2], -1), 334, 2);
+    EXPECT_NEAR(Find(ReaderView::kSheetName)->LayoutRect().height, 334, 2);
+    view->Destroy();
+
     ReaderView& wide = Open({1280, 800});
     EXPECT_EQ(wide.GetBottomCover(), 0);
     EXPECT_GT(wide.GetSideCover(), 400) << "the side sheet's right edge";
