@@ -50,7 +50,7 @@ std::string EveryCard() {
 
 } // namespace
 
-ProgramStand::ProgramStand(std::filesystem::path content)
+ProgramStand::ProgramStand(std::filesystem::path content, std::function<void(Container&)> install)
     : content(std::filesystem::absolute(content)),
       folder(std::filesystem::temp_directory_path() / fmt::format("soma-bench-{}", getpid())) {
     if (!std::filesystem::exists(this->content / "packages" / "catalogue.json"))
@@ -79,6 +79,8 @@ ProgramStand::ProgramStand(std::filesystem::path content)
     preferences.Save();
 
     InstallProgram(engine->services);
+    if (install)
+        install(engine->services);
     launch = StartProgram(engine->services);
     loads = Get<IModelLoader>().modelLoaded.Connect([this](const ModelLoadResult&) {
         ++modelsLoaded;

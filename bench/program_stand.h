@@ -22,8 +22,9 @@ struct ModelLoad {
 
 class ProgramStand {
 public:
-    // The content folder is what soma-content built: its packages and tables.
-    explicit ProgramStand(std::filesystem::path content);
+    // The content folder is what soma-content built: its packages and tables. The installer binds more, or in place of
+    // the program's own bindings, before the services start.
+    explicit ProgramStand(std::filesystem::path content, std::function<void(Container&)> install = {});
     ~ProgramStand();
 
     Engine& GetEngine() { return *engine; }

@@ -1,12 +1,15 @@
 // soma-bench: Google Benchmark's command line, or with --summary the figures of the whole scanned body as `name value`
 // lines, each measured in this run.
 #include "bench/program_stand.h"
+#include "content/library/content_catalogue.h"
 #include "content/model/model_scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/plain_draw.h"
 #include "engine/render/render_world.h"
 #include "engine/render/renderers.h"
 #include "engine/ui/text_field.h"
+#include "lessons/lesson_scene.h"
+#include "lessons/lesson_text_parser.h"
 #include "model/selection_set.h"
 #include "services/records/current_model_key.h"
 #include "tools/content/scanned/scan_archive.h"
@@ -21,6 +24,7 @@ namespace {
 using Wall = std::chrono::steady_clock;
 
 constexpr int kOrbitFrames = 36;
+constexpr int kCues = 9;
 // Pixels the pointer moves a frame while it turns the body.
 constexpr float kOrbitStep = 8;
 constexpr int kPlainFrames = 8;
@@ -221,6 +225,56 @@ Interaction Keystrokes(ProgramStand& stand) {
     return slowest;
 }
 
+// The lesson that the cues are timed on: a link to each of some structures of the model, made when the model is there.
+struct BenchLesson final : IContentItemSource {
+    static constexpr std::string_view kId = "bench-lesson";
+
+    const ContentItem* GetItem(std::string_view id) const override {
+        return text::EqualsIgnoreCase(id, kId) && !items.empty() ? &items.front() : nullptr;
+    }
+    const std::vector<ContentItem>& Items() const override { return items; }
+
+    std::vector<ContentItem> items;
+};
+
+// A cue for a structure already in the model, each a second after the one before: from the narration's position
+// reaching it to the end of the frame that drew the structure shown. The middle of them.
+Seconds Cues(ProgramStand& stand) {
+    ContentItem item{.id = std::string(BenchLesson::kId), .title = "Bench"};
+    std::vector<std::string> names;
+    for (const SceneObject* part : stand.Get<IModelScene>().ChildObjects())
+        if (part->IsActiveSelf() && names.size() < kCues)
+            names.push_back(part->Name());
+    if (names.size() < kCues)
+        throw std::runtime_error("the model has too few parts for the cues");
+    CueTimes times;
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        item.body += fmt::format("[{0}](<{0}>) ", names[index]);
+        times[stand.Get<ILessonTextParser>().ToLinkId(names[index])] = 1000.0 * static_cast<double>(index + 1);
+    }
+    stand.Get<BenchLesson>().items = {item};
+    ILessonSceneController& lessons = stand.Get<ILessonSceneController>();
+    int shown = 0;
+    const Connection counting = lessons.cueShown.Connect([&](const std::optional<std::string>&) { ++shown; });
+    lessons.Load(BenchLesson::kId);
+    lessons.RegisterCueTable(BenchLesson::kId, times);
+    stand.FramesFor(kSettling);
+    std::vector<Seconds> delays;
+    for (int cue = 0; cue < kCues; ++cue) {
+        const std::uint64_t drawn = stand.GetEngine().compositor.Statistics().scenesDrawn;
+        const Wall::time_point start = Wall::now();
+        lessons.UpdatePosition(Seconds(cue + 1));
+        stand.FramesUntil([&] { return shown > cue && stand.GetEngine().compositor.Statistics().scenesDrawn > drawn; },
+                          kStepLimit, fmt::format("the cue of {}", names[cue]));
+        delays.push_back(Wall::now() - start);
+        // The camera turns to it; the next cue comes once it rests.
+        stand.FramesFor(2 * kSettling);
+    }
+    lessons.Reset();
+    stand.FramesFor(kSettling);
+    return Median(delays);
+}
+
 // Once the picture has come to rest and been drawn with smooth edges, the real loop while nothing moves: the share of
 // one core, that of the main thread alone, and the scenes drawn.
 struct IdleLoad {
@@ -302,7 +356,8 @@ std::pair<Seconds, std::size_t> PlainLoop(ProgramStand& stand, const std::option
 }
 
 int Summary(const std::filesystem::path& content, const std::optional<std::filesystem::path>& archive) {
-    ProgramStand stand(content);
+    ProgramStand stand(content,
+                       [](Container& container) { container.BindValue(BenchLesson()).As<IContentItemSource>(); });
     stand.WatchFrames();
     const ModelLoad load = stand.OpenFromHome();
     const double peak = PeakMebibytes();
@@ -319,6 +374,7 @@ int Summary(const std::filesystem::path& content, const std::optional<std::files
     const OrbitTimes dimmed = Orbit(stand);
     const Seconds xray = XRayOrbit(stand);
     const Interaction keystroke = Keystrokes(stand);
+    const Seconds cue = Cues(stand);
     const IdleLoad idle = Idle(stand);
     const std::size_t parts = stand.Get<IModelScene>().ChildObjects().size();
     const double growth = MemoryGrowth(stand);
@@ -332,6 +388,7 @@ int Summary(const std::filesystem::path& content, const std::optional<std::files
     fmt::print("peak_mib {:.0f}\n", peak);
     fmt::print("tap_ms {:.2f}\n", Milliseconds(tap.time));
     fmt::print("keystroke_ms {:.2f}\n", Milliseconds(keystroke.time));
+    fmt::print("cue_ms {:.2f}\n", Milliseconds(cue));
     fmt::print("idle_cpu_percent {:.1f}\n", idle.percent);
     fmt::print("memory_growth_percent {:.1f}\n", growth);
     fmt::print(stderr,

@@ -19,6 +19,7 @@
 #include "engine/core/container.h"
 #include "home/home_presenter.h"
 #include "home/home_view.h"
+#include "lessons/lesson_screen/lesson_player_presenter.h"
 #include "lessons/lessons_installer.h"
 #include "model/model_installer.h"
 #include "news/loading/content_loading_presenter.h"
@@ -164,6 +165,8 @@ ScreenRegistry MakeScreenRegistry() {
                                                                                        kMainScreen));
     registry.Add(ScreenRegistry::DescribeScreen<SupportReportView, SupportReportPresenter>("profile/support_report"));
     registry.Add(ScreenRegistry::DescribeScreen<ReaderView, ReaderPresenter>("reader/reader"));
+    registry.Add(
+        ScreenRegistry::DescribeScreen<LessonPlayerView, LessonPlayerPresenter>("lessons/lesson_player", true));
     return registry;
 }
 
