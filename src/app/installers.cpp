@@ -33,6 +33,7 @@
 #include "services/log/file_logger.h"
 #include "services/region_service.h"
 #include "services/remote_config/remote_config_service.h"
+#include "services/settings/persisted_string_set.h"
 #include "services/settings/prefs_flags.h"
 #include "services/settings/secure_prefs.h"
 #include "services/settings/settings_store.h"
@@ -79,6 +80,7 @@ void InstallCoreServices(Container& container, const LaunchOptions& options) {
     container.Bind<StartContentKeyStore>();
     container.Bind<PrefsFlags>();
     container.Bind<OneShotFlag>();
+    container.Bind<PersistedStringSet>().As<IPersistedStringSet>();
 
     container.Bind<AnalyticsSink>().Eager();
     container.Bind<UsageTimeTracker>().Eager();
