@@ -19,12 +19,15 @@
 #include "engine/core/container.h"
 #include "home/home_presenter.h"
 #include "home/home_view.h"
+#include "home/library/library_presenter.h"
+#include "home/term_sheet/term_sheet_presenter.h"
 #include "model/model_installer.h"
 #include "news/loading/content_loading_presenter.h"
 #include "profile/main_menu/profile_menu_presenter.h"
 #include "profile/search/search_presenter.h"
 #include "profile/settings/settings_presenter.h"
 #include "profile/support/support_report_presenter.h"
+#include "reader/item_list/item_list_presenter.h"
 #include "services/analytics/analytics_service.h"
 #include "services/analytics/analytics_sink.h"
 #include "services/analytics/usage_time_tracker.h"
@@ -153,6 +156,10 @@ ScreenRegistry MakeScreenRegistry() {
     registry.Add(ScreenRegistry::DescribeOverlay<PopupDialog>("framework/popup_dialog"));
     registry.Add(ScreenRegistry::DescribeOverlay<ConfirmDialogView>("framework/confirm_dialog"));
     registry.Add(ScreenRegistry::DescribeScreen<HomeView, HomePresenter>("home/home", true, kMainScreen));
+    registry.Add(ScreenRegistry::DescribeScreen<LibraryView, LibraryPresenter>("home/library", false, kMainScreen));
+    registry.Add(ScreenRegistry::DescribeScreen<TermSheetView, TermSheetPresenter>("home/term_sheet"));
+    registry.Add(
+        ScreenRegistry::DescribeScreen<ItemListView, ItemListPresenter>("reader/item_list", false, kMainScreen));
     registry.Add(ScreenRegistry::DescribeScreen<ContentLoadingView, ContentLoadingPresenter>("news/content_loading"));
     registry.Add(ScreenRegistry::DescribeScreen<SearchView, SearchPresenter>("profile/search", false, kMainScreen));
     registry.Add(ScreenRegistry::DescribeScreen<SettingsView, SettingsPresenter>("profile/settings"));
