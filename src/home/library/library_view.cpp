@@ -147,6 +147,8 @@ void LibraryView::ShowPage(const LibraryPage& page) {
                 label->SetText(text::IsBlank(page.noteText) ? Tr(Localization(), "library.note"_text) : page.noteText);
         }
     }
+    // The copies' own texts, such as the opened mark.
+    LocalizeView();
     UpdatePager(page.sectionIndex, page.sectionCount);
 }
 

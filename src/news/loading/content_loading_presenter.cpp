@@ -274,7 +274,7 @@ Task<> ContentLoadingPresenter::LoadItemAsync(std::string id) {
         loading.reset();
         GoBackOrHome();
         popups.ShowTitledMessage(Tr(localization, "loading.error.item"_text),
-                                 Tr(localization, "loading.error.title"_text));
+                                 Tr(localization, "loading.error.item.title"_text));
         co_return;
     }
     loading.reset();
@@ -297,8 +297,10 @@ Task<> ContentLoadingPresenter::LoadItemAsync(std::string id) {
 void ContentLoadingPresenter::ResetCameraAndFrame() {
     if (pivot)
         pivot->ClearPivotOverride();
-    if (camera)
+    if (camera) {
         camera->ResetView();
+        camera->RefreshPivot();
+    }
     if (framing)
         framing->FocusSelection();
 }

@@ -89,6 +89,8 @@ void ItemListView::ShowRows(std::span<const ListRowData> rows) {
         });
         rowsByKey[row.key] = Handle<ui::Element>(button);
     }
+    // The copies' own texts, such as the opened mark.
+    LocalizeView();
     UpdateListState();
 }
 

@@ -46,6 +46,8 @@ json Document(std::string_view language) {
              russian ? "Сгибатели и разгибатели" : "Flexors and extensors",
              russian ? "Двуглавая мышца сгибает локоть." : "The biceps bends the elbow at the radius.",
              {"Humerus (r), Radius (r)"}),
+        Item("muscle-back", "muscle", 5, russian ? "Мышцы спины" : "Muscles of the back", "",
+             russian ? "Текст." : "A text.", {"Musculus nullus (r)"}),
         Item("muscle-face", "muscle", 2, russian ? "Мышцы лица" : "Muscles of the face",
              russian ? "Мимика" : "How the face moves", russian ? "Мимические мышцы." : "The muscles of expression.",
              {"Radius (r)"}),
@@ -196,6 +198,7 @@ TEST_F(LibraryProgram, FromHomeToALessonSwipingAndTabbingBetweenTheSections) {
         arm = arm->Parent();
     ASSERT_TRUE(arm);
     EXPECT_TRUE(arm->HasClass(ItemListView::kMarkedClass));
+    Ui().SaveScreenshot("library/library-opened-light-en-1280x800");
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
 
@@ -221,6 +224,22 @@ TEST_F(LibraryProgram, TheItemListSearchesTitlesByTwoLettersAndTextsFromThree) {
     // A title before a subtitle; the position is the item's number among all listed items.
     EXPECT_THAT(search("face"), ElementsAre("Muscles of the face", "Bones of the skull"));
     EXPECT_THAT(Lines("row-first"), ElementsAre("No. 2", "No. 1"));
+}
+
+TEST_F(LibraryProgram, AnItemThatCannotBeLoadedLeadsBackWithoutLoadingAnything) {
+    Get<INavigationService>().Open<LibraryView>(LibraryArgs{.key = "muscle"});
+    Settle();
+    // An item that the catalogue does not hold: back at once.
+    Get<INavigationService>().Open<ContentLoadingView>(ContentLoadingArgs{.item = "muscle-none"});
+    Settle();
+    EXPECT_EQ(TopName(), "LibraryView");
+    // One whose structure the content has not: back, with a word on why.
+    ASSERT_TRUE(Ui().ClickText("Muscles of the back"));
+    Settle();
+    Frames().RunFor(2s);
+    EXPECT_EQ(TopName(), "LibraryView");
+    EXPECT_FALSE(Get<IModelScene>().Parts().Find("Musculus nullus (r)"));
+    Ui().SaveScreenshot("library/item-failed-light-en-1280x800");
 }
 
 // The pictures to look at: each screen in light and dark, wide, square and upright, in English and Russian.
