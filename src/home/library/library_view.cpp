@@ -62,7 +62,9 @@ void LibraryView::BindSwipe(ui::Element& surface) {
         const float dx = event.position.x - swipeStart;
         ReleaseSwipe();
         if (std::abs(dx) >= kSwipeDistance) {
+            // Only the click of this release, which comes at once, is the swipe's.
             swiped = true;
+            ScheduleOn(Root(), [this] { swiped = false; });
             // The finger moved left: the next section.
             sectionStepRequested.Raise(dx < 0 ? 1 : -1);
         }

@@ -218,7 +218,8 @@ TEST_F(LibraryProgram, TheItemListSearchesTitlesByTwoLettersAndTextsFromThree) {
     Ui().SaveScreenshot("library/items-search-light-en-1280x800");
     // Three look at the texts too, after the titles: the radius is named in the arm's text alone.
     EXPECT_THAT(search("rad"), ElementsAre("Muscles of the arm"));
-    EXPECT_THAT(search("the"), ElementsAre("Bones of the skull", "Muscles of the face", "Muscles of the arm"));
+    EXPECT_THAT(search("the"),
+                ElementsAre("Bones of the skull", "Muscles of the face", "Muscles of the back", "Muscles of the arm"));
     EXPECT_THAT(search("zz"), IsEmpty());
     EXPECT_THAT(Lines(ItemListView::kMessageName), ElementsAre("Nothing was found. Try another word."));
     // A title before a subtitle; the position is the item's number among all listed items.
