@@ -27,6 +27,13 @@ LibraryView::LibraryView(ViewContext context, INavigationService* navigation, co
             if (!std::exchange(swiped, false) && index != shownIndex)
                 sectionStepRequested.Raise(index - shownIndex);
         });
+    // The arrow keys step between the sections as a swipe does.
+    connections += Root().On<ui::KeyDownEvent>([this](ui::KeyDownEvent& event) {
+        if (IsShowing() && (event.key == Key::Left || event.key == Key::Right)) {
+            sectionStepRequested.Raise(event.key == Key::Right ? 1 : -1);
+            event.PreventDefault();
+        }
+    });
     ClearRows();
 }
 

@@ -150,6 +150,13 @@ TEST_F(LibraryProgram, FromHomeToALessonSwipingAndTabbingBetweenTheSections) {
         Settle();
     }
     EXPECT_EQ(TopPresenter<LibraryPresenter>()->SectionKey(), "bone");
+    // And by the arrow keys.
+    Ui().Press(Key::Right);
+    Settle();
+    EXPECT_EQ(TopPresenter<LibraryPresenter>()->SectionKey(), "joint");
+    Ui().Press(Key::Left);
+    Settle();
+    EXPECT_EQ(TopPresenter<LibraryPresenter>()->SectionKey(), "bone");
 
     ASSERT_TRUE(Ui().ClickText("Muscles"));
     Settle();
