@@ -28,7 +28,7 @@ class MainLoop;
 class SceneObject;
 class StartContentKeyStore;
 
-class ReaderPresenter final : public ScreenPresenterOf<ReaderArgs> {
+class ReaderPresenter final : public ScreenPresenter {
 public:
     // Jumps between cues skip those this close to the position.
     static constexpr double kCueToleranceMs = 250;
@@ -72,7 +72,9 @@ public:
                     IEventReporter& events, const Resources& resources, const MainLoop& loop,
                     INavigationService& navigation, ILogService& log, const StartContentKeyStore* startKeys);
 
-    void OnNavigatedTo(const ReaderArgs& args) override;
+    // Its own record; or the content-loading screen's, whose item has just been loaded.
+    void NavigatedTo(const ScreenArgs& args) override;
+    void OnNavigatedTo(const ReaderArgs& args);
     void OnNavigatedFrom() override;
 
     const ContentItem* CurrentItem() const { return currentItem ? &*currentItem : nullptr; }
