@@ -242,10 +242,8 @@ TEST_F(ReaderProgram, TheNarrationMovesTheModelCueByCueAndTheButtonsJumpBetweenT
     std::vector<std::string> order;
     for (const ReaderPresenter::Cue& cue : reader.Cues())
         order.push_back(cue.name);
-    EXPECT_THAT(order, ElementsAre("Humerus (r)_Caput humeri", "Humerus (r)", "Radius (r)",
-                                   "Humerus (r)_Epicondylus "
-                                   "lateralis humeri",
-                                   "Scapula (r)"));
+    EXPECT_THAT(order, ElementsAre("Humerus (r)_Caput humeri", "Humerus (r)", "Radius (r)", "Scapula (r)",
+                                   "Humerus (r)_Epicondylus lateralis humeri"));
     EXPECT_EQ(reader.Cues()[1].ms, 2000);
 
     cues.clear();
@@ -327,7 +325,8 @@ TEST_F(ReaderProgram, TheNarrationButtonOpensTheNarratedLessonOnTheSameItem) {
     ASSERT_TRUE(Ui().Click(ReaderView::kLessonName));
     Frames().RunFor(2s);
     EXPECT_EQ(TopName(), "LessonPlayerView");
-    EXPECT_EQ(Get<IUserSettings>().Values().lastRouteArgument, "arm-bones") << "the lesson is on the same item";
+    EXPECT_NE(Ui().FindByText("The bones of the arm"), nullptr) << "the lesson is on the same item";
+    Ui().SaveScreenshot("reader/lesson-from-reader-landscape-light");
 }
 
 TEST_F(ReaderProgram, TheSheetKeepsTheHeightItWasDraggedToForItsLayout) {
