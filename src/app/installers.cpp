@@ -20,6 +20,8 @@
 #include "engine/core/container.h"
 #include "home/home_presenter.h"
 #include "home/home_view.h"
+#include "home/library/library_presenter.h"
+#include "home/term_sheet/term_sheet_presenter.h"
 #include "lessons/lesson_screen/lesson_player_presenter.h"
 #include "lessons/lessons_installer.h"
 #include "model/model_installer.h"
@@ -28,6 +30,8 @@
 #include "profile/search/search_presenter.h"
 #include "profile/settings/settings_presenter.h"
 #include "profile/support/support_report_presenter.h"
+#include "reader/item_list/item_list_presenter.h"
+#include "reader/reader/reader_presenter.h"
 #include "services/analytics/analytics_service.h"
 #include "services/analytics/analytics_sink.h"
 #include "services/analytics/usage_time_tracker.h"
@@ -36,6 +40,7 @@
 #include "services/log/file_logger.h"
 #include "services/region_service.h"
 #include "services/remote_config/remote_config_service.h"
+#include "services/settings/persisted_string_set.h"
 #include "services/settings/prefs_flags.h"
 #include "services/settings/secure_prefs.h"
 #include "services/settings/settings_store.h"
@@ -82,6 +87,7 @@ void InstallCoreServices(Container& container, const LaunchOptions& options) {
     container.Bind<StartContentKeyStore>();
     container.Bind<PrefsFlags>();
     container.Bind<OneShotFlag>();
+    container.Bind<PersistedStringSet>().As<IPersistedStringSet>();
 
     container.Bind<AnalyticsSink>().Eager();
     container.Bind<UsageTimeTracker>().Eager();
@@ -154,6 +160,10 @@ ScreenRegistry MakeScreenRegistry() {
     registry.Add(ScreenRegistry::DescribeOverlay<PopupDialog>("framework/popup_dialog"));
     registry.Add(ScreenRegistry::DescribeOverlay<ConfirmDialogView>("framework/confirm_dialog"));
     registry.Add(ScreenRegistry::DescribeScreen<HomeView, HomePresenter>("home/home", true, kMainScreen));
+    registry.Add(ScreenRegistry::DescribeScreen<LibraryView, LibraryPresenter>("home/library", false, kMainScreen));
+    registry.Add(ScreenRegistry::DescribeScreen<TermSheetView, TermSheetPresenter>("home/term_sheet"));
+    registry.Add(
+        ScreenRegistry::DescribeScreen<ItemListView, ItemListPresenter>("reader/item_list", false, kMainScreen));
     registry.Add(ScreenRegistry::DescribeScreen<ContentLoadingView, ContentLoadingPresenter>("news/content_loading"));
     registry.Add(ScreenRegistry::DescribeScreen<SearchView, SearchPresenter>("profile/search", false, kMainScreen));
     registry.Add(ScreenRegistry::DescribeScreen<SettingsView, SettingsPresenter>("profile/settings"));
@@ -164,6 +174,7 @@ ScreenRegistry MakeScreenRegistry() {
     registry.Add(ScreenRegistry::DescribeScreen<ProfileMenuView, ProfileMenuPresenter>("profile/profile_menu", true,
                                                                                        kMainScreen));
     registry.Add(ScreenRegistry::DescribeScreen<SupportReportView, SupportReportPresenter>("profile/support_report"));
+    registry.Add(ScreenRegistry::DescribeScreen<ReaderView, ReaderPresenter>("reader/reader"));
     registry.Add(
         ScreenRegistry::DescribeScreen<LessonPlayerView, LessonPlayerPresenter>("lessons/lesson_player", true));
     return registry;

@@ -9,6 +9,7 @@
 #include "services/localization/localization_service.h"
 #include "services/log/file_logger.h"
 #include "services/remote_config/remote_config_service.h"
+#include "services/settings/persisted_string_set.h"
 #include "services/settings/prefs_flags.h"
 #include "services/settings/secure_prefs.h"
 #include "services/settings/start_content_key.h"
@@ -115,6 +116,21 @@ TEST_F(Services, TheStartKeyIsComposedFromTheHomeScreensChoices) {
     }
     EXPECT_EQ(TryParseKind(" LEG(R)"), ModelKind::Leg);
     EXPECT_EQ(PrimaryLayer(" Ligament,bone"), LayerCode::Joint);
+}
+
+TEST_F(Services, OpenedItemsAreWrittenOnceEachAndReadBackTrimmed) {
+    preferences->SetString(PersistedStringSet::kPreferenceKey, " bone-skull, ,muscle-arm ");
+    Restart();
+    IPersistedStringSet& opened = Get<IPersistedStringSet>();
+    EXPECT_THAT(opened.Items(), ElementsAre("bone-skull", "muscle-arm"));
+    EXPECT_TRUE(opened.Add("Bone-Skull")) << "ids are compared exactly";
+    EXPECT_FALSE(opened.Add("muscle-arm"));
+    EXPECT_FALSE(opened.Add("  "));
+    EXPECT_EQ(preferences->GetString(PersistedStringSet::kPreferenceKey), "bone-skull,muscle-arm,Bone-Skull");
+
+    // Written through at once, so that a crash right after an opening keeps it.
+    Restart();
+    EXPECT_THAT(Get<IPersistedStringSet>().Items(), ElementsAre("bone-skull", "muscle-arm", "Bone-Skull"));
 }
 
 TEST_F(Services, EventsAreValidJsonAndCarryTheScreen) {

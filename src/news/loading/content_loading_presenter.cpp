@@ -1,13 +1,16 @@
 #include "news/loading/content_loading_presenter.h"
 
+#include "content/library/lesson_markup.h"
 #include "engine/core/waits.h"
 #include "engine/text/text.h"
+#include "services/vocabulary/model_kinds.h"
 #include "ui/quiz_args.h"
 #include "ui/texts.h"
 
 namespace soma {
 
 class QuizView;
+class ReaderView;
 class ViewerView;
 
 namespace {
@@ -28,7 +31,8 @@ ContentLoadingPresenter::ContentLoadingPresenter(ContentLoadingView& view, INavi
                                                  ILocalizationService& localization, OneShotFlag& oneShot,
                                                  const ScreenRegistry& screens, IUserSettings* settings,
                                                  ICameraController* camera, IPivotProvider* pivot,
-                                                 IModelFraming* framing)
+                                                 IModelFraming* framing, const IContentItemSource* items,
+                                                 const IStructureCatalog* structures, IModelPruner* pruner)
     : ScreenPresenterOf(navigation, log),
       view(view),
       loader(loader),
@@ -42,6 +46,9 @@ ContentLoadingPresenter::ContentLoadingPresenter(ContentLoadingView& view, INavi
       camera(camera),
       pivot(pivot),
       framing(framing),
+      items(items),
+      structures(structures),
+      pruner(pruner),
       viewHandle(view) {}
 
 void ContentLoadingPresenter::OnNavigatedTo(const ContentLoadingArgs& args) {
@@ -98,6 +105,10 @@ Task<> ContentLoadingPresenter::SetStatusAsync(std::string text, CancellationTok
 }
 
 Task<> ContentLoadingPresenter::StartAsync(ContentLoadingArgs args) {
+    if (!text::IsBlank(args.item)) {
+        co_await LoadItemAsync(args.item);
+        co_return;
+    }
     // Opened without a model: the screen only stands, as for its pictures.
     if (text::IsBlank(args.key))
         co_return;
@@ -194,6 +205,104 @@ void ContentLoadingPresenter::HandleModelLoaded(const ModelLoadResult& result) {
     if (loadingShown && viewHandle)
         view.HideView();
     navigation.Open(viewer, std::move(next));
+}
+
+std::vector<std::string> ContentLoadingPresenter::BuildPartNames(std::span<const std::string> patterns) {
+    std::vector<std::string> names;
+    for (const std::string& entry : patterns)
+        for (std::string& token : text::SplitTrimmed(entry, ','))
+            if (!markup::IsWrittenAsGroup(token) && !markup::StartsWithExclusion(token))
+                names.push_back(std::move(token));
+    return names;
+}
+
+std::string ContentLoadingPresenter::ShortKeyOfStructures(std::span<const std::string> names,
+                                                          const IStructureCatalog& structures) {
+    OrderedSet<std::string, IgnoreCase> kinds;
+    for (const std::string& name : names)
+        if (const StructureRecord* record = structures.Find(name))
+            for (const std::string& kind : text::SplitTrimmed(record->kinds, ','))
+                kinds.Add(text::ToLower(kind));
+    return kinds.size() == 1 ? kinds.Items().front() : std::string(KindToken(ModelKind::Body));
+}
+
+Task<> ContentLoadingPresenter::LoadItemAsync(std::string id) {
+    const ContentItem* item = items ? items->GetItem(id) : nullptr;
+    if (!item) {
+        log.Warning("There is no content item '{}' to load", id);
+        // Not from within the opening, which the screen's closing would end under it.
+        co_await NextFrame({});
+        GoBackOrHome();
+        co_return;
+    }
+    const std::string itemId = item->id;
+    const std::vector<std::string> names = BuildPartNames(item->partPatterns);
+
+    if (loading)
+        loading->Cancel();
+    loading.emplace();
+    const CancellationToken token = loading->Token();
+    loadingShown = false;
+    StartLoadingScreen();
+    try {
+        co_await SetStatusAsync(Tr(localization, "loading.status.preparing"_text), token);
+        if (!names.empty()) {
+            if (pruner)
+                pruner->Prune({});
+            if (structures)
+                currentKey.SetShortKey(ShortKeyOfStructures(names, *structures));
+            if (loadingShown && viewHandle)
+                view.SetStatus(Tr(localization, "loading.status.structures"_text));
+            co_await loader.AddKeysAsync(
+                names,
+                [this](float value) {
+                    if (loadingShown && viewHandle)
+                        view.SetProgress(value);
+                },
+                token);
+            token.ThrowIfCancelled();
+            if (loadingShown && viewHandle) {
+                view.SetProgress(0.98f);
+                view.SetStatus(Tr(localization, "loading.status.finishing"_text));
+            }
+            ResetCameraAndFrame();
+        }
+    } catch (const OperationCancelled&) {
+        co_return;
+    } catch (const std::exception& error) {
+        log.Error("The content item '{}' could not be loaded: {}", itemId, error.what());
+        loading.reset();
+        GoBackOrHome();
+        popups.ShowTitledMessage(Tr(localization, "loading.error.item"_text),
+                                 Tr(localization, "loading.error.item.title"_text));
+        co_return;
+    }
+    loading.reset();
+    if (loadingShown && viewHandle)
+        view.SetProgress(1);
+    const ScreenKey reader = ScreenKey::Of<ReaderView>();
+    if (std::ranges::none_of(screens.All(), [&](const ScreenDescriptor& screen) { return screen.View() == reader; })) {
+        // The structures stay loaded for the reader to come; the screen stands, as the navigation would leave it.
+        log.Info("The content item '{}' is loaded, and this build has no reader to show it", itemId);
+        if (loadingShown && viewHandle)
+            view.SetStatus(Tr(localization, "loading.status.ready"_text));
+        co_return;
+    }
+    if (loadingShown && viewHandle)
+        view.HideView();
+    // The reader's record is the item's alone.
+    navigation.Open(reader, ContentLoadingArgs{.item = itemId});
+}
+
+void ContentLoadingPresenter::ResetCameraAndFrame() {
+    if (pivot)
+        pivot->ClearPivotOverride();
+    if (camera) {
+        camera->ResetView();
+        camera->RefreshPivot();
+    }
+    if (framing)
+        framing->FocusSelection();
 }
 
 void ContentLoadingPresenter::LogLoadSummary(std::string_view key, bool resetView) {

@@ -1,7 +1,9 @@
-// The content-loading screen: it stands between a request to show a model and the viewer. It takes a
-// ContentLoadingArgs. Main thread only.
+// The content-loading screen: it stands between a request to show a model and the viewer, or a content item and the
+// reader. It takes a ContentLoadingArgs. Main thread only.
 #pragma once
 
+#include "content/catalogues/structure_catalog.h"
+#include "content/library/content_catalogue.h"
 #include "content/model/model_loader.h"
 #include "news/loading/content_loading_view.h"
 #include "news/loading/loading_hints.h"
@@ -24,18 +26,28 @@ public:
                             IModelLoader& loader, ICurrentModelKey& currentKey, ILoadingHints& hints,
                             IPopupService& popups, ILocalizationService& localization, OneShotFlag& oneShot,
                             const ScreenRegistry& screens, IUserSettings* settings, ICameraController* camera,
-                            IPivotProvider* pivot, IModelFraming* framing);
+                            IPivotProvider* pivot, IModelFraming* framing, const IContentItemSource* items,
+                            const IStructureCatalog* structures, IModelPruner* pruner);
 
     void OnNavigatedTo(const ContentLoadingArgs& args) override;
     void OnNavigatedFrom() override;
 
     bool IsLoadingShown() const { return loadingShown; }
 
+    // The structures that an item's patterns name: its comma-separated names in order, duplicates kept. Until
+    // patterns can be resolved to names, a pattern (a group, a wildcard, an exclusion) is left out, and a list of
+    // patterns alone names nothing.
+    static std::vector<std::string> BuildPartNames(std::span<const std::string> patterns);
+    // The one model kind that all the structures belong to, else the whole body.
+    static std::string ShortKeyOfStructures(std::span<const std::string> names, const IStructureCatalog& structures);
+
 protected:
     void OnDispose() override;
 
 private:
     Task<> StartAsync(ContentLoadingArgs args);
+    Task<> LoadItemAsync(std::string id);
+    void ResetCameraAndFrame();
     Task<> SetStatusAsync(std::string text, CancellationToken token);
     void StartLoadingScreen();
     void Attach();
@@ -55,6 +67,9 @@ private:
     ICameraController* camera;
     IPivotProvider* pivot;
     IModelFraming* framing;
+    const IContentItemSource* items;
+    const IStructureCatalog* structures;
+    IModelPruner* pruner;
     Handle<ContentLoadingView> viewHandle;
 
     bool returnAfterLoad = false;
