@@ -160,6 +160,25 @@ TEST_F(Surface, ALongThinNerveMeshesWholeAlongItsLength) {
     }
 }
 
+TEST_F(Surface, AStraightTubeIsRoundAllAlongItsLength) {
+    // A shaft 30 mm thick and 40 cm long, laid as a chain of short pieces; where two of them overlap, a point inside
+    // lies deeper in one than in the other, and the shallower one would pull the surface in there.
+    const SurfaceMesh shaft = BuildSurface(
+        Shape({"tube (0, 300, 0) (0, 400, 0) (0, 500, 0) (0, 600, 0) (0, 700, 0) 15"}), BodySide::Right, nullptr);
+    ASSERT_FALSE(shaft.indices.empty());
+    float least = 1e9f, most = 0;
+    for (const Vertex& vertex : shaft.vertices) {
+        const float height = vertex.position.y * 1000;
+        if (height < 320 || height > 680)
+            continue;
+        const float radius = glm::length(Vec2(vertex.position.x, vertex.position.z)) * 1000;
+        least = std::min(least, radius);
+        most = std::max(most, radius);
+    }
+    EXPECT_GT(least, 14.7f);
+    EXPECT_LT(most, 15.3f);
+}
+
 // The frontmost point of a mesh (least z) within a few millimetres of a place on the body's right side, in mm forward.
 float FrontmostNear(const SurfaceMesh& mesh, Vec3 place, float within) {
     const Vec3 world = ToWorld(place, BodySide::Right);
