@@ -272,6 +272,10 @@ Seconds Cues(ProgramStand& stand) {
     }
     lessons.Reset();
     stand.FramesFor(kSettling);
+    std::string each;
+    for (const Seconds delay : delays)
+        each += fmt::format(" {:.1f}", Milliseconds(delay));
+    fmt::print(stderr, "soma-bench: from a cue's time to its structure drawn, in ms:{}\n", each);
     return Median(delays);
 }
 
@@ -373,8 +377,9 @@ int Summary(const std::filesystem::path& content, const std::optional<std::files
     const Interaction tap = Taps(stand);
     const OrbitTimes dimmed = Orbit(stand);
     const Seconds xray = XRayOrbit(stand);
-    const Interaction keystroke = Keystrokes(stand);
+    // Last of those that need the selection, which the lesson's end clears.
     const Seconds cue = Cues(stand);
+    const Interaction keystroke = Keystrokes(stand);
     const IdleLoad idle = Idle(stand);
     const std::size_t parts = stand.Get<IModelScene>().ChildObjects().size();
     const double growth = MemoryGrowth(stand);
