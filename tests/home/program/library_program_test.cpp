@@ -6,6 +6,7 @@
 #include "engine/io/image.h"
 #include "engine/io/preferences.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/text_field.h"
 #include "home/home_view.h"
 #include "home/library/library_presenter.h"
@@ -205,6 +206,8 @@ TEST_F(LibraryProgram, FromHomeToALessonSwipingAndTabbingBetweenTheSections) {
         arm = arm->Parent();
     ASSERT_TRUE(arm);
     EXPECT_TRUE(arm->HasClass(ItemListView::kMarkedClass));
+    dynamic_cast<ui::ScrollView*>(Ui().Find(LibraryView::kListName))->ScrollTo(*arm);
+    Frames().RunFrames(3);
     Ui().SaveScreenshot("library/library-opened-light-en-1280x800");
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
