@@ -59,7 +59,7 @@ struct PlannedPicture {
 struct PlannedLesson {
     const LessonSource* source = nullptr;
     std::string categoryKey;
-    // What the model loads: the `shows` patterns, then the structures the links name.
+    // What the model loads: the `shows` patterns, then what the links name, a landmark by its host.
     std::vector<std::string> partPatterns;
     std::vector<PlannedPicture> pictures;
     std::vector<PlannedText> texts;
