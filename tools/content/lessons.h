@@ -10,10 +10,9 @@
 
 namespace soma::content {
 
-// Under the content folder: the document of each language as the backend serves it, the same items for the program to
-// show without the backend, and the lessons' pictures.
+// Under the content folder: the document of each language as the backend serves it (beside it the program's own
+// items, at kBuiltInItemsPrefix, for it to show without the backend), and the lessons' pictures.
 inline constexpr std::string_view kDocumentFolder = "documents";
-inline constexpr std::string_view kBuiltInItemsPrefix = "content/items_";
 inline constexpr std::string_view kLessonPictureFolder = "pictures/lessons";
 // The version of the documents, a plain decimal.
 inline constexpr std::string_view kDocumentVersion = "1.0";
