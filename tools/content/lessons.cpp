@@ -206,9 +206,10 @@ public:
             lesson.categoryKey = std::string(static_terms::TryFindSectionKey(source.id).value_or(""));
         }
         for (const TableField& shows : source.shows) {
-            if (const Resolved resolved = Resolve(shows.value, index); !resolved.fault.empty())
+            const Resolved resolved = Resolve(shows.value, index);
+            if (!resolved.fault.empty())
                 faults.Add(shows.place, resolved.fault);
-            AddPattern(lesson, markup::ParseCueToken(shows.value).name);
+            AddPattern(lesson, shows.value, resolved.shown);
         }
         for (const LessonPicture& picture : source.pictures)
             PlanPicture(lesson, picture);
@@ -222,9 +223,14 @@ public:
     }
 
 private:
-    static void AddPattern(PlannedLesson& lesson, const std::string& pattern) {
+    // What the model loads for a target: a landmark is a pin on its host, so the host is loaded; anything else as
+    // it is written.
+    void AddPattern(PlannedLesson& lesson, std::string_view target, const std::vector<BodyTarget>& shown) const {
+        std::string pattern = markup::ParseCueToken(target).name;
+        if (!markup::IsWrittenAsGroup(pattern) && shown.size() == 1 && shown.front().landmark)
+            pattern = index.StructureOf(shown.front()).name;
         if (!pattern.empty() && !Holds(lesson.partPatterns, pattern))
-            lesson.partPatterns.push_back(pattern);
+            lesson.partPatterns.push_back(std::move(pattern));
     }
 
     void PlanPicture(PlannedLesson& lesson, const LessonPicture& picture) {
@@ -302,19 +308,19 @@ private:
             Resolved resolved = Resolve(link.target, index);
             if (!resolved.fault.empty())
                 faults.Add(place, resolved.fault);
-            LessonLink planned_link{.target = link.target,
-                                    .linkId = markup::LinkIdOf(link.target),
-                                    .shown = std::move(resolved.shown),
-                                    .place = place};
+            AddPattern(lesson, link.target, resolved.shown);
+            LessonLink plannedLink{.target = link.target,
+                                   .linkId = markup::LinkIdOf(link.target),
+                                   .shown = std::move(resolved.shown),
+                                   .place = place};
             // The n-th link of an id in the text is its n-th in the speech.
-            std::size_t seen = heard[planned_link.linkId]++;
+            std::size_t seen = heard[plannedLink.linkId]++;
             for (const auto& [id, at] : spoken.links)
-                if (id == planned_link.linkId && seen-- == 0) {
-                    planned_link.spokenAt = at;
+                if (id == plannedLink.linkId && seen-- == 0) {
+                    plannedLink.spokenAt = at;
                     break;
                 }
-            AddPattern(lesson, markup::ParseCueToken(link.target).name);
-            planned.links.push_back(std::move(planned_link));
+            planned.links.push_back(std::move(plannedLink));
         }
         return planned;
     }

@@ -10,10 +10,9 @@
 
 namespace soma::content {
 
-// Under the content folder: the document of each language as the backend serves it, the same items for the program to
-// show without the backend, and the lessons' pictures.
+// Under the content folder: the document of each language as the backend serves it (beside it the program's own
+// items, at kBuiltInItemsPrefix, for it to show without the backend), and the lessons' pictures.
 inline constexpr std::string_view kDocumentFolder = "documents";
-inline constexpr std::string_view kBuiltInItemsPrefix = "content/items_";
 inline constexpr std::string_view kLessonPictureFolder = "pictures/lessons";
 // The version of the documents, a plain decimal.
 inline constexpr std::string_view kDocumentVersion = "1.0";
@@ -59,7 +58,7 @@ struct PlannedPicture {
 struct PlannedLesson {
     const LessonSource* source = nullptr;
     std::string categoryKey;
-    // What the model loads: the `shows` patterns, then the structures the links name.
+    // What the model loads: the `shows` patterns, then what the links name, a landmark by its host.
     std::vector<std::string> partPatterns;
     std::vector<PlannedPicture> pictures;
     std::vector<PlannedText> texts;

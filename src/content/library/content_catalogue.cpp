@@ -10,7 +10,6 @@ namespace {
 
 constexpr std::string_view kBuiltInVersion = "built-in";
 constexpr std::string_view kEmptyVersion = "empty";
-constexpr std::string_view kBuiltInPrefix = "content/items_";
 constexpr std::string_view kBuiltInFallback = "content/items_ru.json";
 constexpr std::string_view kBuiltInDefault = "content/items.json";
 constexpr std::string_view kLabelKey = "terms.entryLabel";
@@ -129,7 +128,7 @@ bool ContentCatalogue::TryLoadCache() {
 
 void ContentCatalogue::LoadBuiltInContent() {
     const std::string language = CurrentLanguage();
-    const std::string own = fmt::format("{}{}.json", kBuiltInPrefix, language);
+    const std::string own = fmt::format("{}{}.json", kBuiltInItemsPrefix, language);
     std::optional<std::string> text;
     try {
         text = resources.LoadText(own);

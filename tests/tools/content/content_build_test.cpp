@@ -235,9 +235,9 @@ TEST_F(BuiltContent, WritesTheSmallLessonIntoADocumentOfEachLanguageThatTheProgr
         EXPECT_EQ(item.categoryKey, "bone");
         EXPECT_EQ(item.order, 4);
         EXPECT_EQ(item.title, language == kRussian ? "Кости руки" : "The bones of the arm");
-        EXPECT_THAT(item.partPatterns, testing::ElementsAre("Scapula (r)", "Humerus (r)", "Humerus (r)_Caput humeri",
-                                                            "Scapula (r)_Tuberculum supraglenoidale", "Radius (r)",
-                                                            "Musculus biceps brachii (r)"));
+        // Every one of them loads: a landmark is loaded with its host.
+        EXPECT_THAT(item.partPatterns,
+                    testing::ElementsAre("Scapula (r)", "Humerus (r)", "Radius (r)", "Musculus biceps brachii (r)"));
         EXPECT_EQ(item.imageRef, "pictures/lessons/bone-upper-limb_arm.png");
         EXPECT_THAT(item.body, HasSubstr("](<pictures/lessons/bone-upper-limb_arm.png>)"));
         EXPECT_EQ(item.audioRef, NarrationKey("bone-upper-limb", language));

@@ -111,14 +111,18 @@ TEST(LessonCheck, RefusesBadLessonsWithFileLineAndReason) {
 
 TEST(LessonCheck, ResolvesEveryFormOfTargetAndListsWhatTheModelShows) {
     const auto planned = Plan({{"a.lesson", Lesson("[Все кости руки](<bone_arm>), [плечо](<Humerus*>), "
-                                                   "[~группа](<@shoulder>), [лопатка](<Scapula (r)|spotlight>)",
+                                                   "[~группа](<@shoulder>), [лопатка](<Scapula (r)|spotlight>), "
+                                                   "[головка](<Humerus (r)_Caput humeri>)",
                                                    "[All arm bones](<bone_arm>), [arm](<Humerus*>), "
-                                                   "[group](<@shoulder>), [scapula](<Scapula (r)|solo>)",
+                                                   "[group](<@shoulder>), [scapula](<Scapula (r)|solo>), "
+                                                   "[head](<Humerus (r)_Caput humeri>)",
                                                    "shows: Radius (r)\n")}});
     ASSERT_THAT(planned->faults, IsEmpty());
     const PlannedLesson& lesson = planned->lessons.front();
     EXPECT_EQ(lesson.categoryKey, "bone");
-    EXPECT_THAT(lesson.partPatterns, ElementsAre("Radius (r)", "bone_arm", "Humerus*", "@shoulder", "Scapula (r)"));
+    // A landmark is loaded with its host.
+    EXPECT_THAT(lesson.partPatterns,
+                ElementsAre("Radius (r)", "bone_arm", "Humerus*", "@shoulder", "Scapula (r)", "Humerus (r)"));
     const auto names = [&](const LessonLink& link) {
         std::set<std::string> made;
         for (const BodyTarget& target : link.shown)
@@ -128,7 +132,7 @@ TEST(LessonCheck, ResolvesEveryFormOfTargetAndListsWhatTheModelShows) {
         return made;
     };
     const std::vector<LessonLink>& links = lesson.texts.front().links;
-    ASSERT_EQ(links.size(), 4u);
+    ASSERT_EQ(links.size(), 5u);
     EXPECT_THAT(names(links[0]), Contains("Scapula (l)"));
     EXPECT_THAT(names(links[0]), testing::Not(Contains("Femur (r)")));
     // A pattern of one token matches names of one token, as the program resolves it.
