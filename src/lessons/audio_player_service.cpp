@@ -1,6 +1,7 @@
 #include "lessons/audio_player_service.h"
 
 #include "content/library/lesson_markup.h"
+#include "content/library/narration_keys.h"
 #include "engine/core/waits.h"
 
 #include <fstream>
@@ -33,13 +34,12 @@ AudioPlayerService::~AudioPlayerService() {
 }
 
 std::string AudioPlayerService::ClipKeyOf(std::string_view itemId) const {
-    // The language of the content document, which the narration reads.
+    // The language of the content document, which the narration reads: an interface in German, Spanish or Turkish
+    // reads the English content.
     std::string language(text::Trim(localization.CurrentLanguage()));
     if (language.empty() && IsLanguageChosen(settings.Values().contentLanguage))
         language = text::Trim(settings.Values().contentLanguage);
-    if (language.empty())
-        language = kRussian;
-    return std::string(text::Trim(itemId)) + markup::kTokenSeparator + text::ToLower(language);
+    return NarrationKey(itemId, ContentLanguageOf(language));
 }
 
 Seconds AudioPlayerService::Duration() const {

@@ -69,6 +69,9 @@ TEST_F(Narration, ClipsAreFoundByItemAndLanguageInThePackagesThenAmongTheBuiltIn
     EXPECT_EQ(player.ClipKeyOf(" lesson-1 "), "lesson-1_en");
     texts.language = "";
     EXPECT_EQ(player.ClipKeyOf("lesson-1"), "lesson-1_ru");
+    // The content has Russian and English only: other interfaces read the English narration.
+    texts.language = "de";
+    EXPECT_EQ(player.ClipKeyOf("lesson-1"), "lesson-1_en");
     texts.language = "en";
 
     EXPECT_FALSE(Load("  "));
