@@ -107,6 +107,14 @@ TEST_F(Catalogue, ADownloadIsKeptForItsLanguageAndShownOnlyWhileThatIsCurrent) {
     EXPECT_EQ(Content().GetEntries("").size(), 0u);
 }
 
+TEST_F(Catalogue, AnInterfaceInAThirdLanguageReadsTheEnglishContent) {
+    Get<ILocalizationService>().SetLanguage("de");
+    Serve(std::string(kDocument));
+    Load();
+    EXPECT_THAT(asked, ElementsAre(StartsWith("GET /content/en/v1 ")));
+    EXPECT_EQ(Items().GetItem("m-2")->title, "Arm");
+}
+
 TEST_F(Catalogue, AFailedDownloadIsLoggedButNotShown) {
     answers = {{404, R"({"message": "There is no such file"})"}};
     Load();

@@ -4,6 +4,7 @@
 #include "engine/io/files.h"
 #include "engine/text/text.h"
 #include "tools/content/home_pictures.h"
+#include "tools/content/lessons.h"
 #include "tools/content/occlusion.h"
 #include "tools/content/scanned/scanned_body.h"
 #include "tools/content/spoken_packs.h"
@@ -11,6 +12,7 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,7 +28,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The scan counts by its bytes, wherever it lies.
-std::string DigestOf(const std::vector<SourceFile>& files, const BuildOptions& options) {
+std::string DigestOf(std::span<const SourceFile> files, const BuildOptions& options) {
     std::string scan = "built-in";
     if (!options.scan.empty()) {
         const std::optional<std::string> bytes = files::Read(options.scan);
@@ -40,6 +42,25 @@ std::string DigestOf(const std::vector<SourceFile>& files, const BuildOptions& o
     for (const SourceFile& file : files)
         input += fmt::format("{}\n{}\n", file.name, file.bytes.size()) + file.bytes;
     return crypto::ToHex(crypto::Sha256(input));
+}
+
+// The string table's JSON: key, then language, then text. Throws std::runtime_error when it is there but unreadable.
+SectionTexts ReadSectionTexts(const SourceFile& strings) {
+    if (strings.bytes.empty())
+        return {};
+    auto table = std::make_shared<Json>();
+    try {
+        *table = ParseJsonTree(strings.bytes);
+    } catch (const JsonError& error) {
+        throw std::runtime_error(fmt::format("{} is no string table: {}", strings.name, error.what()));
+    }
+    return [table](std::string_view key, std::string_view language) -> std::string {
+        const auto entry = table->find(std::string(key));
+        if (entry == table->end() || !entry->is_object())
+            return "";
+        const auto found = entry->find(std::string(language));
+        return found != entry->end() && found->is_string() ? found->get<std::string>() : "";
+    };
 }
 
 std::string PrefixOfWork(const fs::path& output) {
@@ -130,7 +151,13 @@ BuildResult BuildContent(const BuildOptions& options) {
             options.progress(line);
     };
     const std::vector<SourceFile> files = ListTables(options.data);
-    const std::string digest = DigestOf(files, options);
+    const std::vector<SourceFile> lessonFiles = ListLessons(options.data);
+    std::vector<SourceFile> inputs = files;
+    inputs.insert(inputs.end(), lessonFiles.begin(), lessonFiles.end());
+    const SourceFile strings{options.contentStrings.string(),
+                             options.contentStrings.empty() ? "" : files::Read(options.contentStrings).value_or("")};
+    inputs.push_back(strings);
+    const std::string digest = DigestOf(inputs, options);
     if (files::Read(options.output / kDigestFileName) == digest) {
         say("the content is up to date");
         return {BuildOutcome::UpToDate};
@@ -141,8 +168,12 @@ BuildResult BuildContent(const BuildOptions& options) {
     Body body = ExpandBody(ReadTables(files, faults), faults);
     const std::unique_ptr<SurfaceMaker> maker = options.surfaces();
     BodyShapes shapes = ReadShapes(body, *maker, faults);
+    const std::vector<LessonSource> lessonSources = ReadLessons(lessonFiles, faults);
+    if (faults.Empty())
+        PlanLessons(lessonSources, body, faults);
     if (!faults.Empty())
         return {BuildOutcome::Refused, Texts(faults)};
+    const SectionTexts sections = ReadSectionTexts(strings);
 
     // A structure stays when the shapes make it or the scan holds its meshes.
     std::vector<ScanMesh> scan;
@@ -161,6 +192,9 @@ BuildResult BuildContent(const BuildOptions& options) {
             missing.push_back(body.structures[index].name);
     }
     KeepOnly(body, shapes, placement.meshes, keep);
+    // Again, for the places of their structures in the body that is kept; what they name stays.
+    Faults unused;
+    const std::vector<PlannedLesson> lessons = PlanLessons(lessonSources, body, unused);
     say(fmt::format("{} structures", body.structures.size()));
     if (!missing.empty() && scan.empty())
         say(fmt::format("{} structures that only the scan holds are left out", missing.size()));
@@ -192,19 +226,29 @@ BuildResult BuildContent(const BuildOptions& options) {
         scan = {};
     }
     AddModelPackages(body, meshes, writer);
-    WriteTables({body, meshes, pins}, work.path);
+    const PoseTableFile lessonPoses = LessonPoses(lessons, meshes, pins);
+    WriteTables({body, meshes, pins, lessonPoses.groups}, work.path);
     // The cards show our own body; a picture of the scanned one would have to carry its credit, which they have no room
-    // for.
-    if (options.pictures && options.scan.empty()) {
+    // for. A lesson's picture has room for it.
+    if (options.pictures) {
         try {
-            WriteHomePictures(body, meshes, work.path / kHomePictureFolder);
-            say("drew the home screen's pictures");
+            if (options.scan.empty()) {
+                WriteHomePictures(body, meshes, work.path / kHomePictureFolder);
+                say("drew the home screen's pictures");
+            }
+            WriteLessonPictures(lessons, body, meshes, work.path, options.scan.empty() ? "" : kScanCredit);
         } catch (const std::runtime_error& error) {
-            say(fmt::format("left out the home screen's pictures: {}", error.what()));
+            say(fmt::format("left out the pictures: {}", error.what()));
         }
     }
-    if (options.speech)
+    std::vector<Narration> narrations;
+    if (options.speech) {
         AddSpokenPacks(body, writer, options.threads, options.progress);
+        const MeshCache narrationCache(options.meshCache.empty() ? fs::path() : options.meshCache / "narration",
+                                       fmt::format("{}\n{}", kToolVersion, options.toolIdentity));
+        narrations = NarrateLessons(lessons, narrationCache, options.threads, options.progress);
+    }
+    WriteLessons(lessons, narrations, sections, lessonPoses, work.path, writer);
     writer.WriteCatalogue();
     files::Replace(work.path / kDigestFileName, digest);
     work.SwapInto(options.output);

@@ -9,7 +9,7 @@
 namespace soma::content {
 
 // Changes whenever the tool would write other bytes for the same tables.
-inline constexpr std::string_view kToolVersion = "soma-content 2";
+inline constexpr std::string_view kToolVersion = "soma-content 3";
 
 // Holds the digest of what the content was built from.
 inline constexpr std::string_view kDigestFileName = "source.sha256";
@@ -29,8 +29,13 @@ struct BuildOptions {
     // The archive of the scanned body: its meshes take the place of the shapes of the structures that name them, and
     // the structures that only it holds join the body. Empty for the built-in body, which leaves those out.
     std::filesystem::path scan;
+    // The content string table, whose texts name the library's sections in the lessons' documents; without it the
+    // documents list no sections, and the program names them itself.
+    std::filesystem::path contentStrings;
+    // The spoken names and the lessons' narration.
     bool speech = true;
-    // The home screen's pictures, which need an OpenGL context; left out with a line of progress when none can be made.
+    // The home screen's and the lessons' pictures, which need an OpenGL context; left out with a line of progress when
+    // none can be made.
     bool pictures = false;
     // All cores for 0.
     unsigned threads = 0;
@@ -45,8 +50,8 @@ enum class BuildOutcome { Built, UpToDate, Refused };
 
 struct BuildResult {
     BuildOutcome outcome = BuildOutcome::Refused;
-    // "data/bones.txt:12: reason", in the order of the tables; of a build that was made, the surfaces that the tool
-    // could not mend.
+    // "data/bones.txt:12: reason", in the order of the files and their lines; of a build that was made, the surfaces
+    // that the tool could not mend.
     std::vector<std::string> faults;
     // Of a build from a scan: what its share of kUnplacedFileName says.
     std::string unplaced;

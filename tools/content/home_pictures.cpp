@@ -105,28 +105,6 @@ bool InAnyRegion(const Structure& structure, std::span<const ModelKind> kinds) {
     return std::ranges::any_of(kinds, [&](ModelKind kind) { return InRegion(structure, kind); });
 }
 
-// Drawn once on black and once on white: where the two differ the picture lets the background through, which gives
-// each pixel its coverage and its colour before blending.
-Image Matted(PictureStudio& studio, std::span<const PicturePart> parts, PictureFrame frame) {
-    frame.background = Color::FromHex(0x000000);
-    const Image onBlack = studio.Render(parts, frame);
-    frame.background = Color::FromHex(0xFFFFFF);
-    const Image onWhite = studio.Render(parts, frame);
-    Image matted(onBlack.width, onBlack.height);
-    for (std::size_t index = 0; index < matted.pixels.size(); ++index) {
-        const Pixel dark = onBlack.pixels[index], light = onWhite.pixels[index];
-        const int through = std::max({light.r - dark.r, light.g - dark.g, light.b - dark.b, 0});
-        const int alpha = 255 - through;
-        if (alpha == 0)
-            continue;
-        const auto unblend = [&](std::uint8_t channel) {
-            return static_cast<std::uint8_t>(std::min(255, (channel * 255 + alpha / 2) / alpha));
-        };
-        matted.pixels[index] = {unblend(dark.r), unblend(dark.g), unblend(dark.b), static_cast<std::uint8_t>(alpha)};
-    }
-    return matted;
-}
-
 void Write(const fs::path& file, const Image& picture) {
     files::Replace(file, EncodePng(picture));
 }
@@ -162,7 +140,7 @@ void WriteHomePictures(const Body& body, const StructureMeshes& meshes, const fs
             if (!framed)
                 continue;
             Write(folder / fmt::format("card_{}.png", card.system),
-                  Matted(studio, parts, {.viewpoint = card.viewpoint, .bounds = framed}));
+                  RenderMatted(studio, parts, {.viewpoint = card.viewpoint, .bounds = framed}));
         }
     }
     PictureStudio studio(kRegionSize);
@@ -183,7 +161,7 @@ void WriteHomePictures(const Body& body, const StructureMeshes& meshes, const fs
         framed.max.y = body->max.y - height * region.from;
         framed.min.y = body->max.y - height * region.to;
         Write(folder / fmt::format("region_{}.png", region.region),
-              Matted(studio, parts, {.viewpoint = Viewpoint::Front, .bounds = framed}));
+              RenderMatted(studio, parts, {.viewpoint = Viewpoint::Front, .bounds = framed}));
     }
 }
 

@@ -10,15 +10,16 @@ namespace {
 
 constexpr std::string_view kUsage = R"(Builds the program's content from the anatomy tables.
 
-Usage: soma-content [--data <folder>] [--output <folder>] [--scan <zip> | --fetch-scan <zip>] [--silent]
-                    [--no-pictures] [--threads <n>]
+Usage: soma-content [--data <folder>] [--output <folder>] [--strings <file>] [--scan <zip> | --fetch-scan <zip>]
+                    [--silent] [--no-pictures] [--threads <n>]
 
-  --data        the tables (data)
+  --data        the tables, and the lessons in their folder lessons/ (data)
+  --strings     the content string table, which names the library's sections (assets/strings/content/terms.json)
   --output      where the content goes (build/content)
   --scan        builds the scanned body from this archive of its meshes, in place of the built-in one
   --fetch-scan  the same with the published archive, downloaded into this file unless it is there already
-  --silent      leaves out the spoken names
-  --no-pictures leaves out the home screen's pictures
+  --silent      leaves out the spoken names and the lessons' narration
+  --no-pictures leaves out the home screen's and the lessons' pictures
   --threads     how many threads work (all cores)
 
 The scanned body is BodyParts3D, (c) The Database Center for Life Science, licensed under CC Attribution 4.0
@@ -29,7 +30,11 @@ International.
 
 int main(int argc, char** argv) {
     using namespace soma::content;
-    BuildOptions options{.data = "data", .output = "build/content", .surfaces = MakeShapeSurfaces, .pictures = true};
+    BuildOptions options{.data = "data",
+                         .output = "build/content",
+                         .surfaces = MakeShapeSurfaces,
+                         .contentStrings = "assets/strings/content/terms.json",
+                         .pictures = true};
     bool fetch = false;
     for (int index = 1; index < argc; ++index) {
         const std::string_view argument = argv[index];
@@ -39,6 +44,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (argument == "--data" && hasValue) {
             options.data = argv[++index];
+        } else if (argument == "--strings" && hasValue) {
+            options.contentStrings = argv[++index];
         } else if (argument == "--output" && hasValue) {
             options.output = argv[++index];
         } else if (argument == "--threads" && hasValue) {

@@ -98,10 +98,10 @@ void AddSpokenPacks(const Body& body, PackageWriter& writer, unsigned threads, c
         lines.push_back({utterance.text, utterance.language});
     if (progress)
         progress(fmt::format("speaking {} names and sentences", lines.size()));
-    const std::vector<AudioClip> spoken = Speak(lines, threads);
+    const std::vector<SpokenClip> spoken = Speak(lines, threads);
     std::vector<std::string> clips(utterances.size());
     ForEachIndex(utterances.size(), threads,
-                 [&](std::size_t index) { clips[index] = EncodeAudio(spoken[index], kSpokenFormat); });
+                 [&](std::size_t index) { clips[index] = EncodeAudio(spoken[index].audio, kSpokenFormat); });
 
     std::map<std::string, std::vector<PackageWriter::File>> packs;
     for (std::size_t index = 0; index < utterances.size(); ++index) {

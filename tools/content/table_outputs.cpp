@@ -76,6 +76,7 @@ void WriteStructureTables(const BuiltBody& built, const std::filesystem::path& f
     for (const PoseEntry& pose : poses.entries)
         cameraPoses.entries.push_back(
             {.key = pose.name, .defaultPose = CameraPose{*pose.cameraPosition, *pose.cameraRotation}});
+    cameraPoses.groups = built.poseGroups;
     for (const RelationRow& row : built.body.relations)
         relations.rows.push_back({row.source, row.target, std::string(row.kind)});
 

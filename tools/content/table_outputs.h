@@ -2,6 +2,7 @@
 #pragma once
 
 #include "content/catalogues/content_tables.h"
+#include "content/catalogues/pose_table.h"
 #include "tools/content/body_models.h"
 
 #include <filesystem>
@@ -13,6 +14,8 @@ struct BuiltBody {
     const Body& body;
     const StructureMeshes& meshes;
     const std::vector<std::vector<Pin>>& pins;
+    // The poses of the lessons' links, a group for each lesson.
+    std::vector<PoseTableGroup> poseGroups = {};
 };
 
 // tables/*.json and terms/*.json under the folder.

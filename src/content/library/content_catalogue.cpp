@@ -1,5 +1,6 @@
 #include "content/library/content_catalogue.h"
 
+#include "content/library/narration_keys.h"
 #include "content/library/static_term_tables.h"
 #include "engine/io/files.h"
 #include "engine/text/regex.h"
@@ -9,7 +10,6 @@ namespace {
 
 constexpr std::string_view kBuiltInVersion = "built-in";
 constexpr std::string_view kEmptyVersion = "empty";
-constexpr std::string_view kBuiltInPrefix = "content/items_";
 constexpr std::string_view kBuiltInFallback = "content/items_ru.json";
 constexpr std::string_view kBuiltInDefault = "content/items.json";
 constexpr std::string_view kLabelKey = "terms.entryLabel";
@@ -17,8 +17,10 @@ constexpr std::string_view kRussianLabelFormat = "Урок {}";
 constexpr std::string_view kOtherLabelFormat = "Lesson {}";
 constexpr int kUnranked = std::numeric_limits<int>::max();
 
+// The content is in two languages, and every interface language but Russian reads the English one: a document of any
+// other language would be asked for in vain on every start.
 std::string NormalizeLanguage(std::string_view code) {
-    return text::IsBlank(code) ? std::string(kRussian) : TrimLower(code);
+    return ContentLanguageOf(code);
 }
 
 // Tags vanish and links leave their text.
@@ -124,7 +126,7 @@ bool ContentCatalogue::TryLoadCache() {
 
 void ContentCatalogue::LoadBuiltInContent() {
     const std::string language = CurrentLanguage();
-    const std::string own = fmt::format("{}{}.json", kBuiltInPrefix, language);
+    const std::string own = fmt::format("{}{}.json", kBuiltInItemsPrefix, language);
     std::optional<std::string> text;
     try {
         text = resources.LoadText(own);
@@ -162,7 +164,7 @@ bool ContentCatalogue::IsValidDocument(const ContentDocument& document, std::str
     if (valid.empty())
         return false;
     const std::string wanted = NormalizeLanguage(language);
-    if (!text::IsBlank(document.language) && NormalizeLanguage(document.language) != wanted)
+    if (!text::IsBlank(document.language) && TrimLower(document.language) != wanted)
         return false;
     if (wanted != kEnglish)
         return true;

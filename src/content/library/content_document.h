@@ -54,7 +54,9 @@ struct ContentDocument {
     SOMA_JSON(version, published, language, categories, items, poses)
 };
 
-// The items that ship with the program for a language.
+// The items that ship with the program for a language: the resource "<prefix><language>.json".
+inline constexpr std::string_view kBuiltInItemsPrefix = "content/items_";
+
 struct BuiltInItemsFile {
     std::optional<std::vector<ContentItem>> items;
 

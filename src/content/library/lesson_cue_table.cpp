@@ -1,8 +1,11 @@
 #include "content/library/lesson_cue_table.h"
 
+#include "content/library/narration_keys.h"
+
 namespace soma {
 
-JsonLookupTable::JsonLookupTable(ILogService& log, const Resources& resources) {
+JsonLookupTable::JsonLookupTable(ILogService& log, const Resources& resources, const ILocalizationService* localization)
+    : localization(localization) {
     try {
         if (const auto file = resources.LoadJson<LessonCueFile>(kLessonCuesPath))
             for (const LessonCueSet& set : file->sets)
@@ -14,7 +17,16 @@ JsonLookupTable::JsonLookupTable(ILogService& log, const Resources& resources) {
 }
 
 std::vector<LessonCue> JsonLookupTable::GetCues(std::string_view key) const {
-    const auto found = text::IsBlank(key) ? cuesByKey.end() : cuesByKey.find(key);
+    if (text::IsBlank(key))
+        return {};
+    // The narrations of the two languages say the same text at other speeds, so each has its own times.
+    // The language is the content's, which the narration reads.
+    if (localization) {
+        const std::string language = ContentLanguageOf(localization->CurrentLanguage());
+        if (const auto found = cuesByKey.find(NarrationKey(key, language)); found != cuesByKey.end())
+            return found->second;
+    }
+    const auto found = cuesByKey.find(key);
     return found != cuesByKey.end() ? found->second : std::vector<LessonCue>();
 }
 

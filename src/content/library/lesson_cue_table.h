@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/io/resources.h"
+#include "services/localization/localization_service.h"
 #include "services/log/log_service.h"
 
 namespace soma {
@@ -34,7 +35,8 @@ class ILessonCueTable {
 public:
     virtual ~ILessonCueTable() = default;
 
-    // Empty for a blank or unknown key.
+    // Empty for a blank or unknown key. The times of an item's cues are those of its narration in the content
+    // language, filed under the narration's key (NarrationKey), else those filed under the item's key alone.
     virtual std::vector<LessonCue> GetCues(std::string_view key) const = 0;
     // Replaces the cues of a key; ignores a blank key.
     virtual void SetCues(std::string_view key, std::vector<LessonCue> cues) = 0;
@@ -43,12 +45,14 @@ public:
 // Read once from the built-in table; a missing table is an empty one.
 class JsonLookupTable final : public ILessonCueTable {
 public:
-    JsonLookupTable(ILogService& log, const Resources& resources);
+    // Without the localisation, only the item's own key counts.
+    JsonLookupTable(ILogService& log, const Resources& resources, const ILocalizationService* localization);
 
     std::vector<LessonCue> GetCues(std::string_view key) const override;
     void SetCues(std::string_view key, std::vector<LessonCue> cues) override;
 
 private:
+    const ILocalizationService* localization;
     std::map<std::string, std::vector<LessonCue>, std::less<>> cuesByKey;
 };
 

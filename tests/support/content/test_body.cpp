@@ -9,10 +9,12 @@
 namespace soma {
 
 void BuildTestBody(const std::filesystem::path& output, bool speech) {
-    const content::BuildResult built = content::BuildContent({.data = SourceFolder() / "tests/data/body",
-                                                              .output = output,
-                                                              .surfaces = content::MakeShapeSurfaces,
-                                                              .speech = speech});
+    const content::BuildResult built =
+        content::BuildContent({.data = SourceFolder() / "tests/data/body",
+                               .output = output,
+                               .surfaces = content::MakeShapeSurfaces,
+                               .contentStrings = SourceFolder() / "assets/strings/content/terms.json",
+                               .speech = speech});
     if (built.outcome != content::BuildOutcome::Built)
         throw std::runtime_error("The test body did not build: " + text::Join(built.faults, "; "));
 }

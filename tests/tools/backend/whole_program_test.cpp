@@ -1,4 +1,8 @@
 #include "backend/token_store.h"
+#include "content/audio/clip_loader.h"
+#include "content/library/content_catalogue.h"
+#include "content/library/lesson_cue_table.h"
+#include "content/library/narration_keys.h"
 #include "services/remote_config/remote_config_service.h"
 #include "tests/support/program/whole_program.h"
 
@@ -57,6 +61,37 @@ TEST_F(WholeProgramWithBackend, TheProgramOutlivesABackendThatFailsStallsOrTalks
     Backend().SetFault(BackendFault::None);
     Await(config.RefreshAsync(RemoteConfigRequest::Create("ru", "de")));
     EXPECT_EQ(config.Current().label, "local backend");
+}
+
+struct SmallLessonProgram : Test, WholeProgram {
+    SmallLessonProgram() : WholeProgram({.testBody = true, .speech = true}) {}
+};
+
+TEST_F(SmallLessonProgram, TheLaunchDownloadsTheLessonsAndTheirNarrationAndCuesAreFound) {
+    IContentCatalogue& catalogue = Get<IContentCatalogue>();
+    // Before the download the program has the items the tool wrote beside the document.
+    EXPECT_FALSE(catalogue.HasStoredDocument());
+    ASSERT_TRUE(Get<IContentItemSource>().GetItem("bone-upper-limb"));
+
+    Frames().RunUntil([&] { return Launch().IsDone() && catalogue.HasStoredDocument(); }, 120s);
+    ASSERT_TRUE(Launch().Succeeded());
+    EXPECT_EQ(catalogue.Version(), "1.0");
+    const ContentItem* item = Get<IContentItemSource>().GetItem("bone-upper-limb");
+    ASSERT_TRUE(item);
+    // In English, the device's language.
+    EXPECT_EQ(item->title, "The bones of the arm");
+    EXPECT_EQ(catalogue.TryGetCategoryKey("bone-upper-limb"), "bone");
+    EXPECT_EQ(catalogue.GetCategory("bone").title, "The human skeleton");
+    // The document brings the camera poses of the lesson's links.
+    EXPECT_TRUE(Get<ITermDictionary>().LookupInGroup("bone-upper-limb", "Radius (r)", PoseVariant::First));
+
+    const std::vector<LessonCue> cues = Get<ILessonCueTable>().GetCues("bone-upper-limb");
+    ASSERT_EQ(cues.size(), 5u);
+    EXPECT_EQ(cues.front().name, "Humerus (r)");
+    const ClipPointer clip = Await(Get<IAssetLoader>().LoadAsync(item->audioRef, {}));
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(item->audioRef, NarrationKey("bone-upper-limb", "en"));
+    EXPECT_GT(clip->Length().count(), cues.back().seconds);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "content/catalogues/content_tables.h"
+#include "content/library/content_catalogue.h"
+#include "content/library/narration_keys.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/io/files.h"
 #include "engine/packages/catalogue.h"
@@ -8,6 +10,7 @@
 #include "tests/tools/content/test_surfaces.h"
 #include "tools/content/content_build.h"
 #include "tools/content/home_pictures.h"
+#include "tools/content/lessons.h"
 
 #include <gmock/gmock.h>
 
@@ -23,8 +26,11 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 
 BuildOptions OptionsFor(const fs::path& data, const fs::path& output, bool speech = false) {
-    return {
-        .data = data, .output = output, .surfaces = [] { return std::make_unique<TestSurfaces>(); }, .speech = speech};
+    return {.data = data,
+            .output = output,
+            .surfaces = [] { return std::make_unique<TestSurfaces>(); },
+            .contentStrings = SourceFolder() / "assets/strings/content/terms.json",
+            .speech = speech};
 }
 
 fs::path SmallBody() {
@@ -210,6 +216,108 @@ TEST_F(BuiltContent, SpeaksEachSidesNameAndOneSentenceForBoth) {
     const std::string pack = *files::Read(Content() / "packages" / clip->package);
     const AudioClip spoken = DecodeAudio(std::string_view(pack).substr(clip->offset, clip->size));
     EXPECT_GT(spoken.Length().count(), 0.3);
+}
+
+TEST_F(BuiltContent, WritesTheSmallLessonIntoADocumentOfEachLanguageThatTheProgramAccepts) {
+    for (const std::string_view language : kContentLanguages) {
+        SCOPED_TRACE(language);
+        const auto document = Table<ContentDocument>(Content(), fmt::format("documents/{}.json", language));
+        EXPECT_TRUE(ContentCatalogue::IsValidDocument(document, language));
+        EXPECT_EQ(document.version, "1.0");
+        EXPECT_EQ(document.language, language);
+        ASSERT_EQ(document.categories.size(), 6u);
+        EXPECT_EQ(document.categories[0].key, "bone");
+        EXPECT_EQ(document.categories[0].title, language == kRussian ? "Скелет человека" : "The human skeleton");
+        ASSERT_TRUE(document.items);
+        ASSERT_EQ(document.items->size(), 1u);
+        const ContentItem& item = document.items->front();
+        EXPECT_EQ(item.id, "bone-upper-limb");
+        EXPECT_EQ(item.categoryKey, "bone");
+        EXPECT_EQ(item.order, 4);
+        EXPECT_EQ(item.title, language == kRussian ? "Кости руки" : "The bones of the arm");
+        // Every one of them loads: a landmark is loaded with its host.
+        EXPECT_THAT(item.partPatterns,
+                    testing::ElementsAre("Scapula (r)", "Humerus (r)", "Radius (r)", "Musculus biceps brachii (r)"));
+        EXPECT_EQ(item.imageRef, "pictures/lessons/bone-upper-limb_arm.png");
+        EXPECT_THAT(item.body, HasSubstr("](<pictures/lessons/bone-upper-limb_arm.png>)"));
+        EXPECT_EQ(item.audioRef, NarrationKey("bone-upper-limb", language));
+        // The program has the same items before it downloads the document.
+        const auto builtIn = Table<BuiltInItemsFile>(Content(), fmt::format("content/items_{}.json", language));
+        EXPECT_EQ(ToJson(builtIn.items), ToJson(document.items));
+    }
+}
+
+TEST_F(BuiltContent, FramesEachLinkForEachLayoutFromTheSideItsViewAsks) {
+    const auto document = Table<ContentDocument>(Content(), "documents/ru.json");
+    ASSERT_TRUE(document.poses);
+    // The built-in pose table holds the same groups, beside the pose of each structure.
+    const auto builtIn = Table<PoseTableFile>(Content(), kPoseTablePath);
+    EXPECT_EQ(ToJson(builtIn.groups), ToJson(document.poses->groups));
+    EXPECT_THAT(builtIn.entries, Contains(testing::Field(&PoseTableEntry::key, "Humerus (r)")));
+    ASSERT_EQ(document.poses->groups.size(), 1u);
+    const PoseTableGroup& group = document.poses->groups.front();
+    EXPECT_EQ(group.name, "bone-upper-limb");
+    EXPECT_EQ(group.entries.size(), 5u);
+    const auto entry = [&](std::string_view key) {
+        const auto found = std::ranges::find(group.entries, key, &PoseTableEntry::key);
+        return found != group.entries.end() ? *found : PoseTableEntry{};
+    };
+    const auto look = [](const CameraPose& pose) { return pose.rotation.ToQuaternion() * kForward; };
+    const PoseTableEntry humerus = entry("Humerus (r)");
+    ASSERT_TRUE(humerus.defaultPose && humerus.firstVariantPose && humerus.secondVariantPose);
+    EXPECT_GT(look(*humerus.defaultPose).z, 0.99f);
+    // From behind, as its view asks.
+    const PoseTableEntry tubercle = entry("Scapula (r)_Tuberculum supraglenoidale");
+    ASSERT_TRUE(tubercle.defaultPose);
+    EXPECT_LT(look(*tubercle.defaultPose).z, -0.99f);
+    // Each looks at what it frames, and stands farther back where the sheet covers part of the view.
+    const auto labels = Table<LabelsFile>(Content(), kLabelTablePath).entries;
+    const auto pin = std::ranges::find_if(labels, [](const LabelEntry& label) {
+        return label.label == "Caput humeri" && label.partName == "Humerus (r)";
+    });
+    ASSERT_NE(pin, labels.end());
+    const auto distance = [&](const CameraPose& pose) {
+        const Vec3 position = pose.position.ToVector();
+        const Vec3 aim = look(pose);
+        const Vec3 head = pin->position.ToVector();
+        EXPECT_LT(glm::length(glm::cross(aim, head - position)), 0.001f);
+        return glm::length(head - position);
+    };
+    const PoseTableEntry head = entry("Humerus (r)_Caput humeri");
+    ASSERT_TRUE(head.defaultPose && head.firstVariantPose && head.secondVariantPose);
+    EXPECT_LT(distance(*head.defaultPose), distance(*head.secondVariantPose));
+    EXPECT_LT(distance(*head.secondVariantPose), distance(*head.firstVariantPose));
+}
+
+TEST_F(BuiltContent, NarratesTheLessonAndTimesEachCueByWhereItsWordsAreSaid) {
+    const PackageCatalogue catalogue = Catalogue();
+    const auto cues = Table<LessonCueFile>(Content(), kLessonCuesPath);
+    ASSERT_EQ(cues.sets.size(), 2u);
+    for (const std::string_view language : kContentLanguages) {
+        SCOPED_TRACE(language);
+        const std::string key = NarrationKey("bone-upper-limb", language);
+        const auto set = std::ranges::find(cues.sets, key, &LessonCueSet::key);
+        ASSERT_NE(set, cues.sets.end());
+        std::vector<std::string> names;
+        for (const LessonCue& cue : set->cues)
+            names.push_back(cue.name);
+        EXPECT_THAT(names, testing::ElementsAre("Humerus (r)", "Humerus (r)_Caput humeri",
+                                                "Scapula (r)_Tuberculum supraglenoidale", "Radius (r)",
+                                                "~Musculus biceps brachii (r)|spotlight"));
+        // The heading is said first; each link follows the one before it.
+        EXPECT_GT(set->cues.front().seconds, 0.4);
+        for (std::size_t index = 1; index < set->cues.size(); ++index)
+            EXPECT_GT(set->cues[index].seconds, set->cues[index - 1].seconds + 0.3) << names[index];
+
+        const auto clip = std::ranges::find(catalogue.assets, key, &AssetLocation::key);
+        ASSERT_NE(clip, catalogue.assets.end());
+        EXPECT_EQ(clip->type, AssetType::Clip);
+        EXPECT_THAT(clip->labels, testing::ElementsAre(NarrationPackLabel(language)));
+        const std::string pack = *files::Read(Content() / "packages" / clip->package);
+        const AudioClip narration = DecodeAudio(std::string_view(pack).substr(clip->offset, clip->size));
+        // The last link's words, "сгибает локоть", and the end of the sentence follow its cue.
+        EXPECT_GT(narration.Length().count(), set->cues.back().seconds + 1);
+    }
 }
 
 TEST(ContentBuild, BuildsTheSmallBodyFromItsShapes) {

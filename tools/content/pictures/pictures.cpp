@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -31,6 +32,8 @@ struct ScratchFolder {
     std::filesystem::path path;
 };
 
+} // namespace
+
 Vec3 LookDirection(Viewpoint viewpoint) {
     switch (viewpoint) {
     case Viewpoint::Front:
@@ -46,8 +49,6 @@ Vec3 LookDirection(Viewpoint viewpoint) {
     }
     return kForward;
 }
-
-} // namespace
 
 struct PictureStudio::State {
     explicit State(glm::ivec2 size)
@@ -151,6 +152,26 @@ Image SideBySide(std::span<const Image> pictures, int gap, Pixel background) {
         left += picture.width + gap;
     }
     return row;
+}
+
+Image RenderMatted(PictureStudio& studio, std::span<const PicturePart> parts, PictureFrame frame) {
+    frame.background = Color::FromHex(0x000000);
+    const Image onBlack = studio.Render(parts, frame);
+    frame.background = Color::FromHex(0xFFFFFF);
+    const Image onWhite = studio.Render(parts, frame);
+    Image matted(onBlack.width, onBlack.height);
+    for (std::size_t index = 0; index < matted.pixels.size(); ++index) {
+        const Pixel dark = onBlack.pixels[index], light = onWhite.pixels[index];
+        const int through = std::max({light.r - dark.r, light.g - dark.g, light.b - dark.b, 0});
+        const int alpha = 255 - through;
+        if (alpha == 0)
+            continue;
+        const auto unblend = [&](std::uint8_t channel) {
+            return static_cast<std::uint8_t>(std::min(255, (channel * 255 + alpha / 2) / alpha));
+        };
+        matted.pixels[index] = {unblend(dark.r), unblend(dark.g), unblend(dark.b), static_cast<std::uint8_t>(alpha)};
+    }
+    return matted;
 }
 
 } // namespace soma::content

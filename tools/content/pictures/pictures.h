@@ -20,6 +20,9 @@ struct PicturePart {
 // and to its right at 35 degrees.
 enum class Viewpoint { Front, Right, Back, Left, FrontRight };
 
+// The way the camera looks from the viewpoint: +Z from the front, since the body faces -Z.
+Vec3 LookDirection(Viewpoint viewpoint);
+
 struct PictureFrame {
     Viewpoint viewpoint = Viewpoint::Front;
     // What the picture shows in full; the parts' bounds when none is given.
@@ -44,6 +47,10 @@ private:
     struct State;
     std::unique_ptr<State> state;
 };
+
+// Drawn once on black and once on white: where the two differ the picture lets the background through, which gives
+// each pixel its coverage and its colour before blending, so that either theme shows through.
+Image RenderMatted(PictureStudio& studio, std::span<const PicturePart> parts, PictureFrame frame);
 
 // A mesh of the renderer's kind, with levels of detail, from a built surface.
 std::shared_ptr<const Mesh> ToMesh(SurfaceMesh surface);
