@@ -5,6 +5,7 @@
 #include "engine/text/text.h"
 #include "services/vocabulary/model_kinds.h"
 #include "ui/quiz_args.h"
+#include "ui/reader_args.h"
 #include "ui/texts.h"
 
 namespace soma {
@@ -290,8 +291,8 @@ Task<> ContentLoadingPresenter::LoadItemAsync(std::string id) {
     }
     if (loadingShown && viewHandle)
         view.HideView();
-    // The reader's record is the item's alone.
-    navigation.Open(reader, ContentLoadingArgs{.item = itemId});
+    // The item's structures are loaded: the reader keeps them.
+    navigation.Open(reader, ReaderArgs{.key = itemId, .keepModel = true});
 }
 
 void ContentLoadingPresenter::ResetCameraAndFrame() {

@@ -57,7 +57,7 @@ ReaderPresenter::ReaderPresenter(ReaderView& view, IContentItemSource& items, IC
                                  IUserSettings& settings, ILocalizationService& localization, IEventReporter& events,
                                  const Resources& resources, const MainLoop& loop, INavigationService& navigation,
                                  ILogService& log, const StartContentKeyStore* startKeys)
-    : ScreenPresenter(navigation, log),
+    : ScreenPresenterOf(navigation, log),
       view(view),
       items(items),
       catalogue(catalogue),
@@ -74,16 +74,6 @@ ReaderPresenter::ReaderPresenter(ReaderView& view, IContentItemSource& items, IC
       resources(resources),
       loop(loop),
       startKeys(startKeys) {}
-
-void ReaderPresenter::NavigatedTo(const ScreenArgs& args) {
-    if (const ReaderArgs* record = args.Get<ReaderArgs>())
-        return OnNavigatedTo(*record);
-    if (const ContentLoadingArgs* loaded = args.Get<ContentLoadingArgs>(); loaded && !loaded->item.empty())
-        return OnNavigatedTo({.key = loaded->item, .keepModel = true});
-    if (!args.IsEmpty())
-        LogWrongRecord(args, "ReaderArgs");
-    OnNavigatedTo(ReaderArgs{});
-}
 
 void ReaderPresenter::OnNavigatedTo(const ReaderArgs& args) {
     opening = RunGuardedAsync([this, args] { return InitializeAsync(args); }, std::string(kInitializeOperation));

@@ -28,7 +28,7 @@ class MainLoop;
 class SceneObject;
 class StartContentKeyStore;
 
-class ReaderPresenter final : public ScreenPresenter {
+class ReaderPresenter final : public ScreenPresenterOf<ReaderArgs> {
 public:
     // Jumps between cues skip those this close to the position.
     static constexpr double kCueToleranceMs = 250;
@@ -72,9 +72,7 @@ public:
                     IEventReporter& events, const Resources& resources, const MainLoop& loop,
                     INavigationService& navigation, ILogService& log, const StartContentKeyStore* startKeys);
 
-    // Its own record; or the content-loading screen's, whose item has just been loaded.
-    void NavigatedTo(const ScreenArgs& args) override;
-    void OnNavigatedTo(const ReaderArgs& args);
+    void OnNavigatedTo(const ReaderArgs& args) override;
     void OnNavigatedFrom() override;
 
     const ContentItem* CurrentItem() const { return currentItem ? &*currentItem : nullptr; }

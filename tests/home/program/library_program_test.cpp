@@ -167,14 +167,12 @@ TEST_F(LibraryProgram, FromHomeToALessonSwipingAndTabbingBetweenTheSections) {
     Ui().SaveScreenshot("library/library-muscles-light-en-1280x800");
 
     ASSERT_TRUE(Ui().ClickText("Muscles of the arm"));
-    Frames().RunFrames(2);
-    EXPECT_EQ(TopName(), "ContentLoadingView");
     EXPECT_TRUE(Get<IPersistedStringSet>().Items().Contains("muscle-arm"));
+    // The small body loads within a frame, so the loading screen hands over to the reader at once.
     Frames().RunFor(3s);
-    Ui().SaveScreenshot("library/loading-item-light-en-1280x800");
-    // No reader yet: the item's structures are there, and the screen stands.
+    // The item's structures are loaded, and the reader shows it over them.
     EXPECT_TRUE(Get<IModelScene>().Parts().Find("Radius (r)"));
-    EXPECT_EQ(TopName(), "ContentLoadingView");
+    EXPECT_EQ(TopName(), "ReaderView");
 
     // Back: the library, at the section it was opened with.
     Get<INavigationService>().GoBack();
@@ -276,9 +274,6 @@ TEST_F(LibraryProgram, IsPhotographedInEveryLook) {
                 Get<INavigationService>().Open<TermSheetView>(TermSheetArgs{.key = "muscle-neck", .section = "muscle"});
                 Settle();
                 Ui().SaveScreenshot(fmt::format("library/term-sheet-{}", look));
-                Get<INavigationService>().Open<ContentLoadingView>(ContentLoadingArgs{.item = "muscle-arm"});
-                Frames().RunFor(2s);
-                Ui().SaveScreenshot(fmt::format("library/loading-item-{}", look));
             }
     }
     EXPECT_THAT(Frames().errors, IsEmpty());
