@@ -164,12 +164,15 @@ void HomeWalkthrough::ShowStep() {
         title->SetText(Tr(localization, step.title));
     if (auto* body = FindElement<ui::Label>(kBodyName))
         body->SetText(Tr(localization, step.body));
-    if (auto* skip = FindElement<ui::Label>(kSkipName))
+    const bool lastStep = walkthroughStep + 1 == static_cast<int>(kSteps.size());
+    // On the last step Finish does what Skip would: only one way out is offered.
+    if (auto* skip = FindElement<ui::Label>(kSkipName)) {
         skip->SetText(Tr(localization, "home.walkthrough.skip"_text));
+        skip->SetDisplayed(!lastStep);
+    }
     if (auto* next = FindElement<ui::Label>(kNextName))
-        next->SetText(walkthroughStep + 1 == static_cast<int>(kSteps.size())
-                          ? Tr(localization, "home.walkthrough.finish"_text)
-                          : Tr(localization, "home.walkthrough.next"_text));
+        next->SetText(lastStep ? Tr(localization, "home.walkthrough.finish"_text)
+                               : Tr(localization, "home.walkthrough.next"_text));
 
     if (ui::Element* overlay = FindElement(kOverlayName)) {
         for (const std::string_view variant : kStepVariantClasses)

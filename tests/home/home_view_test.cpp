@@ -43,6 +43,7 @@ TEST_F(HomeViewTest, TheWalkthroughLeadsANewUserToTheModelTheyChose) {
     ASSERT_TRUE(driver.Click("walkthrough-next"));
     Settle();
     EXPECT_EQ(home.WalkthroughStep(), 2);
+    EXPECT_FALSE(driver.Find("walkthrough-skip")->IsDisplayed()) << "the last step's Finish is its only way out";
     driver.SaveScreenshot("home-walkthrough-3-wide-light");
 
     // The open button itself ends the walkthrough and opens the model.

@@ -2,6 +2,8 @@
 
 #include "content/library/lesson_markup.h"
 
+#include <utility>
+
 namespace soma {
 
 LessonPlayerPresenter::LessonPlayerPresenter(LessonPlayerView& view, INavigationService& navigation, ILogService& log,
@@ -31,6 +33,8 @@ void LessonPlayerPresenter::OnNavigatedTo(const LessonArgs& args) {
         return;
     }
     open = true;
+    // Built again for a new window, the screen goes on as it stood: a paused narration stays paused.
+    keepPaused = navigation.IsRebuilding() && player.HasClip() && !player.IsPlaying();
     itemId = item->id;
     openCancel.emplace();
     Subscribe();
@@ -56,7 +60,7 @@ Task<> LessonPlayerPresenter::OpenAsync(std::string id, CancellationToken token)
     const bool narrated = co_await LoadAudioAsync(item, token);
     token.ThrowIfCancelled();
     view.SetPlayable(narrated);
-    if (!narrated) {
+    if (!narrated || std::exchange(keepPaused, false)) {
         view.ShowPaused();
         co_return;
     }
@@ -163,15 +167,20 @@ void LessonPlayerPresenter::OnNavigatedFrom() {
         openCancel->Cancel();
     if (audioLoad)
         audioLoad->Cancel();
-    player.Stop();
-    viewer.Selection().Controller().ClearSelection();
+    // The screen built again for a new window takes over the model and the narration where they are.
+    const bool rebuilding = navigation.IsRebuilding();
+    if (!rebuilding) {
+        player.Stop();
+        viewer.Selection().Controller().ClearSelection();
+    }
     lessons.Reset();
     if (suspendedAudio && settings.Values().audioFlags != *suspendedAudio)
         settings.Set(&UserSettingsData::audioFlags, *suspendedAudio);
     suspendedAudio.reset();
     view.Hide();
     handlers.Clear();
-    ClearModel();
+    if (!rebuilding)
+        ClearModel();
 }
 
 void LessonPlayerPresenter::OnDispose() {

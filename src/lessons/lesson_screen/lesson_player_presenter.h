@@ -66,6 +66,8 @@ private:
     // The user's spoken names, while this screen has them off.
     std::optional<PartAudioKinds> suspendedAudio;
     bool open = false;
+    // The narration was paused when the screen was built again for a new window.
+    bool keepPaused = false;
     Task<> opening;
     Connections handlers;
 };

@@ -126,6 +126,8 @@ Task<> ContentLoadingPresenter::StartAsync(ContentLoadingArgs args) {
     loadingShown = false;
     Attach();
     StartLoadingScreen();
+    if (loadingShown && viewHandle)
+        view.SetTitle(Tr(localization, "loading.title"_text));
 
     std::exception_ptr failure;
     bool empty = false;
@@ -245,6 +247,8 @@ Task<> ContentLoadingPresenter::LoadItemAsync(std::string id) {
     const CancellationToken token = loading->Token();
     loadingShown = false;
     StartLoadingScreen();
+    if (loadingShown && viewHandle)
+        view.SetTitle(Tr(localization, "loading.title.item"_text));
     try {
         co_await SetStatusAsync(Tr(localization, "loading.status.preparing"_text), token);
         if (!names.empty()) {

@@ -133,6 +133,11 @@ void ContentLoadingView::SetStatus(std::string_view text) {
         status->SetText(std::string(text));
 }
 
+void ContentLoadingView::SetTitle(std::string_view text) {
+    if (auto* title = FindElement<ui::Label>(kTitleName))
+        title->SetText(std::string(text));
+}
+
 void ContentLoadingView::SetProgress(float value) {
     if (displayed < kSteadyBelow && displayed > value)
         value = displayed;

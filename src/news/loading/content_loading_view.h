@@ -27,6 +27,7 @@ public:
     static constexpr std::string_view kContainerName = "loading-panel";
     static constexpr std::string_view kFillName = "loading-fill";
     static constexpr std::string_view kStatusName = "loading-status";
+    static constexpr std::string_view kTitleName = "loading-title";
     static constexpr std::string_view kHintName = "loading-hint";
     static constexpr std::string_view kHintCardName = "loading-tip";
     static constexpr std::string_view kStepPrefix = "loading-step-";
@@ -46,6 +47,8 @@ public:
     // Used from the next show on.
     void SetHints(std::vector<std::string> texts);
     void SetStatus(std::string_view text);
+    // The headline over the bar: what is being prepared.
+    void SetTitle(std::string_view text);
     // See kSteadyBelow; an auto-fill in progress stops.
     void SetProgress(float value);
     // Back to an empty bar and no status, and the watch for a stall starts again.

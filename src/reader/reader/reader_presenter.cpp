@@ -91,8 +91,10 @@ Task<> ReaderPresenter::InitializeAsync(ReaderArgs args) {
     }
     currentItem = *found;
     const ContentItem item = *currentItem;
+    // Built again for a new window, the reader goes on as it was: the model and a narration that plays stay.
+    const bool rebuilt = navigation.IsRebuilding();
     // What the screens between left of the model is hidden: coming back, the reader loads its own again.
-    const bool keepModel = args.keepModel && !modelShownBefore && CountModelChildren() > 0;
+    const bool keepModel = (rebuilt || (args.keepModel && !modelShownBefore)) && CountModelChildren() > 0;
     log.Info("The reader opens '{}', {} the model of {} parts", item.id, keepModel ? "keeping" : "loading",
              CountModelChildren());
     shown = true;
@@ -102,7 +104,10 @@ Task<> ReaderPresenter::InitializeAsync(ReaderArgs args) {
     view.SetCaption(Tr(localization, "reader.caption"_text));
     view.SetContent(item.body);
     UpdateNeighbours(item);
-    ResetNarration();
+    if (rebuilt && audio.HasClip())
+        KeepNarration();
+    else
+        ResetNarration();
     CheckNarration(item);
     SuspendNameAudio();
     ApplyViewInsets();
@@ -183,18 +188,23 @@ void ReaderPresenter::OnNavigatedFrom() {
         return;
     }
     shown = false;
+    // The screen built again for a new window takes over the model and the narration as they are.
+    const bool rebuilding = navigation.IsRebuilding();
     EndReadingSession(exitReason);
     opened.Cancel();
     modelLoad.Cancel();
     narrationLoad.Cancel();
-    audio.Stop();
+    if (!rebuilding)
+        audio.Stop();
     lessonController.Reset();
     ClearViewInsets();
     RestoreNameAudio();
     viewer.Annotations().Suppression().SetPinsSuppressed(false);
-    viewer.Selection().Controller().ClearSelection();
     viewer.Annotations().LabelState().SetLabelsEnabled(true);
-    ClearModel();
+    if (!rebuilding) {
+        viewer.Selection().Controller().ClearSelection();
+        ClearModel();
+    }
     view.HideStructureInfo();
     cardCueName.reset();
     cardFromCue = false;

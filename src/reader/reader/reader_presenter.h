@@ -148,6 +148,9 @@ private:
     // Narration: reader_presenter_narration.cpp.
     bool HasNarration(const ContentItem& item) const;
     bool NarrationClipExists(std::string_view itemId) const;
+    // For a screen built again for a new window: the clip stays as it plays, only this screen's panel starts afresh.
+    void KeepNarration();
+    void RegisterCues(const ContentItem& item);
     void ResetNarration();
     void CheckNarration(const ContentItem& item);
     Task<> LoadNarrationAsync(ContentItem item);

@@ -23,6 +23,16 @@ void ReaderPresenter::ResetNarration() {
     view.SetLessonAvailable(false);
 }
 
+void ReaderPresenter::KeepNarration() {
+    narrationLoad.Cancel();
+    narrationReady = true;
+    position = audio.Position();
+    cueList.clear();
+    view.SetAudioReady(false);
+    view.ResetAudioPanel();
+    view.SetLessonAvailable(false);
+}
+
 void ReaderPresenter::CheckNarration(const ContentItem& item) {
     view.SetAudioReady(false);
     // Without narration the bar keeps the state ResetNarration gave it; the links still move the model when tapped.
@@ -40,6 +50,7 @@ void ReaderPresenter::CheckNarration(const ContentItem& item) {
 Task<> ReaderPresenter::LoadNarrationAsync(ContentItem item) {
     RebuildCueList(item, audio.Duration());
     if (narrationReady && audio.HasClip()) {
+        RegisterCues(item);
         ShowReadyPanel();
         co_return;
     }
@@ -53,10 +64,7 @@ Task<> ReaderPresenter::LoadNarrationAsync(ContentItem item) {
     narrationReady = loaded;
     const Seconds duration = loaded ? audio.Duration() : EstimateReadingDuration(item);
     RebuildCueList(item, duration);
-    CueTimes table;
-    for (const Cue& cue : cueList)
-        table.TryAdd(cue.name, cue.ms);
-    lessonController.RegisterCueTable(item.id, table);
+    RegisterCues(item);
     if (loaded) {
         ShowReadyPanel();
     } else {
@@ -66,6 +74,13 @@ Task<> ReaderPresenter::LoadNarrationAsync(ContentItem item) {
         view.SetProgress(Seconds(0), Seconds(0), 0);
     }
     ApplyViewInsets();
+}
+
+void ReaderPresenter::RegisterCues(const ContentItem& item) {
+    CueTimes table;
+    for (const Cue& cue : cueList)
+        table.TryAdd(cue.name, cue.ms);
+    lessonController.RegisterCueTable(item.id, table);
 }
 
 void ReaderPresenter::ShowReadyPanel() {

@@ -177,6 +177,28 @@ TEST_F(LessonProgram, TheNarrationMovesTheModelCueByCue) {
     EXPECT_FALSE(player.HasClip() && player.IsPlaying());
 }
 
+TEST_F(LessonProgram, ANewWindowShapeGoesOnWithTheLessonWhereItWas) {
+    Open("lesson-arm");
+    IAudioPlayer& player = Get<IAudioPlayer>();
+    Frames().RunFor(2.1s);
+    ASSERT_THAT(keys, ElementsAre("Humerus (r)"));
+
+    GetEngine().window.Resize({360, 640});
+    Frames().RunFor(1s);
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_GT(player.Position().count(), 2.5) << "not from the start";
+    EXPECT_TRUE(IsShown("Humerus (r)") && IsShown("Radius (r)") && IsShown("Scapula (r)"));
+    EXPECT_TRUE(IsDisplayed(LessonPlayerView::kPauseName));
+    Frames().RunFor(1.5s);
+    EXPECT_THAT(keys, Contains("Humerus (r)_Caput humeri")) << "the cues go on in the new screen";
+
+    ASSERT_TRUE(Ui().Click(LessonPlayerView::kPauseName));
+    GetEngine().window.Resize({1280, 800});
+    Frames().RunFor(1s);
+    EXPECT_FALSE(player.IsPlaying()) << "a paused lesson stays paused";
+    EXPECT_TRUE(IsDisplayed(LessonPlayerView::kPlayName));
+}
+
 TEST_F(LessonProgram, TheScreenInEveryShapeAndTheme) {
     Open("lesson-arm");
     SaveLooks("lesson-humerus", 2.3s);

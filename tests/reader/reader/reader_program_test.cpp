@@ -288,6 +288,34 @@ TEST_F(ReaderProgram, TheNarrationMovesTheModelCueByCueAndTheButtonsJumpBetweenT
     SaveLooks("narration");
 }
 
+TEST_F(ReaderProgram, ANewWindowShapeGoesOnWithTheNarrationWhereItWas) {
+    OpenReader();
+    Frames().RunUntil([&] { return Reader().IsNarrationReady(); });
+    ASSERT_TRUE(Ui().Click(ReaderView::kPlayName));
+    Frames().RunFor(9s);
+    ASSERT_EQ(cues.back(), "Radius (r)");
+    const int children = ModelChildren();
+    const ReaderPresenter* before = &Reader();
+    const Seconds position = Get<IAudioPlayer>().Position();
+
+    GetEngine().window.Resize({360, 640});
+    Frames().RunFor(1s);
+    ASSERT_NE(&Reader(), before) << "the screen is built again for the new shape";
+    EXPECT_TRUE(Get<IAudioPlayer>().IsPlaying());
+    EXPECT_GT(Get<IAudioPlayer>().Position(), position) << "not from the start";
+    EXPECT_EQ(ModelChildren(), children) << "the model is not loaded again";
+    EXPECT_TRUE(IsShown("Radius (r)"));
+    EXPECT_TRUE(Ui().Find(ReaderView::kPauseName)->IsDisplayed());
+    Frames().RunFor(5s);
+    EXPECT_EQ(cues.back(), "Scapula (r)") << "the cues go on in the new screen";
+
+    ASSERT_TRUE(Ui().Click(ReaderView::kPauseName));
+    GetEngine().window.Resize({1280, 800});
+    Frames().RunFor(1s);
+    EXPECT_FALSE(Get<IAudioPlayer>().IsPlaying()) << "a paused narration stays paused";
+    EXPECT_TRUE(Ui().Find(ReaderView::kPlayName)->IsDisplayed());
+}
+
 TEST_F(ReaderProgram, LeavingPutsBackWhatTheReaderChangedAndComingBackLoadsItsModelAgain) {
     IUserSettings& settings = Get<IUserSettings>();
     settings.Set(&UserSettingsData::audioFlags, PartAudioKinds::Primary);
