@@ -454,6 +454,7 @@ void ViewerView::LocalizeTexts() {
     }
     if (modelTitle)
         SetModelTitle(*modelTitle);
+    LocalizeSheet();
 }
 
 std::string ViewerView::Capitalize(std::string_view text) {

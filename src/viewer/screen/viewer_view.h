@@ -11,6 +11,7 @@
 #include "engine/scene/scene_object.h"
 #include "services/localization/locales.h"
 #include "services/settings/user_settings.h"
+#include "services/vocabulary/structure_record.h"
 #include "ui/screen_view.h"
 #include "viewer/screen/draggable_sheet.h"
 #include "viewer/screen/guided_mode_flag.h"
@@ -29,7 +30,6 @@ class ViewerObject;
 class IPlatformProfile;
 class Input;
 class ThemeService;
-struct StructureRecord;
 
 namespace ui {
 class Button;
@@ -264,6 +264,8 @@ private:
                       std::function<void(ui::Element&)> step);
     void ApplyLayoutClasses();
     void LocalizeTexts();
+    // The sheet's structure, or its "nothing selected", in the language now chosen.
+    void LocalizeSheet();
     void PlayEntrance();
 
     // Pop-ups and rows
@@ -331,6 +333,10 @@ private:
     bool fullViewMode = false;
     bool guidedMode = false;
     bool sheetContentShown = false;
+    // What the sheet shows, so that a change of language tells it again.
+    std::optional<StructureRecord> sheetInfo;
+    Handle<SceneObject> sheetTarget;
+    bool sheetShowsNothing = false;
     bool layersDocked = false;
     float swipeStartY = 0;
     int swipePointerId = -1;

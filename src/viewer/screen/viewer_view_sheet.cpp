@@ -59,6 +59,8 @@ void ViewerView::ShowInfoSheet() {
 
 void ViewerView::ClearSheetContent() {
     sheetContentShown = false;
+    sheetInfo.reset();
+    sheetShowsNothing = false;
     callout.ClearTarget();
     if (ui::Element* sheet = FindElement(kInfoSheetName))
         sheet->RemoveClass(kHasContentClass);
@@ -72,6 +74,8 @@ void ViewerView::ShowNoStructureInfo() {
         SetSheetContent(false);
         return;
     }
+    sheetInfo.reset();
+    sheetShowsNothing = true;
     if (auto* title = FindElement<ui::Label>("sheet-title"))
         title->SetText(Tr(Localization(), "viewer.sheet.nothingTitle"_text));
     if (auto* subtitle = FindElement<ui::Label>("sheet-subtitle")) {
@@ -90,6 +94,9 @@ void ViewerView::ShowNoStructureInfo() {
 void ViewerView::ShowStructureInfo(const StructureRecord* info, Handle<SceneObject> target) {
     if (!info)
         return;
+    sheetInfo = *info;
+    sheetTarget = target;
+    sheetShowsNothing = false;
     const std::string language = Localization() ? Localization()->CurrentLanguage() : std::string(kRussian);
     const std::string name = info->names.In(language);
     const std::string description = info->secondNames.In(language);
@@ -106,6 +113,17 @@ void ViewerView::ShowStructureInfo(const StructureRecord* info, Handle<SceneObje
     callout.SetContent(name, shortName, StructureCallout::FlattenText(description), std::move(target));
     UpdateCalloutVisibility();
     ResetSheetScroll();
+}
+
+void ViewerView::LocalizeSheet() {
+    if (!sheetContentShown)
+        return;
+    if (sheetInfo) {
+        const StructureRecord info = *sheetInfo;
+        ShowStructureInfo(&info, sheetTarget);
+    } else if (sheetShowsNothing) {
+        ShowNoStructureInfo();
+    }
 }
 
 void ViewerView::UpdateCalloutVisibility() {

@@ -24,6 +24,13 @@ TEST_F(ViewerProgram, AnEntryWithAStructureSelectsItFramesItAndShowsItsName) {
     EXPECT_THAT(SelectedNames(), ElementsAre(kBiceps));
     EXPECT_THAT(LabelText("sheet-title"), HasSubstr("Biceps"));
     EXPECT_TRUE(View()->HasSheetContent());
+    // The sheet follows a change of language, as every other text does.
+    Get<ILocalizationService>().SetLanguage("ru");
+    Frames().RunFor(0.5s);
+    EXPECT_THAT(LabelText("sheet-title"), HasSubstr("Двуглавая"));
+    Get<ILocalizationService>().SetLanguage("en");
+    Frames().RunFor(0.5s);
+    EXPECT_THAT(LabelText("sheet-title"), HasSubstr("Biceps"));
     // Framed: the camera orbits about the muscle and it lies in the middle of the free area.
     const Bounds bounds = *FramingService::RendererBounds(*Part(kBiceps));
     EXPECT_LT(glm::distance(Get<ICameraController>().Target(), bounds.Center()), 0.1f);
