@@ -16,9 +16,16 @@ std::string LessonTextParser::ToLinkId(std::string_view target) {
     if (text::IsBlank(target))
         return std::string(target);
     std::string id = markup::LinkIdOf(target);
-    // The first target registered under an id stays its target.
-    if (!targets.Contains(id))
-        targets.TryAdd(id, NormalizeCommaList(target));
+    std::string normalised = NormalizeCommaList(target);
+    // The first target registered under an id stays its target. A hashed id (as a cue table names a long target)
+    // stands for a target that only its link can tell, so it never takes the id's place, and the link's target
+    // replaces it where it came first.
+    const std::string* known = targets.Find(id);
+    const bool hashed = text::StartsWithIgnoreCase(normalised, markup::kHashedIdPrefix);
+    if (!known && !hashed)
+        targets.TryAdd(id, std::move(normalised));
+    else if (known && text::EqualsIgnoreCase(*known, id) && !hashed)
+        targets[id] = std::move(normalised);
     return id;
 }
 
