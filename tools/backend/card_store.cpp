@@ -53,7 +53,9 @@ std::vector<CardRow> CardStore::Progress(std::int64_t account, std::string_view 
         fmt::format("SELECT {} FROM card_progress WHERE account_id = ? AND language = ? AND (? = '' OR variant = ?) "
                     "ORDER BY card_id",
                     kColumns));
-    statement.Bind(1, account).Bind(2, language).Bind(3, variant).Bind(4, variant);
+    // An empty view may have no characters at all, which SQLite would take for NULL.
+    const std::string wanted(variant);
+    statement.Bind(1, account).Bind(2, language).Bind(3, std::string_view(wanted.c_str())).Bind(4, wanted);
     std::vector<CardRow> rows;
     while (statement.Step())
         rows.push_back(ReadRow(statement));
