@@ -200,10 +200,14 @@ void CardStudyView::ShowCard(const StudyCard* card, int index, int count) {
 
 void CardStudyView::SetSummary(std::string_view text) {
     SetText(kSummaryName, text);
+    if (ui::Element* row = FindElement(kSummaryRowName))
+        row->SetClass(kEmptyClass, text::IsBlank(text));
 }
 
 void CardStudyView::SetMessage(std::string_view text) {
     SetText(kMessageName, text);
+    if (ui::Element* message = FindElement(kMessageName))
+        message->SetClass(kEmptyClass, text::IsBlank(text));
 }
 
 void CardStudyView::SetSubmitStatus(std::string_view text, bool available) {

@@ -27,6 +27,7 @@ public:
     static constexpr std::string_view kServiceName = "card-service";
     static constexpr std::string_view kPositionName = "card-position";
     static constexpr std::string_view kSummaryName = "card-summary";
+    static constexpr std::string_view kSummaryRowName = "card-summary-row";
     static constexpr std::string_view kTextName = "card-text";
     static constexpr std::string_view kInputName = "card-input";
     static constexpr std::string_view kRateName = "card-rate";

@@ -4,6 +4,7 @@
 #include "engine/text/text.h"
 #include "services/vocabulary/content_keys.h"
 #include "services/vocabulary/model_kinds.h"
+#include "ui/texts.h"
 
 #include <map>
 
@@ -52,6 +53,10 @@ void StudyCardSource::SortCards(std::vector<StudyCard>& cards, std::string_view 
     });
 }
 
+std::string StudyCardSource::VariantWord(std::string_view variant) const {
+    return Tr(localization, variant == kNameVariant ? "cards.variant.name"_text : "cards.variant.about"_text);
+}
+
 bool StudyCardSource::HasClip(const std::string& key) const {
     return !packages.Locate(key, AssetType::Clip).empty();
 }
@@ -98,7 +103,8 @@ Task<std::vector<StudyCard>> StudyCardSource::BuildCardsAsync(std::string langua
                            .variant = std::string(variant),
                            .groupTags = record->categories,
                            .categoryTags = record->kinds,
-                           .title = fmt::format("{}{}{}", PickName(record->names, language), kTitleSeparator, variant),
+                           .title = fmt::format("{}{}{}", PickName(record->names, language), kTitleSeparator,
+                                                VariantWord(variant)),
                            .text = spoken};
             if (const auto saved = savedById.find(id); saved != savedById.end()) {
                 const CardProgress& entry = *saved->second;

@@ -4,6 +4,7 @@
 
 #include "backend/card_records.h"
 #include "engine/packages/packages.h"
+#include "services/localization/localization_service.h"
 #include "services/vocabulary/structure_record.h"
 
 namespace soma {
@@ -25,8 +26,8 @@ public:
     static constexpr std::string_view kSentenceVariant = "about";
     static constexpr std::string_view kTitleSeparator = " · ";
 
-    StudyCardSource(const IStructureCatalog& catalogue, Packages& packages)
-        : catalogue(catalogue), packages(packages) {}
+    StudyCardSource(const IStructureCatalog& catalogue, Packages& packages, ILocalizationService& localization)
+        : catalogue(catalogue), packages(packages), localization(localization) {}
 
     Task<std::vector<StudyCard>> BuildCardsAsync(std::string language, std::vector<CardProgress> progress,
                                                  CancellationToken token) override;
@@ -40,9 +41,12 @@ public:
 
 private:
     bool HasClip(const std::string& key) const;
+    // The recording's kind in words, where the interface has them.
+    std::string VariantWord(std::string_view variant) const;
 
     const IStructureCatalog& catalogue;
     Packages& packages;
+    ILocalizationService& localization;
 };
 
 } // namespace soma
