@@ -3,6 +3,7 @@
 #include "app/launch/launch_driver.h"
 #include "app/link_failure_notice.h"
 #include "backend/backend_api.h"
+#include "backend/card_study_client.h"
 #include "backend/content_feed_client.h"
 #include "backend/session_state.h"
 #include "backend/support_feedback.h"
@@ -46,6 +47,7 @@
 #include "services/settings/settings_store.h"
 #include "services/settings/start_content_key.h"
 #include "services/url_opener.h"
+#include "study/cards/card_study_presenter.h"
 #include "study/quiz_screen/quiz_presenter.h"
 #include "study/results/quiz_results_presenter.h"
 #include "study/statistics/quiz_stats_presenter.h"
@@ -105,6 +107,7 @@ void InstallDataServices(Container& container) {
     container.Bind<BackendEndpoints>().As<IBackendEndpoints>();
     container.Bind<AuthTokenStore>().As<IAuthTokenProvider>();
     container.Bind<ContentFeedClient>().As<IContentFeedApi>();
+    container.Bind<CardStudyClient>().As<ICardStudyService>();
     container.Bind<BackendApi>().As<IBackendApi>();
     container.Bind<SupportFeedback>().As<ISupportFeedback>();
     container.Bind<SessionState>().As<ISessionState>();
@@ -171,6 +174,7 @@ ScreenRegistry MakeScreenRegistry() {
     registry.Add(ScreenRegistry::DescribeScreen<QuizView, QuizPresenter>("study/quiz"));
     registry.Add(ScreenRegistry::DescribeScreen<QuizResultsView, QuizResultsPresenter>("study/quiz_results"));
     registry.Add(ScreenRegistry::DescribeScreen<QuizStatsView, QuizStatsPresenter>("study/quiz_stats"));
+    registry.Add(ScreenRegistry::DescribeScreen<CardStudyView, CardStudyPresenter>("study/card_study"));
     registry.Add(ScreenRegistry::DescribeScreen<ProfileMenuView, ProfileMenuPresenter>("profile/profile_menu", true,
                                                                                        kMainScreen));
     registry.Add(ScreenRegistry::DescribeScreen<SupportReportView, SupportReportPresenter>("profile/support_report"));

@@ -1,6 +1,7 @@
 #include "study/study_installer.h"
 
 #include "engine/core/container.h"
+#include "study/cards/study_card_source.h"
 #include "study/quiz/part_info_provider.h"
 #include "study/quiz/quiz_config_manager.h"
 #include "study/quiz/quiz_session_factory.h"
@@ -16,6 +17,7 @@ void InstallStudy(Container& container) {
     container.Bind<SceneObjectIds>().As<ISceneObjectIds>();
     container.Bind<QuizSessionFactory>().As<IQuizSessionFactory>();
     container.Bind<ScoreFeedbackPhrases>().As<IScoreFeedbackPhrases>();
+    container.Bind<StudyCardSource>().As<IStudyCardSource>();
 }
 
 } // namespace soma

@@ -307,6 +307,7 @@ substitute for medical advice.</p></body></html>)",
     AddBrowserSignInRoutes(server, context);
     AddContentRoutes(server, context);
     AddReportRoutes(server, context);
+    AddCardRoutes(server, context);
 
     const int port = context.options.port;
     state->port = port == 0 ? server.bind_to_any_port("127.0.0.1") : server.bind_to_port("127.0.0.1", port) ? port : -1;

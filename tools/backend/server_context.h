@@ -82,6 +82,7 @@ void AddAccountRoutes(httplib::Server& server, ServerContext& context);
 void AddBrowserSignInRoutes(httplib::Server& server, ServerContext& context);
 void AddContentRoutes(httplib::Server& server, ServerContext& context);
 void AddReportRoutes(httplib::Server& server, ServerContext& context);
+void AddCardRoutes(httplib::Server& server, ServerContext& context);
 
 // The body as a JSON object; a 415 when it is not sent as application/json, a 400 when it is no JSON object.
 Json ReadJsonObject(const httplib::Request& request);
