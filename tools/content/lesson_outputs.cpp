@@ -206,7 +206,8 @@ std::vector<Narration> NarrateLessons(std::span<const PlannedLesson> lessons, co
     for (const PlannedLesson& lesson : lessons)
         for (const PlannedText& text : lesson.texts) {
             Line& line = lines.emplace_back(&lesson, &text,
-                                            cache.KeyOf(fmt::format("narration\n{}\n{}", text.language, text.spoken)));
+                                            cache.KeyOf(fmt::format("narration\n{}\n{}\n{}", text.language,
+                                                                    NarrationVoice(text.language), text.spoken)));
             if (const std::optional<std::string> bytes = cache.FindBytes(line.cacheKey))
                 line.kept = ReadCacheRecord(*bytes);
         }
@@ -222,7 +223,7 @@ std::vector<Narration> NarrateLessons(std::span<const PlannedLesson> lessons, co
         if (progress)
             progress(fmt::format("narrating {} lessons", unspoken.size()));
         // Each alone, so that a narration kept from an earlier build is the one this build would make.
-        const std::vector<SpokenClip> spoken = SpeakEachAlone(unspoken, threads);
+        const std::vector<SpokenClip> spoken = Narrate(unspoken, threads);
         std::vector<std::string> encoded(spoken.size());
         ForEachIndex(spoken.size(), threads,
                      [&](std::size_t index) { encoded[index] = EncodeAudio(spoken[index].audio, kSpokenFormat); });
