@@ -1,9 +1,11 @@
 // Every link of every lesson, walked through the reader of the whole program on content that the content tool built
-// from the repository's tables: a link that shows nothing on the model fails. The content is the folder that
-// SOMA_LESSON_CONTENT names (the built-in body, or the scanned one that `--scan` imports), else build/content of the
-// checkout when the tool has built it there, so that the lessons of every section are walked as they are added.
+// from the repository's tables, a test for each lesson and language: a link that shows nothing on the model fails. The
+// content is the folder that SOMA_LESSON_CONTENT names (the built-in body, or the scanned one that `--scan` imports),
+// else build/content of the checkout when the tool has built it there, so that the lessons of every section are walked
+// as they are added.
 #include "content/library/content_catalogue.h"
 #include "content/library/lesson_markup.h"
+#include "engine/io/files.h"
 #include "lessons/lesson_scene.h"
 #include "reader/reader/reader_presenter.h"
 #include "services/localization/localization_service.h"
@@ -15,7 +17,10 @@
 #include "viewer/viewer_context.h"
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <set>
 
@@ -42,7 +47,7 @@ struct LessonLinks : Test, ProgramScreens, WholeProgram {
     }
 
     LessonLinks() : WholeProgram(WithContent(*this)) {
-        Frames().RunUntil([&] { return Launch().IsDone(); }, 300s);
+        Frames().RunUntil([&] { return Launch().IsDone(); }, 240s);
         shown = Get<ILessonSceneController>().cueShown.Connect(
             [this](const std::optional<std::string>& key) { cues.push_back(key.value_or("(several)")); });
     }
@@ -61,44 +66,62 @@ struct LessonLinks : Test, ProgramScreens, WholeProgram {
     Connection shown;
 };
 
-TEST_F(LessonLinks, EveryLinkOfEveryLessonShowsItsStructureInBothLanguages) {
-    if (LessonContent().empty())
-        GTEST_SKIP() << "no built content: set SOMA_LESSON_CONTENT, or build it with soma-content";
-    ASSERT_TRUE(Launch().Succeeded());
-    std::size_t lessons = 0, links = 0;
-    for (const std::string_view language : {"ru", "en"}) {
-        Get<ILocalizationService>().SetLanguage(std::string(language));
-        Frames().RunFor(1s);
-        // Copied: the catalogue refills its items when the language or the document changes.
-        const std::vector<ContentItem> items = Get<IContentItemSource>().Items();
-        ASSERT_FALSE(items.empty()) << language;
-        for (const ContentItem& item : items) {
-            SCOPED_TRACE(fmt::format("{} in '{}'", item.id, language));
-            Get<INavigationService>().Open<ReaderView>(ReaderArgs{.key = item.id});
-            Frames().RunUntil([&] { return TopName() == "ReaderView" && Reader().Opening().IsDone(); }, 300s);
-            ASSERT_EQ(TopName(), "ReaderView");
-            Frames().RunFor(1s);
-            EXPECT_GT(ModelChildren(), 0) << "the lesson opens on no model";
-            ++lessons;
+// A lesson in a language, as the content's document of that language lists it.
+struct Lesson {
+    std::string id;
+    std::string language;
+};
 
-            std::set<std::string> walked;
-            for (const markup::Link& link : markup::FindLinks(item.body)) {
-                if (markup::ImageLinkPath(link.target) || !walked.insert(link.target).second)
-                    continue;
-                cues.clear();
-                Reader().OnLinkActivated(link.target);
-                Frames().RunUntil([&] { return !cues.empty(); }, 30s);
-                EXPECT_FALSE(cues.empty()) << "the link to '" << link.target << "' shows nothing";
-                ++links;
-            }
-            Get<NavigationService>().GoBack();
-            Frames().RunUntil([&] { return TopName() != "ReaderView"; }, 30s);
+std::vector<Lesson> BuiltLessons() {
+    std::vector<Lesson> lessons;
+    if (const std::filesystem::path content = LessonContent(); !content.empty())
+        for (const std::string_view language : {"ru", "en"}) {
+            const std::optional<std::string> document =
+                files::Read(content / "documents" / fmt::format("{}.json", language));
+            const nlohmann::json read = nlohmann::json::parse(document.value_or(""), nullptr, false);
+            if (read.is_object() && read.contains("items"))
+                for (const nlohmann::json& item : read["items"])
+                    lessons.push_back({item.value("id", ""), std::string(language)});
         }
-    }
-    RecordProperty("lessons", static_cast<int>(lessons));
-    RecordProperty("links", static_cast<int>(links));
-    std::printf("walked %zu links of %zu lessons\n", links, lessons);
+    return lessons;
 }
+
+struct LessonLinksOf : LessonLinks, WithParamInterface<Lesson> {};
+
+TEST_P(LessonLinksOf, EveryLinkShowsWhatItNames) {
+    ASSERT_TRUE(Launch().Succeeded());
+    const Lesson& lesson = GetParam();
+    Get<ILocalizationService>().SetLanguage(lesson.language);
+    Frames().RunFor(1s);
+    const ContentItem* item = Get<IContentItemSource>().GetItem(lesson.id);
+    ASSERT_TRUE(item) << "the program does not list the lesson";
+    const std::string body = item->body;
+
+    Get<INavigationService>().Open<ReaderView>(ReaderArgs{.key = lesson.id});
+    Frames().RunUntil([&] { return TopName() == "ReaderView" && Reader().Opening().IsDone(); }, 240s);
+    ASSERT_EQ(TopName(), "ReaderView");
+    Frames().RunFor(1s);
+    EXPECT_GT(ModelChildren(), 0) << "the lesson opens on no model";
+
+    std::set<std::string> walked;
+    for (const markup::Link& link : markup::FindLinks(body)) {
+        if (markup::ImageLinkPath(link.target) || !walked.insert(link.target).second)
+            continue;
+        cues.clear();
+        Reader().OnLinkActivated(link.target);
+        Frames().RunUntil([&] { return !cues.empty(); }, 30s);
+        EXPECT_FALSE(cues.empty()) << "the link to '" << link.target << "' shows nothing";
+    }
+    EXPECT_GE(walked.size(), 8u) << "a lesson links at least eight structures";
+}
+
+// None without built content, so that a checkout that has not built it passes over them.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LessonLinksOf);
+INSTANTIATE_TEST_SUITE_P(Built, LessonLinksOf, ValuesIn(BuiltLessons()), [](const TestParamInfo<Lesson>& info) {
+    std::string name = info.param.id + "_" + info.param.language;
+    std::ranges::replace_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+});
 
 } // namespace
 } // namespace soma
