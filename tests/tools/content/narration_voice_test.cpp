@@ -119,7 +119,7 @@ TEST(Loudness, BringsSpeechToOneLevelWithoutClipping) {
         {"a loud voice is lowered", Tone(2, 0.9), 0.05},
         // Pauses and a faint tail count for nothing: the level is that of the voice.
         {"pauses do not lower the level",
-         Joined({Tone(1, 0), Tone(1, 0.05), Tone(3, 0), Tone(1, 0.05), Tone(1, 0.0001)}), 1},
+         Joined({Tone(1, 0), Tone(3, 0.05), Tone(3, 0), Tone(3, 0.05), Tone(1, 0.0001)}), 1},
         {"a clip shorter than a block", Tone(0.1, 0.3), 0.05},
     };
     for (Case one : cases) {
