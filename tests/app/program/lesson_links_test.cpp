@@ -86,6 +86,10 @@ std::vector<Lesson> BuiltLessons() {
     return lessons;
 }
 
+void PrintTo(const Lesson& lesson, std::ostream* out) {
+    *out << lesson.id << " in '" << lesson.language << "'";
+}
+
 struct LessonLinksOf : LessonLinks, WithParamInterface<Lesson> {};
 
 TEST_P(LessonLinksOf, EveryLinkShowsWhatItNames) {
@@ -109,7 +113,9 @@ TEST_P(LessonLinksOf, EveryLinkShowsWhatItNames) {
             continue;
         cues.clear();
         Reader().OnLinkActivated(link.target);
-        Frames().RunUntil([&] { return !cues.empty(); }, 30s);
+        // Given half a minute of frames; a link that shows nothing never raises its cue.
+        for (int step = 0; step < 60 && cues.empty(); ++step)
+            Frames().RunFor(0.5s);
         EXPECT_FALSE(cues.empty()) << "the link to '" << link.target << "' shows nothing";
     }
     EXPECT_GE(walked.size(), 8u) << "a lesson links at least eight structures";
