@@ -34,6 +34,8 @@ namespace {
 // recordings. Both say where each word begins.
 constexpr FestivalVoice kRussianVoice{"ru", "voice_msu_ru_nsh_clunits", "festvox-ru"};
 constexpr FestivalVoice kEnglishVoice{"en", "voice_cmu_us_slt_arctic_hts", "festvox-us-slt-hts"};
+// What one Festival process may take, measured on the Russian voice (510 MB) with some room.
+constexpr double kMemoryOfAVoice = 640.0 * 1024 * 1024;
 
 bool IsBlank(char32_t character) {
     return character == U' ' || character == U'\t' || character == U'\n' || character == U'\r' ||
@@ -191,6 +193,17 @@ SpokenClip Finish(Job& job) {
     return clip;
 }
 
+// In bytes, as the kernel counts what could be given out without swapping; none where it does not say.
+std::optional<double> AvailableMemory() {
+    std::ifstream in("/proc/meminfo");
+    constexpr std::string_view kName = "MemAvailable:";
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with(kName))
+            if (const double kilobytes = std::strtod(line.c_str() + kName.size(), nullptr); kilobytes > 0)
+                return kilobytes * 1024;
+    return std::nullopt;
+}
+
 } // namespace
 
 const FestivalVoice& FestivalVoiceOf(std::string_view language) {
@@ -255,6 +268,10 @@ std::string FestivalScript(const FestivalVoice& voice, std::string_view text, co
 std::vector<SpokenClip> SpeakWithFestival(std::span<const SpokenLine> lines, unsigned processes) {
     if (processes == 0)
         processes = std::max(1u, std::thread::hardware_concurrency());
+    // A process holds its voice in memory, the Russian one half a gigabyte: no more run at once than the memory
+    // available now has room for.
+    if (const std::optional<double> available = AvailableMemory())
+        processes = std::clamp<unsigned>(static_cast<unsigned>(*available / kMemoryOfAVoice), 1, processes);
     std::vector<Job> jobs(lines.size());
     for (std::size_t index = 0; index < lines.size(); ++index)
         jobs[index] = {.line = &lines[index], .text = FestivalTextOf(lines[index].text, lines[index].language)};
