@@ -243,7 +243,12 @@ BuildResult BuildContent(const BuildOptions& options) {
     }
     std::vector<Narration> narrations;
     if (options.speech) {
-        AddSpokenPacks(body, writer, options.threads, options.progress);
+        // Each body its own, so that building one does not drop what the other keeps.
+        const MeshCache namesCache(options.meshCache.empty()
+                                       ? fs::path()
+                                       : options.meshCache / "names" / (options.scan.empty() ? "built-in" : "scanned"),
+                                   fmt::format("{}\n{}", kToolVersion, options.toolIdentity));
+        AddSpokenPacks(body, writer, namesCache, options.threads, options.progress);
         const MeshCache narrationCache(options.meshCache.empty() ? fs::path() : options.meshCache / "narration",
                                        fmt::format("{}\n{}", kToolVersion, options.toolIdentity));
         narrations = NarrateLessons(lessons, narrationCache, options.threads, options.progress);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace soma::content {
@@ -112,6 +113,32 @@ std::optional<std::pair<std::vector<WordMark>, std::string>> ReadCacheRecord(std
     return std::pair{std::move(words), std::string(record.substr(end + 1))};
 }
 
+// Whether a pale bone stands between the camera and what a picture lights: more than a twentieth of its surface lies
+// nearer the camera than all of the lit structures, within their outline. The skull over the brain and the ribs and
+// sternum over the heart would hide what the picture is of.
+bool Hides(const Mesh& bone, const Bounds& lit, Viewpoint viewpoint) {
+    const Vec3 look = LookDirection(viewpoint);
+    const Vec3 up(0, 1, 0);
+    const Vec3 across = glm::normalize(glm::cross(up, look));
+    float nearest = std::numeric_limits<float>::max();
+    glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 point((corner & 1 ? lit.max : lit.min).x, (corner & 2 ? lit.max : lit.min).y,
+                         (corner & 4 ? lit.max : lit.min).z);
+        nearest = std::min(nearest, glm::dot(point, look));
+        const glm::vec2 flat(glm::dot(point, across), glm::dot(point, up));
+        low = glm::min(low, flat);
+        high = glm::max(high, flat);
+    }
+    const std::vector<Vertex>& vertices = bone.Vertices();
+    const auto before = std::ranges::count_if(vertices, [&](const Vertex& vertex) {
+        const glm::vec2 flat(glm::dot(vertex.position, across), glm::dot(vertex.position, up));
+        return glm::dot(vertex.position, look) < nearest && glm::all(glm::greaterThanEqual(flat, low)) &&
+               glm::all(glm::lessThanEqual(flat, high));
+    });
+    return static_cast<double>(before) > 0.05 * static_cast<double>(vertices.size());
+}
+
 // A cue starts with the first word of its link that the narration says.
 double CueTime(const std::vector<WordMark>& words, std::size_t character) {
     const auto found = std::ranges::find_if(words, [&](const WordMark& word) { return word.character >= character; });
@@ -181,7 +208,8 @@ void WriteLessonPictures(std::span<const PlannedLesson> lessons, const Body& bod
                     parts.push_back({mesh, LayerColor(structure.layers)});
                     continue;
                 }
-                if (structure.PrimaryLayer() == LayerCode::Bone && mesh->LocalBounds().Intersects(around))
+                if (structure.PrimaryLayer() == LayerCode::Bone && mesh->LocalBounds().Intersects(around) &&
+                    !Hides(*mesh, *framed, picture.source->viewpoint))
                     parts.push_back({mesh, kDimmed});
             }
             const Bounds shown{framed->Center() - framed->Extents() * 1.15f,
@@ -206,7 +234,8 @@ std::vector<Narration> NarrateLessons(std::span<const PlannedLesson> lessons, co
     for (const PlannedLesson& lesson : lessons)
         for (const PlannedText& text : lesson.texts) {
             Line& line = lines.emplace_back(&lesson, &text,
-                                            cache.KeyOf(fmt::format("narration\n{}\n{}", text.language, text.spoken)));
+                                            cache.KeyOf(fmt::format("narration\n{}\n{}\n{}", text.language,
+                                                                    NarrationVoice(text.language), text.spoken)));
             if (const std::optional<std::string> bytes = cache.FindBytes(line.cacheKey))
                 line.kept = ReadCacheRecord(*bytes);
         }
@@ -222,7 +251,7 @@ std::vector<Narration> NarrateLessons(std::span<const PlannedLesson> lessons, co
         if (progress)
             progress(fmt::format("narrating {} lessons", unspoken.size()));
         // Each alone, so that a narration kept from an earlier build is the one this build would make.
-        const std::vector<SpokenClip> spoken = SpeakEachAlone(unspoken, threads);
+        const std::vector<SpokenClip> spoken = Narrate(unspoken, threads);
         std::vector<std::string> encoded(spoken.size());
         ForEachIndex(spoken.size(), threads,
                      [&](std::size_t index) { encoded[index] = EncodeAudio(spoken[index].audio, kSpokenFormat); });

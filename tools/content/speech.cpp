@@ -1,5 +1,9 @@
 #include "tools/content/speech.h"
 
+#include "tools/content/festival.h"
+#include "tools/content/loudness.h"
+#include "tools/content/parallel.h"
+
 #include <espeak-ng/speak_lib.h>
 #include <fmt/format.h>
 #include <sys/wait.h>
@@ -46,8 +50,9 @@ const char* VoiceOf(std::string_view language) {
     return language == "ru" ? "ru" : "en";
 }
 
-// A stretch of silence at each end, always the same. Gives how many samples the start moved by.
-std::ptrdiff_t Pause(std::vector<std::int16_t>& samples, int sampleRate) {
+} // namespace
+
+std::ptrdiff_t PadWithSilence(std::vector<std::int16_t>& samples, int sampleRate) {
     constexpr std::int16_t kSilence = 64;
     const auto loud = [](std::int16_t sample) { return std::abs(sample) > kSilence; };
     const auto first = std::ranges::find_if(samples, loud);
@@ -59,6 +64,8 @@ std::ptrdiff_t Pause(std::vector<std::int16_t>& samples, int sampleRate) {
     samples = std::move(sound);
     return moved;
 }
+
+namespace {
 
 // In the child: says the lines and writes rate, then count and samples of each clip. Never returns.
 [[noreturn]] void SpeakRun(std::span<const SpokenLine> lines, std::FILE* out) {
@@ -78,7 +85,7 @@ std::ptrdiff_t Pause(std::vector<std::int16_t>& samples, int sampleRate) {
             espeak_Synchronize() != EE_OK)
             std::_Exit(4);
         std::vector<std::int16_t>& samples = collected.samples;
-        const std::ptrdiff_t moved = Pause(samples, rate);
+        const std::ptrdiff_t moved = PadWithSilence(samples, rate);
         for (RawMark& mark : collected.marks)
             mark.sample = static_cast<std::int32_t>(
                 std::clamp<std::ptrdiff_t>(mark.sample + moved, 0, static_cast<std::ptrdiff_t>(samples.size())));
@@ -167,11 +174,19 @@ std::vector<SpokenClip> SpeakInRuns(std::span<const SpokenLine> lines, unsigned 
 } // namespace
 
 std::vector<SpokenClip> Speak(std::span<const SpokenLine> lines, unsigned processes) {
-    return SpeakInRuns(lines, processes, kRuns);
+    std::vector<SpokenClip> clips = SpeakInRuns(lines, processes, kRuns);
+    ForEachIndex(clips.size(), processes, [&](std::size_t index) { NormaliseLoudness(clips[index].audio); });
+    return clips;
 }
 
-std::vector<SpokenClip> SpeakEachAlone(std::span<const SpokenLine> lines, unsigned processes) {
-    return SpeakInRuns(lines, processes, lines.size());
+std::vector<SpokenClip> Narrate(std::span<const SpokenLine> lines, unsigned processes) {
+    std::vector<SpokenClip> clips = SpeakWithFestival(lines, processes);
+    ForEachIndex(clips.size(), processes, [&](std::size_t index) { NormaliseLoudness(clips[index].audio); });
+    return clips;
+}
+
+std::string_view NarrationVoice(std::string_view language) {
+    return FestivalVoiceOf(language).select;
 }
 
 } // namespace soma::content

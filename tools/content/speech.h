@@ -1,4 +1,5 @@
-// Spoken names and sentences, synthesised by espeak-ng.
+// Speech: the names and sentences by espeak-ng, quick enough to say thousands at every build, and the lessons'
+// narration by Festival.
 #pragma once
 
 #include "engine/audio/audio_clip.h"
@@ -26,14 +27,22 @@ struct SpokenClip {
     std::vector<WordMark> words;
 };
 
-// A mono clip for each line, in order. The library keeps one voice for a process, and what it said before changes its
-// next samples slightly, so the lines are spoken in a fixed number of runs, each in a process of its own that starts
-// afresh: the same lines give the same samples, on any number of cores. Call it while no other thread of this process
-// runs. Throws std::runtime_error when the library or its voices cannot be found.
+// Cuts the silence at each end of mono samples down to a stretch of 0.1 s, always the same, and gives how many samples
+// the start moved by.
+std::ptrdiff_t PadWithSilence(std::vector<std::int16_t>& samples, int sampleRate);
+
+// A mono clip for each line, in order, each brought to the loudness of speech. The library keeps one voice for a
+// process, and what it said before changes its next samples slightly, so the lines are spoken in a fixed number of
+// runs, each in a process of its own that starts afresh: the same lines give the same samples, on any number of cores.
+// Call it while no other thread of this process runs. Throws std::runtime_error when the library or its voices cannot
+// be found.
 std::vector<SpokenClip> Speak(std::span<const SpokenLine> lines, unsigned processes);
 
-// The same with each line in a process of its own, so that a line sounds the same whatever is spoken with it: for
-// long lines that are kept from one build to the next and spoken again only when they change.
-std::vector<SpokenClip> SpeakEachAlone(std::span<const SpokenLine> lines, unsigned processes);
+// A lesson's narration: each line in Festival's more natural voices, in a process of its own, so that a line sounds
+// the same whatever is spoken with it and is kept from one build to the next; brought to the loudness of speech.
+std::vector<SpokenClip> Narrate(std::span<const SpokenLine> lines, unsigned processes);
+
+// Names what Narrate speaks with, for the keys of what is kept.
+std::string_view NarrationVoice(std::string_view language);
 
 } // namespace soma::content

@@ -5,7 +5,9 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <map>
+#include <optional>
 
 namespace soma::content {
 
@@ -91,22 +93,67 @@ std::vector<Utterance> UtterancesOf(const Body& body) {
 
 } // namespace
 
-void AddSpokenPacks(const Body& body, PackageWriter& writer, unsigned threads, const ProgressLine& progress) {
+namespace {
+
+// The clips in the order of the utterances, each after a line with its size in bytes.
+std::string CacheRecord(const std::vector<std::string>& clips) {
+    std::string record;
+    for (const std::string& clip : clips)
+        record += fmt::format("{}\n", clip.size()) + clip;
+    return record;
+}
+
+std::optional<std::vector<std::string>> ReadCacheRecord(std::string_view record, std::size_t count) {
+    std::vector<std::string> clips;
+    while (clips.size() < count) {
+        const std::size_t end = record.find('\n');
+        if (end == record.npos)
+            return std::nullopt;
+        const std::string size(record.substr(0, end));
+        char* stop = nullptr;
+        const unsigned long long bytes = std::strtoull(size.c_str(), &stop, 10);
+        if (size.empty() || *stop || bytes > record.size() - end - 1)
+            return std::nullopt;
+        clips.emplace_back(record.substr(end + 1, bytes));
+        record.remove_prefix(end + 1 + bytes);
+    }
+    if (!record.empty())
+        return std::nullopt;
+    return clips;
+}
+
+} // namespace
+
+void AddSpokenPacks(const Body& body, PackageWriter& writer, const MeshCache& cache, unsigned threads,
+                    const ProgressLine& progress) {
     const std::vector<Utterance> utterances = UtterancesOf(body);
-    std::vector<SpokenLine> lines;
+    std::string said;
     for (const Utterance& utterance : utterances)
-        lines.push_back({utterance.text, utterance.language});
-    if (progress)
-        progress(fmt::format("speaking {} names and sentences", lines.size()));
-    const std::vector<SpokenClip> spoken = Speak(lines, threads);
-    std::vector<std::string> clips(utterances.size());
-    ForEachIndex(utterances.size(), threads,
-                 [&](std::size_t index) { clips[index] = EncodeAudio(spoken[index].audio, kSpokenFormat); });
+        said += fmt::format("{}\t{}\t{}\n", utterance.key, utterance.language, utterance.text);
+    const std::string cacheKey = cache.KeyOf("spoken names\n" + said);
+    std::optional<std::vector<std::string>> clips;
+    if (const std::optional<std::string> kept = cache.FindBytes(cacheKey))
+        clips = ReadCacheRecord(*kept, utterances.size());
+    if (!clips) {
+        std::vector<SpokenLine> lines;
+        for (const Utterance& utterance : utterances)
+            lines.push_back({utterance.text, utterance.language});
+        if (progress)
+            progress(fmt::format("speaking {} names and sentences", lines.size()));
+        const std::vector<SpokenClip> spoken = Speak(lines, threads);
+        clips.emplace(utterances.size());
+        ForEachIndex(utterances.size(), threads,
+                     [&](std::size_t index) { (*clips)[index] = EncodeAudio(spoken[index].audio, kSpokenFormat); });
+        cache.StoreBytes(cacheKey, CacheRecord(*clips));
+    } else if (progress) {
+        progress(fmt::format("{} names and sentences were kept from the last build", utterances.size()));
+    }
+    cache.KeepOnly({cacheKey});
 
     std::map<std::string, std::vector<PackageWriter::File>> packs;
     for (std::size_t index = 0; index < utterances.size(); ++index) {
         const std::string label = AudioPackKey(utterances[index].list, utterances[index].language);
-        packs[label].push_back({utterances[index].key, AssetType::Clip, std::move(clips[index]), {label}});
+        packs[label].push_back({utterances[index].key, AssetType::Clip, std::move((*clips)[index]), {label}});
     }
     for (const auto& [label, files] : packs)
         writer.AddFiles(label + ".pack", files);

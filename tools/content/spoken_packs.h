@@ -3,6 +3,7 @@
 
 #include "engine/packages/catalogue.h"
 #include "tools/content/body_models.h"
+#include "tools/content/mesh_cache.h"
 #include "tools/content/speech.h"
 
 namespace soma::content {
@@ -15,6 +16,9 @@ inline constexpr AudioFormat kSpokenFormat = AudioFormat::Mp3;
 std::string SpokenName(const TextPair& names, BodySide side, std::string_view language);
 
 // The names of every structure and landmark, each side its own, and the sentences of the right side and the midline.
-void AddSpokenPacks(const Body& body, PackageWriter& writer, unsigned threads, const ProgressLine& progress);
+// They are kept in `cache` by a digest of all that is said, so that a build that changes none of them (an edit of a
+// lesson) speaks none again; what it keeps of other names is dropped.
+void AddSpokenPacks(const Body& body, PackageWriter& writer, const MeshCache& cache, unsigned threads,
+                    const ProgressLine& progress);
 
 } // namespace soma::content

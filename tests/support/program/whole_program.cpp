@@ -9,11 +9,15 @@
 namespace soma {
 
 WholeProgram::WholeProgram(WholeProgramOptions options) : options(options) {
-    files::CreateFolders(packagesFolder);
-    if (options.testBody) {
+    if (!options.builtContent.empty()) {
+        contentFolder = options.builtContent;
+        packagesFolder = contentFolder / "packages";
+    } else if (options.testBody) {
+        files::CreateFolders(packagesFolder);
         BuildTestBody(contentFolder, options.speech);
     } else {
         // No body: the launch needs only a catalogue to read, and the viewer a table of labels.
+        files::CreateFolders(packagesFolder);
         PackageWriter(packagesFolder).WriteCatalogue();
         files::Replace(contentFolder / kLabelTablePath, R"({"entries": []})");
     }

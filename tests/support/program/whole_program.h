@@ -19,6 +19,9 @@ struct WholeProgramOptions {
     bool testBody = false;
     // Whether the test body has its spoken names, which take the content tool a while longer.
     bool speech = false;
+    // A content folder that the content tool built (of the repository's tables, on either body), read where it lies
+    // in place of the test body.
+    std::filesystem::path builtContent;
     // Binds more, or in place of the program's own bindings, before the services start.
     std::function<void(Container&)> install;
     // Looked in before the program's assets.
