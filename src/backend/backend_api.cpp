@@ -317,7 +317,8 @@ Task<bool> BackendApi::EmailSignInAsync(EmailSignInRequest request) {
     lastError.clear();
     const ApiResult<TokenSet> result = co_await endpoints.EmailSignInAsync(request);
     if (!result.IsSuccess()) {
-        lastError = FailureHint(result.error);
+        // The client withholds a reply that speaks of the password, so the refusal is also known by its status.
+        lastError = result.statusCode == 401 ? std::string(kSignInRefusal) : FailureHint(result.error);
         LogApiFailure("Signing in by e-mail", result, true);
         co_return false;
     }

@@ -56,8 +56,8 @@ public:
     static constexpr std::chrono::milliseconds kAnalyticsIdTimeout{3000};
 
     BackendApi(IBackendEndpoints& endpoints, IAuthTokenProvider& tokens, ILogService& log, const Device& device,
-               const Preferences& preferences, IEventReporter& reporter, IBrowserAuthorization* browser = nullptr,
-               IProviderSignIn* provider = nullptr)
+               const Preferences& preferences, IEventReporter& reporter, IBrowserAuthorization* browser,
+               IProviderSignIn* provider)
         : endpoints(endpoints),
           tokens(tokens),
           log(log),

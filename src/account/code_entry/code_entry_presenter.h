@@ -15,7 +15,7 @@ class CodeEntryPresenter final : public ScreenPresenterOf<CodeEntryArgs> {
 public:
     CodeEntryPresenter(CodeEntryView& view, INavigationService& navigation, ILogService& log, IAccountState& state,
                        ISignInFlow& flow, IPasswordReset& reset, IEmailCodeSender& codes,
-                       ILocalizationService& localization, ILoadingScreen* busy = nullptr);
+                       ILocalizationService& localization, ILoadingScreen* busy);
 
     void OnNavigatedTo(const CodeEntryArgs& args) override;
     void OnNavigatedFrom() override;

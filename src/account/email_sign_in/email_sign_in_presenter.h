@@ -16,8 +16,8 @@ class EmailSignInPresenter final : public ScreenPresenterOf<> {
 public:
     EmailSignInPresenter(EmailSignInView& view, INavigationService& navigation, ILogService& log,
                          ISessionState& session, IEmailSignInService& signIn, ILocalizationService& localization,
-                         ILoadingScreen* busy = nullptr, ISupportFeedback* support = nullptr,
-                         LoopbackSignIn* browser = nullptr);
+                         ILoadingScreen* busy, ISupportFeedback* support,
+                         LoopbackSignIn* browser);
 
     void OnNavigatedTo() override;
     void OnNavigatedFrom() override;

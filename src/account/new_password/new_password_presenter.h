@@ -12,7 +12,7 @@ namespace soma {
 class NewPasswordPresenter final : public ScreenPresenterOf<> {
 public:
     NewPasswordPresenter(NewPasswordView& view, INavigationService& navigation, ILogService& log, IPasswordReset& reset,
-                         ILocalizationService& localization, ILoadingScreen* busy = nullptr);
+                         ILocalizationService& localization, ILoadingScreen* busy);
 
     void OnNavigatedTo() override;
     void OnNavigatedFrom() override;

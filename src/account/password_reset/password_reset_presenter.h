@@ -12,7 +12,7 @@ namespace soma {
 class PasswordResetPresenter final : public ScreenPresenterOf<> {
 public:
     PasswordResetPresenter(PasswordResetView& view, INavigationService& navigation, ILogService& log,
-                           IPasswordReset& reset, ILocalizationService& localization, ILoadingScreen* busy = nullptr);
+                           IPasswordReset& reset, ILocalizationService& localization, ILoadingScreen* busy);
 
     void OnNavigatedTo() override;
     void OnNavigatedFrom() override;

@@ -18,7 +18,7 @@ class RegistrationPresenter final : public ScreenPresenterOf<RegistrationArgs> {
 public:
     RegistrationPresenter(RegistrationView& view, INavigationService& navigation, ILogService& log,
                           ILocalizationService& localization, ISignInFlow& flow, IEmailSignInService& signIn,
-                          ISessionState& session, ILoadingScreen* busy = nullptr, ISupportFeedback* support = nullptr);
+                          ISessionState& session, ILoadingScreen* busy, ISupportFeedback* support);
 
     void OnNavigatedTo(const RegistrationArgs& args) override;
     void OnNavigatedFrom() override;

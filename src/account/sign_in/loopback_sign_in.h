@@ -23,7 +23,7 @@ public:
     static constexpr std::string_view kClientId = "soma-desktop";
 
     LoopbackSignIn(ILogService& log, IUrlOpener& opener, const BackendAddress& address, MainLoop& loop,
-                   ILocalizationService* localization = nullptr)
+                   ILocalizationService* localization)
         : log(log), opener(opener), address(address), loop(loop), localization(localization) {}
 
     Task<std::optional<BrowserAuthorization>> AuthorizeAsync() override;
