@@ -5,8 +5,8 @@
 #include "account/email_sign_in/email_sign_in_presenter.h"
 #include "account/new_password/new_password_view.h"
 #include "account/password_reset/password_reset_presenter.h"
-#include "account/reset_done/reset_done_view.h"
 #include "account/registration/registration_presenter.h"
+#include "account/reset_done/reset_done_view.h"
 #include "account/sign_in/loopback_sign_in.h"
 #include "backend/session_state.h"
 #include "engine/io/files.h"
@@ -193,16 +193,11 @@ TEST_F(Accounts, ResetThePasswordWithItsCodeAndSignInWithTheNewOne) {
     CloseNotice();
     EXPECT_EQ(Error(), Tr("account.reset.notFound"_text) + " nobody@example.org");
 
-    // A lookup that fails is not "no such account".
-    Backend().SetFault(backend::BackendFault::Fail, "/accounts/lookup");
-    EXPECT_EQ(Await(Get<IPasswordReset>().RequestResetCodeAsync(std::string(kEmail))).error,
-              ResetCodeRequestError::LookupFailed);
-    Backend().SetFault(backend::BackendFault::None);
-    CloseNotice();
-
     TopView<PasswordResetView>()
         .FindElement<ui::TextField>(AccountFormView::kEmailFieldName)
         ->SetValue(std::string(kEmail));
+    // The message has gone, and the button with it moved up.
+    Frames().RunFrames(2);
 
     ASSERT_TRUE(Ui().Click(AccountFormView::kSubmitName));
     WaitFor("CodeEntryView");
@@ -307,6 +302,21 @@ TEST_F(BrowserAccounts, CancellingTheWaitStopsTheListener) {
     EXPECT_TRUE(Ui().Find(EmailSignInView::kFormName)->IsDisplayed());
     const WebResponse late = Await(GetEngine().network.Send({.url = redirect + "?code=x&state=y"}));
     EXPECT_EQ(late.result, WebResult::ConnectionError);
+}
+
+TEST_F(Accounts, ALookupThatFailsIsNotAMissingAccount) {
+    SignIn(std::string(kName), std::string(kEmail));
+    Backend().SetFault(backend::BackendFault::Fail, "/accounts/lookup");
+    const Task<ResetCodeRequestResult> reset = Get<IPasswordReset>().RequestResetCodeAsync(std::string(kEmail));
+    Frames().RunUntil([&] { return reset.IsDone(); }, 30s);
+    EXPECT_EQ(reset.Result().error, ResetCodeRequestError::LookupFailed);
+    const Task<RegistrationStartResult> registration =
+        Get<ISignInFlow>().StartRegistrationAsync("Grace", "grace@example.org", std::string(kPassword));
+    Frames().RunUntil([&] { return registration.IsDone(); }, 30s);
+    EXPECT_EQ(registration.Result().error, RegistrationStartError::CodeRequestFailed);
+    Backend().SetFault(backend::BackendFault::None);
+    EXPECT_EQ(Await(Get<IPasswordReset>().RequestResetCodeAsync("nobody@example.org")).error,
+              ResetCodeRequestError::AccountNotFound);
 }
 
 TEST_F(Accounts, AnExpiredAccessTokenIsRenewedAndARefusedRenewalKeepsTheTokens) {
