@@ -329,12 +329,13 @@ TEST_F(Accounts, AnExpiredAccessTokenIsRenewedAndARefusedRenewalKeepsTheTokens) 
     EXPECT_NE(Get<IAuthTokenProvider>().RefreshToken(), firstRefresh);
 
     const std::string kept = Get<IAuthTokenProvider>().RefreshToken();
+    const std::string access = Await(Get<IAuthTokenProvider>().GetAccessTokenAsync());
     clock.Advance(16min);
     Backend().SetFault(backend::BackendFault::Fail, "/auth/tokens/refresh");
     EXPECT_THROW(Await(Get<IAuthTokenProvider>().GetAccessTokenAsync()), AuthError);
     EXPECT_TRUE(Get<ISessionState>().IsActive());
     EXPECT_EQ(Get<IAuthTokenProvider>().RefreshToken(), kept);
-    ExpectNowhere({kept, firstRefresh});
+    ExpectNowhere({kept, firstRefresh, access});
 }
 
 TEST_F(Accounts, EveryAccountScreenInBothThemesAndInRussian) {
