@@ -16,8 +16,7 @@ class EmailSignInPresenter final : public ScreenPresenterOf<> {
 public:
     EmailSignInPresenter(EmailSignInView& view, INavigationService& navigation, ILogService& log,
                          ISessionState& session, IEmailSignInService& signIn, ILocalizationService& localization,
-                         ILoadingScreen* busy, ISupportFeedback* support,
-                         LoopbackSignIn* browser);
+                         ILoadingScreen* busy, ISupportFeedback* support, LoopbackSignIn* browser);
 
     void OnNavigatedTo() override;
     void OnNavigatedFrom() override;
