@@ -54,6 +54,9 @@ LoopbackListener::~LoopbackListener() {
 void LoopbackListener::Stop() {
     if (!server || !server->thread.joinable())
         return;
+    // A stop that comes before the thread has begun to listen would be lost, and the join would wait for ever.
+    for (int tries = 0; !server->http.is_running() && tries < 2000; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     server->http.stop();
     server->thread.join();
 }
