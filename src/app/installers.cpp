@@ -1,5 +1,6 @@
 #include "app/installers.h"
 
+#include "account/account_installer.h"
 #include "app/launch/launch_driver.h"
 #include "app/link_failure_notice.h"
 #include "backend/backend_api.h"
@@ -181,6 +182,7 @@ ScreenRegistry MakeScreenRegistry() {
     registry.Add(ScreenRegistry::DescribeScreen<ReaderView, ReaderPresenter>("reader/reader"));
     registry.Add(
         ScreenRegistry::DescribeScreen<LessonPlayerView, LessonPlayerPresenter>("lessons/lesson_player", true));
+    AddAccountScreens(registry);
     return registry;
 }
 
@@ -206,6 +208,7 @@ void InstallScreens(Container& container) {
 void InstallProgram(Container& container, const LaunchOptions& options) {
     InstallCoreServices(container, options);
     InstallDataServices(container);
+    InstallAccounts(container);
     InstallCatalogues(container);
     InstallModel(container);
     InstallModelTools(container);

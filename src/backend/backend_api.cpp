@@ -261,3 +261,115 @@ Task<bool> BackendApi::SignOutAsync() {
 }
 
 } // namespace soma
+
+namespace soma {
+
+bool ProviderSignInResult::IsValid() const {
+    return !text::IsBlank(identityToken);
+}
+
+std::string BackendApi::FailureHint(std::string_view error) {
+    if (text::IsBlank(error))
+        return {};
+    return text::ContainsIgnoreCase(error, kSignInRefusal) ? std::string(kSignInRefusal) : std::string();
+}
+
+std::string BackendApi::TruncateServerText(std::string_view serverText) {
+    static constexpr std::array<std::string_view, 6> kSecretWords{"token", "password", "secret",
+                                                                  "code",  "key",      "bearer"};
+    constexpr std::size_t kKept = 500;
+    if (text::IsBlank(serverText))
+        return "(no text)";
+    const std::string lower = text::ToLower(serverText);
+    if (std::ranges::any_of(kSecretWords, [&](std::string_view word) { return text::Contains(lower, word); }))
+        return fmt::format("({} characters withheld)", text::Length(serverText));
+    if (text::Length(serverText) <= kKept)
+        return std::string(serverText);
+    return std::string(text::Left(serverText, kKept)) + "…";
+}
+
+Task<AccountLookup> BackendApi::AccountExistsAsync(std::string email) {
+    const ApiResult<StatusResponse> result = co_await endpoints.CheckAccountAsync(email);
+    if (result.IsSuccess() && result.value)
+        co_return result.value->ok ? AccountLookup::Exists : AccountLookup::Missing;
+    LogApiFailure("Looking up the account", result, true);
+    co_return AccountLookup::Failed;
+}
+
+Task<> BackendApi::CompleteSignInAsync(TokenSet tokens) {
+    lastError.clear();
+    // Whatever was kept belonged to whoever was signed in before.
+    cachedProfile.reset();
+    registration.reset();
+    this->tokens.SetTokens(tokens);
+    co_await RegisterDeviceIfNeededAsync();
+    cachedProfile = co_await GetProfileAsync();
+    backgroundSteps = RunBackgroundStepsAsync();
+}
+
+// Their outcome is only logged.
+Task<> BackendApi::RunBackgroundStepsAsync() {
+    co_await SyncRegionAsync();
+    co_await RegisterAnalyticsIdAsync();
+}
+
+Task<bool> BackendApi::EmailSignInAsync(EmailSignInRequest request) {
+    lastError.clear();
+    const ApiResult<TokenSet> result = co_await endpoints.EmailSignInAsync(request);
+    if (!result.IsSuccess()) {
+        // The client withholds a reply that speaks of the password, so the refusal is also known by its status.
+        lastError = result.statusCode == 401 ? std::string(kSignInRefusal) : FailureHint(result.error);
+        LogApiFailure("Signing in by e-mail", result, true);
+        co_return false;
+    }
+    co_await CompleteSignInAsync(*result.value);
+    co_return true;
+}
+
+Task<bool> BackendApi::BrowserSignInAsync() {
+    lastError.clear();
+    if (!browser) {
+        log.Warning("The browser sign-in is not offered here");
+        co_return false;
+    }
+    const std::optional<BrowserAuthorization> authorization = co_await browser->AuthorizeAsync();
+    if (!authorization || text::IsBlank(authorization->code)) {
+        log.Warning("The browser gave no authorisation code");
+        co_return false;
+    }
+    const ApiResult<TokenSet> result = co_await endpoints.ExchangeBrowserCodeAsync(
+        authorization->code, authorization->redirectUri, authorization->codeVerifier);
+    if (!result.IsSuccess()) {
+        lastError = FailureHint(result.error);
+        if (!result.error.empty())
+            LogApiFailure("Exchanging the browser's code", result, true);
+        co_return false;
+    }
+    co_await CompleteSignInAsync(*result.value);
+    co_return true;
+}
+
+Task<bool> BackendApi::ProviderSignInAsync() {
+    lastError.clear();
+    log.Info("Signing in through the provider");
+    const ProviderSignInResult answer = provider ? co_await provider->AuthenticateAsync() : ProviderSignInResult{};
+    if (!answer.IsValid()) {
+        log.Warning("The provider gave no identity");
+        co_return false;
+    }
+    log.Info("The provider answered, with an authorisation code: {}", !text::IsBlank(answer.authorizationCode));
+    const ApiResult<TokenSet> result =
+        co_await endpoints.ExchangeProviderTokenAsync(answer.identityToken, answer.authorizationCode);
+    if (!result.IsSuccess()) {
+        lastError = FailureHint(result.error);
+        log.Error("The provider's sign-in failed: status {}, {}, {}", result.statusCode, KindName(result.kind),
+                  TruncateServerText(result.error));
+        co_return false;
+    }
+    log.Info("The provider's sign-in was taken: status {}", result.statusCode);
+    co_await CompleteSignInAsync(*result.value);
+    log.Info("Signed in through the provider");
+    co_return true;
+}
+
+} // namespace soma

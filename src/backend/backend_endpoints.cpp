@@ -90,10 +90,14 @@ BackendEndpoints::Status BackendEndpoints::VerifyEmailCodeAsync(const EmailFormR
 }
 
 BackendEndpoints::Result<TokenSet> BackendEndpoints::ExchangeBrowserCodeAsync(std::string_view code,
-                                                                              std::string_view redirectUrl) {
+                                                                              std::string_view redirectUrl,
+                                                                              std::string_view codeVerifier) {
     if (text::IsBlank(code))
         return Refuse<TokenSet>(400, "There is no authorisation code");
-    return SignInOutside(api::kBrowserToken, {{"code", text::Trim(code)}, {"redirectUrl", TrimmedOrNull(redirectUrl)}});
+    Json body{{"code", text::Trim(code)}, {"redirectUrl", TrimmedOrNull(redirectUrl)}};
+    if (!text::IsBlank(codeVerifier))
+        body["codeVerifier"] = text::Trim(codeVerifier);
+    return SignInOutside(api::kBrowserToken, std::move(body));
 }
 
 BackendEndpoints::Result<TokenSet> BackendEndpoints::ExchangeProviderTokenAsync(std::string_view identityToken,

@@ -22,7 +22,9 @@ public:
     virtual Status RequestEmailCodeAsync(const std::string& email, EmailCodePurpose purpose) = 0;
     virtual Status VerifyEmailCodeAsync(const EmailFormRequest& request) = 0;
 
-    virtual Result<TokenSet> ExchangeBrowserCodeAsync(std::string_view code, std::string_view redirectUrl) = 0;
+    // The verifier proves that whoever exchanges the code is who asked for it.
+    virtual Result<TokenSet> ExchangeBrowserCodeAsync(std::string_view code, std::string_view redirectUrl,
+                                                      std::string_view codeVerifier) = 0;
     virtual Result<TokenSet> ExchangeProviderTokenAsync(std::string_view identityToken, std::string_view name) = 0;
     virtual Result<TokenSet> EmailSignInAsync(const EmailSignInRequest& request) = 0;
     virtual Result<TokenSet> RefreshTokensAsync(std::string refreshToken) = 0;
@@ -54,7 +56,8 @@ public:
     Status RequestEmailCodeAsync(const std::string& email, EmailCodePurpose purpose) override;
     Status VerifyEmailCodeAsync(const EmailFormRequest& request) override;
 
-    Result<TokenSet> ExchangeBrowserCodeAsync(std::string_view code, std::string_view redirectUrl) override;
+    Result<TokenSet> ExchangeBrowserCodeAsync(std::string_view code, std::string_view redirectUrl,
+                                              std::string_view codeVerifier) override;
     Result<TokenSet> ExchangeProviderTokenAsync(std::string_view identityToken, std::string_view name) override;
     Result<TokenSet> EmailSignInAsync(const EmailSignInRequest& request) override;
     Result<TokenSet> RefreshTokensAsync(std::string refreshToken) override;

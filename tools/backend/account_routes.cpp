@@ -111,7 +111,7 @@ void CheckCode(ServerContext& context, std::string_view email, CodePurpose purpo
 void SendCode(ServerContext& context, std::string_view email, CodePurpose purpose, std::string_view language) {
     const std::string code = NewEmailCode();
     context.accounts.SaveCode(email, purpose, code);
-    PrintCodeMail(context.print, email, purpose, language, code);
+    PrintCodeMail(context.print, email, purpose, language, code, context.options.dataFolder / kOutboxFile);
 }
 
 void RejectTakenAddress(ServerContext& context, std::string_view email) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <fstream>
+
 namespace soma::backend {
 
 namespace {
@@ -21,14 +23,20 @@ constexpr MailTexts kRussian{"Подтвердите адрес электрон
 } // namespace
 
 void PrintCodeMail(const Printer& print, std::string_view email, CodePurpose purpose, std::string_view language,
-                   std::string_view code) {
+                   std::string_view code, const std::filesystem::path& outbox) {
     const MailTexts& texts = language == "ru" ? kRussian : kEnglish;
     const std::string_view subject =
         purpose == CodePurpose::Registration ? texts.registrationSubject : texts.resetSubject;
     const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(AccountStore::kCodeLifetime).count();
-    print(fmt::format("E-mail to {}\nSubject: {}\n\n{}\n{}\n", email, subject,
-                      fmt::format(fmt::runtime(texts.codeLine), code),
-                      fmt::format(fmt::runtime(texts.expiryLine), minutes)));
+    const std::string mail = fmt::format("E-mail to {}\nSubject: {}\n\n{}\n{}\n", email, subject,
+                                         fmt::format(fmt::runtime(texts.codeLine), code),
+                                         fmt::format(fmt::runtime(texts.expiryLine), minutes));
+    print(mail);
+    if (!outbox.empty()) {
+        // Only the backend's own folder, which is private to its user, holds it.
+        std::ofstream file(outbox, std::ios::app | std::ios::binary);
+        file << mail << "\n";
+    }
 }
 
 } // namespace soma::backend

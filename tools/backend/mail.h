@@ -3,14 +3,18 @@
 
 #include "tools/backend/account_store.h"
 
+#include <filesystem>
 #include <functional>
 
 namespace soma::backend {
 
 using Printer = std::function<void(std::string_view)>;
 
-// In Russian for "ru", in English otherwise.
+// The file in the data folder where every e-mail is appended, so that a person can read the codes after the fact.
+inline constexpr std::string_view kOutboxFile = "outbox.txt";
+
+// In Russian for "ru", in English otherwise. Printed, and appended to the outbox when one is given.
 void PrintCodeMail(const Printer& print, std::string_view email, CodePurpose purpose, std::string_view language,
-                   std::string_view code);
+                   std::string_view code, const std::filesystem::path& outbox = {});
 
 } // namespace soma::backend
