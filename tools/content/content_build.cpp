@@ -5,10 +5,12 @@
 #include "engine/text/text.h"
 #include "tools/content/home_pictures.h"
 #include "tools/content/lessons.h"
+#include "tools/content/news_pictures.h"
 #include "tools/content/occlusion.h"
 #include "tools/content/scanned/scanned_body.h"
 #include "tools/content/spoken_packs.h"
 #include "tools/content/table_outputs.h"
+#include "tools/content/update_keys.h"
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -234,7 +236,8 @@ BuildResult BuildContent(const BuildOptions& options) {
         try {
             if (options.scan.empty()) {
                 WriteHomePictures(body, meshes, work.path / kHomePictureFolder);
-                say("drew the home screen's pictures");
+                WriteNewsPictures(body, meshes, work.path / kNewsPictureFolder);
+                say("drew the home screen's and the news' pictures");
             }
             WriteLessonPictures(lessons, body, meshes, work.path, options.scan.empty() ? "" : kScanCredit);
         } catch (const std::runtime_error& error) {
@@ -251,6 +254,7 @@ BuildResult BuildContent(const BuildOptions& options) {
     WriteLessons(lessons, narrations, sections, lessonPoses, work.path, writer);
     writer.WriteCatalogue();
     files::Replace(work.path / kDigestFileName, digest);
+    WriteUpdateKeys(work.path, UpdatePrivateKeyFile(options.output));
     work.SwapInto(options.output);
     say(fmt::format("wrote {}", options.output.string()));
     return result;

@@ -19,6 +19,9 @@ struct WholeProgramOptions {
     bool testBody = false;
     // Whether the test body has its spoken names, which take the content tool a while longer.
     bool speech = false;
+    // Whether the remote configuration is the program's own, with its what's-new slides and stories; without, one that
+    // announces nothing, so that the launch goes straight to its first screen.
+    bool news = false;
     // Binds more, or in place of the program's own bindings, before the services start.
     std::function<void(Container&)> install;
     // Looked in before the program's assets.
@@ -62,6 +65,8 @@ public:
     // What the content tool writes: the tables, and the packages in a folder below.
     std::filesystem::path contentFolder = folder / "content";
     std::filesystem::path packagesFolder = contentFolder / "packages";
+    // Looked in first, when the options leave out the news.
+    std::filesystem::path quietFolder = folder / "quiet";
     ManualClock clock;
 
 private:
