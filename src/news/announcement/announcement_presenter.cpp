@@ -1,5 +1,6 @@
 #include "news/announcement/announcement_presenter.h"
 
+#include "engine/core/waits.h"
 #include "engine/text/numbers.h"
 #include "engine/text/text.h"
 
@@ -44,6 +45,8 @@ void AnnouncementPopupPresenter::OnDispose() {
 }
 
 Task<> AnnouncementPopupPresenter::ShowAsync(std::optional<AnnouncementRecord> given, int run) {
+    // Whatever it decides, it navigates only after the opening has returned.
+    co_await NextFrame();
     std::optional<AnnouncementRecord> record = std::move(given);
     if (!record) {
         try {

@@ -1,5 +1,6 @@
 #include "news/stories/stories_presenter.h"
 
+#include "engine/core/waits.h"
 #include "engine/text/text.h"
 #include "services/app_constants.h"
 #include "services/remote_config/remote_news.h"
@@ -77,6 +78,8 @@ std::string StoriesPresenter::StoryIdOf(const Announcement& card, std::size_t so
 }
 
 Task<> StoriesPresenter::LoadStoriesAsync(CancellationToken token, bool newShowing) {
+    // Whatever it decides, it navigates only after the opening has returned.
+    co_await NextFrame(token);
     const std::string language = ResolveLanguage();
     // Every build starts before any is awaited, so one slow picture holds up no other; they are taken in the order
     // of the section, whichever picture comes first.

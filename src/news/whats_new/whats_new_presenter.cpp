@@ -1,5 +1,6 @@
 #include "news/whats_new/whats_new_presenter.h"
 
+#include "engine/core/waits.h"
 #include "engine/text/text.h"
 #include "services/remote_config/remote_news.h"
 
@@ -108,6 +109,8 @@ WhatsNewSlideModel WhatsNewPresenter::ModelOf(const ResolvedSlide& slide, Textur
 }
 
 Task<> WhatsNewPresenter::LoadSlidesAsync(CancellationToken token) {
+    // Whatever it decides, it navigates only after the opening has returned.
+    co_await NextFrame(token);
     current = 0;
     const WhatsNewSection section = config.GetSection();
     if (WasShown(preferences) || !section.enabled || section.slides.empty())

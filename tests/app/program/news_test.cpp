@@ -196,6 +196,8 @@ TEST_F(StoriesProgram, PlaysEachStoryForFiveSecondsStepsOnATapAndPausesWhileHeld
     EXPECT_EQ(Text("story-title"), "Where our model comes from");
     EXPECT_TRUE(Displayed(StoriesView::kActionName));
 
+    // The start-up overlay took a while to go: on the left, the first story starts again, with no new showing.
+    ASSERT_TRUE(Ui().Click(StoriesView::kLeftZoneName));
     Frames().RunFor(4.5s);
     EXPECT_EQ(Stories().CurrentIndex(), 0);
     Frames().RunFor(0.7s);
@@ -345,9 +347,10 @@ TEST_F(AnnouncementProgram, ADismissibleAnnouncementFollowsTheFirstScreenOnceAnd
     Get<IUserSettings>().Set(&UserSettingsData::knownUpdateVersion, 1);
     Await(Get<IUserSettings>().SaveAsync());
     Restart();
-    WaitFor("HomeView");
+    Frames().RunUntil([&] { return TopName() == "HomeView"; }, 60s);
     Frames().RunUntil([&] { return TopName() == "AnnouncementPopupView"; }, 10s);
-    ASSERT_EQ(TopName(), "AnnouncementPopupView");
+    ASSERT_EQ(Get<NavigationService>().At(0).Descriptor().Name(), "HomeView") << "after the first screen";
+    WaitFor("AnnouncementPopupView");
     EXPECT_TRUE(Displayed(AnnouncementPopupView::kCloseName));
     Ui().SaveScreenshot("news-announcement-dismissible");
     ASSERT_TRUE(Ui().Click(AnnouncementPopupView::kCloseName));
@@ -361,7 +364,7 @@ TEST_F(AnnouncementProgram, ADismissibleAnnouncementFollowsTheFirstScreenOnceAnd
 }
 
 struct UpdateProgram : NewsProgram {
-    UpdateProgram() {
+    UpdateProgram() : NewsProgram(false) {
         const crypto::Ed25519KeyPair pair = crypto::GenerateEd25519();
         files::Replace(backend::UpdateSigningKeyFile(contentFolder), pair.privateKey);
         files::Replace(contentFolder / kUpdateKeyResource, crypto::ToBase64(pair.publicKey));
@@ -428,7 +431,7 @@ TEST_F(UpdateProgram, LaterCancelsTheDownloadAndStartsNothing) {
     OpenPrompt();
     ASSERT_TRUE(Ui().Click(UpdatePromptView::kUpdateName));
     Frames().RunFor(0.5s);
-    Ui().Click(UpdatePromptView::kUpdateName); // A second press starts no second download.
+    EXPECT_FALSE(Ui().Find(UpdatePromptView::kUpdateName)->IsEnabled()) << "one download at a time";
     Frames().RunUntil([&] { return Backend().StalledRequests() > 0; }, 10s);
     Frames().RunFor(0.5s);
     EXPECT_EQ(Backend().StalledRequests(), 1);
