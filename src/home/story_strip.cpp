@@ -57,6 +57,8 @@ void StoryStrip::SetPicture(int index, TexturePointer picture) {
             image->SetImage(std::shared_ptr<const Image>(picture, &picture->image));
         image->SetDisplayed(picture != nullptr);
     }
+    if (ui::Element* glyph = cardElements[index]->Find("story-card-glyph"))
+        glyph->SetDisplayed(picture == nullptr);
 }
 
 void StoryStrip::OnDown(ui::PointerDownEvent& event) {

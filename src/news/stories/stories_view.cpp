@@ -78,6 +78,8 @@ void StoriesView::ShowStory(int index) {
                 picture->SetImage(std::shared_ptr<const Image>(slide.picture, &slide.picture->image));
             picture->SetDisplayed(slide.picture != nullptr);
         }
+        if (ui::Element* glyph = story.Find("story-glyph"))
+            glyph->SetDisplayed(slide.picture == nullptr);
         if (ui::Element* art = story.Find("story-art"); art && !slide.picture && !slide.imageClass.empty())
             art->AddClass(slide.imageClass);
         const std::pair<std::string_view, const std::string*> labels[] = {

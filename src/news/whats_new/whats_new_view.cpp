@@ -65,6 +65,8 @@ void WhatsNewView::DrawCurrent() {
                 picture->SetImage(std::shared_ptr<const Image>(slide.picture, &slide.picture->image));
             picture->SetDisplayed(slide.picture != nullptr);
         }
+        if (ui::Element* glyph = page.Find("whats-new-glyph"))
+            glyph->SetDisplayed(slide.picture == nullptr);
         if (ui::Element* art = page.Find("whats-new-art"); art && !slide.picture && !slide.imageClass.empty())
             art->AddClass(slide.imageClass);
         if (auto* title = page.Find<ui::Label>("whats-new-title"))

@@ -8,6 +8,7 @@
 #include "engine/ui/label.h"
 #include "home/home_view.h"
 #include "news/announcement/announcement_presenter.h"
+#include "news/info/info_page.h"
 #include "news/stories/stories_presenter.h"
 #include "news/tips/tutorial_presenter.h"
 #include "news/update/update_prompt_presenter.h"
@@ -314,6 +315,15 @@ TEST_F(StoriesProgram, TheHomeStripOpensTheStoryUnderAPressAndDragsSideways) {
     EXPECT_EQ(narrow.Offset(), most) << "up and down moves it not";
     EXPECT_EQ(TopName(), "HomeView");
     Ui().SaveScreenshot("news-home-strip-portrait");
+
+    // Home's link of information opens the sources and licences, and back comes home.
+    ASSERT_TRUE(Ui().Click("home-info"));
+    WaitFor("InfoPageView");
+    EXPECT_EQ(Text(InfoPageView::kTitleName), "Sources and licences");
+    EXPECT_THAT(Text(InfoPageView::kTextName), HasSubstr("BodyParts3D, © The Database Center for Life Science"));
+    SaveAllShapes("info-sources");
+    ASSERT_TRUE(Ui().Click(InfoPageView::kBackName));
+    WaitFor("HomeView");
 }
 
 struct AnnouncementProgram : NewsProgram {
