@@ -10,7 +10,6 @@
 #include "tools/content/scanned/scanned_body.h"
 #include "tools/content/spoken_packs.h"
 #include "tools/content/table_outputs.h"
-#include "tools/content/update_keys.h"
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -254,7 +253,6 @@ BuildResult BuildContent(const BuildOptions& options) {
     WriteLessons(lessons, narrations, sections, lessonPoses, work.path, writer);
     writer.WriteCatalogue();
     files::Replace(work.path / kDigestFileName, digest);
-    WriteUpdateKeys(work.path, UpdatePrivateKeyFile(options.output));
     work.SwapInto(options.output);
     say(fmt::format("wrote {}", options.output.string()));
     return result;

@@ -11,10 +11,16 @@ std::filesystem::path UpdatePrivateKeyFile(const std::filesystem::path& contentF
     return named.parent_path() / (named.filename().string() + "-backend") / "update_signing.key";
 }
 
-void WriteUpdateKeys(const std::filesystem::path& contentFolder, const std::filesystem::path& privateKeyFile) {
-    const crypto::Ed25519KeyPair pair = crypto::GenerateEd25519();
-    files::Replace(privateKeyFile, pair.privateKey);
-    files::Replace(contentFolder / kUpdatePublicKeyFile, crypto::ToBase64(pair.publicKey) + "\n");
+void KeepUpdateKeys(const std::filesystem::path& contentFolder) {
+    const std::filesystem::path privateFile = UpdatePrivateKeyFile(contentFolder);
+    std::optional<std::string> privateKey = files::Read(privateFile);
+    if (!privateKey || privateKey->size() != crypto::kEd25519KeySize) {
+        privateKey = crypto::GenerateEd25519().privateKey;
+        files::Replace(privateFile, *privateKey);
+    }
+    const std::string publicKey = crypto::ToBase64(crypto::PublicKeyOfEd25519(*privateKey)) + "\n";
+    if (files::Read(contentFolder / kUpdatePublicKeyFile) != publicKey)
+        files::Replace(contentFolder / kUpdatePublicKeyFile, publicKey);
 }
 
 } // namespace soma::content
