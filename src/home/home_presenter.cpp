@@ -125,6 +125,8 @@ void HomePresenter::OnNavigatedFrom() {
 }
 
 void HomePresenter::OnDispose() {
+    if (stories)
+        stories->Stop();
     connections.Clear();
 }
 

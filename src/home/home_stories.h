@@ -19,6 +19,8 @@ public:
     // From the remote configuration as it is now: the cards are the stories' own list, in its order, so that the
     // index of a card is the place of its story on the stories screen.
     void Refresh();
+    // Before the strip goes: no picture arrives any more.
+    void Stop() { loading.Cancel(); }
 
 private:
     Task<> LoadPictureAsync(int index, std::string reference, CancellationToken token);

@@ -54,7 +54,7 @@ Task<> AnnouncementPopupPresenter::ShowAsync(std::optional<AnnouncementRecord> g
         } catch (const std::exception& error) {
             if (!IsStale(run)) {
                 log.Warning("The announcement could not be fetched: {}", error.what());
-                navigation.GoBack();
+                GoBackOrHome();
             }
             co_return;
         }

@@ -95,7 +95,9 @@ Task<> UpdatePromptPresenter::UpdateAsync(CancellationToken token) {
         UpdatePromptPresenter& self;
         ~Done() {
             self.downloading = false;
-            self.view.SetDownloading(false);
+            // A screen that was closed meanwhile has no view to tell.
+            if (!self.IsDisposed())
+                self.view.SetDownloading(false);
         }
     } done{*this};
 
