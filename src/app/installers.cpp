@@ -27,7 +27,14 @@
 #include "lessons/lesson_screen/lesson_player_presenter.h"
 #include "lessons/lessons_installer.h"
 #include "model/model_installer.h"
+#include "news/announcement/announcement_presenter.h"
+#include "news/common/remote_url_collector.h"
+#include "news/info/info_page.h"
 #include "news/loading/content_loading_presenter.h"
+#include "news/stories/stories_presenter.h"
+#include "news/tips/tutorial_presenter.h"
+#include "news/update/update_prompt_presenter.h"
+#include "news/whats_new/whats_new_presenter.h"
 #include "profile/main_menu/profile_menu_presenter.h"
 #include "profile/search/search_presenter.h"
 #include "profile/settings/settings_presenter.h"
@@ -126,6 +133,7 @@ void InstallCatalogues(Container& container) {
     container.Bind<ContentDocumentDownloader>().As<IContentDocumentSource>();
     container.Bind<ContentCatalogue>().As<IContentCatalogue, IContentItemSource>();
     container.Bind<TextureLoader>().As<ITextureLoader>();
+    container.Bind<RemoteUrlCollector>().As<IRemoteUrlCollector>();
     container.Bind<JsonLookupTable>().As<ILessonCueTable>();
     container.Bind<HomeSearchSource>();
     container.BindValue(HomeRunState{});
@@ -169,6 +177,13 @@ ScreenRegistry MakeScreenRegistry() {
     registry.Add(
         ScreenRegistry::DescribeScreen<ItemListView, ItemListPresenter>("reader/item_list", false, kMainScreen));
     registry.Add(ScreenRegistry::DescribeScreen<ContentLoadingView, ContentLoadingPresenter>("news/content_loading"));
+    registry.Add(ScreenRegistry::DescribeScreen<WhatsNewView, WhatsNewPresenter>("news/whats_new"));
+    registry.Add(ScreenRegistry::DescribeScreen<StoriesView, StoriesPresenter>("news/stories"));
+    registry.Add(
+        ScreenRegistry::DescribeScreen<AnnouncementPopupView, AnnouncementPopupPresenter>("news/announcement"));
+    registry.Add(ScreenRegistry::DescribeScreen<UpdatePromptView, UpdatePromptPresenter>("news/update_prompt"));
+    registry.Add(ScreenRegistry::DescribeScreen<InfoPageView, InfoPagePresenter>("news/info_page"));
+    registry.Add(ScreenRegistry::DescribeScreen<TipsPanelView, TutorialPresenter>("news/tips_panel"));
     registry.Add(ScreenRegistry::DescribeScreen<SearchView, SearchPresenter>("profile/search", false, kMainScreen));
     registry.Add(ScreenRegistry::DescribeScreen<SettingsView, SettingsPresenter>("profile/settings"));
     registry.Add(ScreenRegistry::DescribeScreen<ViewerView, ViewerPresenter>("viewer/viewer", true));

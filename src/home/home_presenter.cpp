@@ -7,6 +7,7 @@
 #include "study/quiz/quiz_config_manager.h"
 #include "study/statistics/quiz_progress_card.h"
 #include "ui/content_loading_args.h"
+#include "ui/info_page_args.h"
 #include "ui/quiz_args.h"
 #include "ui/texts.h"
 #include "ui/window_controls.h"
@@ -34,7 +35,8 @@ constexpr std::array<std::string_view, 5> kRegionTokens{"head", "arm", "leg", "t
 HomePresenter::HomePresenter(HomeView& view, INavigationService& navigation, ILogService& log,
                              ILocalizationService& localization, StartContentKeyStore& startKeys,
                              HomeSearchSource& search, ICurrentModelKey* currentKey, ILayerVisibilityStore* savedViews,
-                             WindowControls* windowControls, IQuizConfigManager* quizRuns)
+                             WindowControls* windowControls, IQuizConfigManager* quizRuns, IRemoteConfigService* config,
+                             PrefsFlags* flags, ITextureLoader* textures, const Device* device)
     : ScreenPresenterOf(navigation, log),
       view(view),
       localization(localization),
@@ -59,6 +61,11 @@ HomePresenter::HomePresenter(HomeView& view, INavigationService& navigation, ILo
     connections += view.savedViewRestoreChosen.Connect([this] { RestoreSavedView(); });
     connections += view.savedViewDiscardChosen.Connect([this] { DiscardSavedView(); });
     connections += view.quizContinueRequested.Connect([this] { ContinueQuiz(); });
+    connections += view.infoRequested.Connect(
+        [this] { this->navigation.Open<InfoPageView>(InfoPageArgs{.page = InfoPage::Sources}); });
+    if (config && flags && textures && device)
+        stories = std::make_shared<HomeStories>(view.Stories(), navigation, *config, *flags, *textures, localization,
+                                                *device);
     connections += localization.languageChanged.Connect([this] {
         if (this->view.IsQuizCardShown())
             RefreshQuizCard();
@@ -81,6 +88,8 @@ void HomePresenter::OnNavigatedTo() {
     view.Show();
     view.ResetSearch();
     RefreshQuizCard();
+    if (stories)
+        stories->Refresh();
 }
 
 void HomePresenter::RefreshQuizCard() {
@@ -116,6 +125,8 @@ void HomePresenter::OnNavigatedFrom() {
 }
 
 void HomePresenter::OnDispose() {
+    if (stories)
+        stories->Stop();
     connections.Clear();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "home/home_search.h"
+#include "home/home_stories.h"
 #include "home/home_view.h"
 #include "ui/screen_presenter.h"
 #include "viewer/screen/layer_visibility_store.h"
@@ -20,7 +21,8 @@ class HomePresenter final : public ScreenPresenterOf<> {
 public:
     HomePresenter(HomeView& view, INavigationService& navigation, ILogService& log, ILocalizationService& localization,
                   StartContentKeyStore& startKeys, HomeSearchSource& search, ICurrentModelKey* currentKey,
-                  ILayerVisibilityStore* savedViews, WindowControls* windowControls, IQuizConfigManager* quizRuns);
+                  ILayerVisibilityStore* savedViews, WindowControls* windowControls, IQuizConfigManager* quizRuns,
+                  IRemoteConfigService* config, PrefsFlags* flags, ITextureLoader* textures, const Device* device);
 
     void OnNavigatedTo() override;
     void OnNavigatedFrom() override;
@@ -71,6 +73,8 @@ private:
     HomeSearchSource& search;
     std::string selectedModelKey;
     std::optional<LayerVisibilityRecord> pendingSavedView;
+    // With the remote configuration and the pictures, the stories' strip.
+    std::shared_ptr<HomeStories> stories;
     Connections connections;
 };
 

@@ -41,7 +41,8 @@ HomeView::HomeView(ViewContext context, Preferences& preferences, StartContentKe
       preferences(preferences),
       startKeys(startKeys),
       runState(runState),
-      walkthrough(*this, preferences, runState, Localization(), layerCards) {
+      walkthrough(*this, preferences, runState, Localization(), layerCards),
+      stories(*this) {
     ApplyLayoutClasses();
     BindButtons();
     BindComposer();
@@ -109,7 +110,7 @@ bool HomeView::IsQuizCardShown() const {
 }
 
 void HomeView::BindButtons() {
-    static constexpr std::array<SignalButton, 11> kButtons{{
+    static constexpr std::array<SignalButton, 12> kButtons{{
         {kHomeTabName, &HomeView::homeRequested, false},
         {"tab-library", &HomeView::itemListRequested, false},
         {"tab-atlas", &HomeView::modelRequested, false},
@@ -121,6 +122,7 @@ void HomeView::BindButtons() {
         {"saved-view-restore", &HomeView::savedViewRestoreChosen, true},
         {"saved-view-discard", &HomeView::savedViewDiscardChosen, true},
         {kQuizCardName, &HomeView::quizContinueRequested, true},
+        {"home-info", &HomeView::infoRequested, true},
     }};
     for (const SignalButton& button : kButtons) {
         Signal<>& signal = this->*button.signal;

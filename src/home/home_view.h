@@ -8,6 +8,7 @@
 #include "home/home_run_state.h"
 #include "home/home_search.h"
 #include "home/home_walkthrough.h"
+#include "home/story_strip.h"
 #include "services/settings/start_content_key.h"
 #include "ui/screen_view.h"
 
@@ -101,6 +102,10 @@ public:
     Signal<> savedViewRestoreChosen;
     Signal<> savedViewDiscardChosen;
     Signal<> quizContinueRequested;
+    // The link to the sources and licences.
+    Signal<> infoRequested;
+
+    StoryStrip& Stories() { return stories; }
 
 private:
     // Shell
@@ -140,6 +145,7 @@ private:
 
     // Last, so that it ends before what it reads.
     HomeWalkthrough walkthrough;
+    StoryStrip stories;
 };
 
 } // namespace soma

@@ -308,6 +308,7 @@ substitute for medical advice.</p></body></html>)",
     AddContentRoutes(server, context);
     AddReportRoutes(server, context);
     AddCardRoutes(server, context);
+    AddUpdateRoutes(server, context);
 
     const int port = context.options.port;
     state->port = port == 0 ? server.bind_to_any_port("127.0.0.1") : server.bind_to_port("127.0.0.1", port) ? port : -1;
@@ -369,6 +370,24 @@ int BackendServer::StalledRequests() const {
 
 std::int64_t BackendServer::PasswordHashRounds() const {
     return state->context.hashRounds;
+}
+
+std::vector<std::string> BackendServer::StoryEventLog() const {
+    const std::scoped_lock lock(state->context.mutex);
+    std::vector<std::string> log;
+    for (const StoryEvent& event : state->context.reports.StoryEvents())
+        log.push_back(fmt::format("{} {}", event.storyId, event.eventKind));
+    return log;
+}
+
+void BackendServer::SetAnnouncement(std::string kind) {
+    const std::scoped_lock lock(state->context.mutex);
+    state->context.options.announcement = std::move(kind);
+}
+
+void BackendServer::SetUpdateFault(std::string fault) {
+    const std::scoped_lock lock(state->context.mutex);
+    state->context.options.updateFault = std::move(fault);
 }
 
 ServerContext::ServerContext(const BackendOptions& given, const Clock& clock, Printer print)

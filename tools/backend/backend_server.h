@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace soma::backend {
 
@@ -67,6 +68,10 @@ struct BackendOptions {
     // Of PBKDF2, for new password hashes; older hashes keep their own.
     int passwordIterations = 600'000;
     BackendLimits limits;
+    // Which announcement the update check gives: "forced", "dismissible", or none when empty.
+    std::string announcement;
+    // Whether the installer on offer is checked by a wrong digest ("digest") or a wrong signature ("signature").
+    std::string updateFault;
 };
 
 // Serves on threads of its own. Every method may be called from any thread.
@@ -92,6 +97,12 @@ public:
     int StalledRequests() const;
     // The rounds of PBKDF2 that password hashes have taken, made or checked, since the server was made.
     std::int64_t PasswordHashRounds() const;
+    // The kinds of the story events received, as "<story id> <kind>", in the order they came.
+    std::vector<std::string> StoryEventLog() const;
+    // Which announcement the update check gives from now on: "forced", "dismissible", or none when empty.
+    void SetAnnouncement(std::string kind);
+    // See BackendOptions::updateFault.
+    void SetUpdateFault(std::string fault);
 
 private:
     struct State;

@@ -102,6 +102,7 @@ void RemoteConfig(ServerContext& context, const httplib::Request& request, httpl
     Json config = document.value_or(Json::object());
     if (config.value("label", Json("built-in")) == "built-in")
         config["label"] = "local backend";
+    AddUpdateOffer(context, request, config);
     ReplyJson(response, config);
 }
 
@@ -119,7 +120,9 @@ void UpdateCheck(ServerContext& context, const httplib::Request& request, httpli
         if (body.contains(version))
             RequiredNumber(body, version, -kMaxVersion, kMaxVersion);
     // The announcement of an update, when one is on offer; null otherwise.
-    std::optional<Json> announcement = ReadDocument(context.options.dataFolder / "update.json");
+    std::optional<Json> announcement = ChosenAnnouncement(context);
+    if (!announcement)
+        announcement = ReadDocument(context.options.dataFolder / "update.json");
     if (!announcement && !context.options.contentFolder.empty())
         announcement = ReadDocument(context.options.contentFolder / "update.json");
     ReplyJson(response, announcement.value_or(Json()));

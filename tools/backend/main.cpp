@@ -15,13 +15,18 @@ namespace {
 
 constexpr std::string_view kUsage = R"(soma-backend: Soma's local backend, on 127.0.0.1 only.
 
-Usage: soma-backend --data DIR [--port N] [--content DIR] [--assets DIR] [--stop-with PID] [--fault KIND[:PATH]]
+Usage: soma-backend --data DIR [--port N] [--content DIR] [--assets DIR] [--stop-with PID]
+                    [--announcement KIND] [--update-fault KIND] [--fault KIND[:PATH]]
 
   --data DIR       the database and the signing key; made if missing
   --port N         the port; 0, the default, picks a free one
   --content DIR    what the content tool wrote: packages, documents, media
   --assets DIR     the program's assets: the default remote configuration, more media
   --stop-with PID  stop when that process ends, as the program does that ./run starts in its place
+  --announcement forced|dismissible
+                   the update check announces an update that cannot, or can, be dismissed
+  --update-fault digest|signature
+                   the installer on offer is named with a wrong digest or a wrong signature
   --fault KIND     misbehave for tests: fail (503), stall (no answer) or nonsense (200 that is not JSON),
                    for every request or for the paths that begin with PATH
 
@@ -84,6 +89,14 @@ Arguments Parse(int argc, char** argv) {
             parsed.options.contentFolder = value;
         } else if (flag == "--assets") {
             parsed.options.assetsFolder = value;
+        } else if (flag == "--announcement") {
+            if (value != "forced" && value != "dismissible")
+                throw std::invalid_argument(fmt::format("'{}' is no announcement: forced or dismissible", value));
+            parsed.options.announcement = value;
+        } else if (flag == "--update-fault") {
+            if (value != "digest" && value != "signature")
+                throw std::invalid_argument(fmt::format("'{}' is no update fault: digest or signature", value));
+            parsed.options.updateFault = value;
         } else if (flag == "--fault") {
             const std::size_t colon = value.find(':');
             const std::optional<BackendFault> fault = FaultNamed(value.substr(0, colon));

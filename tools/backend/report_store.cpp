@@ -54,6 +54,21 @@ void ReportStore::AddUsage(const UsageReport& report) {
         .Step();
 }
 
+std::vector<StoryEvent> ReportStore::StoryEvents() {
+    std::vector<StoryEvent> events;
+    Statement row = database.Prepare("SELECT account_id, story_id, version, device_id, platform, app_version, "
+                                     "event_kind FROM story_events ORDER BY id");
+    while (row.Step())
+        events.push_back({.accountId = row.IsNull(0) ? std::nullopt : std::optional(row.Integer(0)),
+                          .storyId = row.Text(1),
+                          .version = row.Integer(2),
+                          .deviceId = row.Text(3),
+                          .platform = row.Text(4),
+                          .appVersion = row.Text(5),
+                          .eventKind = row.Text(6)});
+    return events;
+}
+
 void ReportStore::AddStoryEvent(const StoryEvent& event) {
     database
         .Prepare("INSERT INTO story_events (account_id, story_id, version, device_id, platform, app_version, "

@@ -32,6 +32,8 @@ public:
 
     void AddUsage(const UsageReport& report);
     void AddStoryEvent(const StoryEvent& event);
+    // In the order they came.
+    std::vector<StoryEvent> StoryEvents();
     // Returns the report's number.
     std::int64_t AddSupportReport(std::string_view report, std::string_view log);
 

@@ -83,6 +83,13 @@ void AddBrowserSignInRoutes(httplib::Server& server, ServerContext& context);
 void AddContentRoutes(httplib::Server& server, ServerContext& context);
 void AddReportRoutes(httplib::Server& server, ServerContext& context);
 void AddCardRoutes(httplib::Server& server, ServerContext& context);
+void AddUpdateRoutes(httplib::Server& server, ServerContext& context);
+
+// Names the installer on offer in the remote configuration: its address, digest and signature. Nothing without the
+// signing key that the content build made.
+void AddUpdateOffer(ServerContext& context, const httplib::Request& request, Json& config);
+// The announcement that the options ask for, or nothing.
+std::optional<Json> ChosenAnnouncement(const ServerContext& context);
 
 // The body as a JSON object; a 415 when it is not sent as application/json, a 400 when it is no JSON object.
 Json ReadJsonObject(const httplib::Request& request);

@@ -5,6 +5,7 @@
 #include "engine/text/text.h"
 #include "tools/content/home_pictures.h"
 #include "tools/content/lessons.h"
+#include "tools/content/news_pictures.h"
 #include "tools/content/occlusion.h"
 #include "tools/content/scanned/scanned_body.h"
 #include "tools/content/spoken_packs.h"
@@ -234,7 +235,8 @@ BuildResult BuildContent(const BuildOptions& options) {
         try {
             if (options.scan.empty()) {
                 WriteHomePictures(body, meshes, work.path / kHomePictureFolder);
-                say("drew the home screen's pictures");
+                WriteNewsPictures(body, meshes, work.path / kNewsPictureFolder);
+                say("drew the home screen's and the news' pictures");
             }
             WriteLessonPictures(lessons, body, meshes, work.path, options.scan.empty() ? "" : kScanCredit);
         } catch (const std::runtime_error& error) {

@@ -3,6 +3,7 @@
 #include "engine/io/files.h"
 #include "tools/content/content_build.h"
 #include "tools/content/scanned/archive_download.h"
+#include "tools/content/update_keys.h"
 
 #include <fmt/format.h>
 
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
         if (!result.unplaced.empty())
             fmt::print(stderr, "{}soma-content: this list is in {}\n", result.unplaced,
                        (options.output / kUnplacedFileName).string());
+        KeepUpdateKeys(options.output);
         return 0;
     } catch (const std::exception& error) {
         fmt::print(stderr, "soma-content: {}; the content was left as it was\n", error.what());

@@ -147,4 +147,58 @@ std::optional<std::string> FromBase64Url(std::string_view text) {
     return FromBase64(standard);
 }
 
+namespace {
+
+using KeyPointer = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+
+KeyPointer PrivateEd25519(std::string_view privateKey) {
+    if (privateKey.size() != kEd25519KeySize)
+        throw std::invalid_argument("An Ed25519 private key has 32 bytes");
+    KeyPointer key(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, In(privateKey), privateKey.size()),
+                   EVP_PKEY_free);
+    Check(key != nullptr);
+    return key;
+}
+
+} // namespace
+
+Ed25519KeyPair GenerateEd25519() {
+    std::string seed = RandomBytes(kEd25519KeySize);
+    std::string publicKey = PublicKeyOfEd25519(seed);
+    return {std::move(seed), std::move(publicKey)};
+}
+
+std::string PublicKeyOfEd25519(std::string_view privateKey) {
+    const KeyPointer key = PrivateEd25519(privateKey);
+    std::string publicKey(kEd25519KeySize, '\0');
+    std::size_t size = publicKey.size();
+    Check(EVP_PKEY_get_raw_public_key(key.get(), Out(publicKey), &size) == 1 && size == kEd25519KeySize);
+    return publicKey;
+}
+
+std::string SignEd25519(std::string_view privateKey, std::string_view message) {
+    const KeyPointer key = PrivateEd25519(privateKey);
+    const DigestContext context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    Check(context != nullptr);
+    Check(EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get()) == 1);
+    std::string signature(kEd25519SignatureSize, '\0');
+    std::size_t size = signature.size();
+    Check(EVP_DigestSign(context.get(), Out(signature), &size, In(message), message.size()) == 1);
+    return signature;
+}
+
+bool VerifyEd25519(std::string_view publicKey, std::string_view message, std::string_view signature) {
+    if (publicKey.size() != kEd25519KeySize || signature.size() != kEd25519SignatureSize)
+        return false;
+    const KeyPointer key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, In(publicKey), publicKey.size()),
+                         EVP_PKEY_free);
+    if (!key)
+        return false;
+    const DigestContext context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+        return false;
+    return EVP_DigestVerify(context.get(), In(signature), signature.size(), In(message), message.size()) == 1;
+}
+
 } // namespace soma::crypto

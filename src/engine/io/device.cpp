@@ -153,6 +153,22 @@ Task<bool> OpenWithOpenerAsync(std::string url) {
 
 } // namespace
 
+bool Device::StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+    const std::string path = program.string();
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    // posix_spawn, not posix_spawnp: the path is taken as it stands, never looked up.
+    if (const int error = posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ)) {
+        LogWarning("Cannot start {}: {}", path, std::strerror(error));
+        return false;
+    }
+    std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+    return true;
+}
+
 Task<bool> Device::OpenUrlAsync(std::string url) {
     return OpenWithOpenerAsync(std::move(url));
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace soma {
 
@@ -43,6 +44,10 @@ public:
     // cannot be started or finds no program for the address, true once it opened it or is still at it after
     // kOpenerVerdictTime.
     virtual Task<bool> OpenUrlAsync(std::string url);
+
+    // Starts the program file itself with these arguments, with no shell between, and leaves it running after this
+    // program ends. False when it could not be started.
+    virtual bool StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments);
 
 private:
     std::filesystem::path dataFolder;

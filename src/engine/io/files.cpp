@@ -107,6 +107,22 @@ void CreateFolders(const fs::path& folder) {
         Fail("create", folder);
 }
 
+fs::path CreatePrivateFolder(const fs::path& parent, std::string_view prefix) {
+    CreateFolders(parent);
+    std::string pattern = (parent / fmt::format("{}XXXXXX", prefix)).string();
+    // mkdtemp makes the folder with mode 0700 under a name that did not exist.
+    if (mkdtemp(pattern.data()) == nullptr)
+        Fail("create a folder in", parent);
+    return pattern;
+}
+
+void WriteNew(const fs::path& file, std::string_view bytes, unsigned mode) {
+    const Descriptor descriptor(open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    WriteAll(descriptor, bytes, file);
+    if (fsync(descriptor.number) != 0)
+        Fail("sync", file);
+}
+
 int RemoveStaleTemporaries(const fs::path& folder, std::chrono::seconds age) {
     const auto before = fs::file_time_type::clock::now() - age;
     int removed = 0;

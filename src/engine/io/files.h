@@ -22,6 +22,11 @@ void Append(const std::filesystem::path& file, std::string_view bytes);
 
 void CreateFolders(const std::filesystem::path& folder);
 
+// A new folder of a name no one else has, below the parent and readable by the user alone (mode 0700).
+std::filesystem::path CreatePrivateFolder(const std::filesystem::path& parent, std::string_view prefix);
+// Creates the file, which must not exist yet, not even as a link, writes and syncs it, with the mode given.
+void WriteNew(const std::filesystem::path& file, std::string_view bytes, unsigned mode);
+
 // Removes what a Replace cut short by a crash left in the folder or below it: files named as its temporaries are,
 // private to the user, and last written longer ago than `age`, so that one a running Replace still writes stays.
 // Gives how many went. Any failure leaves the file where it is.

@@ -21,6 +21,12 @@ WholeProgram::WholeProgram(WholeProgramOptions options) : options(options) {
         PackageWriter(packagesFolder).WriteCatalogue();
         files::Replace(contentFolder / kLabelTablePath, R"({"entries": []})");
     }
+    if (!options.news) {
+        constexpr std::string_view kQuietConfig =
+            R"({"label": "built-in", "themeMode": "light", "flags": {"stories": true, "whatsNew": true, "quiz": true}})";
+        files::Replace(quietFolder / "config" / "remote_config.json", kQuietConfig);
+        files::Replace(folder / "backend" / "remote_config.json", kQuietConfig);
+    }
     RestartBackend();
 }
 
@@ -69,6 +75,8 @@ std::string WholeProgram::LastCode(std::string_view email) {
 
 void WholeProgram::StartProgram() {
     std::vector<std::filesystem::path> resources = options.resourceFolders;
+    if (!options.news)
+        resources.insert(resources.begin(), quietFolder);
     resources.push_back(SourceFolder() / "assets");
     resources.push_back(contentFolder);
     engine.emplace(clock, EngineOptions{.window = {.title = "Soma", .size = {1280, 800}, .offScreen = true},

@@ -22,6 +22,9 @@ struct WholeProgramOptions {
     // A content folder that the content tool built (of the repository's tables, on either body), read where it lies
     // in place of the test body.
     std::filesystem::path builtContent;
+    // Whether the remote configuration is the program's own, with its what's-new slides and stories; without, one that
+    // announces nothing, so that the launch goes straight to its first screen.
+    bool news = false;
     // Binds more, or in place of the program's own bindings, before the services start.
     std::function<void(Container&)> install;
     // Looked in before the program's assets.
@@ -65,6 +68,8 @@ public:
     // What the content tool writes: the tables, and the packages in a folder below.
     std::filesystem::path contentFolder = folder / "content";
     std::filesystem::path packagesFolder = contentFolder / "packages";
+    // Looked in first, when the options leave out the news.
+    std::filesystem::path quietFolder = folder / "quiet";
     ManualClock clock;
 
 private:

@@ -133,6 +133,22 @@ bool UiDriver::Drag(std::string_view name, Vec2 by, int steps) {
     return true;
 }
 
+bool UiDriver::Hold(std::string_view name, Seconds duration) {
+    const Element* element = Find(name);
+    const auto place = element ? Reach(*element) : std::nullopt;
+    if (!place)
+        return false;
+    Pointer(PointerInput::Kind::Move, *place);
+    Pointer(PointerInput::Kind::Down, *place);
+    const Seconds start = ui.Now();
+    do
+        Frames();
+    while (ui.Now() - start < duration);
+    Pointer(PointerInput::Kind::Up, *place);
+    Frames();
+    return true;
+}
+
 bool UiDriver::Wheel(std::string_view name, Vec2 notches) {
     const Element* element = Find(name);
     const auto place = element ? Reach(*element) : std::nullopt;

@@ -35,6 +35,8 @@ public:
     bool Hover(std::string_view name);
     // Presses on the element, moves by `by` in style pixels in steps, and releases.
     bool Drag(std::string_view name, Vec2 by, int steps = 8);
+    // Presses the left button on it, holds it still while frames run for that long, and lets go.
+    bool Hold(std::string_view name, Seconds duration);
     bool Wheel(std::string_view name, Vec2 notches);
     // Clicks into the element, then types the text as the keyboard would.
     bool Type(std::string_view name, std::string_view text);
