@@ -7,6 +7,7 @@
 #include "tools/content/lessons.h"
 #include "tools/content/occlusion.h"
 #include "tools/content/scanned/scanned_body.h"
+#include "tools/content/sections.h"
 #include "tools/content/spoken_packs.h"
 #include "tools/content/table_outputs.h"
 
@@ -226,6 +227,12 @@ BuildResult BuildContent(const BuildOptions& options) {
         scan = {};
     }
     AddModelPackages(body, meshes, writer);
+    // Each body keeps its own cuts, so that switching between them draws nothing again.
+    const MeshCache sectionCache(options.meshCache.empty()
+                                     ? fs::path()
+                                     : options.meshCache / "sections" / (options.scan.empty() ? "built-in" : "scanned"),
+                                 fmt::format("{}\n{}", kToolVersion, options.toolIdentity));
+    AddSectionPackages(body, meshes, writer, sectionCache, options.threads, options.progress);
     const PoseTableFile lessonPoses = LessonPoses(lessons, meshes, pins);
     WriteTables({body, meshes, pins, lessonPoses.groups}, work.path);
     // The cards show our own body; a picture of the scanned one would have to carry its credit, which they have no room
