@@ -109,7 +109,7 @@ bool HomeView::IsQuizCardShown() const {
 }
 
 void HomeView::BindButtons() {
-    static constexpr std::array<SignalButton, 11> kButtons{{
+    static constexpr std::array<SignalButton, 12> kButtons{{
         {kHomeTabName, &HomeView::homeRequested, false},
         {"tab-library", &HomeView::itemListRequested, false},
         {"tab-atlas", &HomeView::modelRequested, false},
@@ -121,6 +121,7 @@ void HomeView::BindButtons() {
         {"saved-view-restore", &HomeView::savedViewRestoreChosen, true},
         {"saved-view-discard", &HomeView::savedViewDiscardChosen, true},
         {kQuizCardName, &HomeView::quizContinueRequested, true},
+        {kBrowserEntryName, &HomeView::browserRequested, true},
     }};
     for (const SignalButton& button : kButtons) {
         Signal<>& signal = this->*button.signal;

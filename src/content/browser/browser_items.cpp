@@ -58,6 +58,8 @@ std::map<std::string, std::vector<CategoryVariant>, std::less<>> ParseBrowserVar
     if (!tree.is_object())
         return variants;
     for (const auto& [region, entries] : tree.items()) {
+        if (!entries.is_array())
+            continue;
         std::vector<CategoryVariant>& list = variants[region];
         for (const VariantJson& entry : ReadJsonEach<VariantJson>(entries, [](const std::string&) {}))
             if (!text::IsBlank(entry.id))

@@ -259,7 +259,7 @@ std::vector<int> BrowserPreviewCache::DistanceOrder(int count, int centre) {
     return order;
 }
 
-Task<> BrowserPreviewCache::PrefetchAsync(BrowserCatalog catalog, std::vector<BrowserItem> items, int index,
+Task<> BrowserPreviewCache::PrefetchAsync(BrowserCatalog, std::vector<BrowserItem> items, int index,
                                           CancellationToken token) {
     if (items.empty())
         co_return;
