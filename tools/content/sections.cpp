@@ -19,8 +19,8 @@ namespace {
 constexpr float kCutError = 0.001f;
 // The share of the picture that a region's widest cut fills; the rest is the margin, the letters and the scale.
 constexpr float kFill = 0.9f;
-constexpr int kTopMargin = 30;
-constexpr int kBottomMargin = 50;
+constexpr int kTopMargin = 36;
+constexpr int kBottomMargin = 60;
 // The structures that an item's text names, the largest first.
 constexpr std::size_t kNamedStructures = 5;
 

@@ -84,7 +84,7 @@ constexpr Glyph kGlyphs[]{
     {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}}, {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}},
 };
 
-constexpr int kGlyphScale = 2;
+constexpr int kGlyphScale = 3;
 constexpr int kGlyphAdvance = 6 * kGlyphScale;
 
 void FillRect(Image& image, int x, int y, int width, int height, Pixel pixel) {
@@ -118,22 +118,23 @@ void DrawScale(Image& image, float mmPerPixel) {
         if (candidate / mmPerPixel <= image.width / 6.0f)
             length = candidate;
     const int bar = std::max(1, static_cast<int>(std::lround(length / mmPerPixel)));
-    const int x = 24, y = image.height - 28;
-    FillRect(image, x, y, bar, 3, kMarks);
-    FillRect(image, x, y - 6, 2, 9, kMarks);
-    FillRect(image, x + bar - 2, y - 6, 2, 9, kMarks);
+    const int x = 28, y = image.height - 30;
+    FillRect(image, x, y, bar, 4, kMarks);
+    FillRect(image, x, y - 8, 3, 12, kMarks);
+    FillRect(image, x + bar - 3, y - 8, 3, 12, kMarks);
     const std::string label =
         length >= 10 ? fmt::format("{} cm", static_cast<int>(length / 10)) : fmt::format("{} mm", length);
-    DrawText(image, x + bar + 10, y - 6, label, kMarks);
+    DrawText(image, x + bar + 12, y - 14, label, kMarks);
 }
 
 // The sides as the picture shows them: seen from the feet, the body's right on the left.
 void DrawSides(Image& image) {
     const Pixel pale = Darker(kMarks, 0.75f);
-    DrawText(image, (image.width - TextWidth("A")) / 2, 12, "A", pale);
-    DrawText(image, (image.width - TextWidth("P")) / 2, image.height - 26, "P", pale);
-    DrawText(image, 14, (image.height - 14) / 2, "R", pale);
-    DrawText(image, image.width - 14 - TextWidth("L"), (image.height - 14) / 2, "L", pale);
+    const int height = 7 * kGlyphScale;
+    DrawText(image, (image.width - TextWidth("A")) / 2, 10, "A", pale);
+    DrawText(image, (image.width - TextWidth("P")) / 2, image.height - 10 - height, "P", pale);
+    DrawText(image, 14, (image.height - height) / 2, "R", pale);
+    DrawText(image, image.width - 14 - TextWidth("L"), (image.height - height) / 2, "L", pale);
 }
 
 Image Downsample(const std::vector<Pixel>& samples, int width, int height, int factor) {

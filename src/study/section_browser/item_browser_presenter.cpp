@@ -46,6 +46,7 @@ ItemBrowserPresenter::ItemBrowserPresenter(ItemBrowserView& view, INavigationSer
     connections += view.variantSelected.Connect([this](const std::string& id) { OnVariantSelected(id); });
     connections += view.nextVariantRequested.Connect([this] { OnNextVariant(); });
     connections += view.zoomRequested.Connect([this](int delta) { OnZoom(delta); });
+    connections += localization.languageChanged.Connect([this] { OnLanguageChanged(); });
 }
 
 void ItemBrowserPresenter::OnNavigatedTo() {
@@ -53,7 +54,18 @@ void ItemBrowserPresenter::OnNavigatedTo() {
     CancelAll();
     loadSource.emplace();
     view.ShowProgress(Tr(localization, "browser.loading.detail"_text), 0);
-    RunGuardedAsync([this, token = loadSource->Token()] { return LoadItemsAsync(token); }, "LoadItems");
+    RunGuardedAsync([this, token = loadSource->Token()] { return LoadItemsAsync(token, std::nullopt); }, "LoadItems");
+}
+
+// The texts of the cuts are the content's, in its language: the catalogue of the new one takes their place, at the
+// same cut.
+void ItemBrowserPresenter::OnLanguageChanged() {
+    if (!HasItems() || !view.IsActive())
+        return;
+    const Place place{category, index};
+    CancelAll();
+    loadSource.emplace();
+    RunGuardedAsync([this, place, token = loadSource->Token()] { return LoadItemsAsync(token, place); }, "ReloadItems");
 }
 
 void ItemBrowserPresenter::OnNavigatedFrom() {
@@ -88,7 +100,7 @@ std::string ItemBrowserPresenter::FormatProgress(const LoadProgress& progress) {
     }
 }
 
-Task<> ItemBrowserPresenter::LoadItemsAsync(CancellationToken token) {
+Task<> ItemBrowserPresenter::LoadItemsAsync(CancellationToken token, std::optional<Place> keep) {
     BrowserCatalog loaded = co_await catalogSource.LoadCatalogAsync(token, [this](const LoadProgress& progress) {
         view.ShowProgress(FormatProgress(progress), progress.Fraction);
     });
@@ -102,8 +114,15 @@ Task<> ItemBrowserPresenter::LoadItemsAsync(CancellationToken token) {
         co_return;
     }
     view.SetLoaded(true, catalog->Summary);
-    category = std::string(kAllItemsKey);
+    category = keep ? keep->category : std::string(kAllItemsKey);
     RebuildFilteredItems();
+    if (keep) {
+        index = Clamped(keep->index);
+        EnsureVariant();
+        LoadCurrentImage();
+        StartPrefetch();
+        co_return;
+    }
     // The thorax is where a student begins: a few centimetres below the shoulders.
     const std::string_view start = kCategoryDisplayNames[2].key;
     const auto first = std::ranges::find_if(

@@ -36,7 +36,13 @@ protected:
     void OnDispose() override;
 
 private:
-    Task<> LoadItemsAsync(CancellationToken token);
+    // Where the user was, to come back to after the catalogue is loaded again in another language.
+    struct Place {
+        std::string category;
+        int index = 0;
+    };
+    Task<> LoadItemsAsync(CancellationToken token, std::optional<Place> keep);
+    void OnLanguageChanged();
     void RebuildFilteredItems();
     void EnsureVariant();
     void DisplayItem(const BrowserItem& item);

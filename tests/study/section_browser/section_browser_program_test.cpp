@@ -104,6 +104,15 @@ TEST_F(SectionBrowser, OpensAtTheThoraxsEightyFirstCutAndStepsZoomsAndCyclesAsAS
     EXPECT_TRUE(HasPicture());
     EXPECT_FALSE(LabelText("browser-variant-detail").empty());
     SaveLooks("section-browser");
+    // The texts of the cuts follow the language, at the same cut.
+    const int shown = Browser().Index();
+    Get<ILocalizationService>().SetLanguage("ru");
+    Frames().RunFor(1s);
+    EXPECT_EQ(Browser().Index(), shown);
+    EXPECT_THAT(LabelText("browser-variant-detail"), HasSubstr("Рёбра"));
+    EXPECT_EQ(LabelText("browser-variant-caption"), "Кости");
+    Get<ILocalizationService>().SetLanguage("en");
+    Frames().RunFor(1s);
 
     // By the keys and by the arrows, one cut at a time.
     const int start = Browser().Index();
