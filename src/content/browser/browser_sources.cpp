@@ -53,8 +53,14 @@ Task<BrowserCatalog> BrowserItemAssetSource::LoadCatalogAsync(CancellationToken 
         co_return found->second;
     }
     token.ThrowIfCancelled();
+    if (packages.Locate(std::string(browser_keys::kSetLabel)).empty()) {
+        log.Warning("Browser: the content has no cross-sections");
+        co_return Finished(language, "", {}, Tr(localization, "browser.status.noList"_text));
+    }
+    // Not kept, unlike the other empty sets: the user is told to open the screen again, and that tries again.
     if (!co_await DownloadAsync(progress, token))
-        co_return Finished(language, "", {}, Tr(localization, "browser.status.downloadFailed"_text));
+        co_return BrowserCatalog{
+            std::string(kSourceName), "", "", {}, Tr(localization, "browser.status.downloadFailed"_text)};
     const std::string lines = co_await LoadTextAsync(browser_keys::ItemsKey(language), token);
     if (text::IsBlank(lines))
         co_return Finished(language, "", {}, Tr(localization, "browser.status.noList"_text));
@@ -84,10 +90,6 @@ Task<BrowserCatalog> BrowserItemAssetSource::LoadCatalogAsync(CancellationToken 
 
 Task<bool> BrowserItemAssetSource::DownloadAsync(LoadProgressReceiver progress, CancellationToken token) {
     const std::string label(browser_keys::kSetLabel);
-    if (packages.Locate(label).empty()) {
-        log.Warning("Browser: the content has no cross-sections");
-        co_return false;
-    }
     const auto total = static_cast<std::int64_t>(packages.DownloadSize(label));
     try {
         co_await packages.DownloadDependenciesAsync(
