@@ -81,6 +81,7 @@ struct BrowserProgram : ProgramScreens, WholeProgram {
 WholeProgramOptions WithTestBody(const ProgramScreens& screens) {
     WholeProgramOptions options = screens.Options();
     options.testBody = true;
+    options.sections = true;
     return options;
 }
 

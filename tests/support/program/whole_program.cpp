@@ -11,7 +11,7 @@ namespace soma {
 WholeProgram::WholeProgram(WholeProgramOptions options) : options(options) {
     files::CreateFolders(packagesFolder);
     if (options.testBody) {
-        BuildTestBody(contentFolder, options.speech);
+        BuildTestBody(contentFolder, options.speech, options.sections);
     } else {
         // No body: the launch needs only a catalogue to read, and the viewer a table of labels.
         PackageWriter(packagesFolder).WriteCatalogue();

@@ -19,6 +19,8 @@ struct WholeProgramOptions {
     bool testBody = false;
     // Whether the test body has its spoken names, which take the content tool a while longer.
     bool speech = false;
+    // Whether it has its cross-sections, which do too.
+    bool sections = false;
     // Binds more, or in place of the program's own bindings, before the services start.
     std::function<void(Container&)> install;
     // Looked in before the program's assets.
