@@ -10,6 +10,7 @@
 #include "backend/support_feedback.h"
 #include "backend/update_check.h"
 #include "content/audio/part_audio_player.h"
+#include "content/browser/browser_sources.h"
 #include "content/catalogues/pose_table.h"
 #include "content/catalogues/structure_catalog.h"
 #include "content/labels/label_catalog.h"
@@ -58,6 +59,7 @@
 #include "study/cards/card_study_presenter.h"
 #include "study/quiz_screen/quiz_presenter.h"
 #include "study/results/quiz_results_presenter.h"
+#include "study/section_browser/item_browser_presenter.h"
 #include "study/statistics/quiz_stats_presenter.h"
 #include "study/study_installer.h"
 #include "ui/busy_overlay.h"
@@ -134,6 +136,9 @@ void InstallCatalogues(Container& container) {
     container.Bind<ContentCatalogue>().As<IContentCatalogue, IContentItemSource>();
     container.Bind<TextureLoader>().As<ITextureLoader>();
     container.Bind<RemoteUrlCollector>().As<IRemoteUrlCollector>();
+    container.Bind<BrowserItemAssetSource>().As<IBrowserCatalogSource>();
+    container.Bind<BrowserImageCache>().As<IBrowserImageLoader>();
+    container.Bind<BrowserPreviewCache>().As<IBrowserPreviewCache>();
     container.Bind<JsonLookupTable>().As<ILessonCueTable>();
     container.Bind<HomeSearchSource>();
     container.BindValue(HomeRunState{});
@@ -191,6 +196,7 @@ ScreenRegistry MakeScreenRegistry() {
     registry.Add(ScreenRegistry::DescribeScreen<QuizResultsView, QuizResultsPresenter>("study/quiz_results"));
     registry.Add(ScreenRegistry::DescribeScreen<QuizStatsView, QuizStatsPresenter>("study/quiz_stats"));
     registry.Add(ScreenRegistry::DescribeScreen<CardStudyView, CardStudyPresenter>("study/card_study"));
+    registry.Add(ScreenRegistry::DescribeScreen<ItemBrowserView, ItemBrowserPresenter>("study/section_browser", true));
     registry.Add(ScreenRegistry::DescribeScreen<ProfileMenuView, ProfileMenuPresenter>("profile/profile_menu", true,
                                                                                        kMainScreen));
     registry.Add(ScreenRegistry::DescribeScreen<SupportReportView, SupportReportPresenter>("profile/support_report"));

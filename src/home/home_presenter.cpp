@@ -21,6 +21,7 @@ class ContentLoadingView;
 class ItemListView;
 class ProfileMenuView;
 class QuizView;
+class ItemBrowserView;
 class SearchView;
 
 namespace {
@@ -54,6 +55,7 @@ HomePresenter::HomePresenter(HomeView& view, INavigationService& navigation, ILo
         SelectModelKey(key);
     });
     connections += view.itemListRequested.Connect([this] { this->navigation.Open<ItemListView>(); });
+    connections += view.browserRequested.Connect([this] { this->navigation.Open<ItemBrowserView>(); });
     connections += view.searchScreenRequested.Connect([this] { this->navigation.Open<SearchView>(); });
     connections += view.searchTextChanged.Connect([this](const std::string& query) { Search(query); });
     connections += view.searchResultChosen.Connect([this](const std::string& key) { OpenSearchResult(key); });

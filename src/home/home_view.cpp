@@ -123,6 +123,7 @@ void HomeView::BindButtons() {
         {"saved-view-discard", &HomeView::savedViewDiscardChosen, true},
         {kQuizCardName, &HomeView::quizContinueRequested, true},
         {"home-info", &HomeView::infoRequested, true},
+        {kBrowserEntryName, &HomeView::browserRequested, true},
     }};
     for (const SignalButton& button : kButtons) {
         Signal<>& signal = this->*button.signal;

@@ -35,6 +35,7 @@ public:
     static constexpr std::string_view kChooseLayerHintName = "choose-layer-hint";
     static constexpr std::string_view kWalkthroughName = "walkthrough";
     static constexpr std::string_view kQuizCardName = "quiz-continue";
+    static constexpr std::string_view kBrowserEntryName = "browser-entry";
     // A region option's element is named by this prefix and its key; a card likewise.
     static constexpr std::string_view kRegionPrefix = "region-";
     static constexpr std::string_view kCardPrefix = "card-";
@@ -90,6 +91,7 @@ public:
     Signal<> modelRequested;
     Signal<> homeRequested;
     Signal<> itemListRequested;
+    Signal<> browserRequested;
     Signal<> searchScreenRequested;
     // The trimmed text, whenever it changes and is not empty.
     Signal<const std::string&> searchTextChanged;

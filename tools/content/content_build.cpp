@@ -8,6 +8,7 @@
 #include "tools/content/news_pictures.h"
 #include "tools/content/occlusion.h"
 #include "tools/content/scanned/scanned_body.h"
+#include "tools/content/sections.h"
 #include "tools/content/spoken_packs.h"
 #include "tools/content/table_outputs.h"
 
@@ -37,9 +38,9 @@ std::string DigestOf(std::span<const SourceFile> files, const BuildOptions& opti
             throw std::runtime_error(fmt::format("the archive {} cannot be read", options.scan.string()));
         scan = "scan " + crypto::ToHex(crypto::Sha256(*bytes));
     }
-    std::string input =
-        fmt::format("{}\n{}\n{}\n{}\n{}\n", kToolVersion, options.toolIdentity, options.speech ? "speech" : "silent",
-                    options.pictures ? "pictures" : "no pictures", scan);
+    std::string input = fmt::format("{}\n{}\n{}\n{}\n{}\n{}\n", kToolVersion, options.toolIdentity,
+                                    options.speech ? "speech" : "silent", options.pictures ? "pictures" : "no pictures",
+                                    options.sections ? "sections" : "no sections", scan);
     for (const SourceFile& file : files)
         input += fmt::format("{}\n{}\n", file.name, file.bytes.size()) + file.bytes;
     return crypto::ToHex(crypto::Sha256(input));
@@ -227,6 +228,14 @@ BuildResult BuildContent(const BuildOptions& options) {
         scan = {};
     }
     AddModelPackages(body, meshes, writer);
+    if (options.sections) {
+        // Each body keeps its own cuts, so that switching between them draws nothing again.
+        const MeshCache sectionCache(options.meshCache.empty() ? fs::path()
+                                                               : options.meshCache / "sections" /
+                                                                     (options.scan.empty() ? "built-in" : "scanned"),
+                                     fmt::format("{}\n{}", kToolVersion, options.toolIdentity));
+        AddSectionPackages(body, meshes, writer, sectionCache, options.threads, options.progress);
+    }
     const PoseTableFile lessonPoses = LessonPoses(lessons, meshes, pins);
     WriteTables({body, meshes, pins, lessonPoses.groups}, work.path);
     // The cards show our own body; a picture of the scanned one would have to carry its credit, which they have no room

@@ -34,6 +34,8 @@ struct BuildOptions {
     std::filesystem::path contentStrings;
     // The spoken names and the lessons' narration.
     bool speech = true;
+    // The cross-sections of the body for the browser.
+    bool sections = true;
     // The home screen's and the lessons' pictures, which need an OpenGL context; left out with a line of progress when
     // none can be made.
     bool pictures = false;

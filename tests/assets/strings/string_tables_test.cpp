@@ -213,6 +213,11 @@ TEST(StringTables, DeclineEveryCountedTextInEveryLanguage) {
         {"profile.quiz.saved",
          "tr",
          {"kayıtlı test sonucu", "kayıtlı test sonucu", "kayıtlı test sonucu", "kayıtlı test sonucu"}},
+        {"browser.status.count", "ru", {"1 срез", "2 среза", "5 срезов", "21 срез"}},
+        {"browser.status.count", "en", {"1 cut", "2 cuts", "5 cuts", "21 cuts"}},
+        {"browser.status.count", "de", {"1 Schnitt", "2 Schnitte", "5 Schnitte", "21 Schnitte"}},
+        {"browser.status.count", "es", {"1 corte", "2 cortes", "5 cortes", "21 cortes"}},
+        {"browser.status.count", "tr", {"1 kesit", "2 kesit", "5 kesit", "21 kesit"}},
     };
     std::set<std::string_view> checked;
     for (const Case& c : cases) {

@@ -5,8 +5,9 @@
 
 namespace soma {
 
-// Throws std::runtime_error, with the faults, when the tool refuses the body.
-void BuildTestBody(const std::filesystem::path& output, bool speech = false);
+// Throws std::runtime_error, with the faults, when the tool refuses the body. The cross-sections, which take a while,
+// only when asked for.
+void BuildTestBody(const std::filesystem::path& output, bool speech = false, bool sections = false);
 
 // The test body, without speech, in a temporary folder that lasts as long as this object.
 class BuiltTestBody {

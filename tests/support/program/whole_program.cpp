@@ -14,7 +14,7 @@ WholeProgram::WholeProgram(WholeProgramOptions options) : options(options) {
         packagesFolder = contentFolder / "packages";
     } else if (options.testBody) {
         files::CreateFolders(packagesFolder);
-        BuildTestBody(contentFolder, options.speech);
+        BuildTestBody(contentFolder, options.speech, options.sections);
     } else {
         // No body: the launch needs only a catalogue to read, and the viewer a table of labels.
         files::CreateFolders(packagesFolder);

@@ -25,6 +25,8 @@ struct WholeProgramOptions {
     // Whether the remote configuration is the program's own, with its what's-new slides and stories; without, one that
     // announces nothing, so that the launch goes straight to its first screen.
     bool news = false;
+    // Whether it has its cross-sections, which do too.
+    bool sections = false;
     // Binds more, or in place of the program's own bindings, before the services start.
     std::function<void(Container&)> install;
     // Looked in before the program's assets.
