@@ -110,7 +110,7 @@ bool HomeView::IsQuizCardShown() const {
 }
 
 void HomeView::BindButtons() {
-    static constexpr std::array<SignalButton, 12> kButtons{{
+    static constexpr std::array<SignalButton, 13> kButtons{{
         {kHomeTabName, &HomeView::homeRequested, false},
         {"tab-library", &HomeView::itemListRequested, false},
         {"tab-atlas", &HomeView::modelRequested, false},
