@@ -67,8 +67,10 @@ TEST_F(ProfileScreen, ShowsAGuestThenTheSignedInAccountAndNothingOfItOnceSignedO
     EXPECT_TRUE(Displayed("profile-sign-in"));
     ASSERT_TRUE(Ui().Click("profile-sign-in"));
     EXPECT_EQ(LastOpened(), "EmailSignInView");
+    BackToProfile();
     ASSERT_TRUE(Ui().Click("profile-create-account"));
     EXPECT_EQ(LastOpened(), "RegistrationView");
+    BackToProfile();
 
     SignIn("Ada Lovelace", "ada@example.org");
     OpenProfile();
@@ -87,8 +89,12 @@ TEST_F(ProfileScreen, ShowsAGuestThenTheSignedInAccountAndNothingOfItOnceSignedO
     Frames().RunFor(0.5s);
 
     ASSERT_TRUE(Ui().Click(ProfileMenuView::kSignOutName));
-    Frames().RunUntil([&] { return Presenter().SigningOut().IsDone(); });
+    Frames().RunUntil([&] { return TopName() == "EmailSignInView"; });
     EXPECT_EQ(LastOpened(), "EmailSignInView");
+    // The sign-in stands alone once signed out; the profile is opened again from it.
+    Get<INavigationService>().Open<ProfileMenuView>();
+    Frames().RunUntil([&] { return TopName() == "ProfileMenuView"; });
+    Frames().RunFor(ProfileMenuPresenter::kMinimumLoad + 0.5s);
     EXPECT_FALSE(Get<IAuthTokenProvider>().HasTokens());
     EXPECT_EQ(Text(ProfileMenuView::kNameLabel), "Guest");
     EXPECT_EQ(Text(ProfileMenuView::kEmailLabel), "Sign in to keep your progress on every device");
