@@ -421,11 +421,12 @@ Seconds Cues(ProgramStand& stand) {
     return Median(delays);
 }
 
-// Close views, each by the names of the parts it frames: from the front, looking at their middle from as far as holds
-// them all.
+// Close views, each of the parts whose names hold one of its words and its side: from the front, looking at their
+// middle from as far as holds them all, and from outside the body.
 struct CloseView {
     std::string_view name;
-    std::vector<std::string_view> parts;
+    std::vector<std::string_view> words;
+    std::string_view side;
 };
 
 struct ViewTimes {
@@ -434,8 +435,9 @@ struct ViewTimes {
     std::size_t triangles = 0;
 };
 
-bool NamesAny(const SceneObject& part, std::span<const std::string_view> words) {
-    return std::ranges::any_of(words,
+bool IsOf(const SceneObject& part, const CloseView& view) {
+    return text::ContainsIgnoreCase(part.Name(), view.side) &&
+           std::ranges::any_of(view.words,
                                [&](std::string_view word) { return text::ContainsIgnoreCase(part.Name(), word); });
 }
 
@@ -443,9 +445,11 @@ bool NamesAny(const SceneObject& part, std::span<const std::string_view> words) 
 // costs follows what is in view.
 std::vector<ViewTimes> Views(ProgramStand& stand) {
     const std::vector<CloseView> views{
-        {"hand", {"metacarpal", "phalanx of right", "right hand"}},
-        {"heart", {"heart", "ventricle", "atrium"}},
+        {"hand", {"Os metacarpi"}, "(r)"},
+        {"heart", {"Atrium dextrum", "Atrium sinistrum", "Ventriculus dexter", "Ventriculus sinister"}, ""},
     };
+    // Farther than the trunk is deep, so that the camera stays outside while it turns about the middle.
+    constexpr float kNearest = 0.35f;
     ICameraController& rig = stand.Get<ICameraController>();
     const Camera& camera = stand.Get<Camera>();
     rig.ResetView();
@@ -460,7 +464,7 @@ std::vector<ViewTimes> Views(ProgramStand& stand) {
     const Quat front = camera.Owner().Rotation();
     const float spread = std::tan(glm::radians(camera.FieldOfView()) / 2);
     const auto look = [&](const Bounds& bounds, Quat rotation) {
-        const float distance = glm::length(bounds.Extents()) / spread;
+        const float distance = std::max(glm::length(bounds.Extents()) / spread, kNearest);
         const Vec3 middle = bounds.Center();
         rig.SetView({.position = middle - rotation * kForward * distance,
                      .rotation = rotation,
@@ -473,7 +477,7 @@ std::vector<ViewTimes> Views(ProgramStand& stand) {
     for (const CloseView& view : views) {
         std::optional<Bounds> bounds;
         for (const SceneObject* part : stand.Get<IModelScene>().ChildObjects())
-            if (part->IsActiveSelf() && NamesAny(*part, view.parts))
+            if (part->IsActiveSelf() && IsOf(*part, view))
                 if (const auto* renderer = part->GetComponent<MeshRenderer>())
                     Encapsulate(bounds, renderer->WorldBounds());
         if (!bounds)
