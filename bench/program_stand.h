@@ -51,10 +51,17 @@ public:
     std::string DescribeLastFrame() const;
     // This thread's processor time from the start of the latest frame to the end of its user interface pass.
     Seconds ProcessorTimeToUiPass() const;
+    // When the work of the latest frame ended, its picture finished, before the wait for the next frame.
+    std::chrono::steady_clock::time_point LastFrameEnd() const {
+        return frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(lastFrame);
+    }
     // The end of the latest frame's user interface pass, its layout included.
     std::chrono::steady_clock::time_point LastUiPass() const {
         return phaseEnds[static_cast<std::size_t>(FramePhase::Ui)];
     }
+
+    // The program's data folder: its configuration, settings and preferences.
+    std::filesystem::path DataPath() const { return folder / "data"; }
 
     // The name of the screen on top.
     std::string TopScreen();

@@ -1,8 +1,12 @@
 // soma-bench: Google Benchmark's command line, or with --summary the figures of the whole scanned body as `name value`
 // lines, each measured in this run.
+#include "app/installers.h"
+#include "app/viewer_only.h"
 #include "bench/program_stand.h"
 #include "content/library/content_catalogue.h"
+#include "content/model/model_loader.h"
 #include "content/model/model_scene.h"
+#include "engine/io/files.h"
 #include "engine/render/camera.h"
 #include "engine/render/plain_draw.h"
 #include "engine/render/render_world.h"
@@ -11,12 +15,19 @@
 #include "lessons/lesson_scene.h"
 #include "lessons/lesson_text_parser.h"
 #include "model/selection_set.h"
+#include "services/app_constants.h"
 #include "services/records/current_model_key.h"
 #include "tools/content/scanned/scan_archive.h"
+#include "ui/navigation_service.h"
+#include "viewer/camera/camera_controller.h"
+#include "viewer/framing/framing_service.h"
 #include "viewer/screen/viewer_search_panel.h"
 #include "viewer/screen/viewer_view.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <thread>
 
 namespace soma {
 namespace {
@@ -37,6 +48,15 @@ constexpr Seconds kSettling = 500ms;
 constexpr Seconds kStepLimit = 30s;
 // The region that every other model change adds to the whole body, and takes away again.
 constexpr std::string_view kChangedRegion = "trunk";
+
+// Where --pictures has the pictures of each orbit saved: its last moving frame and the still one after it.
+std::optional<std::filesystem::path> pictureFolder;
+
+void SavePicture(ProgramStand& stand, std::string_view name) {
+    if (pictureFolder)
+        files::Replace(*pictureFolder / fmt::format("{}.png", name),
+                       EncodePng(stand.GetEngine().compositor.Screenshot()));
+}
 
 double Milliseconds(Seconds time) {
     return time.count() * 1000;
@@ -67,7 +87,7 @@ struct OrbitTimes {
 
 // The left button dragged across the body a step a frame, as a person turns it; the first frame of the drag is not
 // counted.
-OrbitTimes Orbit(ProgramStand& stand) {
+OrbitTimes Orbit(ProgramStand& stand, std::string_view picture) {
     const Vec2 from = FreePoint(stand);
     const std::uint64_t drawn = stand.GetEngine().compositor.Statistics().scenesDrawn;
     stand.Pointer(PointerInput::Kind::Move, from);
@@ -81,8 +101,10 @@ OrbitTimes Orbit(ProgramStand& stand) {
             times.push_back(time);
     }
     const int framesDrawn = static_cast<int>(stand.GetEngine().compositor.Statistics().scenesDrawn - drawn);
+    SavePicture(stand, fmt::format("{}_moving", picture));
     stand.Pointer(PointerInput::Kind::Up, from + Vec2(kOrbitStep * (kOrbitFrames + 1), 0));
     stand.FramesFor(kSettling);
+    SavePicture(stand, fmt::format("{}_still", picture));
     return {Median(times), framesDrawn};
 }
 
@@ -106,6 +128,8 @@ struct Interaction {
     // Of the slowest.
     std::string breakdown;
     std::size_t mostFrames = 1;
+    // Of a tap: from the release to the end of the frame whose picture shows the selection and its sheet.
+    Seconds picture{};
 };
 
 bool IsWithin(const SceneObject* object, const SceneObject* ancestor) {
@@ -140,11 +164,14 @@ const SceneObject* FirstSelected(ProgramStand& stand) {
 }
 
 // Taps on another structure each time: from the frame that takes the release to the end of the user interface pass of
-// the frame in which the structure is selected and the information sheet filled.
+// the frame in which the structure is selected and the information sheet filled; and to the end of the first frame
+// whose picture shows both, its drawing and reading back included.
 Interaction Taps(ProgramStand& stand) {
     stand.WatchFrames();
+    const DrawStatistics& drawing = stand.GetEngine().compositor.Statistics();
     std::vector<Seconds> times;
     std::vector<Seconds> processor;
+    std::vector<Seconds> pictures;
     Interaction slowest;
     for (int tap = 0; tap < kTaps; ++tap) {
         const SceneObject* before = FirstSelected(stand);
@@ -154,24 +181,55 @@ Interaction Taps(ProgramStand& stand) {
         stand.Frame();
         const Wall::time_point start = Wall::now();
         stand.Pointer(PointerInput::Kind::Up, at);
+        std::optional<Wall::time_point> laidOut;
+        std::uint64_t scenes = drawing.scenesDrawn;
+        // Whether a scene was drawn in or after the frame that made the selection.
+        bool selectionDrawn = false;
         const std::vector<Seconds> frames = stand.FramesUntil(
             [&] {
                 const SceneObject* now = FirstSelected(stand);
-                return now && now != before && stand.Viewer() && stand.Viewer()->HasSheetContent();
+                const bool selected = now && now != before;
+                selectionDrawn |= selected && std::exchange(scenes, drawing.scenesDrawn) != drawing.scenesDrawn;
+                if (!laidOut && selected && stand.Viewer() && stand.Viewer()->HasSheetContent())
+                    laidOut = stand.LastUiPass();
+                return laidOut && selectionDrawn;
             },
             kStepLimit,
             fmt::format("the selection of tap {} at ({:.0f}, {:.0f}) after '{}'", tap + 1, at.x, at.y,
                         before ? before->Name() : "nothing"));
-        times.push_back(std::chrono::duration_cast<Seconds>(stand.LastUiPass() - start));
+        times.push_back(std::chrono::duration_cast<Seconds>(*laidOut - start));
+        pictures.push_back(std::chrono::duration_cast<Seconds>(stand.LastFrameEnd() - start));
         processor.push_back(stand.ProcessorTimeToUiPass());
-        if (times.back() >= slowest.time)
-            slowest = {{}, times.back(), {}, stand.DescribeLastFrame(), std::max(slowest.mostFrames, frames.size())};
+        if (pictures.back() >= slowest.picture)
+            slowest = {{},
+                       times.back(),
+                       {},
+                       stand.DescribeLastFrame(),
+                       std::max(slowest.mostFrames, frames.size()),
+                       pictures.back()};
         // A selection may turn the camera toward it; the next target is sought where it comes to rest.
         stand.FramesFor(2 * kSettling);
     }
     slowest.time = Median(times);
     slowest.processor = Median(processor);
+    slowest.picture = Median(pictures);
     return slowest;
+}
+
+// The orbit again with every mesh left out, which leaves what the interface, composing the window and reading it back
+// cost: the floor under any frame.
+Seconds EmptyOrbit(ProgramStand& stand) {
+    std::vector<MeshRenderer*> meshes;
+    for (const auto& entry : stand.GetEngine().scene.Shared<RenderWorld>().renderers)
+        if (auto* mesh = dynamic_cast<MeshRenderer*>(entry.second))
+            meshes.push_back(mesh);
+    for (MeshRenderer* mesh : meshes)
+        mesh->SetEnabled(false);
+    const Seconds time = Orbit(stand, "empty").median;
+    for (MeshRenderer* mesh : meshes)
+        mesh->SetEnabled(true);
+    stand.FramesFor(kSettling);
+    return time;
 }
 
 // With a structure selected and the rest x-rayed through the isolate tool.
@@ -180,7 +238,7 @@ Seconds XRayOrbit(ProgramStand& stand) {
     stand.FramesFor(kSettling);
     if (!stand.Find("tool-isolate").HasClass(ViewerView::kActiveClass))
         throw std::runtime_error("the isolate tool did not take the selection");
-    const Seconds time = Orbit(stand).median;
+    const Seconds time = Orbit(stand, "x-ray").median;
     stand.Click("tool-isolate");
     stand.FramesFor(kSettling);
     return time;
@@ -223,6 +281,90 @@ Interaction Keystrokes(ProgramStand& stand) {
     stand.Click("viewer-search");
     stand.FramesFor(kSettling);
     return slowest;
+}
+
+constexpr std::string_view kColdStartArgument = "--cold-start";
+constexpr std::string_view kColdStartLine = "cold-start ";
+constexpr Seconds kColdStartLimit = 120s;
+
+std::string Quoted(std::string_view text) {
+    std::string quoted = "'";
+    for (const char character : text)
+        quoted += character == '\'' ? std::string("'\\''") : std::string(1, character);
+    return quoted + "'";
+}
+
+bool ViewerShows(Engine& engine) {
+    const auto& navigation = engine.services.Get<NavigationService>();
+    if (!navigation.Depth())
+        return false;
+    const auto* viewer = dynamic_cast<const ViewerView*>(&navigation.At(navigation.Depth() - 1).View());
+    return viewer && viewer->IsShowing() && !viewer->IsBusy();
+}
+
+// In a process of its own, the viewer alone as `soma --viewer-only` starts it, on the model given, off screen at
+// 1280 × 800 with the user's data in that home: prints the seconds from the steady clock's reading given, taken just
+// before the exec, to the end of the first frame that drew the whole model.
+int ColdStartChild(const std::string& key, const std::filesystem::path& content, const std::filesystem::path& home,
+                   Wall::rep startTicks) {
+    const Wall::time_point start{Wall::duration(startTicks)};
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    SystemClock clock;
+    Engine engine(clock, {.window = {.title = "Soma", .size = {1280, 800}, .offScreen = true, .scale = 1},
+                          .background = palette::kLightBackground,
+                          .data = DataFolder::OfUser(),
+                          .contentFolder = content / "packages",
+                          .resourceFolders = {SOMA_ASSETS_DIR, content}});
+    InstallViewerOnlyProgram(engine.services, {});
+    engine.services.Get<ViewerStartupService>().defaultModelKey = key;
+    int loads = 0;
+    std::uint64_t scenesAtLoad = 0;
+    const Connection watch = engine.services.Get<IModelLoader>().modelLoaded.Connect([&](const ModelLoadResult&) {
+        ++loads;
+        scenesAtLoad = engine.compositor.Statistics().scenesDrawn;
+    });
+    const Task<> launch = StartViewerOnlyProgram(engine.services);
+    const DrawStatistics& drawing = engine.compositor.Statistics();
+    while (Wall::now() - start < kColdStartLimit) {
+        const Wall::time_point frame = Wall::now();
+        engine.loop.RunFrame();
+        if (loads > 0 && drawing.complete && drawing.scenesDrawn > scenesAtLoad && ViewerShows(engine)) {
+            // Drawing goes on in the driver after the calls return; reading the picture back waits for it.
+            engine.compositor.Screenshot();
+            fmt::print("{}{:.3f}\n", kColdStartLine, Seconds(Wall::now() - start).count());
+            std::fflush(stdout);
+            return 0;
+        }
+        std::this_thread::sleep_until(
+            frame + std::chrono::duration_cast<Wall::duration>(Seconds(1.0 / engine.loop.TargetFrameRate())));
+    }
+    fmt::print(stderr, "soma-bench: the viewer on its own showed no model in {:.0f} s\n", kColdStartLimit.count());
+    return 1;
+}
+
+// This program started again as the viewer alone on the model that the stand shows, over a data folder of its own
+// that has only the stand's configuration, so that it meets the same local backend. The viewer alone puts up no launch
+// overlay, so there is no fixed hold of one to leave out.
+Seconds ColdStart(ProgramStand& stand, const std::filesystem::path& content) {
+    const std::filesystem::path home = stand.DataPath().parent_path() / "cold-start";
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home / "soma");
+    std::filesystem::copy_file(stand.DataPath() / "config.json", home / "soma" / "config.json");
+    const std::string key = stand.Get<ICurrentModelKey>().Key();
+    const std::string command = fmt::format(
+        "exec {} {} {} {} {} {} 2>/dev/null", Quoted(std::filesystem::read_symlink("/proc/self/exe").string()),
+        kColdStartArgument, Quoted(key), Quoted(std::filesystem::absolute(content).string()), Quoted(home.string()),
+        Wall::now().time_since_epoch().count());
+    const std::unique_ptr<FILE, int (*)(FILE*)> child(popen(command.c_str(), "r"), pclose);
+    if (!child)
+        throw std::runtime_error("the viewer on its own could not be started");
+    std::optional<double> seconds;
+    for (std::array<char, 4096> line{}; std::fgets(line.data(), line.size(), child.get());)
+        if (const std::string_view text = line.data(); text.starts_with(kColdStartLine))
+            seconds = std::stod(std::string(text.substr(kColdStartLine.size())));
+    if (!seconds)
+        throw std::runtime_error(fmt::format("the viewer on its own did not show '{}'", key));
+    return Seconds(*seconds);
 }
 
 // The lesson that the cues are timed on: a link to each of some structures of the model, made when the model is there.
@@ -277,6 +419,78 @@ Seconds Cues(ProgramStand& stand) {
         each += fmt::format(" {:.1f}", Milliseconds(delay));
     fmt::print(stderr, "soma-bench: from a cue's time to its structure drawn, in ms:{}\n", each);
     return Median(delays);
+}
+
+// Close views, each of the parts whose names hold one of its words and its side: from the front, looking at their
+// middle from as far as holds them all, and from outside the body.
+struct CloseView {
+    std::string_view name;
+    std::vector<std::string_view> words;
+    std::string_view side;
+};
+
+struct ViewTimes {
+    std::string_view name;
+    Seconds frame{};
+    std::size_t triangles = 0;
+};
+
+bool IsOf(const SceneObject& part, const CloseView& view) {
+    return text::ContainsIgnoreCase(part.Name(), view.side) &&
+           std::ranges::any_of(view.words,
+                               [&](std::string_view word) { return text::ContainsIgnoreCase(part.Name(), word); });
+}
+
+// An orbit from each of a close-up of the right hand, of the heart, and the whole body from the back: what a frame
+// costs follows what is in view.
+std::vector<ViewTimes> Views(ProgramStand& stand) {
+    const std::vector<CloseView> views{
+        {"hand", {"Os metacarpi"}, "(r)"},
+        {"heart", {"Atrium dextrum", "Atrium sinistrum", "Ventriculus dexter", "Ventriculus sinister"}, ""},
+    };
+    // Farther than the trunk is deep, so that the camera stays outside while it turns about the middle.
+    constexpr float kNearest = 0.35f;
+    ICameraController& rig = stand.Get<ICameraController>();
+    const Camera& camera = stand.Get<Camera>();
+    rig.ResetView();
+    stand.FramesFor(2 * kSettling);
+    std::optional<Bounds> body;
+    for (const SceneObject* part : stand.Get<IModelScene>().ChildObjects())
+        if (part->IsActiveSelf())
+            if (const auto* renderer = part->GetComponent<MeshRenderer>())
+                Encapsulate(body, renderer->WorldBounds());
+    if (!body)
+        throw std::runtime_error("the model has no part to look at");
+    const Quat front = camera.Owner().Rotation();
+    const float spread = std::tan(glm::radians(camera.FieldOfView()) / 2);
+    const auto look = [&](const Bounds& bounds, Quat rotation) {
+        const float distance = std::max(glm::length(bounds.Extents()) / spread, kNearest);
+        const Vec3 middle = bounds.Center();
+        rig.SetView({.position = middle - rotation * kForward * distance,
+                     .rotation = rotation,
+                     .pivot = middle,
+                     .immediate = true,
+                     .rawPose = true});
+        stand.FramesFor(kSettling);
+    };
+    std::vector<ViewTimes> times;
+    for (const CloseView& view : views) {
+        std::optional<Bounds> bounds;
+        for (const SceneObject* part : stand.Get<IModelScene>().ChildObjects())
+            if (part->IsActiveSelf() && IsOf(*part, view))
+                if (const auto* renderer = part->GetComponent<MeshRenderer>())
+                    Encapsulate(bounds, renderer->WorldBounds());
+        if (!bounds)
+            throw std::runtime_error(fmt::format("the model has no part of the {}", view.name));
+        look(*bounds, front);
+        times.push_back(
+            {view.name, Orbit(stand, view.name).median, stand.GetEngine().compositor.Statistics().triangles});
+    }
+    look(*body, AngleAxis(180, kUp) * front);
+    times.push_back({"back", Orbit(stand, "back").median, stand.GetEngine().compositor.Statistics().triangles});
+    stand.Get<IFramingService>().FrameAll();
+    stand.FramesFor(2 * kSettling);
+    return times;
 }
 
 // Once the picture has come to rest and been drawn with smooth edges, the real loop while nothing moves: the share of
@@ -371,31 +585,43 @@ int Summary(const std::filesystem::path& content, const std::optional<std::files
     fmt::print(stderr, "soma-bench: '{}' opened from home; the frames of its load, in ms:{}; the longest: {}\n",
                stand.Get<ICurrentModelKey>().Key(), lengths, load.longest);
 
-    const OrbitTimes frame = Orbit(stand);
+    const OrbitTimes frame = Orbit(stand, "body");
     const std::size_t triangles = stand.GetEngine().compositor.Statistics().triangles;
+    const Seconds empty = EmptyOrbit(stand);
     const Seconds readback = Readback(stand);
     const Interaction tap = Taps(stand);
-    const OrbitTimes dimmed = Orbit(stand);
+    const OrbitTimes dimmed = Orbit(stand, "dimmed");
     const Seconds xray = XRayOrbit(stand);
     // Last of those that need the selection, which the lesson's end clears.
     const Seconds cue = Cues(stand);
     const Interaction keystroke = Keystrokes(stand);
+    const std::vector<ViewTimes> views = Views(stand);
     const IdleLoad idle = Idle(stand);
     const std::size_t parts = stand.Get<IModelScene>().ChildObjects().size();
     const double growth = MemoryGrowth(stand);
+    const Seconds coldStart = ColdStart(stand, content);
     // Last, since the source's triangles take much memory of their own.
     const auto [plain, plainTriangles] = PlainLoop(stand, archive);
 
     fmt::print("frame_speedup {:.2f}\n", plain / frame.median);
+    fmt::print("frame_ms {:.1f}\n", Milliseconds(frame.median));
+    fmt::print("empty_frame_ms {:.1f}\n", Milliseconds(empty));
     fmt::print("effect_frame_ratio {:.2f}\n", std::max(dimmed.median, xray) / frame.median);
     fmt::print("load_seconds {:.3f}\n", load.seconds.count());
     fmt::print("longest_load_frame_ms {:.1f}\n", Milliseconds(*std::ranges::max_element(load.frames)));
     fmt::print("peak_mib {:.0f}\n", peak);
     fmt::print("tap_ms {:.2f}\n", Milliseconds(tap.time));
+    fmt::print("tap_to_picture_ms {:.1f}\n", Milliseconds(tap.picture));
     fmt::print("keystroke_ms {:.2f}\n", Milliseconds(keystroke.time));
     fmt::print("cue_ms {:.2f}\n", Milliseconds(cue));
     fmt::print("idle_cpu_percent {:.1f}\n", idle.percent);
     fmt::print("memory_growth_percent {:.1f}\n", growth);
+    fmt::print("cold_start_seconds {:.3f}\n", coldStart.count());
+    std::string viewed;
+    for (const ViewTimes& view : views) {
+        fmt::print("{}_frame_ms {:.1f}\n", view.name, Milliseconds(view.frame));
+        viewed += fmt::format(", {} {:.1f} ms with {} triangles", view.name, Milliseconds(view.frame), view.triangles);
+    }
     fmt::print(stderr,
                "soma-bench: {} parts; an orbiting frame {:.1f} ms with {} triangles ({} of {} frames drew the scene), "
                "dimmed {:.1f} ms, x-ray {:.1f} ms, the plain loop {:.1f} ms with {} triangles; reading the picture "
@@ -403,8 +629,11 @@ int Summary(const std::filesystem::path& content, const std::optional<std::files
                parts, Milliseconds(frame.median), triangles, frame.framesDrawn, kOrbitFrames + 1,
                Milliseconds(dimmed.median), Milliseconds(xray), Milliseconds(plain), plainTriangles,
                Milliseconds(readback), idle.scenesDrawn, idle.mainThreadPercent);
-    fmt::print(stderr, "soma-bench: a tap's processor time {:.2f} ms; the slowest tap, in {} frame(s): {}\n",
+    fmt::print(stderr,
+               "soma-bench: a tap's processor time {:.2f} ms; the slowest tap to its picture, in {} frame(s): {}\n",
                Milliseconds(tap.processor), tap.mostFrames, tap.breakdown);
+    fmt::print(stderr, "soma-bench: the viewer on its own puts up no launch overlay, so its start holds for none\n");
+    fmt::print(stderr, "soma-bench: an orbiting frame from close views{}\n", viewed);
     fmt::print(stderr,
                "soma-bench: the keystrokes, in ms:{}; the most processor time of one {:.2f} ms; the slowest: {}\n",
                keystroke.times, Milliseconds(keystroke.processor), keystroke.breakdown);
@@ -415,6 +644,14 @@ int Summary(const std::filesystem::path& content, const std::optional<std::files
 } // namespace soma
 
 int main(int argc, char** argv) {
+    if (argc == 6 && argv[1] == soma::kColdStartArgument) {
+        try {
+            return soma::ColdStartChild(argv[2], argv[3], argv[4], std::stoll(argv[5]));
+        } catch (const std::exception& error) {
+            fmt::print(stderr, "soma-bench: {}\n", error.what());
+            return 1;
+        }
+    }
     std::vector<char*> arguments(argv, argv + argc);
     std::filesystem::path content = "build/scanned-content";
     std::optional<std::filesystem::path> archive;
@@ -426,6 +663,9 @@ int main(int argc, char** argv) {
             at = arguments.erase(at);
         } else if (argument == "--content" && at + 1 != arguments.end()) {
             content = *(at + 1);
+            at = arguments.erase(at, at + 2);
+        } else if (argument == "--pictures" && at + 1 != arguments.end()) {
+            soma::pictureFolder = *(at + 1);
             at = arguments.erase(at, at + 2);
         } else if (argument == "--archive" && at + 1 != arguments.end()) {
             archive = *(at + 1);

@@ -65,8 +65,9 @@ TEST_F(BrowserPictures, APrefetchStartsAgainOnlyBeyondTheRestartDistanceAndFetch
     EXPECT_EQ(cache->PrefetchCentre(), 50);
     cache->PrefetchAround(catalog, ItemAt(75));
     EXPECT_EQ(cache->PrefetchCentre(), 75);
-    RunUntil([&] { return cache->TryGetCached(ItemAt(75 + 48)) != nullptr; });
-    EXPECT_TRUE(cache->TryGetCached(ItemAt(75 - 48)));
+    // The last of the window: after it in the order, the one as far on the other side.
+    RunUntil([&] { return cache->TryGetCached(ItemAt(75 - 48)) != nullptr; });
+    EXPECT_TRUE(cache->TryGetCached(ItemAt(75 + 48)));
     EXPECT_TRUE(cache->TryGetCached(ItemAt(76)));
     // The shown item itself is left to its own load.
     EXPECT_FALSE(cache->TryGetCached(ItemAt(75)));

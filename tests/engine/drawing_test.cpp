@@ -166,6 +166,29 @@ TEST_F(Drawing, WorkFollowsWhatChangedAndWhatIsSeen) {
     EXPECT_EQ(statistics.triangles, 0u);
 }
 
+// A mesh that the others hide is left out of the pictures after the one that found it hidden, and is back in the first
+// picture that would show it.
+TEST_F(Drawing, AHiddenMeshIsLeftOutUntilThePictureThatShowsIt) {
+    const DrawStatistics& statistics = engine.compositor.Statistics();
+    RunFrames();
+    const std::size_t seen = statistics.triangles;
+    SceneObject& hidden = engine.scene.Create("hidden");
+    hidden.AddComponent<MeshRenderer>(Ball({0, 0, 0}, 0.1f), Materials{Flat(kBlue)});
+    hidden.SetPosition({0, 0, 1});
+    RunFrames();
+    EXPECT_GT(statistics.triangles, seen);
+    for (const float z : {-2.001f, -2.002f}) {
+        camera.Owner().SetPosition({0, 0, z});
+        RunFrames();
+        EXPECT_EQ(statistics.triangles, seen);
+    }
+
+    const Vec3 aside{-0.9f, -0.6f, 1};
+    hidden.SetPosition(aside);
+    EXPECT_EQ(ColorAt(Vec2(camera.WorldToScreenPoint(aside))), Vec3(0, 0, 255));
+    EXPECT_GT(statistics.triangles, seen);
+}
+
 // Three balls of about 580,000 indices each and no coarser level, more than a picture sends, come to the card over
 // several pictures.
 TEST_F(Drawing, ABodyThatArrivesAtOnceGoesToTheCardOverSeveralPictures) {

@@ -28,9 +28,16 @@ void main() {
 // Key, fill and rim light are fixed in view space, so they follow the camera. The sums are in linear light. The baked
 // occlusion dims the light that comes from all around (the sky's, the fill and the rim) fully, and the key only in
 // part, so that a crease darkens without the model going flat; a mesh without it is open everywhere.
+//
+// The coats are transparent materials over this one on the same surface. Drawn as passes of their own, each would land
+// on exactly this depth and blend over the colour written here; mixed in here, they give that colour at once, and the
+// mesh is drawn once.
 constexpr const char* kMeshFragmentShader = R"(
 uniform vec4 color;
 uniform float lit;
+uniform vec4 coatColor[2];
+uniform float coatLit[2];
+uniform int coats;
 in vec3 normal, tint;
 in float occlusion;
 out vec4 result;
@@ -45,8 +52,14 @@ void main() {
     float edge = 1 - abs(n.z);
     float rim = 0.22 * edge * edge * edge * open;
     float gloss = 0.08 * pow(max(dot(n, highlight), 0), 28) * mix(0.4, 1, open);
-    vec3 shaded = color.rgb * tint * (soft + direct + rim) + gloss;
-    result = vec4(pow(mix(color.rgb, shaded, lit), vec3(1 / 2.2)), color.a);
+    vec3 light = tint * (soft + direct + rim);
+    vec3 shaded = clamp(pow(mix(color.rgb, color.rgb * light + gloss, lit), vec3(1 / 2.2)), 0, 1);
+    for (int coat = 0; coat < coats; ++coat) {
+        vec3 over = coatColor[coat].rgb;
+        shaded = mix(shaded, clamp(pow(mix(over, over * light + gloss, coatLit[coat]), vec3(1 / 2.2)), 0, 1),
+                     coatColor[coat].a);
+    }
+    result = vec4(shaded, color.a);
 })";
 
 constexpr const char* kFlatVertexShader = R"(
@@ -70,13 +83,31 @@ void main() {
     result = vec4(texel.rgb / max(texel.a, 0.001), texel.a) * color;
 })";
 
+// Only the depth test matters, and the query that counts what passes it.
+constexpr const char* kBoxVertexShader = R"(
+uniform mat4 worldToClip;
+layout(location = 0) in vec3 position;
+void main() {
+    gl_Position = worldToClip * vec4(position, 1);
+})";
+
+constexpr const char* kBoxFragmentShader = R"(
+out vec4 result;
+void main() {
+    result = vec4(1);
+})";
+
+// The twelve triangles of a box, as corners of Bounds::Corners.
+constexpr std::array<std::uint8_t, 36> kBoxCorners{0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                                                   2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+
 void SetAttribute(GLuint location, GLint size, GLenum type, GLsizei stride, std::size_t offset) {
     glEnableVertexAttribArray(location);
     glVertexAttribPointer(location, size, type, type != GL_FLOAT, stride, reinterpret_cast<const void*>(offset));
 }
 
-void SetMatrix(GLuint program, const char* name, const Mat4& matrix) {
-    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, glm::value_ptr(matrix));
+void SetMatrix(GLint location, const Mat4& matrix) {
+    glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(matrix));
 }
 
 gl::Name BindNewBuffer(GLenum kind, std::span<const std::byte> content) {
@@ -98,10 +129,18 @@ gl::Name BindNewLayout() {
 struct ScenePainter::Pass {
     const Renderer* renderer;
     Vec2 depths;
+    std::uint64_t id = 0;
     const MeshRenderer* mesh = nullptr;
     std::size_t slot = 0;
+    // The transparent materials straight over an opaque one, which coat its surface.
+    std::array<std::size_t, kMostCoats> coatSlots{};
+    std::size_t coats = 0;
     std::size_t level = 0;
+    // That level on the card.
+    const Geometry* geometry = nullptr;
     bool transparent = true;
+
+    PassKey Key() const { return {id, slot}; }
 
     auto Order() const {
         const float depth = depths.x + depths.y;
@@ -112,19 +151,32 @@ struct ScenePainter::Pass {
 ScenePainter::ScenePainter()
     : meshProgram(gl::LinkProgram(kMeshVertexShader, kMeshFragmentShader)),
       flatProgram(gl::LinkProgram(kFlatVertexShader, kFlatFragmentShader)),
+      boxProgram(gl::LinkProgram(kBoxVertexShader, kBoxFragmentShader)),
+      uniforms{glGetUniformLocation(meshProgram, "toView"),       glGetUniformLocation(meshProgram, "projection"),
+               glGetUniformLocation(meshProgram, "normalToView"), glGetUniformLocation(meshProgram, "color"),
+               glGetUniformLocation(meshProgram, "lit"),          glGetUniformLocation(meshProgram, "coatColor"),
+               glGetUniformLocation(meshProgram, "coatLit"),      glGetUniformLocation(meshProgram, "coats")},
+      flatToClip(glGetUniformLocation(flatProgram, "worldToClip")),
+      flatColor(glGetUniformLocation(flatProgram, "color")),
+      boxToClip(glGetUniformLocation(boxProgram, "worldToClip")),
       flatGeometry{BindNewLayout(), BindNewBuffer(GL_ARRAY_BUFFER, {})} {
     SetAttribute(0, 3, GL_FLOAT, sizeof(FlatVertex), offsetof(FlatVertex, position));
     SetAttribute(1, 2, GL_FLOAT, sizeof(FlatVertex), offsetof(FlatVertex, uv));
+    boxGeometry = {BindNewLayout(), BindNewBuffer(GL_ARRAY_BUFFER, {})};
+    SetAttribute(0, 3, GL_FLOAT, sizeof(Vec3), 0);
 }
 
 PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithoutCamera) {
     std::erase_if(geometries, [](const auto& entry) { return !entry.first.first; });
     std::erase_if(textures, [](const auto& entry) { return !entry.first; });
+    LearnWhatWasHidden();
+    // Others draw in between, so nothing is known of the state.
+    blend = culling = depthWrites = std::nullopt;
 
     const Camera* camera = world.cameras.empty() ? nullptr : world.cameras.begin()->second;
     const Color background = camera ? camera->ClearColor() : backgroundWithoutCamera;
     glClearColor(background.r, background.g, background.b, 1);
-    glDepthMask(GL_TRUE);
+    SetDepthWrites(true);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera)
         return {};
@@ -133,11 +185,11 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     PaintResult result;
     std::size_t sent = 0;
     Vec2 depths{1e9f, 0};
-    for (const auto& entry : world.renderers) {
-        const Bounds bounds = entry.second->WorldBounds();
+    for (const auto& [id, renderer] : world.renderers) {
+        const Bounds bounds = renderer->WorldBounds();
         if (!camera->IsInFrustum(bounds))
             continue;
-        Pass pass{entry.second, camera->DepthRange(bounds), dynamic_cast<const MeshRenderer*>(entry.second)};
+        Pass pass{renderer, camera->DepthRange(bounds), id, dynamic_cast<const MeshRenderer*>(renderer)};
         depths = {std::min(depths.x, pass.depths.x), std::max(depths.y, pass.depths.y)};
         if (!pass.mesh) {
             passes.push_back(pass);
@@ -146,24 +198,36 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
         const Vec3 scale = glm::abs(pass.mesh->Owner().WorldScale());
         pass.level =
             pass.mesh->GetMesh().LevelFor(camera->PixelSizeAt(pass.depths.x) / std::max({scale.x, scale.y, scale.z}));
-        if (!MakeResident(pass.mesh->GetMesh(), pass.level, sent)) {
+        pass.geometry = MakeResident(pass.mesh->GetMesh(), pass.level, sent);
+        if (!pass.geometry) {
             result.complete = false;
             continue;
         }
-        for (const auto& material : pass.mesh->GetMaterials()) {
-            if (material) {
-                pass.transparent = material->blending == Blending::Transparent;
-                passes.push_back(pass);
-                result.triangles += pass.mesh->GetMesh().Levels()[pass.level].indices.size() / 3;
+        const Materials& materials = pass.mesh->GetMaterials();
+        const auto isTransparent = [&](std::size_t slot) { return materials[slot]->blending == Blending::Transparent; };
+        for (std::size_t slot = 0; slot < materials.size(); ++slot) {
+            if (!materials[slot])
+                continue;
+            pass.slot = slot;
+            pass.transparent = isTransparent(slot);
+            pass.coats = 0;
+            for (std::size_t next = slot + 1; !pass.transparent && pass.coats < kMostCoats && next < materials.size();
+                 ++next) {
+                if (!materials[next])
+                    continue;
+                if (!isTransparent(next))
+                    break;
+                pass.coatSlots[pass.coats++] = slot = next;
             }
-            ++pass.slot;
+            passes.push_back(pass);
         }
     }
     std::ranges::stable_sort(passes, {}, &Pass::Order);
 
     // The planes hug what is seen, which keeps the depth precise both close up and far away.
-    const Mat4 projection = glm::perspectiveLH_NO(glm::radians(camera->FieldOfView()), camera->Aspect(),
-                                                  std::max(depths.x * 0.9f, Camera::kNearestDepth), depths.y * 1.1f);
+    const float nearPlane = std::max(depths.x * 0.9f, Camera::kNearestDepth);
+    const Mat4 projection =
+        glm::perspectiveLH_NO(glm::radians(camera->FieldOfView()), camera->Aspect(), nearPlane, depths.y * 1.1f);
     const glm::ivec2 corner = camera->PixelRect().Min();
     const glm::ivec2 size = camera->PixelRect().Size();
     glViewport(corner.x, corner.y, size.x, size.y);
@@ -171,57 +235,169 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     glDepthFunc(GL_LEQUAL);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glUseProgram(meshProgram);
-    SetMatrix(meshProgram, "projection", projection);
-    for (const Pass& pass : passes)
-        Draw(pass, *camera, projection);
+    SetMatrix(uniforms.projection, projection);
+    const auto firstTransparent = std::ranges::find_if(passes, &Pass::transparent);
+    DrawOpaque({passes.begin(), firstTransparent}, *camera, projection, nearPlane, result);
+    for (const Pass& pass : std::span(firstTransparent, passes.end()))
+        result.triangles += Draw(pass, *camera, projection);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     return result;
 }
 
-void ScenePainter::Draw(const Pass& pass, const Camera& camera, const Mat4& projection) {
-    (pass.transparent ? glEnable : glDisable)(GL_BLEND);
-    (pass.mesh ? glEnable : glDisable)(GL_CULL_FACE);
-    glDepthMask(!pass.transparent);
-    if (pass.mesh)
-        DrawMesh(pass, camera.ViewMatrix());
-    else
-        DrawFlat(static_cast<const FlatRenderer&>(*pass.renderer), camera.Owner().Position(),
-                 projection * camera.ViewMatrix());
+void ScenePainter::DrawOpaque(std::span<const Pass> passes, const Camera& camera, const Mat4& projection,
+                              float nearPlane, PaintResult& result) {
+    const auto drawAsking = [&](const Pass& pass) {
+        const GLuint query = NextQuery();
+        glBeginQuery(GL_ANY_SAMPLES_PASSED, query);
+        result.triangles += Draw(pass, camera, projection);
+        glEndQuery(GL_ANY_SAMPLES_PASSED);
+        asked.emplace_back(pass.Key(), query);
+    };
+    // A box that reaches the near plane cannot be tested, as it is cut there.
+    std::vector<const Pass*> doubtful;
+    for (const Pass& pass : passes) {
+        if (hidden.contains(pass.Key()) && pass.depths.x > nearPlane)
+            doubtful.push_back(&pass);
+        else
+            drawAsking(pass);
+    }
+    hidden.clear();
+    if (doubtful.empty())
+        return;
+
+    std::vector<Bounds> boxes;
+    for (const Pass* pass : doubtful)
+        boxes.push_back(pass->renderer->WorldBounds());
+    const std::vector<bool> shows = BoxesShow(boxes, projection * camera.ViewMatrix());
+    glUseProgram(meshProgram);
+    for (std::size_t index = 0; index < doubtful.size(); ++index) {
+        if (shows[index]) {
+            drawAsking(*doubtful[index]);
+        } else {
+            hidden.insert(doubtful[index]->Key());
+            ++result.hidden;
+        }
+    }
 }
 
-void ScenePainter::DrawMesh(const Pass& pass, const Mat4& view) {
-    const Material& material = *pass.mesh->GetMaterials()[pass.slot];
+std::vector<bool> ScenePainter::BoxesShow(std::span<const Bounds> boxes, const Mat4& worldToClip) {
+    std::vector<Vec3> triangles;
+    triangles.reserve(boxes.size() * kBoxCorners.size());
+    for (const Bounds& box : boxes) {
+        const std::array<Vec3, 8> corners = box.Corners();
+        for (const std::uint8_t corner : kBoxCorners)
+            triangles.push_back(corners[corner]);
+    }
+    glUseProgram(boxProgram);
+    SetMatrix(boxToClip, worldToClip);
+    glBindVertexArray(boxGeometry.layout);
+    glBindBuffer(GL_ARRAY_BUFFER, boxGeometry.vertices);
+    glBufferData(GL_ARRAY_BUFFER, std::ssize(std::as_bytes(std::span(triangles))), triangles.data(), GL_STREAM_DRAW);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    SetDepthWrites(false);
+    SetCulling(false);
+    std::vector<GLuint> asking;
+    for (std::size_t index = 0; index < boxes.size(); ++index) {
+        asking.push_back(NextQuery());
+        glBeginQuery(GL_ANY_SAMPLES_PASSED, asking.back());
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(index * kBoxCorners.size()), kBoxCorners.size());
+        glEndQuery(GL_ANY_SAMPLES_PASSED);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    std::vector<bool> shows;
+    for (const GLuint query : asking) {
+        GLuint passed = GL_TRUE;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &passed);
+        shows.push_back(passed != GL_FALSE);
+    }
+    return shows;
+}
+
+void ScenePainter::LearnWhatWasHidden() {
+    for (const auto& [key, query] : asked) {
+        GLuint passed = GL_TRUE;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &passed);
+        if (!passed)
+            hidden.insert(key);
+    }
+    asked.clear();
+    queriesUsed = 0;
+}
+
+GLuint ScenePainter::NextQuery() {
+    if (queriesUsed == queries.size())
+        queries.push_back(gl::Generate(glGenQueries, glDeleteQueries));
+    return queries[queriesUsed++];
+}
+
+void ScenePainter::SetBlend(bool on) {
+    if (std::exchange(blend, on) != on)
+        (on ? glEnable : glDisable)(GL_BLEND);
+}
+
+void ScenePainter::SetCulling(bool on) {
+    if (std::exchange(culling, on) != on)
+        (on ? glEnable : glDisable)(GL_CULL_FACE);
+}
+
+void ScenePainter::SetDepthWrites(bool on) {
+    if (std::exchange(depthWrites, on) != on)
+        glDepthMask(on);
+}
+
+std::size_t ScenePainter::Draw(const Pass& pass, const Camera& camera, const Mat4& projection) {
+    SetBlend(pass.transparent);
+    SetCulling(pass.mesh);
+    SetDepthWrites(!pass.transparent);
+    if (pass.mesh)
+        return DrawMesh(pass, camera.ViewMatrix());
+    DrawFlat(static_cast<const FlatRenderer&>(*pass.renderer), camera.Owner().Position(),
+             projection * camera.ViewMatrix());
+    return 0;
+}
+
+std::size_t ScenePainter::DrawMesh(const Pass& pass, const Mat4& view) {
+    const Materials& materials = pass.mesh->GetMaterials();
+    const Material& material = *materials[pass.slot];
     const Color color = pass.slot == 0 ? pass.mesh->ColorOverride().value_or(material.GetColor()) : material.GetColor();
-    const Vec3 linear = glm::pow(Vec3(color.r, color.g, color.b), Vec3(2.2f));
+    const auto linear = [](Color color) { return glm::pow(Vec3(color.r, color.g, color.b), Vec3(2.2f)); };
+    std::array<glm::vec4, kMostCoats> coatColors{};
+    std::array<float, kMostCoats> coatLit{};
+    for (std::size_t coat = 0; coat < pass.coats; ++coat) {
+        const Material& over = *materials[pass.coatSlots[coat]];
+        coatColors[coat] = glm::vec4(linear(over.GetColor()), over.GetColor().a);
+        coatLit[coat] = over.shading == Shading::Lit;
+    }
     const Mat4 toView = view * pass.mesh->Owner().LocalToWorld();
     const glm::mat3 normalToView = glm::transpose(glm::inverse(glm::mat3(toView)));
 
     glUseProgram(meshProgram);
     glFrontFace(glm::determinant(toView) < 0 ? GL_CCW : GL_CW);
-    SetMatrix(meshProgram, "toView", toView);
-    glUniformMatrix3fv(glGetUniformLocation(meshProgram, "normalToView"), 1, GL_FALSE, glm::value_ptr(normalToView));
-    glUniform4f(glGetUniformLocation(meshProgram, "color"), linear.r, linear.g, linear.b,
-                pass.transparent ? color.a : 1);
-    glUniform1f(glGetUniformLocation(meshProgram, "lit"), material.shading == Shading::Lit);
-    const Geometry& geometry = Upload(pass.mesh->GetMesh(), pass.level);
-    glBindVertexArray(geometry.layout);
-    glDrawElements(GL_TRIANGLES, geometry.count, GL_UNSIGNED_INT, nullptr);
+    SetMatrix(uniforms.toView, toView);
+    glUniformMatrix3fv(uniforms.normalToView, 1, GL_FALSE, glm::value_ptr(normalToView));
+    glUniform4fv(uniforms.color, 1, glm::value_ptr(glm::vec4(linear(color), pass.transparent ? color.a : 1)));
+    glUniform1f(uniforms.lit, material.shading == Shading::Lit);
+    glUniform4fv(uniforms.coatColor, static_cast<GLsizei>(kMostCoats), glm::value_ptr(coatColors.front()));
+    glUniform1fv(uniforms.coatLit, static_cast<GLsizei>(kMostCoats), coatLit.data());
+    glUniform1i(uniforms.coats, static_cast<GLint>(pass.coats));
+    glBindVertexArray(pass.geometry->layout);
+    glDrawElements(GL_TRIANGLES, pass.geometry->count, GL_UNSIGNED_INT, nullptr);
+    return static_cast<std::size_t>(pass.geometry->count) / 3;
 }
 
 void ScenePainter::DrawFlat(const FlatRenderer& renderer, Vec3 eye, const Mat4& worldToClip) {
     const std::vector<FlatVertex> vertices = renderer.Triangles(eye);
     const Color color = renderer.GetColor();
     glUseProgram(flatProgram);
-    SetMatrix(flatProgram, "worldToClip", worldToClip);
-    glUniform4f(glGetUniformLocation(flatProgram, "color"), color.r, color.g, color.b, color.a);
+    SetMatrix(flatToClip, worldToClip);
+    glUniform4f(flatColor, color.r, color.g, color.b, color.a);
     BindTexture(renderer.GetTexture() ? *renderer.GetTexture() : white);
     glBindVertexArray(flatGeometry.layout);
     glBindBuffer(GL_ARRAY_BUFFER, flatGeometry.vertices);
     glBufferData(GL_ARRAY_BUFFER, std::ssize(std::as_bytes(std::span(vertices))), vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
 }
-
 const ScenePainter::Geometry& ScenePainter::Upload(const Mesh& mesh, std::size_t level) {
     Geometry& geometry = geometries[{mesh, level}];
     if (geometry.count == 0) {
@@ -237,13 +413,14 @@ const ScenePainter::Geometry& ScenePainter::Upload(const Mesh& mesh, std::size_t
     return geometry;
 }
 
-bool ScenePainter::MakeResident(const Mesh& mesh, std::size_t level, std::size_t& sent) {
+const ScenePainter::Geometry* ScenePainter::MakeResident(const Mesh& mesh, std::size_t level, std::size_t& sent) {
     if (const auto found = geometries.find({mesh, level}); found != geometries.end() && found->second.count > 0)
-        return true;
+        return &found->second;
     if (sent > 0 && sent >= kUploadBudget)
-        return false;
-    sent += static_cast<std::size_t>(Upload(mesh, level).count);
-    return true;
+        return nullptr;
+    const Geometry& geometry = Upload(mesh, level);
+    sent += static_cast<std::size_t>(geometry.count);
+    return &geometry;
 }
 
 void ScenePainter::BindTexture(const Texture& texture) {

@@ -5,6 +5,8 @@
 #include "engine/render/render_world.h"
 #include "engine/render/renderers.h"
 
+#include <set>
+
 namespace soma {
 
 struct PaintResult {
@@ -12,12 +14,21 @@ struct PaintResult {
     std::size_t triangles = 0;
     // False when some mesh was left out because the picture had sent its share to the graphics card already.
     bool complete = true;
+    // Opaque meshes in view that were left out because nearer ones hide them.
+    std::size_t hidden = 0;
 };
 
-// Draws a scene into the bound framebuffer: what is opaque from front to back, then the rest from back to front.
+// Draws a scene into the bound framebuffer: what is opaque from front to back, then the rest from back to front. A
+// transparent material straight after an opaque one of the same mesh only ever shows on that surface, so it is mixed
+// into the opaque pass rather than drawn and blended again.
 // Meshes and textures go to the graphics card when first seen, and leave it once they are destroyed. A picture sends
 // about kUploadBudget indices of meshes, and at least one mesh, so that a whole body arriving at once spreads its
 // upload over several short frames.
+//
+// Most of a whole body lies behind its outer layers, and the rasteriser pays for every triangle it is given. So an
+// opaque mesh that the latest picture found wholly covered is not drawn at first: once what was seen has been drawn,
+// its bounding box is tested against the depth so far, and only a mesh whose box shows somewhere is drawn after all.
+// The picture is therefore the same as if every mesh had been drawn.
 class ScenePainter {
 public:
     static constexpr std::size_t kUploadBudget = std::size_t{1} << 18;
@@ -28,6 +39,8 @@ public:
 
 private:
     struct Pass;
+    // A renderer and one of its materials.
+    using PassKey = std::pair<std::uint64_t, std::size_t>;
 
     struct Geometry {
         gl::Name layout;
@@ -36,20 +49,53 @@ private:
         GLsizei count = 0;
     };
 
-    void Draw(const Pass& pass, const Camera& camera, const Mat4& projection);
-    void DrawMesh(const Pass& pass, const Mat4& view);
+    // Transparent materials over an opaque one that are mixed into its pass.
+    static constexpr std::size_t kMostCoats = 2;
+
+    struct MeshUniforms {
+        GLint toView, projection, normalToView, color, lit, coatColor, coatLit, coats;
+    };
+
+    // Give the number of triangles drawn.
+    std::size_t Draw(const Pass& pass, const Camera& camera, const Mat4& projection);
+    std::size_t DrawMesh(const Pass& pass, const Mat4& view);
     void DrawFlat(const FlatRenderer& renderer, Vec3 eye, const Mat4& worldToClip);
+    // Draws the opaque passes, each with a query that tells whether any of it was seen; those hidden in the latest
+    // picture only where their boxes show past what the others drew.
+    void DrawOpaque(std::span<const Pass> passes, const Camera& camera, const Mat4& projection, float nearPlane,
+                    PaintResult& result);
+    // Which of the boxes show anywhere past the depth drawn so far.
+    std::vector<bool> BoxesShow(std::span<const Bounds> boxes, const Mat4& worldToClip);
+    // Reads what the queries of the latest picture found.
+    void LearnWhatWasHidden();
+    GLuint NextQuery();
     const Geometry& Upload(const Mesh& mesh, std::size_t level);
-    // Whether that level of the mesh is on the card, or has been sent now within the budget.
-    bool MakeResident(const Mesh& mesh, std::size_t level, std::size_t& sent);
+    // That level of the mesh on the card, if it is there or has been sent now within the budget.
+    const Geometry* MakeResident(const Mesh& mesh, std::size_t level, std::size_t& sent);
     void BindTexture(const Texture& texture);
+    void SetBlend(bool on);
+    void SetCulling(bool on);
+    void SetDepthWrites(bool on);
 
     gl::Name meshProgram;
     gl::Name flatProgram;
+    gl::Name boxProgram;
+    MeshUniforms uniforms;
+    GLint flatToClip, flatColor, boxToClip;
     Geometry flatGeometry;
+    Geometry boxGeometry;
     Texture white{Image(1, 1, {255, 255, 255, 255})};
     std::map<std::pair<Handle<const Mesh>, std::size_t>, Geometry> geometries;
     std::map<Handle<const Texture>, gl::Name> textures;
+
+    // Opaque passes that the latest picture did not show.
+    std::set<PassKey> hidden;
+    // The passes drawn in the latest picture and the queries that tell whether they showed.
+    std::vector<std::pair<PassKey, GLuint>> asked;
+    std::vector<gl::Name> queries;
+    std::size_t queriesUsed = 0;
+    // The state last set, so that it is set again only when it changes.
+    std::optional<bool> blend, culling, depthWrites;
 };
 
 } // namespace soma
