@@ -158,7 +158,8 @@ int PositionOf(const std::array<FilterOption, N>& table, std::string_view value)
 
 CardStudyPresenter::CardStudyPresenter(CardStudyView& view, INavigationService& navigation, ILogService& log,
                                        IUserSettings& settings, ICardStudyService& service, IStudyCardSource& source,
-                                       IAssetLoader& clips, ILocalizationService& localization, ILoadingScreen* busy)
+                                       IAssetLoader& clips, ILocalizationService& localization, ILoadingScreen* busy,
+                                       const ISessionState* session)
     : ScreenPresenterOf(navigation, log),
       view(view),
       settings(settings),
@@ -166,7 +167,8 @@ CardStudyPresenter::CardStudyPresenter(CardStudyView& view, INavigationService& 
       source(source),
       clips(clips),
       localization(localization),
-      busy(busy) {
+      busy(busy),
+      session(session) {
     connections += view.languageChosen.Connect([this](std::string code) {
         language = NormalizeLanguage(code);
         ReloadCards();
@@ -240,6 +242,8 @@ std::vector<std::string> CardStudyPresenter::Labels(const std::array<FilterOptio
 }
 
 void CardStudyPresenter::ReloadCards() {
+    // The card service keeps each account's progress: a guest is shown the way in.
+    view.SetSignInOffered(session && !session->IsActive());
     CancelPending();
     work = std::make_unique<CancellationSource>();
     Run(LoadCardsAsync(work->Token()));

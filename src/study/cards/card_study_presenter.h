@@ -5,6 +5,7 @@
 #pragma once
 
 #include "backend/card_study_client.h"
+#include "backend/session_state.h"
 #include "content/audio/clip_loader.h"
 #include "services/settings/user_settings.h"
 #include "study/cards/card_study_view.h"
@@ -51,7 +52,7 @@ public:
 
     CardStudyPresenter(CardStudyView& view, INavigationService& navigation, ILogService& log, IUserSettings& settings,
                        ICardStudyService& service, IStudyCardSource& source, IAssetLoader& clips,
-                       ILocalizationService& localization, ILoadingScreen* busy);
+                       ILocalizationService& localization, ILoadingScreen* busy, const ISessionState* session);
 
     void OnNavigatedTo() override;
     void OnNavigatedFrom() override;
@@ -106,6 +107,7 @@ private:
     IAssetLoader& clips;
     ILocalizationService& localization;
     ILoadingScreen* busy;
+    const ISessionState* session;
 
     std::vector<StudyCard> allCards;
     std::vector<StudyCard> narrowedCards;

@@ -65,8 +65,11 @@ constexpr std::string_view kBusyControls[] = {
 
 } // namespace
 
-CardStudyView::CardStudyView(ViewContext context, Scene& scene, ThemeService* theme)
-    : ScreenView(std::move(context)), scene(scene) {
+CardStudyView::CardStudyView(ViewContext context, Scene& scene, ThemeService* theme, INavigationService* navigation)
+    : ScreenView(std::move(context)), scene(scene), signInChoice(navigation, Reporter()) {
+    if (ui::Element* choice = FindElement(SignInChoiceView::kRootName))
+        signInChoice.Bind(*choice);
+    SetSignInOffered(false);
     for (const ButtonRow& row : kButtons)
         connections += BindClick(row.name, [this, signal = row.signal] { (this->*signal).Raise(); });
     for (const ChoiceRow& row : kChoices)
@@ -75,7 +78,7 @@ CardStudyView::CardStudyView(ViewContext context, Scene& scene, ThemeService* th
                 [this, signal = row.signal](ui::ChangeEvent<int>& event) { (this->*signal).Raise(event.newValue); });
     if (auto* language = FindElement<ui::DropDown>(kLanguageName))
         connections += language->On<ui::ChangeEvent<int>>(
-            [this, language](ui::ChangeEvent<int>&) { languageChosen.Raise(language->Value()); });
+            [this](ui::ChangeEvent<int>& event) { languageChosen.Raise(LanguageCodeAt(event.newValue)); });
     if (theme)
         theme->ApplyThemeClasses(Root());
 }
@@ -86,6 +89,7 @@ CardStudyView::~CardStudyView() {
 
 void CardStudyView::Destroy() {
     connections.Clear();
+    signInChoice.Unbind();
     StopAudio();
     audio = nullptr;
     if (speaker)
@@ -129,10 +133,24 @@ std::string CardStudyView::VoiceText() const {
     return FieldText(kVoiceName);
 }
 
+// The drop-down names each language in its own words; its events carry the code.
 void CardStudyView::SetLanguageChoice(std::string_view code) {
-    std::vector<std::string> codes(kContentLanguages.begin(), kContentLanguages.end());
-    const auto found = std::ranges::find(codes, text::IsBlank(code) ? codes.front() : std::string(code));
-    SetChoices(kLanguageName, std::move(codes), found == codes.end() ? 0 : static_cast<int>(found - codes.begin()));
+    const auto found = std::ranges::find(kContentLanguages, text::IsBlank(code) ? kContentLanguages.front() : code);
+    std::vector<std::string> names;
+    for (std::string_view language : kContentLanguages)
+        names.push_back(Tr(Localization(), TextKey::Made(LanguageNameKey(language))));
+    SetChoices(kLanguageName, std::move(names),
+               found == kContentLanguages.end() ? 0 : static_cast<int>(found - kContentLanguages.begin()));
+}
+
+std::string CardStudyView::LanguageNameKey(std::string_view code) {
+    return fmt::format("settings.language.{}", code);
+}
+
+std::string CardStudyView::LanguageCodeAt(int index) {
+    if (index < 0 || index >= static_cast<int>(kContentLanguages.size()))
+        return std::string(kContentLanguages.front());
+    return std::string(kContentLanguages[static_cast<std::size_t>(index)]);
 }
 
 void CardStudyView::SetChoices(std::string_view name, std::vector<std::string> labels, int index) {
@@ -208,6 +226,11 @@ void CardStudyView::SetMessage(std::string_view text) {
     SetText(kMessageName, text);
     if (ui::Element* message = FindElement(kMessageName))
         message->SetClass(kEmptyClass, text::IsBlank(text));
+}
+
+void CardStudyView::SetSignInOffered(bool offered) {
+    if (ui::Element* choice = FindElement(SignInChoiceView::kRootName))
+        choice->SetClass(kEmptyClass, !offered);
 }
 
 void CardStudyView::SetSubmitStatus(std::string_view text, bool available) {

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "ui/navigation.h"
 #include "ui/screen_view.h"
+#include "ui/sign_in_choice_view.h"
 
 #include <memory>
 
@@ -46,12 +47,16 @@ public:
     static constexpr std::string_view kInsertionText = "\u0301";
     static constexpr std::string_view kDefaultVoice = "auto";
 
-    CardStudyView(ViewContext context, Scene& scene, ThemeService* theme);
+    CardStudyView(ViewContext context, Scene& scene, ThemeService* theme, INavigationService* navigation);
     ~CardStudyView() override;
     void Destroy() override;
 
-    // The two content languages; the code, or the first language when it is blank, is chosen.
+    // Names the two content languages and picks the one of that code, or the first for a blank one.
     void SetLanguageChoice(std::string_view code);
+    // The code of the language at that place of the drop-down; the first for one out of range.
+    static std::string LanguageCodeAt(int index);
+    // The key of a language's name in its own words, as the settings show it.
+    static std::string LanguageNameKey(std::string_view code);
     // Each clamps the index into the labels; none raises its signal.
     void SetGroupOptions(std::vector<std::string> labels, int index);
     void SetCategoryOptions(std::vector<std::string> labels, int index);
@@ -61,6 +66,8 @@ public:
     void ShowCard(const StudyCard* card, int index, int count);
     void SetSummary(std::string_view text);
     void SetMessage(std::string_view text);
+    // The way to sign in or to make an account, for a guest, whom the card service does not serve.
+    void SetSignInOffered(bool offered);
     void SetSubmitStatus(std::string_view text, bool available);
     // Take effect at the next ShowCard.
     void SetOptionDefaults(std::string_view rate, std::string_view voice);
@@ -106,6 +113,7 @@ private:
     std::string FieldText(std::string_view name) const;
 
     Scene& scene;
+    SignInChoiceView signInChoice;
     Handle<SceneObject> speaker;
     AudioSource* audio = nullptr;
     bool busy = false;

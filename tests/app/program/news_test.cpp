@@ -23,6 +23,7 @@
 #include "viewer/screen/viewer_view.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 namespace soma {
@@ -231,6 +232,13 @@ TEST_F(StoriesProgram, PlaysEachStoryForFiveSecondsStepsOnATapAndPausesWhileHeld
 }
 
 TEST_F(StoriesProgram, ANonDismissibleStoryWaitsForItsActionAndTheLastOneCompletesEach) {
+    // Every story of the program's own can be left; here the backend makes the update's one that must be answered.
+    Restart([&] {
+        nlohmann::json config =
+            nlohmann::json::parse(files::Read(SourceFolder() / "assets/config/remote_config.json").value());
+        config["announcements"]["items"][3]["dismissible"] = false;
+        files::Replace(folder / "backend" / "remote_config.json", config.dump());
+    });
     WaitFor("StoriesView");
     for (int step = 0; step < 3; ++step) {
         TapRight();

@@ -8,6 +8,7 @@
 #include "home/home_presenter.h"
 #include "services/localization/locales.h"
 #include "services/settings/start_content_key.h"
+#include "study/cards/card_study_view.h"
 #include "study/quiz/score_feedback_phrases.h"
 #include "tests/support/folders.h"
 #include "ui/random_entry_widget.h"
@@ -92,6 +93,8 @@ Keys MadeKeys() {
         keys.insert(HomePresenter::CardTextKey(interest.key));
     for (const RegionSelection& region : RegionSelections())
         keys.insert(HomePresenter::RegionTextKey(region.key));
+    for (std::string_view language : kContentLanguages)
+        keys.insert(CardStudyView::LanguageNameKey(language));
     for (const ModelKind kind :
          {ModelKind::Body, ModelKind::Arm, ModelKind::Head, ModelKind::Leg, ModelKind::Neck, ModelKind::Trunk})
         keys.insert(HomePresenter::RegionTextKey(KindToken(kind)));

@@ -151,6 +151,17 @@ struct StandInCards : CardScreen {
           }}) {}
 };
 
+TEST_F(StandInCards, TheLanguagesAreNamedInTheirOwnWordsAndChosenByCode) {
+    Open();
+    const auto& languages = dynamic_cast<ui::DropDown&>(*Ui().Find(CardStudyView::kLanguageName));
+    EXPECT_THAT(languages.Choices(), ElementsAre("Русский", "English"));
+    EXPECT_EQ(languages.Index(), Presenter().Language() == "ru" ? 0 : 1);
+    for (const auto& [index, code] : {std::pair{0, "ru"}, {1, "en"}}) {
+        Choose(CardStudyView::kLanguageName, index);
+        EXPECT_EQ(Presenter().Language(), code);
+    }
+}
+
 TEST_F(StandInCards, MarkingAndSettingAsideMoveTheSelectionAsTheFiltersSay) {
     Get<FakeCards>().saved = {{.cardId = "c1", .status = "Learned"}, {.cardId = "c3", .status = ""}};
     Open();
@@ -258,10 +269,21 @@ TEST_F(CardsOnTheBackend, ASignedInStudentLearnsACardSpeaksATextAndDownloadsTheF
     Open();
     EXPECT_EQ(Text(CardStudyView::kMessageName), Tr(Get<ILocalizationService>(), "cards.loadFailed"_text))
         << "signed out";
+    const ui::Element* choice = Ui().Find(SignInChoiceView::kRootName);
+    ASSERT_NE(choice, nullptr);
+    EXPECT_FALSE(choice->HasClass(CardStudyView::kEmptyClass)) << "a guest is shown the way in";
     SaveScreens("signed-out");
+    for (const auto& [button, screen] : {std::pair{SignInChoiceView::kRegistrationButtonName, "RegistrationView"},
+                                         {SignInChoiceView::kEmailButtonName, "EmailSignInView"}}) {
+        EXPECT_TRUE(Ui().Click(button)) << button;
+        Frames().RunUntil([&] { return TopScreenName(Get<NavigationService>()) == screen; });
+        Get<INavigationService>().GoBack();
+        Settle();
+    }
 
     SignIn("ada@example.com");
     ChooseLanguage("ru");
+    EXPECT_TRUE(Ui().Find(SignInChoiceView::kRootName)->HasClass(CardStudyView::kEmptyClass)) << "signed in";
     const std::vector<StudyCard> cards = Presenter().ShownCards();
     ASSERT_THAT(cards, Not(IsEmpty()));
     EXPECT_THAT(cards, Contains(Field(&StudyCard::id, "Musculus biceps brachii (r)_name_ru")));
