@@ -71,7 +71,9 @@ void EmailSignInView::NormalizeEmail() {
 }
 
 bool EmailSignInView::ValidateEmail() {
-    const std::string_view email = text::Trim(FieldValue(kEmailFieldName));
+    // Held, so that the trimmed view does not outlive the text it looks at.
+    const std::string value = FieldValue(kEmailFieldName);
+    const std::string_view email = text::Trim(value);
     const bool valid = email.empty() || account_forms::IsEmail(email);
     SetError(valid ? "" : Tr(Localization(), "account.email.invalid"_text));
     return valid;
