@@ -78,9 +78,11 @@ ApiFailure ApiClient::ReportFailure(const ApiRequest& request, const WebResponse
     }
     log.Warning("{} {} failed: {}", request.verb, request.url, failure.error);
 
-    // Not finding an account is an ordinary answer.
+    // Not finding an account is an ordinary answer, and a refused e-mail address or password is the sign-in screen's to
+    // say: the notice that a session needs signing in again would only confuse it.
     const bool lookup = IsGet(request) && text::ContainsIgnoreCase(request.url, api::kAccountLookup);
-    if (!request.background && !lookup)
+    const bool refusedSignIn = response.status == 401 && text::ContainsIgnoreCase(request.url, api::kEmailSignIn);
+    if (!request.background && !lookup && !refusedSignIn)
         notifier.NotifyFailure(failure, mayHoldTokens ? std::string_view() : response.body);
     return failure;
 }

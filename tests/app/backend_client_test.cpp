@@ -40,6 +40,9 @@ TEST_F(BackendClient, EndpointsRefuseBadArgumentsAndTakeOrdinaryAnswersQuietly) 
     EXPECT_FALSE(Await(Endpoints().CheckAccountAsync("a+b@c")).value->ok);
     EXPECT_THAT(asked, ElementsAre(R"(POST /auth/email/verify [] {"email":"a@b","code":"1234"})",
                                    "GET /accounts/lookup?email=a%2Bb%40c [] "));
+    // A refused password is the sign-in screen's to say.
+    answers = {{401, R"({"message": "wrong password"})"}};
+    EXPECT_EQ(Await(Endpoints().EmailSignInAsync({"a@b", "wrong"})).statusCode, 401);
     EXPECT_THAT(shown, IsEmpty());
 }
 
