@@ -72,11 +72,21 @@ Task<std::optional<BrowserAuthorization>> LoopbackSignIn::AuthorizeAsync() {
     });
     const std::string redirectUri = fmt::format("http://127.0.0.1:{}{}", listener.Port(), kCallbackPath);
     log.Info("Listening for the browser's sign-in on port {}", listener.Port());
-    opener.OpenUrl(BuildAuthorizationUrl(redirectUri, state, key.challenge));
+    const std::string url = BuildAuthorizationUrl(redirectUri, state, key.challenge);
+
+    // Where no program opens the page, nobody will come back: the wait ends there.
+    CancellationSource ending = CancellationSource::Linked({cancelled});
+    bool unopened = false;
+    const Connection opening = opener.openFailed.Connect([&](const std::string& address) {
+        if (address != url)
+            return;
+        unopened = true;
+        ending.Cancel();
+    });
+    opener.OpenUrl(url);
     log.Info("The browser was opened for the sign-in");
 
     waiting = true;
-    CancellationSource ending = CancellationSource::Linked({cancelled});
     const Task<LoopbackRequest> request = listener.FirstRequestAsync(ending.Token());
     const Task<> limit = Delay(kWaitLimit, ending.Token());
     co_await WhenAny(request, limit);
@@ -85,7 +95,9 @@ Task<std::optional<BrowserAuthorization>> LoopbackSignIn::AuthorizeAsync() {
     listener.Stop();
 
     if (!request.Succeeded()) {
-        if (cancelled.IsCancelled())
+        if (unopened)
+            log.Warning("No program opened the browser's sign-in");
+        else if (cancelled.IsCancelled())
             log.Warning("The browser's sign-in was cancelled");
         else
             log.Warning("The browser did not come back in time");

@@ -142,6 +142,16 @@ TEST_F(BrowserSignIn, TheWaitEndsAfterItsTimeOrACancelAndStopsTheListener) {
     Get<LoopbackSignIn>().CancelWaiting();
     EXPECT_FALSE(Outcome());
     EXPECT_EQ(Get(again + "?code=c").result, WebResult::ConnectionError);
+
+    // No program opened the page: nobody will come back, so the wait ends at once. Another address's failure does not.
+    RecordingOpener::opened.clear();
+    const std::string unopened = Start();
+    Get<IUrlOpener>().openFailed.Raise("https://elsewhere.example/");
+    Frames().RunFor(1s);
+    EXPECT_TRUE(Get<LoopbackSignIn>().IsWaiting());
+    Get<IUrlOpener>().openFailed.Raise(unopened);
+    EXPECT_FALSE(Outcome());
+    EXPECT_EQ(Get(Query(unopened, "redirect_uri") + "?code=c").result, WebResult::ConnectionError);
 }
 
 TEST(ProofKey, MakesTheS256ChallengeAndAFreshVerifierEachTime) {
