@@ -82,8 +82,14 @@ Task<bool> BackendApi::CheckAccountExistsAsync(std::string email) {
     }
 }
 
+Task<std::string> BackendApi::SignedInTokenAsync() {
+    if (!tokens.HasTokens())
+        co_return std::string();
+    co_return co_await tokens.GetAccessTokenAsync();
+}
+
 Task<bool> BackendApi::SubmitAccountDataAsync(std::string json) {
-    const std::string token = co_await tokens.GetAccessTokenAsync();
+    const std::string token = co_await SignedInTokenAsync();
     if (token.empty()) {
         log.Warning("The account data needs a signed-in user");
         co_return false;
@@ -101,7 +107,7 @@ Task<bool> BackendApi::SubmitAccountDataAsync(std::string json) {
 }
 
 Task<bool> BackendApi::SendDeviceIdAsync() {
-    const std::string token = co_await tokens.GetAccessTokenAsync();
+    const std::string token = co_await SignedInTokenAsync();
     if (token.empty())
         co_return false;
     const ApiResult<DeviceStatusReply> result = co_await endpoints.GetDeviceStatusAsync(device.Id(), token);
@@ -113,7 +119,7 @@ Task<bool> BackendApi::SendDeviceIdAsync() {
 }
 
 Task<std::optional<AccountProfile>> BackendApi::FetchProfileAsync(std::string operation) {
-    const std::string token = co_await tokens.GetAccessTokenAsync();
+    const std::string token = co_await SignedInTokenAsync();
     if (token.empty()) {
         log.Warning("{}: nobody is signed in", operation);
         co_return std::nullopt;
@@ -228,7 +234,7 @@ Task<> BackendApi::RegisterAnalyticsIdAsync() {
 }
 
 Task<bool> BackendApi::ReportAppVersionAsync(double version) {
-    const std::string token = co_await tokens.GetAccessTokenAsync();
+    const std::string token = co_await SignedInTokenAsync();
     if (token.empty()) {
         log.Warning("The version is reported only for a signed-in user");
         co_return false;

@@ -104,6 +104,9 @@ public:
     static bool IsSevereFailure(const ApiFailure& failure, bool clientErrorsExpected);
 
 private:
+    // The access token, or nothing without a session: the token store throws for nobody, and these callers would
+    // rather say so and go on.
+    Task<std::string> SignedInTokenAsync();
     void LogApiFailure(std::string_view operation, const ApiFailure& failure, bool clientErrorsExpected);
     Task<std::optional<AccountProfile>> FetchProfileAsync(std::string operation);
     Task<> CompleteSignInAsync(TokenSet tokens);

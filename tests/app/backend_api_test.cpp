@@ -40,6 +40,13 @@ TEST_F(Api, SigningOutForgetsTheSessionOnlyWhenTheBackendAgrees) {
     EXPECT_THROW(Await(Backend().SignOutAsync()), AuthError);
 }
 
+TEST_F(Api, AGuestsVersionAndDeviceAreNotReportedAndNothingIsThrown) {
+    Tokens().Clear();
+    EXPECT_FALSE(Await(Backend().ReportAppVersionAsync(1.0)));
+    EXPECT_FALSE(Await(Backend().SendDeviceIdAsync()));
+    EXPECT_THAT(asked, IsEmpty());
+}
+
 TEST_F(Api, ARegisteredDeviceIsNotRegisteredAgain) {
     answers = {{200, R"({"registrationId": "r1"})"}};
     EXPECT_EQ(Await(Backend().RegisterDeviceAsync(std::nullopt))->registrationId, "r1");
