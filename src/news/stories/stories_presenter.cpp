@@ -10,11 +10,15 @@
 namespace soma {
 
 class HomeView;
+class ViewerView;
 
 namespace {
 
 constexpr std::string_view kLinkKind = "link";
 constexpr std::string_view kScreenKind = "screen";
+// The tips teach the gestures on the model, so that they open over the viewer rather than over the screen that the
+// stories leave.
+constexpr std::string_view kTipsScreen = "TipsPanelView";
 constexpr std::string_view kTermsPath = "/terms";
 constexpr std::string_view kOperationName = "the stories' load";
 
@@ -285,6 +289,8 @@ bool StoriesPresenter::TryHandleConfiguredAction(std::string_view key) {
         RecordStoriesFinished();
         const std::string screenName = screen->Name();
         ExitStories();
+        if (screenName == kTipsScreen)
+            navigation.Open<ViewerView>();
         navigation.OpenByName(screenName);
         return true;
     }

@@ -280,6 +280,11 @@ TEST_F(StoriesProgram, EachActionOpensItsPageOrScreen) {
         ASSERT_TRUE(Ui().Click(StoriesView::kActionName));
         Frames().RunFor(1s);
         EXPECT_EQ(TopName(), screen);
+        if (screen == std::string_view("TipsPanelView")) {
+            auto& navigation = Get<NavigationService>();
+            EXPECT_EQ(navigation.At(navigation.Depth() - 2).Descriptor().Name(), "ViewerView")
+                << "the tips teach on the model";
+        }
     }
     Frames().RunFor(0.5s);
     EXPECT_THAT(StoryEvents("action"), ElementsAre("guide", "tips", "statistics", "update", "library"));
