@@ -33,7 +33,11 @@ constexpr NewsPicture kPictures[]{
      Viewpoint::Front},
     {"slide_vessels", {Artery, Vein, Heart}, {ModelKind::Trunk}, Viewpoint::Front, true},
     {"story_skeleton", {Bone, Cartilage}, {}, Viewpoint::Front},
-    {"story_muscles", {SuperficialMuscle, MiddleMuscle}, {ModelKind::Trunk}, Viewpoint::FrontRight},
+    // The neck and head with the trunk, so that the frame does not cut the muscles off at the neck.
+    {"story_muscles",
+     {SuperficialMuscle, MiddleMuscle},
+     {ModelKind::Head, ModelKind::Neck, ModelKind::Trunk},
+     Viewpoint::FrontRight},
     {"story_vessels", {Artery, Heart}, {ModelKind::Trunk}, Viewpoint::Front, true},
     {"story_nerves", {Nerve, Brain}, {}, Viewpoint::Front, true},
     {"story_organs", {Organ, Heart, Respiratory, Digestive}, {ModelKind::Trunk}, Viewpoint::Front},
