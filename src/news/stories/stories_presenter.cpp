@@ -4,6 +4,7 @@
 #include "engine/text/text.h"
 #include "services/app_constants.h"
 #include "services/remote_config/remote_news.h"
+#include "ui/content_loading_args.h"
 
 #include <fmt/format.h>
 
@@ -11,6 +12,7 @@ namespace soma {
 
 class HomeView;
 class ViewerView;
+class ContentLoadingView;
 
 namespace {
 
@@ -28,7 +30,8 @@ StoriesPresenter::StoriesPresenter(StoriesView& view, INavigationService& naviga
                                    IEventReporter& reporter, IBackendApi& backend, IRemoteConfigService& config,
                                    IContentFeedApi& feed, ITextureLoader& textures, ILocalizationService& localization,
                                    ILogService& log, PrefsFlags& flags, const ScreenRegistry& screens,
-                                   const Device& device, const BackendAddress& address)
+                                   const Device& device, const BackendAddress& address,
+                                   const StartContentKeyStore& startKeys)
     : ScreenPresenterOf(navigation, log),
       view(view),
       urlOpener(urlOpener),
@@ -41,7 +44,8 @@ StoriesPresenter::StoriesPresenter(StoriesView& view, INavigationService& naviga
       flags(flags),
       screens(screens),
       device(device),
-      address(address) {
+      address(address),
+      startKeys(startKeys) {
     connections += view.nextRequested.Connect([this] { OnNext(); });
     connections += view.previousRequested.Connect([this] { OnPrevious(); });
     connections += view.closeRequested.Connect([this] { OnClose(); });
@@ -289,8 +293,14 @@ bool StoriesPresenter::TryHandleConfiguredAction(std::string_view key) {
         RecordStoriesFinished();
         const std::string screenName = screen->Name();
         ExitStories();
-        if (screenName == kTipsScreen)
+        if (screenName == kTipsScreen) {
+            // Under them the model loads, and the loading goes back to them once it is there.
             navigation.Open<ViewerView>();
+            navigation.OpenByName(screenName);
+            navigation.Open<ContentLoadingView>(
+                ContentLoadingArgs{.key = startKeys.GetStartContentKey(), .returnAfterLoad = true});
+            return true;
+        }
         navigation.OpenByName(screenName);
         return true;
     }

@@ -9,6 +9,7 @@
 #include "news/stories/stories_view.h"
 #include "services/remote_config/remote_config_service.h"
 #include "services/settings/prefs_flags.h"
+#include "services/settings/start_content_key.h"
 #include "services/url_opener.h"
 #include "ui/screen_presenter.h"
 #include "ui/screen_registry.h"
@@ -28,7 +29,8 @@ public:
     StoriesPresenter(StoriesView& view, INavigationService& navigation, IUrlOpener& urlOpener, IEventReporter& reporter,
                      IBackendApi& backend, IRemoteConfigService& config, IContentFeedApi& feed,
                      ITextureLoader& textures, ILocalizationService& localization, ILogService& log, PrefsFlags& flags,
-                     const ScreenRegistry& screens, const Device& device, const BackendAddress& address);
+                     const ScreenRegistry& screens, const Device& device, const BackendAddress& address,
+                     const StartContentKeyStore& startKeys);
 
     void OnNavigatedTo(const StoriesArgs& args) override;
     void OnNavigatedFrom() override;
@@ -83,6 +85,7 @@ private:
     const ScreenRegistry& screens;
     const Device& device;
     const BackendAddress& address;
+    const StartContentKeyStore& startKeys;
 
     std::vector<StoryRef> built;
     int current = 0;

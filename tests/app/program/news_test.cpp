@@ -279,12 +279,25 @@ TEST_F(StoriesProgram, EachActionOpensItsPageOrScreen) {
         ASSERT_EQ(Stories().CurrentIndex(), index);
         ASSERT_TRUE(Ui().Click(StoriesView::kActionName));
         Frames().RunFor(1s);
-        EXPECT_EQ(TopName(), screen);
         if (screen == std::string_view("TipsPanelView")) {
+            // The tips teach on the model: it loads under them, and the loading goes back to them.
             auto& navigation = Get<NavigationService>();
-            EXPECT_EQ(navigation.At(navigation.Depth() - 2).Descriptor().Name(), "ViewerView")
-                << "the tips teach on the model";
+            const auto loading = [&] {
+                for (std::size_t at = 0; at < navigation.Depth(); ++at)
+                    if (navigation.At(at).Descriptor().Name() == "ContentLoadingView")
+                        return true;
+                return false;
+            };
+            Frames().RunUntil([&] { return TopName() == screen && !loading(); }, 60s);
+            // This program has no body, so that the load says it found nothing to show.
+            for (ui::Document* document : GetEngine().ui.Documents())
+                if (const ui::Element* close = document->Root().Find("popup-close");
+                    document->IsVisible() && close && close->IsDisplayed())
+                    ASSERT_TRUE(Ui().Click(*close));
+            Frames().RunFor(0.5s);
+            EXPECT_EQ(navigation.At(navigation.Depth() - 2).Descriptor().Name(), "ViewerView");
         }
+        EXPECT_EQ(TopName(), screen);
     }
     Frames().RunFor(0.5s);
     EXPECT_THAT(StoryEvents("action"), ElementsAre("guide", "tips", "statistics", "update", "library"));
