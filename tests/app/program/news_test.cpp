@@ -26,6 +26,8 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
+#include <set>
+
 namespace soma {
 namespace {
 
@@ -421,13 +423,20 @@ struct UpdateProgram : NewsProgram {
         Frames().RunUntil([&] { return !TopPresenter<UpdatePromptPresenter>().IsDownloading(); }, 30s);
         Frames().RunFor(0.3s);
     }
-    bool InstallerLeft() {
+    // The installers in the temporary folder; one that a real update of this machine left there is no fault.
+    static std::set<std::filesystem::path> Installers() {
+        std::set<std::filesystem::path> found;
         for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
             if (entry.path().filename().string().starts_with("soma-update-") &&
                 std::filesystem::exists(entry.path() / UpdatePromptPresenter::kInstallerName))
-                return true;
-        return false;
+                found.insert(entry.path());
+        return found;
     }
+    bool InstallerLeft() const {
+        return std::ranges::any_of(Installers(), [&](const auto& path) { return !installersBefore.contains(path); });
+    }
+
+    const std::set<std::filesystem::path> installersBefore = Installers();
 };
 
 TEST_F(UpdateProgram, RefusesAWrongDigestAndAWrongSignatureAndLeavesNoFile) {
