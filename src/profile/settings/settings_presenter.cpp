@@ -6,7 +6,12 @@ namespace soma {
 
 SettingsPresenter::SettingsPresenter(SettingsView& view, INavigationService& navigation, ILogService& log,
                                      IUserSettings& settings, ILocalizationService& localization, ThemeService& theme)
-    : ScreenPresenterOf(navigation, log), view(view), settings(settings), localization(localization), theme(theme) {
+    : ScreenPresenterOf(navigation, log),
+      view(view),
+      settings(settings),
+      localization(localization),
+      theme(theme),
+      pages(log, view.PagesReporter(), &settings, &localization) {
     connections += view.backRequested.Connect([this] { GoBackOrHome(); });
     connections += view.languageSelected.Connect([this](int index) { SelectLanguage(index); });
     connections += view.themeSelected.Connect([this](Theme value) { SelectTheme(value); });
@@ -51,6 +56,8 @@ Task<> SettingsPresenter::OpenAsync() {
     view.SetFrameSelection(values.frameSelectionOnModeChange);
     view.SetSpeed(values.cameraSpeed);
     view.SetHints(values.showHints);
+    if (ui::DropDown* dropDown = view.PagesDropDown())
+        pages.Start(*dropDown, view.Pages());
     view.ShowView();
 }
 

@@ -37,6 +37,8 @@ private:
     IUserSettings& settings;
     ILocalizationService& localization;
     ThemeService& theme;
+    // Which group of settings is shown, kept in the settings.
+    OptionPanelDropDown pages;
     Connections connections;
     Task<> opening;
     Task<> saving;

@@ -21,6 +21,21 @@ SettingsView::SettingsView(ViewContext context, ThemeService* theme) : ScreenVie
 
 SettingsView::~SettingsView() = default;
 
+ui::DropDown* SettingsView::PagesDropDown() const {
+    return FindElement<ui::DropDown>(kPagesName);
+}
+
+std::vector<OptionPanels> SettingsView::Pages() const {
+    // The heading and the body of each group.
+    return {
+        {"settings.pages.language"_text, FindElement("settings-language-heading"),
+         FindElement("settings-language-section")},
+        {"settings.pages.appearance"_text, FindElement("settings-appearance-heading"),
+         FindElement("settings-appearance-section")},
+        {"settings.pages.viewer"_text, FindElement("settings-viewer-heading"), FindElement("settings-viewer-section")},
+    };
+}
+
 void SettingsView::Destroy() {
     connections.Clear();
     ScreenView::Destroy();

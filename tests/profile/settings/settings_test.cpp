@@ -27,6 +27,15 @@ struct SettingsProgram : Test, ProgramScreens, WholeProgram {
         Frames().RunFor(1s);
         ASSERT_EQ(TopName(), "SettingsView");
     }
+    // Chooses the group of settings by its drop-down, as the user does.
+    void ShowPage(int index, std::string_view title) {
+        ASSERT_TRUE(Ui().Click(SettingsView::kPagesName));
+        Frames().RunFor(0.5s);
+        ASSERT_TRUE(Ui().ClickText(title));
+        Frames().RunFor(0.5s);
+        ASSERT_EQ(View().PagesDropDown()->Index(), index);
+    }
+    bool Displayed(std::string_view name) { return Ui().Find(name)->IsDisplayed(); }
     std::string TopName() { return TopScreenName(Get<NavigationService>()); }
     SettingsView& View() {
         auto& navigation = Get<NavigationService>();
@@ -55,8 +64,12 @@ TEST_F(SettingsProgram, ChoosesTheLanguageFromItsListAndTheWholeProgramFollows) 
     EXPECT_TRUE(Selected("settings-language-ru"));
     // The screen's own texts are in Russian at once.
     const auto titles = Ui().Find("settings-scroll")->FindAll<ui::Label>({.className = "list-row-title"});
-    ASSERT_FALSE(titles.empty());
-    EXPECT_EQ(titles.front()->Text(), "Язык приложения");
+    ASSERT_GE(titles.size(), 2u);
+    EXPECT_EQ(titles[0]->Text(), "Раздел");
+    EXPECT_EQ(titles[1]->Text(), "Язык приложения");
+    // And so are the drop-down's groups, the chosen one still chosen.
+    EXPECT_THAT(View().PagesDropDown()->Choices(), ElementsAre("Язык", "Оформление", "Просмотр модели"));
+    EXPECT_EQ(View().PagesDropDown()->Value(), "Язык");
 
     // The language already chosen changes nothing.
     Get<IUserSettings>().Set(&UserSettingsData::knownUpdateVersion, 7);
@@ -73,7 +86,11 @@ TEST_F(SettingsProgram, StoresTheThemeTheSwitchesAndTheSpeedAndShowsThemAfterARe
     OpenSettings();
     EXPECT_TRUE(Selected(SettingsView::kLightOptionName));
     EXPECT_FALSE(Get<IUserSettings>().HasChosenTheme());
+    EXPECT_TRUE(Displayed("settings-language-section"));
+    EXPECT_FALSE(Displayed("settings-appearance-section")) << "one group at a time";
 
+    ShowPage(1, "Appearance");
+    EXPECT_FALSE(Displayed("settings-language-section"));
     ASSERT_TRUE(Ui().Click(SettingsView::kDarkOptionName));
     Frames().RunFor(0.5s);
     EXPECT_EQ(Get<ThemeService>().Current(), Theme::Dark);
@@ -82,6 +99,7 @@ TEST_F(SettingsProgram, StoresTheThemeTheSwitchesAndTheSpeedAndShowsThemAfterARe
     EXPECT_FALSE(Selected(SettingsView::kLightOptionName));
     EXPECT_TRUE(View().Root().HasClass(ThemeService::kDarkClass));
 
+    ShowPage(2, "Model viewer");
     ASSERT_TRUE(Ui().Click(SettingsView::kHintsName));
     ASSERT_TRUE(Ui().Click(SettingsView::kHighlightName));
     ASSERT_TRUE(Ui().Click(SettingsView::kFrameName));
@@ -98,6 +116,10 @@ TEST_F(SettingsProgram, StoresTheThemeTheSwitchesAndTheSpeedAndShowsThemAfterARe
     StartAtHome();
     EXPECT_EQ(Get<ThemeService>().Current(), Theme::Dark);
     OpenSettings();
+    EXPECT_EQ(Stored().selectedOptionIndex, 2);
+    EXPECT_EQ(View().PagesDropDown()->Index(), 2) << "the group chosen last comes back";
+    EXPECT_TRUE(Displayed("settings-viewer-section"));
+    EXPECT_FALSE(Displayed("settings-appearance-section"));
     EXPECT_TRUE(Selected(SettingsView::kDarkOptionName));
     EXPECT_FALSE(dynamic_cast<ui::Toggle*>(Ui().Find(SettingsView::kHintsName))->Value());
     EXPECT_FALSE(dynamic_cast<ui::Toggle*>(Ui().Find(SettingsView::kHighlightName))->Value());
@@ -139,10 +161,13 @@ TEST_F(SettingsProgram, IsPhotographedInEveryLook) {
                 GetEngine().window.Resize(size);
                 Get<ThemeService>().SetTheme(theme);
                 Get<ILocalizationService>().SetLanguage(language);
-                Frames().RunFor(1s);
-                EXPECT_EQ(Text("settings-language-name"), language == "ru" ? "Русский" : "English");
-                Ui().SaveScreenshot(fmt::format("settings-{}-{}-{}x{}", theme == Theme::Dark ? "dark" : "light",
-                                                language, size.x, size.y));
+                for (int page = 0; page < std::ssize(View().PagesDropDown()->Choices()); ++page) {
+                    View().PagesDropDown()->SetIndex(page);
+                    Frames().RunFor(1s);
+                    EXPECT_EQ(Text("settings-language-name"), language == "ru" ? "Русский" : "English");
+                    Ui().SaveScreenshot(fmt::format("settings-{}-{}-{}x{}-{}", theme == Theme::Dark ? "dark" : "light",
+                                                    language, size.x, size.y, page));
+                }
             }
 }
 
