@@ -13,8 +13,8 @@ namespace {
 
 using namespace testing;
 
-constexpr TextKey kTitles[] = {"settings.section.language"_text, "settings.section.appearance"_text,
-                               "settings.section.viewer"_text};
+constexpr TextKey kTitles[] = {"settings.pages.language"_text, "settings.pages.appearance"_text,
+                               "settings.pages.viewer"_text};
 
 struct WarningLog final : ILogService {
     void Log(LogLevel level, std::string_view, std::source_location) override {
