@@ -430,7 +430,7 @@ TEST_F(ProfileAvatarProgram, IsPhotographedInEveryLook) {
     const std::tuple<glm::ivec2, Theme, std::string_view> looks[] = {
         {{1280, 800}, Theme::Light, "en"}, {{1280, 800}, Theme::Dark, "en"}, {{1280, 800}, Theme::Light, "ru"},
         {{400, 800}, Theme::Light, "en"},  {{400, 800}, Theme::Dark, "en"},  {{400, 800}, Theme::Dark, "ru"},
-        {{720, 720}, Theme::Light, "de"},  {{360, 640}, Theme::Dark, "tr"},
+        {{720, 720}, Theme::Light, "de"},  {{360, 640}, Theme::Light, "es"}, {{360, 640}, Theme::Dark, "tr"},
     };
     for (const auto& [size, theme, language] : looks) {
         GetEngine().window.Resize(size);
