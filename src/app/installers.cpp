@@ -190,7 +190,7 @@ ScreenRegistry MakeScreenRegistry() {
     registry.Add(ScreenRegistry::DescribeScreen<InfoPageView, InfoPagePresenter>("news/info_page"));
     registry.Add(ScreenRegistry::DescribeScreen<TipsPanelView, TutorialPresenter>("news/tips_panel"));
     registry.Add(ScreenRegistry::DescribeScreen<SearchView, SearchPresenter>("profile/search", false, kMainScreen));
-    registry.Add(ScreenRegistry::DescribeScreen<SettingsView, SettingsPresenter>("profile/settings"));
+    registry.Add(ScreenRegistry::DescribeScreen<SettingsView, SettingsPresenter>("profile/settings", true));
     registry.Add(ScreenRegistry::DescribeScreen<ViewerView, ViewerPresenter>("viewer/viewer", true));
     registry.Add(ScreenRegistry::DescribeScreen<QuizView, QuizPresenter>("study/quiz"));
     registry.Add(ScreenRegistry::DescribeScreen<QuizResultsView, QuizResultsPresenter>("study/quiz_results"));

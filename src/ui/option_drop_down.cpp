@@ -59,6 +59,8 @@ void OptionPanelDropDown::Start(ui::DropDown& dropDown, std::vector<OptionPanels
     const int index = std::clamp(stored, 0, OptionCount() - 1);
     // Chosen before the handler is there, so that it does not run for it.
     dropDown.SetIndexWithoutNotify(index);
+    // Shown at once, and not only once the choice is saved again, so that the screen never opens with every panel.
+    ShowPanels(panels, index);
     changeFollowing = dropDown.On<ui::ChangeEvent<int>>(
         [this](ui::ChangeEvent<int>& change) { applying = ApplyAsync(change.newValue); });
     applying = ApplyAsync(index);
@@ -76,12 +78,16 @@ Task<> OptionPanelDropDown::ApplyAsync(int index) {
 Task<> OptionPanelDropDown::SaveAndShowAsync(IUserSettings* settings, IEventReporter* reporter,
                                              std::vector<Panels> panels, int index, std::string title) {
     co_await settings->SaveAsync();
+    ShowPanels(panels, index);
+    if (reporter)
+        reporter->ReportScreen(title);
+}
+
+void OptionPanelDropDown::ShowPanels(const std::vector<Panels>& panels, int index) {
     for (std::size_t each = 0; each < panels.size(); ++each)
         for (const Handle<ui::Element>& panel : {panels[each].first, panels[each].second})
             if (ui::Element* element = panel.Get())
                 element->SetDisplayed(static_cast<int>(each) == index);
-    if (reporter)
-        reporter->ReportScreen(title);
 }
 
 } // namespace soma

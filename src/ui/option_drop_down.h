@@ -54,7 +54,8 @@ public:
     OptionPanelDropDown(const OptionPanelDropDown&) = delete;
     OptionPanelDropDown& operator=(const OptionPanelDropDown&) = delete;
 
-    // Fills the drop-down with the options' titles, chooses the stored option and shows its panels.
+    // Fills the drop-down with the options' titles, chooses the stored option and shows its panels at once; then
+    // stores it again, and reports it, as a choice of the user's.
     void Start(ui::DropDown& dropDown, std::vector<OptionPanels> options);
     // Stores the option, and after the save shows its panels and reports it. An index past the options changes
     // nothing.
@@ -67,6 +68,7 @@ private:
         Handle<ui::Element> first;
         Handle<ui::Element> second;
     };
+    static void ShowPanels(const std::vector<Panels>& panels, int index);
     // Takes all it needs, as the drop-down may go while the settings are written.
     static Task<> SaveAndShowAsync(IUserSettings* settings, IEventReporter* reporter, std::vector<Panels> panels,
                                    int index, std::string title);

@@ -13,8 +13,8 @@ namespace {
 
 using namespace testing;
 
-constexpr TextKey kTitles[] = {"settings.section.language"_text, "settings.section.appearance"_text,
-                               "settings.section.viewer"_text};
+constexpr TextKey kTitles[] = {"settings.pages.language"_text, "settings.pages.appearance"_text,
+                               "settings.pages.viewer"_text};
 
 struct WarningLog final : ILogService {
     void Log(LogLevel level, std::string_view, std::source_location) override {
@@ -103,6 +103,50 @@ TEST_F(OptionDropDowns, FollowTheUsersChoiceAndTheLanguage) {
     dropDown.ApplyAsync(7);
     EXPECT_EQ(settings.saves, saves);
     EXPECT_EQ(settings.stored.selectedOptionIndex, 2);
+}
+
+// Settings whose saves finish only when the test says so.
+class HeldSaves final : public IUserSettings {
+public:
+    const UserSettingsData& Values() const override { return data; }
+    bool HasChosenTheme() const override { return false; }
+    Task<> LoadAsync() override { return CompletedTask(); }
+    Task<> SaveAsync() override { return saves.emplace_back().GetTask(); }
+    void FinishSaves() {
+        for (const TaskCompletionSource<>& save : std::exchange(saves, {}))
+            save.SetResult();
+    }
+
+    std::vector<TaskCompletionSource<>> saves;
+
+private:
+    void Replace(UserSettingsData next) override { data = std::move(next); }
+    UserSettingsData data;
+};
+
+// The panels change once the choice is saved, and are reported then; only at the start are the stored option's
+// panels shown at once, so that the screen never shows every panel while the first save runs.
+TEST_F(OptionDropDowns, SwitchPanelsAfterTheSaveButShowTheStoredOneAtOnce) {
+    HeldSaves held;
+    held.Set(&UserSettingsData::selectedOptionIndex, 1);
+    OptionPanelDropDown slow{log, &reports, &held, &texts};
+    slow.Start(Choices(), {{kTitles[0], Named("title-0"), Named("page-0")},
+                           {kTitles[1], Named("title-1"), Named("page-1")},
+                           {kTitles[2], Named("page-2"), nullptr}});
+    Frame();
+    EXPECT_THAT(Shown(), ElementsAre("title-1", "page-1"));
+    EXPECT_THAT(reports.screens, IsEmpty()) << "reported once saved";
+    held.FinishSaves();
+    EXPECT_THAT(reports.screens, ElementsAre(texts.GetText(kTitles[1].View(), "")));
+
+    Choices().SetIndex(2);
+    Frame();
+    EXPECT_EQ(held.Values().selectedOptionIndex, 2);
+    EXPECT_THAT(Shown(), ElementsAre("title-1", "page-1")) << "not yet saved";
+    held.FinishSaves();
+    Frame();
+    EXPECT_THAT(Shown(), ElementsAre("page-2"));
+    EXPECT_EQ(reports.screens.size(), 2u);
 }
 
 TEST_F(OptionDropDowns, WithoutOptionsWarnAndStayInert) {

@@ -35,19 +35,8 @@ bool ProfileAvatar::HasStoredPicture() const {
     return path && std::filesystem::exists(*path);
 }
 
-Task<std::shared_ptr<const Image>> ProfileAvatar::LoadAsync() {
-    const std::optional<std::filesystem::path> path = StoredPath();
-    if (!path || !std::filesystem::exists(*path))
-        co_return nullptr;
-    try {
-        co_return co_await RunOnWorker([file = *path]() -> std::shared_ptr<const Image> {
-            const std::optional<std::string> bytes = files::Read(file);
-            return bytes ? std::make_shared<const Image>(DecodeImage(*bytes)) : nullptr;
-        });
-    } catch (const std::exception& error) {
-        log.Warning("The avatar could not be loaded: {}", error.what());
-        co_return nullptr;
-    }
+std::unique_ptr<StoredImage> ProfileAvatar::NewStoredImage() const {
+    return std::make_unique<StoredImage>(preferences, log, std::string(kPathPreference));
 }
 
 Task<AvatarPick> ProfileAvatar::PickAsync(FileChoiceRequest request) {

@@ -8,6 +8,7 @@
 #include "engine/io/image.h"
 #include "engine/io/resources.h"
 #include "services/log/log_service.h"
+#include "ui/stored_image.h"
 
 namespace soma {
 
@@ -44,8 +45,8 @@ public:
     // Whether the preferences name a stored picture.
     bool HasStoredPicture() const;
 
-    // The stored picture; null when there is none or it cannot be read, which is logged and changes nothing.
-    Task<std::shared_ptr<const Image>> LoadAsync();
+    // What shows the stored picture on an image element.
+    std::unique_ptr<StoredImage> NewStoredImage() const;
     // Asks the user for a picture and stores it.
     Task<AvatarPick> PickAsync(FileChoiceRequest request);
     // Stores the picture of that file in place of the former one, which stays when this fails.

@@ -53,7 +53,7 @@ constexpr std::array<Tooltip, 4> kTooltips{{
 } // namespace
 
 ProfileMenuView::ProfileMenuView(ViewContext context, ProfileAvatar* avatar)
-    : ScreenView(std::move(context)), avatar(avatar) {
+    : ScreenView(std::move(context)), avatar(avatar), storedPicture(avatar ? avatar->NewStoredImage() : nullptr) {
     Bind();
     if (Localization())
         connections += Localization()->languageChanged.Connect([this] {
@@ -218,13 +218,22 @@ bool ProfileMenuView::ShowsAvatarPicture() const {
 }
 
 void ProfileMenuView::ShowAvatar(std::shared_ptr<const Image> picture) {
-    if (auto* image = FindElement<ui::ImageElement>(kAvatarImageName))
-        image->SetImage(picture);
+    const bool hasPicture = picture != nullptr;
+    if (auto* image = FindElement<ui::ImageElement>(kAvatarImageName)) {
+        if (storedPicture)
+            storedPicture->Show(*image, std::move(picture));
+        else
+            image->SetImage(std::move(picture));
+    }
+    MarkAvatar(hasPicture);
+}
+
+void ProfileMenuView::MarkAvatar(bool hasPicture) {
     if (ui::Element* element = FindElement(kAvatarName))
-        element->SetClass(kPictureClass, picture != nullptr);
+        element->SetClass(kPictureClass, hasPicture);
     // There is nothing to remove without a picture.
     if (ui::Element* remove = FindElement(kAvatarRemoveName))
-        remove->SetDisplayed(picture != nullptr);
+        remove->SetDisplayed(hasPicture);
 }
 
 void ProfileMenuView::ShowAvatarNotice(TextKey key) {
@@ -240,9 +249,19 @@ void ProfileMenuView::LoadStoredAvatar() {
 }
 
 Task<> ProfileMenuView::LoadAvatarAsync(int generation) {
-    std::shared_ptr<const Image> picture = co_await avatar->LoadAsync();
-    if (FindDocument() && generation == avatarGeneration)
-        ShowAvatar(std::move(picture));
+    auto* image = FindElement<ui::ImageElement>(kAvatarImageName);
+    // Only the avatar's own file is shown, whatever the preference was changed to by hand.
+    if (!image || !storedPicture || !avatar->HasStoredPicture()) {
+        ShowAvatar(nullptr);
+        co_return;
+    }
+    const bool shown = co_await storedPicture->LoadAsync(*image);
+    if (!FindDocument() || generation != avatarGeneration)
+        co_return;
+    if (!shown)
+        ShowAvatar(nullptr);
+    else
+        MarkAvatar(true);
 }
 
 void ProfileMenuView::PickAvatar() {

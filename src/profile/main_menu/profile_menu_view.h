@@ -6,6 +6,7 @@
 #include "engine/core/signal.h"
 #include "profile/main_menu/profile_avatar.h"
 #include "ui/screen_view.h"
+#include "ui/stored_image.h"
 
 namespace soma {
 
@@ -95,9 +96,13 @@ private:
     Task<> LoadAvatarAsync(int generation);
     Task<> PickAvatarAsync(int generation);
     void ShowAvatar(std::shared_ptr<const Image> picture);
+    // Whether the avatar shows a picture or the style sheet's, without changing the picture.
+    void MarkAvatar(bool hasPicture);
     void ShowAvatarNotice(TextKey key);
 
     ProfileAvatar* avatar;
+    // Shows the stored picture cut to the avatar's round box; there only with an avatar service.
+    std::unique_ptr<StoredImage> storedPicture;
     std::string primaryText;
     std::string secondaryText;
     bool signedIn = false;

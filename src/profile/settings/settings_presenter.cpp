@@ -5,8 +5,15 @@
 namespace soma {
 
 SettingsPresenter::SettingsPresenter(SettingsView& view, INavigationService& navigation, ILogService& log,
-                                     IUserSettings& settings, ILocalizationService& localization, ThemeService& theme)
-    : ScreenPresenterOf(navigation, log), view(view), settings(settings), localization(localization), theme(theme) {
+                                     IUserSettings& settings, ILocalizationService& localization, ThemeService& theme,
+                                     Preferences& preferences)
+    : ScreenPresenterOf(navigation, log),
+      view(view),
+      settings(settings),
+      localization(localization),
+      theme(theme),
+      pages(log, view.PagesReporter(), &settings, &localization),
+      pageTabs(preferences, view.PagesReporter()) {
     connections += view.backRequested.Connect([this] { GoBackOrHome(); });
     connections += view.languageSelected.Connect([this](int index) { SelectLanguage(index); });
     connections += view.themeSelected.Connect([this](Theme value) { SelectTheme(value); });
@@ -51,7 +58,23 @@ Task<> SettingsPresenter::OpenAsync() {
     view.SetFrameSelection(values.frameSelectionOnModeChange);
     view.SetSpeed(values.cameraSpeed);
     view.SetHints(values.showHints);
+    if (ui::DropDown* dropDown = view.PagesDropDown())
+        pages.Start(*dropDown, view.Pages());
+    else if (ui::Element* tabs = view.PageTabs())
+        ShowPageTabs(*tabs);
     view.ShowView();
+}
+
+void SettingsPresenter::ShowPageTabs(ui::Element& holder) {
+    // The tabs keep their choice of their own, but the group chosen last in either layout is the one to show: the
+    // window may have changed its shape since.
+    const int chosen = settings.Values().selectedOptionIndex;
+    pageTabFollowing = {};
+    pageTabs.Bind(holder, view.PageTabButtons(), view.PageBodies());
+    if (pageTabs.SelectedIndex() != chosen)
+        pageTabs.Select(chosen);
+    pageTabFollowing =
+        pageTabs.selectionChanged.Connect([this](int index) { Store(&UserSettingsData::selectedOptionIndex, index); });
 }
 
 void SettingsPresenter::OnNavigatedFrom() {

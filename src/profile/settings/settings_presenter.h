@@ -4,6 +4,7 @@
 
 #include "profile/settings/settings_view.h"
 #include "ui/screen_presenter.h"
+#include "ui/stored_tab_group.h"
 
 namespace soma {
 
@@ -13,7 +14,7 @@ public:
     static constexpr float kSpeedTolerance = 0.0001f;
 
     SettingsPresenter(SettingsView& view, INavigationService& navigation, ILogService& log, IUserSettings& settings,
-                      ILocalizationService& localization, ThemeService& theme);
+                      ILocalizationService& localization, ThemeService& theme, Preferences& preferences);
 
     void OnNavigatedTo() override;
     void OnNavigatedFrom() override;
@@ -27,6 +28,7 @@ protected:
 
 private:
     Task<> OpenAsync();
+    void ShowPageTabs(ui::Element& holder);
     void SelectLanguage(int index);
     void SelectTheme(Theme theme);
     template <class T>
@@ -37,6 +39,11 @@ private:
     IUserSettings& settings;
     ILocalizationService& localization;
     ThemeService& theme;
+    // Which group of settings is shown, kept in the settings: by the drop-down of the upright layout, or by the tabs
+    // of the wide one, which follow the same setting.
+    OptionPanelDropDown pages;
+    StoredTabGroup pageTabs;
+    Connection pageTabFollowing;
     Connections connections;
     Task<> opening;
     Task<> saving;

@@ -7,6 +7,19 @@
 namespace soma {
 namespace {
 
+// A group of settings: the words that name it, its tab in the wide layout, and its body.
+struct SettingsGroup {
+    TextKey title;
+    std::string_view tab;
+    std::string_view body;
+};
+
+constexpr SettingsGroup kGroups[] = {
+    {"settings.pages.language"_text, "settings-tab-language", "settings-language-section"},
+    {"settings.pages.appearance"_text, "settings-tab-appearance", "settings-appearance-section"},
+    {"settings.pages.viewer"_text, "settings-tab-viewer", "settings-viewer-section"},
+};
+
 struct SwitchRow {
     std::string_view name;
     bool SettingsView::* state;
@@ -20,6 +33,35 @@ SettingsView::SettingsView(ViewContext context, ThemeService* theme) : ScreenVie
 }
 
 SettingsView::~SettingsView() = default;
+
+ui::DropDown* SettingsView::PagesDropDown() const {
+    return FindElement<ui::DropDown>(kPagesName);
+}
+
+std::vector<OptionPanels> SettingsView::Pages() const {
+    std::vector<OptionPanels> pages;
+    for (const SettingsGroup& group : kGroups)
+        pages.push_back({group.title, FindElement(group.body)});
+    return pages;
+}
+
+ui::Element* SettingsView::PageTabs() const {
+    return FindElement(kPageTabsName);
+}
+
+std::vector<ui::Element*> SettingsView::PageTabButtons() const {
+    std::vector<ui::Element*> tabs;
+    for (const SettingsGroup& group : kGroups)
+        tabs.push_back(FindElement(group.tab));
+    return tabs;
+}
+
+std::vector<ui::Element*> SettingsView::PageBodies() const {
+    std::vector<ui::Element*> bodies;
+    for (const SettingsGroup& group : kGroups)
+        bodies.push_back(FindElement(group.body));
+    return bodies;
+}
 
 void SettingsView::Destroy() {
     connections.Clear();

@@ -5,6 +5,7 @@
 
 #include "engine/core/signal.h"
 #include "services/settings/user_settings.h"
+#include "ui/option_drop_down.h"
 #include "ui/screen_view.h"
 #include "ui/theme_service.h"
 
@@ -39,6 +40,9 @@ public:
     static constexpr std::string_view kHighlightName = "settings-highlight";
     static constexpr std::string_view kSpeedName = "settings-speed";
     static constexpr std::string_view kSpeedValueName = "settings-speed-value";
+    // The upright layout chooses the group of settings by a drop-down, the wide one by tabs.
+    static constexpr std::string_view kPagesName = "settings-pages";
+    static constexpr std::string_view kPageTabsName = "settings-tabs";
     static constexpr std::string_view kSelectedClass = "selected";
     static constexpr std::string_view kOpenClass = "open";
 
@@ -57,6 +61,16 @@ public:
     // Fades in, and shows all that was set.
     void ShowView();
     void HideView() { Hide(); }
+
+    // The drop-down that chooses which group of settings is shown, and the groups in its order.
+    ui::DropDown* PagesDropDown() const;
+    std::vector<OptionPanels> Pages() const;
+    // The row of tabs that chooses it instead, the tabs and the groups' bodies in the same order.
+    ui::Element* PageTabs() const;
+    std::vector<ui::Element*> PageTabButtons() const;
+    std::vector<ui::Element*> PageBodies() const;
+    // Where the choice of group is reported: with the screen's own reports.
+    IEventReporter* PagesReporter() const { return Reporter(); }
 
     int LanguageIndex() const { return languageIndex; }
     bool IsLanguageListOpen() const;

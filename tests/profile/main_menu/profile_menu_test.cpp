@@ -300,8 +300,12 @@ TEST_F(ProfileAvatarProgram, IsChosenScaledStoredAndThereAgainAfterARestart) {
     StartAtHome();
     OpenProfile();
     ASSERT_TRUE(View().ShowsAvatarPicture());
+    // The round avatar shows the middle square of the wide picture, with both halves.
     ASSERT_NE(Shown(), nullptr);
-    EXPECT_EQ(*Shown(), stored);
+    EXPECT_EQ(Shown()->width, stored.height);
+    EXPECT_EQ(Shown()->height, stored.height);
+    EXPECT_EQ(Shown()->At(10, 10), kRed);
+    EXPECT_EQ(Shown()->At(Shown()->width - 10, 10), kBlue);
 
     // A second choice takes the place of the first, in the same file.
     Pick(Picture("small.png", kGreen, kGreen, 40, 40));
@@ -328,10 +332,10 @@ TEST_F(ProfileAvatarProgram, IsChosenScaledStoredAndThereAgainAfterARestart) {
         Frames().RunUntil([&] { return View().AvatarWork().IsDone(); });
         EXPECT_FALSE(View().ShowsAvatarPicture());
         EXPECT_EQ(GetEngine().preferences.GetString(ProfileAvatar::kPathPreference), preference);
-        EXPECT_EQ(std::ranges::count_if(
-                      Frames().warnings,
-                      [](const std::string& line) { return line.find("The avatar could not be loaded") != line.npos; }),
-                  damaged ? 1 : 0);
+        EXPECT_EQ(
+            std::ranges::count_if(Frames().warnings,
+                                  [](const std::string& line) { return line.find("The stored picture") != line.npos; }),
+            damaged ? 1 : 0);
     }
 }
 
@@ -426,7 +430,7 @@ TEST_F(ProfileAvatarProgram, IsPhotographedInEveryLook) {
     const std::tuple<glm::ivec2, Theme, std::string_view> looks[] = {
         {{1280, 800}, Theme::Light, "en"}, {{1280, 800}, Theme::Dark, "en"}, {{1280, 800}, Theme::Light, "ru"},
         {{400, 800}, Theme::Light, "en"},  {{400, 800}, Theme::Dark, "en"},  {{400, 800}, Theme::Dark, "ru"},
-        {{720, 720}, Theme::Light, "de"},  {{360, 640}, Theme::Dark, "tr"},
+        {{720, 720}, Theme::Light, "de"},  {{360, 640}, Theme::Light, "es"}, {{360, 640}, Theme::Dark, "tr"},
     };
     for (const auto& [size, theme, language] : looks) {
         GetEngine().window.Resize(size);

@@ -27,6 +27,40 @@ struct SettingsProgram : Test, ProgramScreens, WholeProgram {
         Frames().RunFor(1s);
         ASSERT_EQ(TopName(), "SettingsView");
     }
+    // Chooses the group of settings as the user does: by the drop-down upright, by its tab in a wide window.
+    void ShowPage(int index, std::string_view title) {
+        if (View().PagesDropDown()) {
+            ASSERT_TRUE(Ui().Click(SettingsView::kPagesName));
+            Frames().RunFor(0.5s);
+        }
+        ASSERT_TRUE(Ui().ClickText(title));
+        Frames().RunFor(0.5s);
+        ASSERT_EQ(ShownPage(), index);
+    }
+    // The group shown, which the drop-down or the selected tab names too; -1 when that is not one group.
+    int ShownPage() {
+        int shown = -1;
+        for (int page = 0; page < std::ssize(kBodies); ++page)
+            if (Displayed(kBodies[page]))
+                shown = shown == -1 ? page : -2;
+        if (const ui::DropDown* dropDown = View().PagesDropDown())
+            return dropDown->Index() == shown ? shown : -1;
+        const std::vector<ui::Element*> tabs = View().PageTabButtons();
+        for (int page = 0; page < std::ssize(tabs); ++page)
+            if (tabs[page]->HasClass(SettingsView::kSelectedClass) != (page == shown))
+                return -1;
+        return shown;
+    }
+    static constexpr std::string_view kBodies[] = {"settings-language-section", "settings-appearance-section",
+                                                   "settings-viewer-section"};
+    static constexpr TextKey kTitles[] = {"settings.pages.language"_text, "settings.pages.appearance"_text,
+                                          "settings.pages.viewer"_text};
+    std::string Title(int page) { return Tr(&Get<ILocalizationService>(), kTitles[page]); }
+    void Resize(glm::ivec2 size) {
+        GetEngine().window.Resize(size);
+        Frames().RunFor(1s);
+    }
+    bool Displayed(std::string_view name) { return Ui().Find(name)->IsDisplayed(); }
     std::string TopName() { return TopScreenName(Get<NavigationService>()); }
     SettingsView& View() {
         auto& navigation = Get<NavigationService>();
@@ -57,6 +91,18 @@ TEST_F(SettingsProgram, ChoosesTheLanguageFromItsListAndTheWholeProgramFollows) 
     const auto titles = Ui().Find("settings-scroll")->FindAll<ui::Label>({.className = "list-row-title"});
     ASSERT_FALSE(titles.empty());
     EXPECT_EQ(titles.front()->Text(), "Язык приложения");
+    // And so are the names of the groups, on the tabs and in the upright layout's drop-down, the chosen one still
+    // chosen.
+    std::vector<std::string> tabs;
+    for (const ui::Label* label :
+         Ui().Find(SettingsView::kPageTabsName)->FindAll<ui::Label>({.className = "settings-tab-label"}))
+        tabs.push_back(label->Text());
+    EXPECT_THAT(tabs, ElementsAre("Язык", "Оформление", "Просмотр модели"));
+    Resize({360, 640});
+    EXPECT_THAT(View().PagesDropDown()->Choices(), ElementsAre("Язык", "Оформление", "Просмотр модели"));
+    EXPECT_EQ(View().PagesDropDown()->Value(), "Язык");
+    EXPECT_EQ(ShownPage(), 0);
+    Resize({1280, 800});
 
     // The language already chosen changes nothing.
     Get<IUserSettings>().Set(&UserSettingsData::knownUpdateVersion, 7);
@@ -73,7 +119,9 @@ TEST_F(SettingsProgram, StoresTheThemeTheSwitchesAndTheSpeedAndShowsThemAfterARe
     OpenSettings();
     EXPECT_TRUE(Selected(SettingsView::kLightOptionName));
     EXPECT_FALSE(Get<IUserSettings>().HasChosenTheme());
+    EXPECT_EQ(ShownPage(), 0) << "one group at a time, the first when none was chosen";
 
+    ShowPage(1, "Appearance");
     ASSERT_TRUE(Ui().Click(SettingsView::kDarkOptionName));
     Frames().RunFor(0.5s);
     EXPECT_EQ(Get<ThemeService>().Current(), Theme::Dark);
@@ -82,6 +130,7 @@ TEST_F(SettingsProgram, StoresTheThemeTheSwitchesAndTheSpeedAndShowsThemAfterARe
     EXPECT_FALSE(Selected(SettingsView::kLightOptionName));
     EXPECT_TRUE(View().Root().HasClass(ThemeService::kDarkClass));
 
+    ShowPage(2, "Model viewer");
     ASSERT_TRUE(Ui().Click(SettingsView::kHintsName));
     ASSERT_TRUE(Ui().Click(SettingsView::kHighlightName));
     ASSERT_TRUE(Ui().Click(SettingsView::kFrameName));
@@ -98,6 +147,8 @@ TEST_F(SettingsProgram, StoresTheThemeTheSwitchesAndTheSpeedAndShowsThemAfterARe
     StartAtHome();
     EXPECT_EQ(Get<ThemeService>().Current(), Theme::Dark);
     OpenSettings();
+    EXPECT_EQ(Stored().selectedOptionIndex, 2);
+    EXPECT_EQ(ShownPage(), 2) << "the group chosen last comes back";
     EXPECT_TRUE(Selected(SettingsView::kDarkOptionName));
     EXPECT_FALSE(dynamic_cast<ui::Toggle*>(Ui().Find(SettingsView::kHintsName))->Value());
     EXPECT_FALSE(dynamic_cast<ui::Toggle*>(Ui().Find(SettingsView::kHighlightName))->Value());
@@ -123,6 +174,58 @@ TEST_F(SettingsProgram, ShowsAStoredSpeedOutOfRangeAtItsEndAndSavesNoTinyMoves) 
     EXPECT_FLOAT_EQ(Stored().cameraSpeed, 1.25f);
 }
 
+// The group is chosen in the language the user picked, and comes back after a restart, in either layout: a choice
+// made with the wide window's tabs is the drop-down's once the window is upright, and the other way round.
+TEST_F(SettingsProgram, KeepsTheChosenGroupAfterARestartInEveryLanguageAndEitherLayout) {
+    const glm::ivec2 wide(1280, 800);
+    const glm::ivec2 upright(360, 640);
+    const struct {
+        std::string_view language;
+        glm::ivec2 chosenIn;
+        glm::ivec2 shownIn;
+        int page;
+    } cases[] = {
+        {"ru", wide, upright, 2},    {"en", upright, wide, 1}, {"de", wide, wide, 1},
+        {"es", upright, upright, 2}, {"tr", upright, wide, 0},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.language);
+        Resize(each.chosenIn);
+        OpenSettings();
+        ShowPage(0, Title(0));
+        ASSERT_TRUE(Ui().Click(SettingsView::kLanguageRowName));
+        Frames().RunFor(0.5s);
+        ASSERT_TRUE(Ui().Click(fmt::format("{}{}", SettingsView::kLanguageButtonPrefix, each.language)));
+        Frames().RunFor(0.5s);
+        ShowPage(each.page, Title(each.page));
+
+        Restart();
+        StartAtHome();
+        Resize(each.shownIn);
+        OpenSettings();
+        EXPECT_EQ(Get<ILocalizationService>().CurrentLanguage(), each.language);
+        EXPECT_EQ(ShownPage(), each.page);
+        if (const ui::DropDown* dropDown = View().PagesDropDown())
+            EXPECT_EQ(dropDown->Value(), Title(each.page)) << "written in the language chosen";
+    }
+}
+
+// A stored group that is none of the three shows the first, in either layout.
+TEST_F(SettingsProgram, ShowsTheFirstGroupForAStoredOneThatIsNone) {
+    for (const glm::ivec2 size : {glm::ivec2(1280, 800), glm::ivec2(360, 640)})
+        for (const int stored : {-1, 3, 99}) {
+            // Written past the settings' own checks, as a damaged file would hold it, and the tabs' own choice too.
+            GetEngine().preferences.SetInt("settings.selectedOptionIndex", stored);
+            GetEngine().preferences.SetInt("tabs.settings-tabs", stored);
+            GetEngine().preferences.Save();
+            Restart();
+            StartAtHome();
+            Resize(size);
+            OpenSettings();
+            EXPECT_EQ(ShownPage(), 0) << stored << " at " << size.x;
+        }
+}
+
 TEST(SettingsLanguage, IsThatOfTheInterfaceElseTheStoredOneElseTheFirst) {
     const std::tuple<std::string_view, std::string_view, int> cases[] = {
         {"de", "en", 2}, {"", "es", 3}, {"", "default", 0}, {"", "", 0}, {"fr", "en", 0}, {"tr", "", 4}};
@@ -130,19 +233,22 @@ TEST(SettingsLanguage, IsThatOfTheInterfaceElseTheStoredOneElseTheFirst) {
         EXPECT_EQ(SettingsPresenter::LanguageIndexOf(interface, content), index) << interface << "/" << content;
 }
 
-// The pictures to look at, in both themes and languages, wide and narrow.
+// The pictures to look at, in both themes and in the longest language and English, wide and upright, each group.
 TEST_F(SettingsProgram, IsPhotographedInEveryLook) {
     OpenSettings();
-    for (const glm::ivec2 size : {glm::ivec2(1280, 800), glm::ivec2(400, 800)})
+    for (const glm::ivec2 size : {glm::ivec2(1280, 800), glm::ivec2(360, 640)})
         for (const Theme theme : {Theme::Light, Theme::Dark})
             for (const std::string_view language : {"en", "ru"}) {
-                GetEngine().window.Resize(size);
+                Resize(size);
                 Get<ThemeService>().SetTheme(theme);
                 Get<ILocalizationService>().SetLanguage(language);
-                Frames().RunFor(1s);
-                EXPECT_EQ(Text("settings-language-name"), language == "ru" ? "Русский" : "English");
-                Ui().SaveScreenshot(fmt::format("settings-{}-{}-{}x{}", theme == Theme::Dark ? "dark" : "light",
-                                                language, size.x, size.y));
+                for (int page = 0; page < std::ssize(kBodies); ++page) {
+                    ShowPage(page, Title(page));
+                    Frames().RunFor(1s);
+                    EXPECT_EQ(Text("settings-language-name"), language == "ru" ? "Русский" : "English");
+                    Ui().SaveScreenshot(fmt::format("settings-{}-{}-{}x{}-{}", theme == Theme::Dark ? "dark" : "light",
+                                                    language, size.x, size.y, page));
+                }
             }
 }
 
