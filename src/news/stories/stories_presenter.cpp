@@ -297,8 +297,8 @@ bool StoriesPresenter::TryHandleConfiguredAction(std::string_view key) {
             // Under them the model loads, and the loading goes back to them once it is there.
             navigation.Open<ViewerView>();
             navigation.OpenByName(screenName);
-            navigation.Open<ContentLoadingView>(
-                ContentLoadingArgs{.key = startKeys.GetStartContentKey(), .returnAfterLoad = true});
+            navigation.Open<ContentLoadingView>(ContentLoadingArgs{
+                .key = startKeys.GetStartContentKey(), .returnAfterLoad = true, .resetViewAfterLoad = true});
             return true;
         }
         navigation.OpenByName(screenName);
