@@ -56,6 +56,11 @@ ProgramStand::ProgramStand(std::filesystem::path content, std::function<void(Con
     if (!std::filesystem::exists(this->content / "packages" / "catalogue.json"))
         throw std::runtime_error(
             fmt::format("there is no content in {}: build it with soma-content --scan", this->content.string()));
+    // A user who has seen the announcements: neither the what's-new slides nor the stories stand before home.
+    constexpr std::string_view kQuietConfig =
+        R"({"label": "bench", "themeMode": "light", "flags": {"stories": true, "whatsNew": true, "quiz": true}})";
+    files::Replace(folder / "quiet" / "config" / "remote_config.json", kQuietConfig);
+    files::Replace(folder / "backend" / "remote_config.json", kQuietConfig);
     backend.emplace(backend::BackendOptions{.dataFolder = folder / "backend",
                                             .contentFolder = this->content,
                                             .assetsFolder = SOMA_ASSETS_DIR,
@@ -69,7 +74,7 @@ ProgramStand::ProgramStand(std::filesystem::path content, std::function<void(Con
                                         .background = palette::kLightBackground,
                                         .data = {folder / "data"},
                                         .contentFolder = this->content / "packages",
-                                        .resourceFolders = {SOMA_ASSETS_DIR, this->content}});
+                                        .resourceFolders = {folder / "quiet", SOMA_ASSETS_DIR, this->content}});
     // A user who has been through the walkthrough and chose every card and no region.
     Preferences& preferences = engine->preferences;
     preferences.SetInt(HomeView::kWalkthroughDonePreference, 1);
