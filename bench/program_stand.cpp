@@ -26,6 +26,8 @@ using Wall = std::chrono::steady_clock;
 constexpr Seconds kLaunchLimit = 120s;
 constexpr Seconds kScreenLimit = 30s;
 constexpr Seconds kModelLimit = 60s;
+// From the press to the release of a person's click.
+constexpr Seconds kClick = 100ms;
 
 Seconds Since(Wall::time_point start) {
     return std::chrono::duration_cast<Seconds>(Wall::now() - start);
@@ -248,7 +250,11 @@ Vec2 ProgramStand::Reach(std::string_view name) const {
 }
 
 void ProgramStand::Pointer(PointerInput::Kind kind, Vec2 at, MouseButton button) {
-    engine->input.Queue(PointerInput{.kind = kind, .position = at, .button = button, .time = clock.Now()});
+    Seconds time = clock.Now();
+    if (kind == PointerInput::Kind::Up && pressedAt)
+        time = std::min(time, *pressedAt + kClick);
+    pressedAt = kind == PointerInput::Kind::Down ? std::optional(time) : std::nullopt;
+    engine->input.Queue(PointerInput{.kind = kind, .position = at, .button = button, .time = time});
 }
 
 void ProgramStand::Click(std::string_view name) {
