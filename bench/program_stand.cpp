@@ -26,6 +26,8 @@ using Wall = std::chrono::steady_clock;
 constexpr Seconds kLaunchLimit = 120s;
 constexpr Seconds kScreenLimit = 30s;
 constexpr Seconds kModelLimit = 60s;
+// From the press to the release of a person's click.
+constexpr Seconds kClick = 100ms;
 
 Seconds Since(Wall::time_point start) {
     return std::chrono::duration_cast<Seconds>(Wall::now() - start);
@@ -56,6 +58,11 @@ ProgramStand::ProgramStand(std::filesystem::path content, std::function<void(Con
     if (!std::filesystem::exists(this->content / "packages" / "catalogue.json"))
         throw std::runtime_error(
             fmt::format("there is no content in {}: build it with soma-content --scan", this->content.string()));
+    // A user who has seen the announcements: neither the what's-new slides nor the stories stand before home.
+    constexpr std::string_view kQuietConfig =
+        R"({"label": "bench", "themeMode": "light", "flags": {"stories": true, "whatsNew": true, "quiz": true}})";
+    files::Replace(folder / "quiet" / "config" / "remote_config.json", kQuietConfig);
+    files::Replace(folder / "backend" / "remote_config.json", kQuietConfig);
     backend.emplace(backend::BackendOptions{.dataFolder = folder / "backend",
                                             .contentFolder = this->content,
                                             .assetsFolder = SOMA_ASSETS_DIR,
@@ -69,7 +76,7 @@ ProgramStand::ProgramStand(std::filesystem::path content, std::function<void(Con
                                         .background = palette::kLightBackground,
                                         .data = {folder / "data"},
                                         .contentFolder = this->content / "packages",
-                                        .resourceFolders = {SOMA_ASSETS_DIR, this->content}});
+                                        .resourceFolders = {folder / "quiet", SOMA_ASSETS_DIR, this->content}});
     // A user who has been through the walkthrough and chose every card and no region.
     Preferences& preferences = engine->preferences;
     preferences.SetInt(HomeView::kWalkthroughDonePreference, 1);
@@ -243,7 +250,11 @@ Vec2 ProgramStand::Reach(std::string_view name) const {
 }
 
 void ProgramStand::Pointer(PointerInput::Kind kind, Vec2 at, MouseButton button) {
-    engine->input.Queue(PointerInput{.kind = kind, .position = at, .button = button, .time = clock.Now()});
+    Seconds time = clock.Now();
+    if (kind == PointerInput::Kind::Up && pressedAt)
+        time = std::min(time, *pressedAt + kClick);
+    pressedAt = kind == PointerInput::Kind::Down ? std::optional(time) : std::nullopt;
+    engine->input.Queue(PointerInput{.kind = kind, .position = at, .button = button, .time = time});
 }
 
 void ProgramStand::Click(std::string_view name) {

@@ -77,7 +77,8 @@ public:
     bool Reachable(std::string_view name) const;
     // Where a click on the element lands, in window pixels from the top left; throws when it cannot be reached.
     Vec2 Reach(std::string_view name) const;
-    // Queues a pointer event for the next frame.
+    // Queues a pointer event for the next frame. A release straight after its press is stamped no later than a
+    // person's click after it, as the window stamps events when they happen, however long the frame that reads them.
     void Pointer(PointerInput::Kind kind, Vec2 at, MouseButton button = MouseButton::Left);
     // Presses and releases on the element, a frame each.
     void Click(std::string_view name);
@@ -102,6 +103,8 @@ private:
     std::optional<backend::BackendServer> backend;
     std::optional<Engine> engine;
     Task<> launch;
+    // Of a press with no move since.
+    std::optional<Seconds> pressedAt;
     int modelsLoaded = 0;
     std::uint64_t scenesAtLoad = 0;
     Connection loads;

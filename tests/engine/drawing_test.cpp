@@ -166,6 +166,43 @@ TEST_F(Drawing, WorkFollowsWhatChangedAndWhatIsSeen) {
     EXPECT_EQ(statistics.triangles, 0u);
 }
 
+// While the camera moves frame after frame, the scene is drawn at a smaller size and so at coarser levels, with the
+// same colours where they were; a single jump, a change with the camera standing and the rest after a move are drawn at
+// the window's own size.
+TEST_F(Drawing, AMovingCameraGivesASmallerCoarserPictureAndRestTheWholeOne) {
+    const DrawStatistics& statistics = engine.compositor.Statistics();
+    for (const auto& [name, color] : {std::pair{"near", kRed}, {"far", kGreen}, {"aside", kBlue}})
+        Part(name).SetMaterials({Flat(color)});
+    RunFor(1s);
+    ASSERT_EQ(statistics.scale, 1);
+    const std::size_t still = statistics.triangles;
+
+    camera.Owner().SetPosition({0.001f, 0, -2});
+    RunFrames();
+    EXPECT_EQ(statistics.scale, 1) << "a single jump is drawn whole";
+    for (const float x : {0.002f, 0.003f}) {
+        camera.Owner().SetPosition({x, 0, -2});
+        EXPECT_EQ(ColorAt(kMiddle), Vec3(255, 0, 0));
+        EXPECT_LT(statistics.scale, 1);
+        EXPECT_LT(statistics.triangles, still);
+    }
+    EXPECT_EQ(ColorAt(Vec2(camera.WorldToScreenPoint(kAside))), Vec3(0, 0, 255))
+        << "the smaller picture fills the window";
+
+    Part("near").SetColorOverride(kBlue);
+    EXPECT_EQ(ColorAt(kMiddle), Vec3(0, 0, 255));
+    EXPECT_EQ(statistics.scale, 1) << "only the camera's moves make the picture smaller";
+    EXPECT_EQ(statistics.triangles, still);
+
+    camera.Owner().SetPosition({0, 0, -2});
+    RunFrames();
+    const std::uint64_t scenes = statistics.scenesDrawn;
+    RunFor(1s);
+    EXPECT_EQ(statistics.scenesDrawn, scenes + 1) << "once at rest, with smooth edges";
+    EXPECT_EQ(statistics.scale, 1);
+    EXPECT_EQ(statistics.triangles, still);
+}
+
 // A mesh that the others hide is left out of the pictures after the one that found it hidden, and is back in the first
 // picture that would show it.
 TEST_F(Drawing, AHiddenMeshIsLeftOutUntilThePictureThatShowsIt) {
@@ -177,9 +214,10 @@ TEST_F(Drawing, AHiddenMeshIsLeftOutUntilThePictureThatShowsIt) {
     hidden.SetPosition({0, 0, 1});
     RunFrames();
     EXPECT_GT(statistics.triangles, seen);
+    // A frame between the steps, so that they are jumps, which are drawn whole, rather than a move.
     for (const float z : {-2.001f, -2.002f}) {
         camera.Owner().SetPosition({0, 0, z});
-        RunFrames();
+        RunFrames(2);
         EXPECT_EQ(statistics.triangles, seen);
     }
 

@@ -8,6 +8,10 @@ namespace {
 
 constexpr Seconds kRestBeforeSmoothing = 150ms;
 constexpr int kSmoothSamples = 4;
+// While the camera moves, the scene is drawn this much smaller each way and stretched over the window: the rasteriser
+// has a quarter of the pixels to fill and the meshes may be coarser. A moving picture shows no less to the eye, and
+// the still one after it has every pixel and smooth edges.
+constexpr float kMovingScale = 0.5f;
 
 // One triangle that covers the window.
 constexpr const char* kOverlayVertexShader = R"(
@@ -23,6 +27,21 @@ void main() {
     result = texelFetch(picture, ivec2(gl_FragCoord.xy), 0);
 })";
 
+// Where the camera stands and how wide it sees: what changes when it moves. A change of its rectangle is not a move.
+struct CameraPose {
+    Mat4 view{1};
+    float fieldOfView = 0;
+
+    bool operator==(const CameraPose&) const = default;
+};
+
+std::optional<CameraPose> PoseOf(const RenderWorld& world) {
+    if (world.cameras.empty())
+        return std::nullopt;
+    const Camera& camera = *world.cameras.begin()->second;
+    return CameraPose{camera.ViewMatrix(), camera.FieldOfView()};
+}
+
 // Differs from its last value when the picture would: the counters only rise, and swapping a material raises the first.
 std::pair<std::uint64_t, std::uint64_t> RevisionOf(const RenderWorld& world) {
     return {world.revision, Material::ChangesOfAll()};
@@ -35,11 +54,14 @@ struct Compositor::Surfaces {
     glm::ivec2 size;
     gl::Target scene{size, 0};
     gl::Target smoothScene{size, kSmoothSamples};
+    gl::Target movingScene{glm::max(glm::ivec2(glm::round(Vec2(size) * kMovingScale)), 1), 0};
     gl::Target composed{size, 0};
     gl::Name overlayProgram = gl::LinkProgram(kOverlayVertexShader, kOverlayFragmentShader);
     gl::Name emptyLayout = gl::Generate(glGenVertexArrays, glDeleteVertexArrays);
     std::optional<gl::Name> overlay;
     std::optional<std::pair<std::uint64_t, std::uint64_t>> revision;
+    std::optional<CameraPose> pose;
+    bool movedLastFrame = false;
     // When the scene was last drawn, unless that was with smooth edges.
     std::optional<Seconds> roughSince;
     bool stale = true;
@@ -112,16 +134,25 @@ bool Compositor::UpdateScene() {
     const Seconds now = scene.Loop().GetClock().Now();
     const auto revision = RevisionOf(world);
     const bool changed = std::exchange(surfaces->revision, revision) != revision;
+    // A camera that jumps once is drawn whole; one that moves frame after frame is moving.
+    const std::optional<CameraPose> pose = PoseOf(world);
+    const bool moved = std::exchange(surfaces->pose, pose) != pose;
+    const bool moving = moved && std::exchange(surfaces->movedLastFrame, moved);
+    surfaces->movedLastFrame = moved;
     if (!changed && !(surfaces->roughSince && now - *surfaces->roughSince >= kRestBeforeSmoothing))
         return false;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, (changed ? surfaces->scene : surfaces->smoothScene).framebuffer);
-    const PaintResult painted = painter->Paint(world, background);
+    const gl::Target& target = moving ? surfaces->movingScene : changed ? surfaces->scene : surfaces->smoothScene;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    const PaintResult painted = painter->Paint(world, background, moving ? kMovingScale : 1);
     statistics.triangles = painted.triangles;
+    statistics.scale = moving ? kMovingScale : 1;
     statistics.complete = painted.complete;
     if (!painted.complete)
         surfaces->revision.reset();
-    if (!changed)
+    if (moving)
+        surfaces->movingScene.StretchTo(surfaces->scene.framebuffer, surfaces->size);
+    else if (!changed)
         surfaces->smoothScene.CopyTo(surfaces->scene.framebuffer);
     surfaces->roughSince = changed ? std::optional(now) : std::nullopt;
     ++statistics.scenesDrawn;

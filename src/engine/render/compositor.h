@@ -15,13 +15,16 @@ struct DrawStatistics {
     std::uint64_t windowsDrawn = 0;
     // Of the latest scene.
     std::size_t triangles = 0;
+    // The size of the latest scene each way against the window's: under 1 while the camera moves.
+    float scale = 1;
     // Whether the latest scene showed every mesh in view. Until it does, the scene is drawn again each frame while the
     // rest of its meshes go to the graphics card.
     bool complete = true;
 };
 
 // Puts the scene, and the overlay on top of it, in the window. The scene is drawn only when something in it changed,
-// and once more with smooth edges when it has come to rest; the window only when either of the two was.
+// and once more with smooth edges when it has come to rest; the window only when either of the two was. While the
+// camera moves, the scene is drawn smaller, and as coarse as its pixels allow, and stretched over the window.
 class Compositor {
 public:
     // The background shows while there is no camera.

@@ -28,6 +28,8 @@ struct Target {
     Target(glm::ivec2 size, int samples);
 
     void CopyTo(GLuint destination) const;
+    // Stretched over a picture of that size, smoothly.
+    void StretchTo(GLuint destination, glm::ivec2 destinationSize) const;
 
     glm::ivec2 size;
     Name color;

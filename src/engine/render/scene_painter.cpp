@@ -166,7 +166,7 @@ ScenePainter::ScenePainter()
     SetAttribute(0, 3, GL_FLOAT, sizeof(Vec3), 0);
 }
 
-PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithoutCamera) {
+PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithoutCamera, float scale) {
     std::erase_if(geometries, [](const auto& entry) { return !entry.first.first; });
     std::erase_if(textures, [](const auto& entry) { return !entry.first; });
     LearnWhatWasHidden();
@@ -195,9 +195,9 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
             passes.push_back(pass);
             continue;
         }
-        const Vec3 scale = glm::abs(pass.mesh->Owner().WorldScale());
-        pass.level =
-            pass.mesh->GetMesh().LevelFor(camera->PixelSizeAt(pass.depths.x) / std::max({scale.x, scale.y, scale.z}));
+        const Vec3 size = glm::abs(pass.mesh->Owner().WorldScale());
+        pass.level = pass.mesh->GetMesh().LevelFor(camera->PixelSizeAt(pass.depths.x) /
+                                                   (scale * std::max({size.x, size.y, size.z})));
         pass.geometry = MakeResident(pass.mesh->GetMesh(), pass.level, sent);
         if (!pass.geometry) {
             result.complete = false;
@@ -228,8 +228,8 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     const float nearPlane = std::max(depths.x * 0.9f, Camera::kNearestDepth);
     const Mat4 projection =
         glm::perspectiveLH_NO(glm::radians(camera->FieldOfView()), camera->Aspect(), nearPlane, depths.y * 1.1f);
-    const glm::ivec2 corner = camera->PixelRect().Min();
-    const glm::ivec2 size = camera->PixelRect().Size();
+    const glm::ivec2 corner = glm::round(camera->PixelRect().Min() * scale);
+    const glm::ivec2 size = glm::max(glm::round(camera->PixelRect().Size() * scale), 1.0f);
     glViewport(corner.x, corner.y, size.x, size.y);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -296,7 +296,9 @@ std::vector<bool> ScenePainter::BoxesShow(std::span<const Bounds> boxes, const M
     glBufferData(GL_ARRAY_BUFFER, std::ssize(std::as_bytes(std::span(triangles))), triangles.data(), GL_STREAM_DRAW);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     SetDepthWrites(false);
-    SetCulling(false);
+    // A box that the depth shows through its far side shows through its near one, which is in front.
+    glFrontFace(GL_CW);
+    SetCulling(true);
     std::vector<GLuint> asking;
     for (std::size_t index = 0; index < boxes.size(); ++index) {
         asking.push_back(NextQuery());

@@ -35,7 +35,9 @@ public:
 
     ScenePainter();
 
-    PaintResult Paint(const RenderWorld& world, Color backgroundWithoutCamera);
+    // At a scale under 1 the picture is that much smaller than the camera's rectangle, and the meshes as coarse as its
+    // pixels allow.
+    PaintResult Paint(const RenderWorld& world, Color backgroundWithoutCamera, float scale = 1);
 
 private:
     struct Pass;
