@@ -28,6 +28,7 @@ class SearchView;
 namespace {
 
 constexpr std::string_view kDefaultModelReload = "the reload of the default model";
+constexpr std::string_view kResetQuestion = "the question before a reset";
 constexpr std::string_view kFramingAfterLoad = "the framing after a load";
 constexpr std::string_view kEntryInsets = "the insets after entry";
 
@@ -84,7 +85,8 @@ void ViewerPresenter::Subscribe() {
     connections += view.detailModelRequested.Connect([this] { Start(OpenDetailModelAsync()); });
     mode(view.selectionToolToggleRequested, &IViewerModeService::ToggleSelectionTool);
     mode(view.labelsToggleRequested, &IViewerModeService::ToggleLabels);
-    on(view.reloadModelRequested, &ViewerPresenter::ResetViewer);
+    connections += view.reloadModelRequested.Connect(
+        [this] { Start(RunGuardedAsync([this] { return ConfirmResetViewerAsync(); }, std::string(kResetQuestion))); });
     window(view.minimizeRequested, &WindowControls::MinimizeWindow);
     window(view.fullscreenToggleRequested, &WindowControls::ToggleFullscreen);
     window(view.quitRequested, &WindowControls::QuitApplication);
@@ -259,6 +261,13 @@ void ViewerPresenter::OnNavigatedFrom() {
     framing.SetViewportInsets(0, 0);
     framing.SetInsets(0, 0);
     framing.SetTopInset(0);
+}
+
+Task<> ViewerPresenter::ConfirmResetViewerAsync() {
+    const bool reset = co_await popups.ConfirmAsync(Tr(localization, "viewer.reset.confirm"_text),
+                                                    Tr(localization, "viewer.reset.title"_text));
+    if (reset)
+        ResetViewer();
 }
 
 void ViewerPresenter::ResetViewer() {

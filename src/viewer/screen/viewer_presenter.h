@@ -113,6 +113,8 @@ private:
     void PrepareEntry();
     void SyncLayerSetKey();
     void RefreshSelectionState();
+    // Asks first: the reset forgets what was hidden and selected.
+    Task<> ConfirmResetViewerAsync();
     void ResetViewer();
     void OnSearchPanelRequested();
     void ClearSelectionIfAny();

@@ -275,11 +275,21 @@ TEST_F(ViewerProgram, BackKeepsTheHiddenStructuresOnceBeforeTheSceneIsReset) {
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
 
-TEST_F(ViewerProgram, TheReloadKeepsWhatWasHiddenBeforeItsResetAndComesBackToTheModelWhole) {
+TEST_F(ViewerProgram, TheReloadAsksFirstKeepsWhatWasHiddenBeforeItsResetAndComesBackToTheModelWhole) {
     OpenViewer(kArmModel, kBiceps);
     ASSERT_TRUE(Click("tool-hide"));
+    // Refused, nothing is reset.
     ASSERT_TRUE(Click("tools-menu-button"));
     ASSERT_TRUE(Click("menu-reload"));
+    EXPECT_FALSE(LabelText("confirm-question").empty());
+    Ui().SaveScreenshot("viewer/reset-confirm-light");
+    ASSERT_TRUE(Click("confirm-no"));
+    EXPECT_THAT(ShownParts(), Not(Contains(kBiceps)));
+    EXPECT_EQ(TopName(), "ViewerView");
+
+    ASSERT_TRUE(Click("tools-menu-button"));
+    ASSERT_TRUE(Click("menu-reload"));
+    ASSERT_TRUE(Click("confirm-yes"));
     Frames().RunUntil([&] { return TopName() == "ViewerView" && View()->IsShowing() && !ShownParts().empty(); });
     Frames().RunFor(1s);
     EXPECT_THAT(ShownParts(), Contains(kBiceps));
