@@ -100,6 +100,23 @@ constexpr std::array kControlTexts{
     ControlText{"layer-all", "viewer.layers.all"_text},
 };
 
+// The side panels that the bar's switches open and close, in the order of the panels' names, which is the order in
+// which the toggle group pairs them with the buttons.
+struct SidePanel {
+    std::string_view panelName;
+    std::string_view buttonName;
+};
+
+constexpr std::array kSidePanels{
+    SidePanel{ViewerView::kSheetPanelName, "panel-sheet"},
+    SidePanel{ViewerView::kToolsColumnName, "panel-tools"},
+};
+
+ILogService& LogOrConsole(ILogService* log) {
+    static ConsoleLogger console;
+    return log ? *log : console;
+}
+
 std::string DescribeDisplay(const ui::Element* element) {
     if (!element)
         return "missing";
@@ -117,7 +134,9 @@ ViewerView::ViewerView(ViewContext context, GuidedModeFlag& guidedMode, ThemeSer
       input(input),
       platformProfile(platformProfile),
       camera(viewer ? &viewer->GetCamera() : nullptr),
-      log(log) {
+      log(log),
+      sidePanels(LogOrConsole(log), Reporter()) {
+    sidePanelFollowing = sidePanels.toggled.Connect([this](int index, bool open) { OnSidePanelToggled(index, open); });
     BindElements();
     callout.Attach(GetDocument().Root().ContentContainer());
     Enable();
@@ -128,6 +147,7 @@ ViewerView::~ViewerView() {
 }
 
 void ViewerView::Destroy() {
+    resetQuestion.Answer(false);
     Disable();
     tabConnections.Clear();
     touchConnections.Clear();
@@ -192,6 +212,9 @@ void ViewerView::Show() {
 }
 
 void ViewerView::Hide() {
+    // A question left open on a covered screen would be answered for a screen the user no longer sees.
+    if (resetQuestion.IsPending())
+        resetQuestion.Answer(false);
     fullViewMode = false;
     UpdateChrome();
     HidePopupNow(FindElement(kToolsMenuName));
@@ -286,6 +309,20 @@ void ViewerView::RegisterCallbacks() {
         held += field->On<ui::ChangeEvent<std::string>>(
             [this](ui::ChangeEvent<std::string>& change) { OnSearchValueChanged(change.newValue); });
     infoSheet.Bind(Root(), held);
+    sheetSizes.Bind(Root(),
+                    {.panel = kInfoSheetName,
+                     .firstPart = "sheet-actions",
+                     .secondPart = "sheet-body",
+                     .fullOnlyText = "sheet-subtitle",
+                     .switchButton = "sheet-size",
+                     .collapseButton = "sheet-toggle",
+                     .scrollArea = "sheet-scroll",
+                     .arrow = "sheet-toggle"},
+                    held);
+    resetQuestion.Bind(Root(),
+                       {.panelName = kResetConfirmName, .yesName = "reset-confirm-yes", .noName = "reset-confirm-no"},
+                       Reporter(), log);
+    BindSidePanels();
     BindSwipe(held);
     BindEscape(held);
     BindTouchButtons();
@@ -333,7 +370,6 @@ void ViewerView::BindChromeButtons(Connections& held) {
     });
     held += BindClick("tools-menu-button", [this] { OnToolsMenuClicked(); });
     held += BindClick("full-view", [this] { SetFullViewMode(!fullViewMode); });
-    held += BindClick("sheet-toggle", [this] { infoSheet.ToggleCollapsed(); });
     held += BindClick("tool-layers", [this] { OnLayersButtonClicked(); });
     held += BindClick("theme-light", [this] { OnThemeButtonClicked(false); });
     held += BindClick("theme-dark", [this] { OnThemeButtonClicked(true); });
@@ -357,7 +393,9 @@ void ViewerView::BindEscape(Connections& held) {
     held += Root().On<ui::KeyDownEvent>([this](ui::KeyDownEvent& event) {
         if (event.key != Key::Escape)
             return;
-        if (IsSearchPanelOpen()) {
+        if (resetQuestion.IsOpen()) {
+            resetQuestion.Answer(false);
+        } else if (IsSearchPanelOpen()) {
             CloseSearchPanel();
         } else if (IsToolsMenuOpen()) {
             CloseToolsMenu();
@@ -543,6 +581,8 @@ void ViewerView::UpdateChrome() {
     };
     for (std::string_view name : {"viewer-back", "viewer-search", "tools-menu-button"})
         show(name, normal);
+    for (const SidePanel& panel : kSidePanels)
+        show(panel.buttonName, normal);
     Root().SetClass(kFullViewRootClass, fullViewMode);
     Root().SetClass(kGuidedRootClass, guidedMode);
     if (ui::Element* fullView = FindElement("full-view")) {
@@ -558,13 +598,70 @@ void ViewerView::UpdateChrome() {
     show(kViewportAreaName, normal);
     show("collapsed-bar", normal && !UsesTouchLayout() && !IsLandscape() && panelsCollapsed);
     show(kSwipeAreaName, normal);
-    for (std::string_view className : {std::string_view("hint-bar"), kSquareFloatClass})
-        if (ui::Element* element = Root().FindFirst({.className = className}))
-            element->SetDisplayed(normal);
+    if (ui::Element* hint = Root().FindFirst({.className = "hint-bar"}))
+        hint->SetDisplayed(normal);
+    if (ui::Element* tools = Root().FindFirst({.className = kSquareFloatClass}))
+        tools->SetDisplayed(normal && toolsColumnWanted);
     if (FindElement(kInfoSheetName))
         UpdateSheetVisibility(normal);
     UpdateCalloutVisibility();
     RaiseViewportChanged();
+}
+
+// Side panels
+
+// The sheet opens at its medium size; its size button makes it full, its arrow folds it to the title.
+ExpandablePanel ViewerView::MakeSheetSizes() {
+    return ExpandablePanel(
+        LogOrConsole(log), Reporter(), [this](ExpandablePanelState state) { return SheetHeightFor(state); },
+        [this] { RaiseViewportChanged(); }, ExpandablePanelState::Medium);
+}
+
+void ViewerView::BindSidePanels() {
+    sidePanels.ClearPanels();
+    std::vector<ui::Element*> buttons;
+    for (const SidePanel& panel : kSidePanels) {
+        sidePanels.AddPanel(FindElement(panel.panelName));
+        if (ui::Element* button = FindElement(panel.buttonName))
+            buttons.push_back(button);
+    }
+    // The touch layouts have no bar: their panels stay as the layout shows them.
+    if (buttons.size() != kSidePanels.size())
+        return;
+    sidePanels.Bind(std::move(buttons));
+    for (int index = 0; index < static_cast<int>(kSidePanels.size()); ++index)
+        sidePanels.SetPanelOpen(index, IsSidePanelWanted(kSidePanels[static_cast<std::size_t>(index)].panelName));
+    UpdateChrome();
+}
+
+bool ViewerView::IsSidePanelWanted(std::string_view panelName) const {
+    return panelName == kSheetPanelName ? sheetPanelWanted : toolsColumnWanted;
+}
+
+void ViewerView::OnSidePanelToggled(int index, bool open) {
+    if (index < 0 || index >= static_cast<int>(kSidePanels.size()))
+        return;
+    const std::string_view panel = kSidePanels[static_cast<std::size_t>(index)].panelName;
+    (panel == kSheetPanelName ? sheetPanelWanted : toolsColumnWanted) = open;
+    if (log)
+        log->Info("Viewer: the {} {}", panel, open ? "opened" : "closed");
+    UpdateChrome();
+}
+
+bool ViewerView::IsSheetPanelOpen() const {
+    return sheetPanelWanted;
+}
+
+bool ViewerView::IsToolsColumnOpen() const {
+    return toolsColumnWanted;
+}
+
+Task<bool> ViewerView::AskToResetAsync() {
+    HideToolsMenuNow();
+    CloseSearchPanel();
+    if (ui::Element* panel = FindElement(kResetConfirmName))
+        BringOverlayToFront(*panel);
+    return resetQuestion.ShowAsync();
 }
 
 void ViewerView::LogViewState(std::string_view reason) const {

@@ -281,15 +281,15 @@ TEST_F(ViewerProgram, TheReloadAsksFirstKeepsWhatWasHiddenBeforeItsResetAndComes
     // Refused, nothing is reset.
     ASSERT_TRUE(Click("tools-menu-button"));
     ASSERT_TRUE(Click("menu-reload"));
-    EXPECT_FALSE(LabelText("confirm-question").empty());
+    EXPECT_FALSE(LabelText("reset-confirm-question").empty());
     Ui().SaveScreenshot("viewer/reset-confirm-light");
-    ASSERT_TRUE(Click("confirm-no"));
+    ASSERT_TRUE(Click("reset-confirm-no"));
     EXPECT_THAT(ShownParts(), Not(Contains(kBiceps)));
     EXPECT_EQ(TopName(), "ViewerView");
 
     ASSERT_TRUE(Click("tools-menu-button"));
     ASSERT_TRUE(Click("menu-reload"));
-    ASSERT_TRUE(Click("confirm-yes"));
+    ASSERT_TRUE(Click("reset-confirm-yes"));
     Frames().RunUntil([&] { return TopName() == "ViewerView" && View()->IsShowing() && !ShownParts().empty(); });
     Frames().RunFor(1s);
     EXPECT_THAT(ShownParts(), Contains(kBiceps));

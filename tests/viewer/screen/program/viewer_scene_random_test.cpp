@@ -267,7 +267,7 @@ struct ViewerSceneRandom : ViewerScene {
         Press("tools-menu-button");
         Press("menu-reload");
         Frames().RunFor(0.5s);
-        Press("confirm-yes");
+        Press("reset-confirm-yes");
         WaitForViewer();
     }
     void FlyToAnotherModel() {
