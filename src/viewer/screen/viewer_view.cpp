@@ -101,15 +101,18 @@ constexpr std::array kControlTexts{
 };
 
 // The side panels that the bar's switches open and close, in the order of the panels' names, which is the order in
-// which the toggle group pairs them with the buttons.
+// which the toggle group pairs them with the buttons. Upright, where the bar has no room for them, the menu's rows
+// stand in for the switches.
 struct SidePanel {
     std::string_view panelName;
     std::string_view buttonName;
+    std::string_view menuRowName;
+    std::string_view menuIndicatorName;
 };
 
 constexpr std::array kSidePanels{
-    SidePanel{ViewerView::kSheetPanelName, "panel-sheet"},
-    SidePanel{ViewerView::kToolsColumnName, "panel-tools"},
+    SidePanel{ViewerView::kSheetPanelName, "panel-sheet", "menu-panel-sheet", "menu-panel-sheet-indicator"},
+    SidePanel{ViewerView::kToolsColumnName, "panel-tools", "menu-panel-tools", "menu-panel-tools-indicator"},
 };
 
 ILogService& LogOrConsole(ILogService* log) {
@@ -581,8 +584,6 @@ void ViewerView::UpdateChrome() {
     };
     for (std::string_view name : {"viewer-back", "viewer-search", "tools-menu-button"})
         show(name, normal);
-    for (const SidePanel& panel : kSidePanels)
-        show(panel.buttonName, normal);
     Root().SetClass(kFullViewRootClass, fullViewMode);
     Root().SetClass(kGuidedRootClass, guidedMode);
     if (ui::Element* fullView = FindElement("full-view")) {
@@ -621,16 +622,22 @@ void ViewerView::BindSidePanels() {
     sidePanels.ClearPanels();
     std::vector<ui::Element*> buttons;
     for (const SidePanel& panel : kSidePanels) {
-        sidePanels.AddPanel(FindElement(panel.panelName));
+        if (ui::Element* element = FindElement(panel.panelName))
+            sidePanels.AddPanel(element);
         if (ui::Element* button = FindElement(panel.buttonName))
             buttons.push_back(button);
     }
     // The touch layouts have no bar: their panels stay as the layout shows them.
-    if (buttons.size() != kSidePanels.size())
+    if (buttons.size() != kSidePanels.size() || sidePanels.PanelCount() != static_cast<int>(kSidePanels.size()))
         return;
     sidePanels.Bind(std::move(buttons));
-    for (int index = 0; index < static_cast<int>(kSidePanels.size()); ++index)
-        sidePanels.SetPanelOpen(index, IsSidePanelWanted(kSidePanels[static_cast<std::size_t>(index)].panelName));
+    for (int index = 0; index < static_cast<int>(kSidePanels.size()); ++index) {
+        const SidePanel& panel = kSidePanels[static_cast<std::size_t>(index)];
+        sidePanels.SetPanelOpen(index, IsSidePanelWanted(panel.panelName));
+        callbackConnections += BindClick(panel.menuRowName, [this, index] { sidePanels.TogglePanel(index); });
+        if (ui::Element* indicator = FindElement(panel.menuIndicatorName))
+            indicator->SetClass(kOnClass, IsSidePanelWanted(panel.panelName));
+    }
     UpdateChrome();
 }
 
@@ -643,6 +650,8 @@ void ViewerView::OnSidePanelToggled(int index, bool open) {
         return;
     const std::string_view panel = kSidePanels[static_cast<std::size_t>(index)].panelName;
     (panel == kSheetPanelName ? sheetPanelWanted : toolsColumnWanted) = open;
+    if (ui::Element* indicator = FindElement(kSidePanels[static_cast<std::size_t>(index)].menuIndicatorName))
+        indicator->SetClass(kOnClass, open);
     if (log)
         log->Info("Viewer: the {} {}", panel, open ? "opened" : "closed");
     UpdateChrome();

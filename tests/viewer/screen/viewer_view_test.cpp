@@ -867,39 +867,55 @@ TEST_F(ViewerViewTest, TheWideTouchLayoutKeepsItsRowAtTheFoot) {
 namespace soma {
 namespace {
 
-TEST_F(ViewerViewTest, TheBarsSwitchesOpenAndCloseTheSheetAndTheToolsEachAloneAndOutlastFullView) {
+TEST_F(ViewerViewTest, TheSwitchesOpenAndCloseTheSheetAndTheToolsEachAloneAndOutlastFullView) {
+    // Wide, the switches are in the bar; upright, where it has no room, in the menu.
     for (const glm::ivec2 size : {kWide, kUpright}) {
         SCOPED_TRACE(fmt::format("{}x{}", size.x, size.y));
         ViewerView& shown = OpenCounted(size);
+        const bool inBar = size == kWide;
+        const auto toggle = [&](std::string_view which) {
+            if (inBar)
+                return Click(fmt::format("panel-{}", which));
+            if (!shown.IsToolsMenuOpen())
+                EXPECT_TRUE(Click("tools-menu-button"));
+            Settle();
+            return Click(fmt::format("menu-panel-{}", which));
+        };
+        const auto marked = [&](std::string_view which) {
+            return inBar ? Has(fmt::format("panel-{}", which), PanelToggleGroup::kActiveClass)
+                         : Has(fmt::format("menu-panel-{}-indicator", which), ViewerView::kOnClass);
+        };
+        EXPECT_EQ(Displayed("panel-tools"), inBar);
         const StructureRecord record{.name = "Femur (r)", .names = {"Бедро", "Femur"}};
         shown.ShowStructureInfo(&record, {});
         shown.ShowInfoSheet();
         Settle();
         ASSERT_TRUE(Displayed(ViewerView::kInfoSheetName));
-        EXPECT_TRUE(Has("panel-sheet", PanelToggleGroup::kActiveClass));
-        EXPECT_TRUE(Has("panel-tools", PanelToggleGroup::kActiveClass));
+        EXPECT_TRUE(marked("sheet"));
+        EXPECT_TRUE(marked("tools"));
 
-        ASSERT_TRUE(Click("panel-tools"));
+        ASSERT_TRUE(toggle("tools"));
         EXPECT_FALSE(Displayed(ViewerView::kToolsColumnName));
-        EXPECT_FALSE(Has("panel-tools", PanelToggleGroup::kActiveClass));
+        EXPECT_FALSE(marked("tools"));
         EXPECT_TRUE(Displayed(ViewerView::kInfoSheetName)) << "the sheet keeps its state";
-        ASSERT_TRUE(Click("panel-sheet"));
+        ASSERT_TRUE(toggle("sheet"));
         EXPECT_FALSE(Displayed(ViewerView::kInfoSheetName));
         EXPECT_FALSE(shown.IsSheetPanelOpen());
         EXPECT_FALSE(Displayed(ViewerView::kToolsColumnName));
 
         // Full view hides everything and brings back only what the user had open.
+        shown.HideToolsMenuNow();
         shown.SetFullViewMode(true);
         Settle();
         EXPECT_FALSE(Displayed("panel-tools"));
         shown.SetFullViewMode(false);
         Settle();
         EXPECT_FALSE(Displayed(ViewerView::kToolsColumnName));
-        ASSERT_TRUE(Click("panel-tools"));
+        ASSERT_TRUE(toggle("tools"));
         EXPECT_TRUE(Displayed(ViewerView::kToolsColumnName));
-        EXPECT_TRUE(Has("panel-tools", PanelToggleGroup::kActiveClass));
+        EXPECT_TRUE(marked("tools"));
         EXPECT_FALSE(Displayed(ViewerView::kInfoSheetName));
-        ASSERT_TRUE(Click("panel-sheet"));
+        ASSERT_TRUE(toggle("sheet"));
         EXPECT_TRUE(Displayed(ViewerView::kInfoSheetName));
         EXPECT_THAT(Raised(), IsEmpty()) << "the panels are the view's own";
         view->Destroy();
