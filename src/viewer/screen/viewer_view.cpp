@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/document.h"
 #include "engine/ui/label.h"
+#include "engine/ui/style/style_values.h"
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_system.h"
 #include "services/log/log_service.h"
@@ -530,6 +531,7 @@ void ViewerView::OnThemeChanged() {
     if (themeService)
         themeService->ApplyThemeClasses(Root());
     MarkThemeButtons();
+    ScheduleOn(Root(), [this] { ColourMenuSwitches(); });
 }
 
 // Modes and chrome
@@ -631,14 +633,39 @@ void ViewerView::BindSidePanels() {
     if (buttons.size() != kSidePanels.size() || sidePanels.PanelCount() != static_cast<int>(kSidePanels.size()))
         return;
     sidePanels.Bind(std::move(buttons));
+    menuSwitches.clear();
+    // Room for all first: a switch's fade holds its address.
+    menuSwitches.reserve(kSidePanels.size());
     for (int index = 0; index < static_cast<int>(kSidePanels.size()); ++index) {
         const SidePanel& panel = kSidePanels[static_cast<std::size_t>(index)];
         sidePanels.SetPanelOpen(index, IsSidePanelWanted(panel.panelName));
         callbackConnections += BindClick(panel.menuRowName, [this, index] { sidePanels.TogglePanel(index); });
-        if (ui::Element* indicator = FindElement(panel.menuIndicatorName))
-            indicator->SetClass(kOnClass, IsSidePanelWanted(panel.panelName));
+        SwitchVisual& look = menuSwitches.emplace_back(Reporter(), fmt::format("switch:{}", panel.menuRowName));
+        look.Attach(FindElement(panel.menuIndicatorName));
     }
+    ColourMenuSwitches();
+    // Once more when the sheets have resolved the theme's tokens.
+    ScheduleOn(Root(), [this] { ColourMenuSwitches(); });
     UpdateChrome();
+}
+
+void ViewerView::ColourMenuSwitches() {
+    const auto token = [this](std::string_view name, Color fallback) {
+        const std::optional<std::string> value = Root().CustomProperty(name);
+        return value ? ui::ParseColor(*value).value_or(fallback) : fallback;
+    };
+    for (std::size_t index = 0; index < menuSwitches.size() && index < kSidePanels.size(); ++index) {
+        SwitchVisual& look = menuSwitches[index];
+        look.onColour = token("--accent", SwitchVisual::kOnColour);
+        look.offColour = token("--border-strong", SwitchVisual::kOffColour);
+        if (ui::Element* indicator = FindElement(kSidePanels[index].menuIndicatorName)) {
+            // The thumb's place still follows the class; the track's colour is the switch's own.
+            const bool on = IsSidePanelWanted(kSidePanels[index].panelName);
+            indicator->SetClass(kOnClass, on);
+            look.Attach(indicator);
+            look.SetState(on);
+        }
+    }
 }
 
 bool ViewerView::IsSidePanelWanted(std::string_view panelName) const {
@@ -652,6 +679,8 @@ void ViewerView::OnSidePanelToggled(int index, bool open) {
     (panel == kSheetPanelName ? sheetPanelWanted : toolsColumnWanted) = open;
     if (ui::Element* indicator = FindElement(kSidePanels[static_cast<std::size_t>(index)].menuIndicatorName))
         indicator->SetClass(kOnClass, open);
+    if (static_cast<std::size_t>(index) < menuSwitches.size())
+        menuSwitches[static_cast<std::size_t>(index)].SetState(open);
     if (log)
         log->Info("Viewer: the {} {}", panel, open ? "opened" : "closed");
     UpdateChrome();

@@ -16,6 +16,7 @@
 #include "ui/expandable_panel.h"
 #include "ui/panel_toggle_group.h"
 #include "ui/screen_view.h"
+#include "ui/switch_visual.h"
 #include "viewer/screen/draggable_sheet.h"
 #include "viewer/screen/guided_mode_flag.h"
 #include "viewer/screen/structure_callout.h"
@@ -314,6 +315,8 @@ private:
     void BindSidePanels();
     void OnSidePanelToggled(int index, bool open);
     bool IsSidePanelWanted(std::string_view panelName) const;
+    // The menu's switches take the theme's colours of a switch.
+    void ColourMenuSwitches();
     void OnSwipePointerDown(ui::PointerEvent& event);
     void OnSwipePointerMove(ui::PointerEvent& event);
     void OnSwipePointerUp(ui::PointerEvent& event);
@@ -342,6 +345,8 @@ private:
     ExpandablePanel sheetSizes = MakeSheetSizes();
     PanelToggleGroup sidePanels;
     ConfirmPanel resetQuestion;
+    // The menu's switches of the side panels, in the order of the panels.
+    std::vector<SwitchVisual> menuSwitches;
     Connection sidePanelFollowing;
     // What the user chose with the bar's switches, which outlasts full view and the guide.
     bool sheetPanelWanted = true;
