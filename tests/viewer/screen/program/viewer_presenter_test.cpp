@@ -159,6 +159,10 @@ TEST_F(ViewerProgram, TheSkullsHotspotsComeOneAfterAnotherAndATapOnOneSelectsIts
     EXPECT_EQ(hotspots.Current(), jaw);
     EXPECT_TRUE(hotspots.IsVisited(spawned.front()));
     Ui().SaveScreenshot("viewer/skull-hotspots-visited-landscape-light");
+    Get<ThemeService>().SetTheme(Theme::Dark);
+    Frames().RunFor(0.5s);
+    Ui().SaveScreenshot("viewer/skull-hotspots-visited-landscape-dark");
+    Get<ThemeService>().SetTheme(Theme::Light);
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
 
