@@ -2,18 +2,24 @@
 
 #include "engine/core/container.h"
 #include "engine/input/input.h"
+#include "engine/io/resources.h"
 #include "engine/ui/ui_system.h"
 #include "model/layers/layer_registry.h"
 #include "model/pins/pin_tooltip.h"
 #include "viewer/camera/camera_rig.h"
 #include "viewer/camera/pivot_sources.h"
 #include "viewer/framing/double_tap_focus.h"
+#include "viewer/hotspots/hotspot_spawner.h"
 #include "viewer/selection/selection_controller.h"
 #include "viewer/viewer_context.h"
 #include "viewer/viewer_object.h"
 
 namespace soma {
 namespace {
+
+// A detail model's hotspots come in one after another, over about a second and a half whatever their number.
+constexpr Seconds kHotspotSpread{1.5};
+constexpr Seconds kHotspotFade{0.35};
 
 // The scene object owns its components; the container only refers to them.
 template <class T>
@@ -42,6 +48,17 @@ void InstallViewer(Container& container) {
 
     container.Bind<PickingSwitch>().As<IPickingSwitch>();
     container.Bind<SelectionController>().As<ISelectionController, IPartSelection>();
+    container.BindFactory<HotspotTable>([](Container& services) {
+        return std::make_shared<HotspotTable>(services.Get<ILogService>(), services.Get<Resources>());
+    });
+    container.BindFactory<HotspotSpawner>([](Container& services) {
+        auto spawner = std::make_shared<HotspotSpawner>(services.Get<ILogService>(), services.Get<HotspotTable>(),
+                                                        services.Get<IStructureCatalog>(), services.Get<Scene>());
+        spawner->fadeSpread = kHotspotSpread;
+        spawner->fadeDuration = kHotspotFade;
+        return spawner;
+    });
+    container.Bind<HotspotPickHandler>().As<IPickHandler>();
     container.Bind<CategoryPickHandler>().As<IPickHandler>();
     container.Bind<PartInfoPickHandler>().As<IPickHandler>();
     container.Bind<PickDispatcher>().As<IPickReceiver>();

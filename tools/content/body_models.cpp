@@ -154,6 +154,10 @@ Pin Snap(Vec3 place, const Mesh* mesh) {
 
 } // namespace
 
+Pin SnapToSurface(Vec3 place, const Mesh* mesh) {
+    return Snap(place, mesh);
+}
+
 BodyShapes ReadShapes(const Body& body, SurfaceMaker& maker, Faults& faults) {
     for (const TablePoint& point : body.points) {
         try {

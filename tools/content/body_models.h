@@ -39,6 +39,10 @@ struct Pin {
     Vec3 outward;
 };
 
+// The point of the surface nearest to the place, with the way out there; the place itself, facing the front, without a
+// surface.
+Pin SnapToSurface(Vec3 place, const Mesh* mesh);
+
 // By structure and landmark.
 std::vector<std::vector<Pin>> SnapLandmarks(const Body& body, const BodyShapes& shapes, const StructureMeshes& meshes);
 

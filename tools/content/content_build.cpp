@@ -4,6 +4,7 @@
 #include "engine/io/files.h"
 #include "engine/text/text.h"
 #include "tools/content/home_pictures.h"
+#include "tools/content/hotspots.h"
 #include "tools/content/lessons.h"
 #include "tools/content/news_pictures.h"
 #include "tools/content/occlusion.h"
@@ -238,6 +239,7 @@ BuildResult BuildContent(const BuildOptions& options) {
     }
     const PoseTableFile lessonPoses = LessonPoses(lessons, meshes, pins);
     WriteTables({body, meshes, pins, lessonPoses.groups}, work.path);
+    WriteHotspotTable(body, meshes, work.path);
     // The cards show our own body; a picture of the scanned one would have to carry its credit, which they have no room
     // for. A lesson's picture has room for it.
     if (options.pictures) {

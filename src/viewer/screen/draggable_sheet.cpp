@@ -1,7 +1,7 @@
 #include "viewer/screen/draggable_sheet.h"
 
+#include "engine/ui/button.h"
 #include "engine/ui/events.h"
-#include "engine/ui/label.h"
 
 #include <cmath>
 
@@ -15,8 +15,12 @@ std::optional<float> DraggableSheet::LaidOutHeight(const ui::Element& element) {
 }
 
 DraggableSheet::DraggableSheet(Parts parts, std::function<Heights()> heights, std::function<float()> windowHeight,
-                               std::function<void()> resized)
-    : parts(parts), heights(std::move(heights)), windowHeight(std::move(windowHeight)), resized(std::move(resized)) {}
+                               std::function<void()> resized, std::function<void()> settled)
+    : parts(parts),
+      heights(std::move(heights)),
+      windowHeight(std::move(windowHeight)),
+      resized(std::move(resized)),
+      settled(std::move(settled)) {}
 
 void DraggableSheet::Bind(ui::Element& newRoot, Connections& held) {
     root = Handle<ui::Element>(&newRoot);
@@ -44,20 +48,6 @@ bool DraggableSheet::IsCollapsed() const {
     return sheet && sheet->HasClass(kCollapsedClass);
 }
 
-void DraggableSheet::SetCollapsed(bool collapsed) {
-    ui::Element* sheet = Part(parts.sheetName);
-    if (!sheet)
-        return;
-    sheet->SetClass(kCollapsedClass, collapsed);
-    if (collapsed)
-        sheet->SetHeight(ui::Length::Px(CollapsedHeight()));
-    else
-        sheet->ClearInlineStyle("height");
-    if (auto* toggle = dynamic_cast<ui::Label*>(Part(parts.toggleName)))
-        toggle->SetText(collapsed ? "\ue5ce" : "\ue5cf"); // Expand less, expand more.
-    resized();
-}
-
 bool DraggableSheet::IsGrabPoint(const ui::PointerEvent& event) const {
     const ui::Element* sheet = Part(parts.sheetName);
     if (!sheet)
@@ -65,6 +55,9 @@ bool DraggableSheet::IsGrabPoint(const ui::PointerEvent& event) const {
     if (const ui::Element* target = event.Target()) {
         if (const ui::Element* toggle = Part(parts.toggleName); toggle && toggle->Contains(*target))
             return false;
+        for (const ui::Element* each = target; each; each = each->Parent())
+            if (dynamic_cast<const ui::Button*>(each))
+                return false;
         if (const ui::Element* handle = Part(parts.handleName); handle && handle->Contains(*target))
             return true;
     }
@@ -121,6 +114,8 @@ void DraggableSheet::OnPointerUp(ui::PointerEvent& event, bool cancelled) {
     // A tap goes on to what lies under it.
     if (wasMoved && !cancelled)
         event.StopPropagation();
+    if (wasMoved && settled)
+        settled();
 }
 
 } // namespace soma

@@ -1,6 +1,7 @@
 // A sheet at the bottom of a panel that the pointer drags up and down by its handle or its top strip, between a
-// collapsed height and a cap, and that its toggle folds and unfolds. It finds its parts by name under the root it is
-// bound to, which it does not own, and skips a part the document lacks. Main thread only; the view holds it.
+// collapsed height and a cap; a press on a button of the strip is the button's. It finds its parts by name under the
+// root it is bound to, which it does not own, and skips a part the document lacks. Main thread only; the view holds
+// it.
 #pragma once
 
 #include "engine/core/signal.h"
@@ -24,6 +25,7 @@ public:
     struct Parts {
         std::string_view sheetName;
         std::string_view handleName;
+        // A control on the strip whose press is its own, as are those of the strip's buttons.
         std::string_view toggleName;
     };
     static constexpr std::string_view kCollapsedClass = "collapsed";
@@ -32,16 +34,15 @@ public:
     static constexpr float kGrabStripHeight = 36;
 
     // The heights and the window's height in style pixels are asked afresh, as the layout may change; `resized` is
-    // called whenever the sheet's height may have changed.
+    // called whenever the sheet's height may have changed, and `settled` when a drag that moved it ends.
     DraggableSheet(Parts parts, std::function<Heights()> heights, std::function<float()> windowHeight,
-                   std::function<void()> resized);
+                   std::function<void()> resized, std::function<void()> settled = {});
 
     // Follows the pointer on the sheet under the root; the connections go into `held`.
     void Bind(ui::Element& root, Connections& held);
 
+    // Dragged down to its collapsed height.
     bool IsCollapsed() const;
-    void SetCollapsed(bool collapsed);
-    void ToggleCollapsed() { SetCollapsed(!IsCollapsed()); }
     float CollapsedHeight() const { return heights().collapsed; }
     float ExpandedHeight() const { return heights().expanded; }
     float MaxHeight() const;
@@ -61,6 +62,7 @@ private:
     std::function<Heights()> heights;
     std::function<float()> windowHeight;
     std::function<void()> resized;
+    std::function<void()> settled;
     Handle<ui::Element> root;
     float dragStartY = 0;
     float dragStartHeight = 0;

@@ -4,11 +4,13 @@
 #include "engine/core/main_loop.h"
 #include "services/settings/prefs_flags.h"
 #include "services/settings/user_settings.h"
+#include "services/vocabulary/content_keys.h"
 #include "services/vocabulary/model_kinds.h"
 #include "ui/content_loading_args.h"
 #include "ui/popups.h"
 #include "ui/texts.h"
 #include "ui/window_controls.h"
+#include "viewer/hotspots/hotspot_spawner.h"
 #include "viewer/input/viewer_input.h"
 #include "viewer/platform_profile.h"
 #include "viewer/screen/guided_mode_flag.h"
@@ -28,6 +30,7 @@ class SearchView;
 namespace {
 
 constexpr std::string_view kDefaultModelReload = "the reload of the default model";
+constexpr std::string_view kResetQuestion = "the question before a reset";
 constexpr std::string_view kFramingAfterLoad = "the framing after a load";
 constexpr std::string_view kEntryInsets = "the insets after entry";
 
@@ -45,6 +48,7 @@ ViewerPresenter::ViewerPresenter(ViewerView& view, INavigationService& navigatio
       modes(controls.modes),
       partFocus(model.partFocus),
       contentLoader(model.contentLoader),
+      hotspots(model.hotspots),
       catalogue(model.catalogue),
       visibilityStore(model.visibilityStore),
       localization(shell.localization),
@@ -84,7 +88,8 @@ void ViewerPresenter::Subscribe() {
     connections += view.detailModelRequested.Connect([this] { Start(OpenDetailModelAsync()); });
     mode(view.selectionToolToggleRequested, &IViewerModeService::ToggleSelectionTool);
     mode(view.labelsToggleRequested, &IViewerModeService::ToggleLabels);
-    on(view.reloadModelRequested, &ViewerPresenter::ResetViewer);
+    connections += view.reloadModelRequested.Connect(
+        [this] { Start(RunGuardedAsync([this] { return ConfirmResetViewerAsync(); }, std::string(kResetQuestion))); });
     window(view.minimizeRequested, &WindowControls::MinimizeWindow);
     window(view.fullscreenToggleRequested, &WindowControls::ToggleFullscreen);
     window(view.quitRequested, &WindowControls::QuitApplication);
@@ -206,6 +211,7 @@ void ViewerPresenter::EnterViewer(const ViewerEntryArgs& entry) {
         ApplyHiddenStructures(*pending);
 
     RefreshSelectionState();
+    SpawnHotspots();
     if (visits.reopenLayersPanel.ConsumeOneShot()) {
         layersPanelOpen = true;
         view.SetLayersPanelOpen(true, false);
@@ -240,6 +246,22 @@ void ViewerPresenter::RefreshSelectionState() {
     SyncLayerToggles();
 }
 
+void ViewerPresenter::SpawnHotspots() {
+    const std::string key = viewer.Model().ModelKey().Key();
+    SceneObject* root = viewer.Model().Scene().Root();
+    // Back on the same model, its hotspots are still there, with what was visited.
+    if (!root || !key.ends_with(kDetailSuffix) || hotspots.HasHotspots())
+        return;
+    hotspots.Spawn(*root, key);
+    log.Info("Viewer: {} hotspots on {}", hotspots.Spawned().size(), key);
+    HighlightSelectedHotspot();
+}
+
+void ViewerPresenter::HighlightSelectedHotspot() {
+    if (SceneObject* hotspot = hotspots.HotspotFor(PrimarySelection()))
+        hotspots.Highlight(hotspot);
+}
+
 void ViewerPresenter::OnNavigatedFrom() {
     left = true;
     ++insetsGeneration;
@@ -259,6 +281,14 @@ void ViewerPresenter::OnNavigatedFrom() {
     framing.SetViewportInsets(0, 0);
     framing.SetInsets(0, 0);
     framing.SetTopInset(0);
+}
+
+Task<> ViewerPresenter::ConfirmResetViewerAsync() {
+    const bool reset = co_await view.AskToResetAsync();
+    // The screen may have been left, or closed, while the question was open: the answer is then for nothing.
+    if (!reset || left || IsDisposed())
+        co_return;
+    ResetViewer();
 }
 
 void ViewerPresenter::ResetViewer() {

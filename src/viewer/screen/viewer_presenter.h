@@ -113,6 +113,11 @@ private:
     void PrepareEntry();
     void SyncLayerSetKey();
     void RefreshSelectionState();
+    // A detail model shows a hotspot on each of its structures; the selected one's is the current hotspot.
+    void SpawnHotspots();
+    void HighlightSelectedHotspot();
+    // Asks first: the reset forgets what was hidden and selected.
+    Task<> ConfirmResetViewerAsync();
     void ResetViewer();
     void OnSearchPanelRequested();
     void ClearSelectionIfAny();
@@ -199,6 +204,7 @@ private:
     IViewerModeService& modes;
     IPartFocusHelper& partFocus;
     ILayerContentLoader& contentLoader;
+    HotspotSpawner& hotspots;
     const IStructureCatalog& catalogue;
     ILayerVisibilityStore& visibilityStore;
     ILocalizationService& localization;

@@ -244,6 +244,7 @@ void ViewerPresenter::OnSelectionChanged() {
     RefreshInfoAvailability();
     // The hide and isolate buttons follow the selection too, not only the tools' own actions.
     modes.Refresh();
+    HighlightSelectedHotspot();
 }
 
 Task<> ViewerPresenter::OnRelatedPartsRequestedAsync() {

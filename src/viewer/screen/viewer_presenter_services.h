@@ -6,6 +6,7 @@ namespace soma {
 
 class Clock;
 class GuidedModeFlag;
+class HotspotSpawner;
 class IEventReporter;
 class ILayerContentLoader;
 class ILayerVisibilityStore;
@@ -31,6 +32,7 @@ struct ViewerModelServices {
     IPartFocusHelper& partFocus;
     StructureSearch& search;
     ILayerContentLoader& contentLoader;
+    HotspotSpawner& hotspots;
 };
 
 // The user's hands on the model: the input, the tool modes, the guided mode and the window's own buttons.

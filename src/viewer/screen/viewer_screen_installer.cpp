@@ -10,6 +10,7 @@
 #include "services/vocabulary/structure_record.h"
 #include "ui/popups.h"
 #include "ui/window_controls.h"
+#include "viewer/hotspots/hotspot_spawner.h"
 #include "viewer/input/viewer_input.h"
 #include "viewer/platform_profile.h"
 #include "viewer/screen/guided_mode_flag.h"
@@ -40,6 +41,7 @@ void InstallViewerScreenServices(Container& container) {
             .partFocus = services.Get<IPartFocusHelper>(),
             .search = services.Get<StructureSearch>(),
             .contentLoader = services.Get<ILayerContentLoader>(),
+            .hotspots = services.Get<HotspotSpawner>(),
         });
     });
     container.BindFactory<ViewerControlServices>([](Container& services) {

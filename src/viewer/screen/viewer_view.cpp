@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/document.h"
 #include "engine/ui/label.h"
+#include "engine/ui/style/style_values.h"
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_system.h"
 #include "services/log/log_service.h"
@@ -100,6 +101,26 @@ constexpr std::array kControlTexts{
     ControlText{"layer-all", "viewer.layers.all"_text},
 };
 
+// The side panels that the bar's switches open and close, in the order of the panels' names, which is the order in
+// which the toggle group pairs them with the buttons. Upright, where the bar has no room for them, the menu's rows
+// stand in for the switches.
+struct SidePanel {
+    std::string_view panelName;
+    std::string_view buttonName;
+    std::string_view menuRowName;
+    std::string_view menuIndicatorName;
+};
+
+constexpr std::array kSidePanels{
+    SidePanel{ViewerView::kSheetPanelName, "panel-sheet", "menu-panel-sheet", "menu-panel-sheet-indicator"},
+    SidePanel{ViewerView::kToolsColumnName, "panel-tools", "menu-panel-tools", "menu-panel-tools-indicator"},
+};
+
+ILogService& LogOrConsole(ILogService* log) {
+    static ConsoleLogger console;
+    return log ? *log : console;
+}
+
 std::string DescribeDisplay(const ui::Element* element) {
     if (!element)
         return "missing";
@@ -117,7 +138,9 @@ ViewerView::ViewerView(ViewContext context, GuidedModeFlag& guidedMode, ThemeSer
       input(input),
       platformProfile(platformProfile),
       camera(viewer ? &viewer->GetCamera() : nullptr),
-      log(log) {
+      log(log),
+      sidePanels(LogOrConsole(log), Reporter()) {
+    sidePanelFollowing = sidePanels.toggled.Connect([this](int index, bool open) { OnSidePanelToggled(index, open); });
     BindElements();
     callout.Attach(GetDocument().Root().ContentContainer());
     Enable();
@@ -128,6 +151,7 @@ ViewerView::~ViewerView() {
 }
 
 void ViewerView::Destroy() {
+    resetQuestion.Answer(false);
     Disable();
     tabConnections.Clear();
     touchConnections.Clear();
@@ -192,6 +216,9 @@ void ViewerView::Show() {
 }
 
 void ViewerView::Hide() {
+    // A question left open on a covered screen would be answered for a screen the user no longer sees.
+    if (resetQuestion.IsPending())
+        resetQuestion.Answer(false);
     fullViewMode = false;
     UpdateChrome();
     HidePopupNow(FindElement(kToolsMenuName));
@@ -286,6 +313,20 @@ void ViewerView::RegisterCallbacks() {
         held += field->On<ui::ChangeEvent<std::string>>(
             [this](ui::ChangeEvent<std::string>& change) { OnSearchValueChanged(change.newValue); });
     infoSheet.Bind(Root(), held);
+    sheetSizes.Bind(Root(),
+                    {.panel = kInfoSheetName,
+                     .firstPart = "sheet-actions",
+                     .secondPart = "sheet-body",
+                     .fullOnlyText = "sheet-subtitle",
+                     .switchButton = "sheet-size",
+                     .collapseButton = "sheet-toggle",
+                     .scrollArea = "sheet-scroll",
+                     .arrow = "sheet-toggle"},
+                    held);
+    resetQuestion.Bind(Root(),
+                       {.panelName = kResetConfirmName, .yesName = "reset-confirm-yes", .noName = "reset-confirm-no"},
+                       Reporter(), log);
+    BindSidePanels();
     BindSwipe(held);
     BindEscape(held);
     BindTouchButtons();
@@ -333,7 +374,6 @@ void ViewerView::BindChromeButtons(Connections& held) {
     });
     held += BindClick("tools-menu-button", [this] { OnToolsMenuClicked(); });
     held += BindClick("full-view", [this] { SetFullViewMode(!fullViewMode); });
-    held += BindClick("sheet-toggle", [this] { infoSheet.ToggleCollapsed(); });
     held += BindClick("tool-layers", [this] { OnLayersButtonClicked(); });
     held += BindClick("theme-light", [this] { OnThemeButtonClicked(false); });
     held += BindClick("theme-dark", [this] { OnThemeButtonClicked(true); });
@@ -357,7 +397,9 @@ void ViewerView::BindEscape(Connections& held) {
     held += Root().On<ui::KeyDownEvent>([this](ui::KeyDownEvent& event) {
         if (event.key != Key::Escape)
             return;
-        if (IsSearchPanelOpen()) {
+        if (resetQuestion.IsOpen()) {
+            resetQuestion.Answer(false);
+        } else if (IsSearchPanelOpen()) {
             CloseSearchPanel();
         } else if (IsToolsMenuOpen()) {
             CloseToolsMenu();
@@ -489,6 +531,7 @@ void ViewerView::OnThemeChanged() {
     if (themeService)
         themeService->ApplyThemeClasses(Root());
     MarkThemeButtons();
+    ScheduleOn(Root(), [this] { ColourMenuSwitches(); });
 }
 
 // Modes and chrome
@@ -558,13 +601,105 @@ void ViewerView::UpdateChrome() {
     show(kViewportAreaName, normal);
     show("collapsed-bar", normal && !UsesTouchLayout() && !IsLandscape() && panelsCollapsed);
     show(kSwipeAreaName, normal);
-    for (std::string_view className : {std::string_view("hint-bar"), kSquareFloatClass})
-        if (ui::Element* element = Root().FindFirst({.className = className}))
-            element->SetDisplayed(normal);
+    if (ui::Element* hint = Root().FindFirst({.className = "hint-bar"}))
+        hint->SetDisplayed(normal);
+    if (ui::Element* tools = Root().FindFirst({.className = kSquareFloatClass}))
+        tools->SetDisplayed(normal && toolsColumnWanted);
     if (FindElement(kInfoSheetName))
         UpdateSheetVisibility(normal);
     UpdateCalloutVisibility();
     RaiseViewportChanged();
+}
+
+// Side panels
+
+// The sheet opens at its medium size; its size button makes it full, its arrow folds it to the title.
+ExpandablePanel ViewerView::MakeSheetSizes() {
+    return ExpandablePanel(
+        LogOrConsole(log), Reporter(), [this](ExpandablePanelState state) { return SheetHeightFor(state); },
+        [this] { RaiseViewportChanged(); }, ExpandablePanelState::Medium);
+}
+
+void ViewerView::BindSidePanels() {
+    sidePanels.ClearPanels();
+    std::vector<ui::Element*> buttons;
+    for (const SidePanel& panel : kSidePanels) {
+        if (ui::Element* element = FindElement(panel.panelName))
+            sidePanels.AddPanel(element);
+        if (ui::Element* button = FindElement(panel.buttonName))
+            buttons.push_back(button);
+    }
+    // The touch layouts have no bar: their panels stay as the layout shows them.
+    if (buttons.size() != kSidePanels.size() || sidePanels.PanelCount() != static_cast<int>(kSidePanels.size()))
+        return;
+    sidePanels.Bind(std::move(buttons));
+    menuSwitches.clear();
+    // Room for all first: a switch's fade holds its address.
+    menuSwitches.reserve(kSidePanels.size());
+    for (int index = 0; index < static_cast<int>(kSidePanels.size()); ++index) {
+        const SidePanel& panel = kSidePanels[static_cast<std::size_t>(index)];
+        sidePanels.SetPanelOpen(index, IsSidePanelWanted(panel.panelName));
+        callbackConnections += BindClick(panel.menuRowName, [this, index] { sidePanels.TogglePanel(index); });
+        SwitchVisual& look = menuSwitches.emplace_back(Reporter(), fmt::format("switch:{}", panel.menuRowName));
+        look.Attach(FindElement(panel.menuIndicatorName));
+    }
+    ColourMenuSwitches();
+    // Once more when the sheets have resolved the theme's tokens.
+    ScheduleOn(Root(), [this] { ColourMenuSwitches(); });
+    UpdateChrome();
+}
+
+void ViewerView::ColourMenuSwitches() {
+    const auto token = [this](std::string_view name, Color fallback) {
+        const std::optional<std::string> value = Root().CustomProperty(name);
+        return value ? ui::ParseColor(*value).value_or(fallback) : fallback;
+    };
+    for (std::size_t index = 0; index < menuSwitches.size() && index < kSidePanels.size(); ++index) {
+        SwitchVisual& look = menuSwitches[index];
+        look.onColour = token("--accent", SwitchVisual::kOnColour);
+        look.offColour = token("--border-strong", SwitchVisual::kOffColour);
+        if (ui::Element* indicator = FindElement(kSidePanels[index].menuIndicatorName)) {
+            // The thumb's place still follows the class; the track's colour is the switch's own.
+            const bool on = IsSidePanelWanted(kSidePanels[index].panelName);
+            indicator->SetClass(kOnClass, on);
+            look.Attach(indicator);
+            look.SetState(on);
+        }
+    }
+}
+
+bool ViewerView::IsSidePanelWanted(std::string_view panelName) const {
+    return panelName == kSheetPanelName ? sheetPanelWanted : toolsColumnWanted;
+}
+
+void ViewerView::OnSidePanelToggled(int index, bool open) {
+    if (index < 0 || index >= static_cast<int>(kSidePanels.size()))
+        return;
+    const std::string_view panel = kSidePanels[static_cast<std::size_t>(index)].panelName;
+    (panel == kSheetPanelName ? sheetPanelWanted : toolsColumnWanted) = open;
+    if (ui::Element* indicator = FindElement(kSidePanels[static_cast<std::size_t>(index)].menuIndicatorName))
+        indicator->SetClass(kOnClass, open);
+    if (static_cast<std::size_t>(index) < menuSwitches.size())
+        menuSwitches[static_cast<std::size_t>(index)].SetState(open);
+    if (log)
+        log->Info("Viewer: the {} {}", panel, open ? "opened" : "closed");
+    UpdateChrome();
+}
+
+bool ViewerView::IsSheetPanelOpen() const {
+    return sheetPanelWanted;
+}
+
+bool ViewerView::IsToolsColumnOpen() const {
+    return toolsColumnWanted;
+}
+
+Task<bool> ViewerView::AskToResetAsync() {
+    HideToolsMenuNow();
+    CloseSearchPanel();
+    if (ui::Element* panel = FindElement(kResetConfirmName))
+        BringOverlayToFront(*panel);
+    return resetQuestion.ShowAsync();
 }
 
 void ViewerView::LogViewState(std::string_view reason) const {

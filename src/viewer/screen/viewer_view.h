@@ -12,7 +12,11 @@
 #include "services/localization/locales.h"
 #include "services/settings/user_settings.h"
 #include "services/vocabulary/structure_record.h"
+#include "ui/confirm_panel.h"
+#include "ui/expandable_panel.h"
+#include "ui/panel_toggle_group.h"
 #include "ui/screen_view.h"
+#include "ui/switch_visual.h"
 #include "viewer/screen/draggable_sheet.h"
 #include "viewer/screen/guided_mode_flag.h"
 #include "viewer/screen/structure_callout.h"
@@ -57,6 +61,9 @@ public:
     static constexpr std::string_view kBusyBoxName = "busy-box";
     static constexpr std::string_view kProgressPanelName = "progress-panel";
     static constexpr std::string_view kViewerTabName = "tab-atlas";
+    static constexpr std::string_view kSheetPanelName = "sheet-panel";
+    static constexpr std::string_view kToolsColumnName = "tools-column";
+    static constexpr std::string_view kResetConfirmName = "reset-confirm-panel";
     // The strip of tool buttons, by its class.
     static constexpr std::string_view kToolStripClass = "tool-strip";
 
@@ -168,14 +175,24 @@ public:
     float TopInset() const;
 
     // Sheet and panels
-    void SetSheetCollapsed(bool collapsed) { infoSheet.SetCollapsed(collapsed); }
-    bool IsSheetCollapsed() const { return infoSheet.IsCollapsed(); }
+    // Folded to its title, or opened to its medium size.
+    void SetSheetCollapsed(bool collapsed);
+    bool IsSheetCollapsed() const { return sheetSizes.State() == ExpandablePanelState::Collapsed; }
+    ExpandablePanelState SheetSize() const { return sheetSizes.State(); }
+    // The bar's switches of the side panels: the sheet and the tools, each opened and closed alone.
+    bool IsSheetPanelOpen() const;
+    bool IsToolsColumnOpen() const;
     float CollapsedSheetHeight() const { return infoSheet.CollapsedHeight(); }
     float ExpandedSheetHeight() const { return infoSheet.ExpandedHeight(); }
     float MaxSheetHeight() const { return infoSheet.MaxHeight(); }
     void CollapsePanels();
     void ExpandPanels();
     bool ArePanelsCollapsed() const { return panelsCollapsed; }
+
+    // The question before the model starts afresh: true for yes; false for no, and when the screen is covered or goes
+    // while it is asked.
+    Task<bool> AskToResetAsync();
+    bool IsResetQuestionOpen() const { return resetQuestion.IsOpen(); }
 
     // In-viewer search
     void OpenSearchPanel();
@@ -291,7 +308,15 @@ private:
     void UpdateCalloutVisibility();
     void ResetSheetScroll();
     DraggableSheet MakeSheet();
+    ExpandablePanel MakeSheetSizes();
     DraggableSheet::Heights SheetHeights() const;
+    float SheetHeightFor(ExpandablePanelState state) const;
+    void OnSheetDragged();
+    void BindSidePanels();
+    void OnSidePanelToggled(int index, bool open);
+    bool IsSidePanelWanted(std::string_view panelName) const;
+    // The menu's switches take the theme's colours of a switch.
+    void ColourMenuSwitches();
     void OnSwipePointerDown(ui::PointerEvent& event);
     void OnSwipePointerMove(ui::PointerEvent& event);
     void OnSwipePointerUp(ui::PointerEvent& event);
@@ -317,6 +342,15 @@ private:
     ILogService* log;
     StructureCallout callout;
     DraggableSheet infoSheet = MakeSheet();
+    ExpandablePanel sheetSizes = MakeSheetSizes();
+    PanelToggleGroup sidePanels;
+    ConfirmPanel resetQuestion;
+    // The menu's switches of the side panels, in the order of the panels.
+    std::vector<SwitchVisual> menuSwitches;
+    Connection sidePanelFollowing;
+    // What the user chose with the bar's switches, which outlasts full view and the guide.
+    bool sheetPanelWanted = true;
+    bool toolsColumnWanted = true;
     std::optional<std::string> modelTitle;
 
     Connections enabledConnections;

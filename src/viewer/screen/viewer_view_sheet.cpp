@@ -78,10 +78,8 @@ void ViewerView::ShowNoStructureInfo() {
     sheetShowsNothing = true;
     if (auto* title = FindElement<ui::Label>("sheet-title"))
         title->SetText(Tr(Localization(), "viewer.sheet.nothingTitle"_text));
-    if (auto* subtitle = FindElement<ui::Label>("sheet-subtitle")) {
+    if (auto* subtitle = FindElement<ui::Label>("sheet-subtitle"))
         subtitle->SetText("");
-        subtitle->SetDisplayed(false);
-    }
     if (auto* body = FindElement<ui::Label>("sheet-body"))
         body->SetText(UsesTouchLayout() ? Tr(Localization(), "viewer.sheet.nothingTouch"_text)
                                         : Tr(Localization(), "viewer.sheet.nothingMouse"_text));
@@ -103,10 +101,8 @@ void ViewerView::ShowStructureInfo(const StructureRecord* info, Handle<SceneObje
     const std::string shortName = StructureCallout::ShortStructureName(info->name);
     if (auto* title = FindElement<ui::Label>("sheet-title"))
         title->SetText(name);
-    if (auto* subtitle = FindElement<ui::Label>("sheet-subtitle")) {
-        subtitle->SetDisplayed(true);
+    if (auto* subtitle = FindElement<ui::Label>("sheet-subtitle"))
         subtitle->SetText(shortName);
-    }
     if (auto* body = FindElement<ui::Label>("sheet-body"))
         body->SetText(description);
     callout.SetWidth(StructureCallout::WidthFor(IsLandscape() || IsSquare()));
@@ -225,7 +221,43 @@ Vec2 ViewerView::PanelPointToScreen(Vec2 point, Vec2 fallback) const {
 DraggableSheet ViewerView::MakeSheet() {
     return DraggableSheet(
         {.sheetName = kInfoSheetName, .handleName = kSheetHandleName, .toggleName = "sheet-toggle"},
-        [this] { return SheetHeights(); }, [this] { return ScreenSize().y; }, [this] { RaiseViewportChanged(); });
+        [this] { return SheetHeights(); }, [this] { return ScreenSize().y; }, [this] { RaiseViewportChanged(); },
+        [this] { OnSheetDragged(); });
+}
+
+float ViewerView::SheetHeightFor(ExpandablePanelState state) const {
+    switch (state) {
+    case ExpandablePanelState::Collapsed:
+        return infoSheet.CollapsedHeight();
+    case ExpandablePanelState::Medium:
+        return std::min(infoSheet.ExpandedHeight(), infoSheet.MaxHeight());
+    case ExpandablePanelState::Full:
+        break;
+    }
+    return infoSheet.MaxHeight();
+}
+
+void ViewerView::SetSheetCollapsed(bool collapsed) {
+    if (collapsed != IsSheetCollapsed() || !collapsed)
+        sheetSizes.SetState(collapsed ? ExpandablePanelState::Collapsed : ExpandablePanelState::Medium);
+}
+
+// A drag leaves the sheet at the height it was let go; folded all the way, it takes the collapsed state with its
+// parts, and pulled up from there it opens to the size nearest to where it was let go.
+void ViewerView::OnSheetDragged() {
+    if (infoSheet.IsCollapsed()) {
+        if (!IsSheetCollapsed())
+            sheetSizes.SetState(ExpandablePanelState::Collapsed);
+        return;
+    }
+    if (!IsSheetCollapsed())
+        return;
+    const ui::Element* sheet = FindElement(kInfoSheetName);
+    const float height = sheet ? DraggableSheet::LaidOutHeight(*sheet).value_or(0) : 0;
+    const float medium = SheetHeightFor(ExpandablePanelState::Medium);
+    const float full = SheetHeightFor(ExpandablePanelState::Full);
+    sheetSizes.SetState(std::abs(height - medium) <= std::abs(height - full) ? ExpandablePanelState::Medium
+                                                                             : ExpandablePanelState::Full);
 }
 
 DraggableSheet::Heights ViewerView::SheetHeights() const {

@@ -616,13 +616,28 @@ TEST_F(ViewerViewTest, TheSheetFollowsItsHandleBetweenItsLimits) {
     EXPECT_EQ(Height(ViewerView::kInfoSheetName), 86);
     EXPECT_TRUE(shown.IsSheetCollapsed());
 
-    // The toggle unfolds it to the sheet's own height, and a press on the toggle starts no drag.
+    // Folded by the drag, it has the folded state and its parts: the arrow opens it again, to full, since the parts of
+    // the medium size were folded away with it.
+    EXPECT_EQ(shown.SheetSize(), ExpandablePanelState::Collapsed);
+    EXPECT_FALSE(Find("sheet-actions")->IsDisplayed());
     ASSERT_TRUE(Click("sheet-toggle"));
-    EXPECT_FALSE(shown.IsSheetCollapsed());
+    Settle();
+    EXPECT_EQ(shown.SheetSize(), ExpandablePanelState::Full);
+    EXPECT_EQ(Height(ViewerView::kInfoSheetName), 420);
+    EXPECT_TRUE(Find("sheet-subtitle")->IsDisplayed()) << "the Latin name shows only in full";
+
+    // The size button goes to the medium size and back, and a press on either button starts no drag.
+    ASSERT_TRUE(Click("sheet-size"));
+    Settle();
+    EXPECT_EQ(shown.SheetSize(), ExpandablePanelState::Medium);
     EXPECT_EQ(Height(ViewerView::kInfoSheetName), 184);
-    ASSERT_TRUE(viaInput.Drag("sheet-toggle", {0, -100}));
-    Settle(2);
-    EXPECT_EQ(Height(ViewerView::kInfoSheetName), 184);
+    EXPECT_FALSE(Find("sheet-subtitle")->IsDisplayed());
+    EXPECT_TRUE(Find("sheet-actions")->IsDisplayed());
+    for (std::string_view button : {"sheet-toggle", "sheet-size"}) {
+        ASSERT_TRUE(viaInput.Drag(button, {0, -100}));
+        Settle(2);
+        EXPECT_EQ(Height(ViewerView::kInfoSheetName), 184) << button;
+    }
 }
 
 TEST_F(ViewerViewTest, SheetHeightsFollowTheLayout) {
@@ -844,6 +859,95 @@ TEST_F(ViewerViewTest, TheWideTouchLayoutKeepsItsRowAtTheFoot) {
     viaInput.SaveScreenshot("viewer/touch-landscape-light");
     ASSERT_TRUE(Click("touch-reset-tools"));
     EXPECT_THAT(Raised(), ElementsAre("resetTools"));
+}
+
+} // namespace
+} // namespace soma
+
+namespace soma {
+namespace {
+
+TEST_F(ViewerViewTest, TheSwitchesOpenAndCloseTheSheetAndTheToolsEachAloneAndOutlastFullView) {
+    // Wide, the switches are in the bar; upright, where it has no room, in the menu.
+    for (const glm::ivec2 size : {kWide, kUpright}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.x, size.y));
+        ViewerView& shown = OpenCounted(size);
+        const bool inBar = size == kWide;
+        const auto toggle = [&](std::string_view which) {
+            if (inBar)
+                return Click(fmt::format("panel-{}", which));
+            if (!shown.IsToolsMenuOpen())
+                EXPECT_TRUE(Click("tools-menu-button"));
+            Settle();
+            return Click(fmt::format("menu-panel-{}", which));
+        };
+        const auto marked = [&](std::string_view which) {
+            return inBar ? Has(fmt::format("panel-{}", which), PanelToggleGroup::kActiveClass)
+                         : Has(fmt::format("menu-panel-{}-indicator", which), ViewerView::kOnClass);
+        };
+        EXPECT_EQ(Displayed("panel-tools"), inBar);
+        const StructureRecord record{.name = "Femur (r)", .names = {"Бедро", "Femur"}};
+        shown.ShowStructureInfo(&record, {});
+        shown.ShowInfoSheet();
+        Settle();
+        ASSERT_TRUE(Displayed(ViewerView::kInfoSheetName));
+        EXPECT_TRUE(marked("sheet"));
+        EXPECT_TRUE(marked("tools"));
+
+        ASSERT_TRUE(toggle("tools"));
+        EXPECT_FALSE(Displayed(ViewerView::kToolsColumnName));
+        EXPECT_FALSE(marked("tools"));
+        EXPECT_TRUE(Displayed(ViewerView::kInfoSheetName)) << "the sheet keeps its state";
+        ASSERT_TRUE(toggle("sheet"));
+        EXPECT_FALSE(Displayed(ViewerView::kInfoSheetName));
+        EXPECT_FALSE(shown.IsSheetPanelOpen());
+        EXPECT_FALSE(Displayed(ViewerView::kToolsColumnName));
+
+        // Full view hides everything and brings back only what the user had open.
+        shown.HideToolsMenuNow();
+        shown.SetFullViewMode(true);
+        Settle();
+        EXPECT_FALSE(Displayed("panel-tools"));
+        shown.SetFullViewMode(false);
+        Settle();
+        EXPECT_FALSE(Displayed(ViewerView::kToolsColumnName));
+        ASSERT_TRUE(toggle("tools"));
+        EXPECT_TRUE(Displayed(ViewerView::kToolsColumnName));
+        EXPECT_TRUE(marked("tools"));
+        EXPECT_FALSE(Displayed(ViewerView::kInfoSheetName));
+        ASSERT_TRUE(toggle("sheet"));
+        EXPECT_TRUE(Displayed(ViewerView::kInfoSheetName));
+        EXPECT_THAT(Raised(), IsEmpty()) << "the panels are the view's own";
+        view->Destroy();
+        ui.Close(view->GetDocument());
+        view.reset();
+    }
+}
+
+TEST_F(ViewerViewTest, TheResetQuestionIsAnsweredByItsButtonsAndNoWhenTheScreenIsCoveredOrGoes) {
+    ViewerView& shown = OpenCounted();
+    Task<bool> answer = shown.AskToResetAsync();
+    Settle();
+    EXPECT_TRUE(shown.IsResetQuestionOpen());
+    ASSERT_TRUE(Click("reset-confirm-yes"));
+    ASSERT_TRUE(answer.IsDone());
+    EXPECT_TRUE(answer.Result());
+    Settle();
+    EXPECT_FALSE(Displayed(ViewerView::kResetConfirmName));
+
+    answer = shown.AskToResetAsync();
+    Settle();
+    shown.Hide();
+    ASSERT_TRUE(answer.IsDone());
+    EXPECT_FALSE(answer.Result());
+
+    shown.Show();
+    answer = shown.AskToResetAsync();
+    view->Destroy();
+    ASSERT_TRUE(answer.IsDone());
+    EXPECT_FALSE(answer.Result());
+    ui.Close(view->GetDocument());
+    view.reset();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "ui/popup_service.h"
 #include "ui/theme_service.h"
 #include "viewer/camera/camera_controller.h"
+#include "viewer/hotspots/hotspot_spawner.h"
 #include "viewer/screen/guided_mode_flag.h"
 #include "viewer/screen/layer_visibility_store.h"
 #include "viewer/screen/structure_search.h"
@@ -127,6 +128,42 @@ TEST_F(ViewerProgram, InDetailSelectsAndFramesTheStructureItWasOpenedForInTheDet
     Frames().RunUntil([&] { return TopName() == "ViewerView" && View()->IsShowing(); });
     Frames().RunFor(2s);
     EXPECT_THAT(SelectedNames(), ElementsAre("Lobus temporalis (r)"));
+}
+
+TEST_F(ViewerProgram, TheSkullsHotspotsComeOneAfterAnotherAndATapOnOneSelectsItsBoneAndMarksTheOneBefore) {
+    OpenViewer("bone_head", "");
+    ClickOnBody("Os frontale");
+    ASSERT_TRUE(Click("sheet-detail"));
+    Frames().RunUntil([&] { return Get<ICurrentModelKey>().Key() == "skull_detail"; }, 60s);
+    HotspotSpawner& hotspots = Get<HotspotSpawner>();
+    Frames().RunUntil([&] { return hotspots.HasHotspots(); });
+    const std::vector<SceneObject*> spawned = hotspots.Spawned();
+    ASSERT_EQ(spawned.size(), 2U) << "one for each bone of the skull's detail model";
+    const auto alpha = [](const SceneObject* hotspot) {
+        return hotspot->FindChild(HotspotSpawner::kMarkerName)->GetComponent<SpriteRenderer>()->GetColor().a;
+    };
+    // From the top down: the forehead before the jaw, the second still on its way.
+    EXPECT_EQ(spawned.front()->Name(), "Os frontale");
+    Frames().RunFor(0.5s);
+    EXPECT_EQ(alpha(spawned.front()), 1);
+    EXPECT_LT(alpha(spawned.back()), 1);
+    Frames().RunFor(2s);
+    EXPECT_EQ(alpha(spawned.back()), 1);
+    // The bone it was opened for is selected, so its hotspot is the current one.
+    EXPECT_EQ(hotspots.Current(), spawned.front());
+    Ui().SaveScreenshot("viewer/skull-hotspots-landscape-light");
+
+    SceneObject* jaw = spawned.back();
+    TapAt(WindowPointOf(jaw->FindChild(HotspotSpawner::kMarkerName)->Position()));
+    EXPECT_THAT(SelectedNames(), ElementsAre("Mandibula"));
+    EXPECT_EQ(hotspots.Current(), jaw);
+    EXPECT_TRUE(hotspots.IsVisited(spawned.front()));
+    Ui().SaveScreenshot("viewer/skull-hotspots-visited-landscape-light");
+    Get<ThemeService>().SetTheme(Theme::Dark);
+    Frames().RunFor(0.5s);
+    Ui().SaveScreenshot("viewer/skull-hotspots-visited-landscape-dark");
+    Get<ThemeService>().SetTheme(Theme::Light);
+    EXPECT_THAT(Frames().errors, IsEmpty());
 }
 
 TEST_F(ViewerProgram, TheSearchReadsItsNamesAsItOpensSoThatTheFirstKeystrokeDoesNotWaitForThem) {
@@ -275,11 +312,21 @@ TEST_F(ViewerProgram, BackKeepsTheHiddenStructuresOnceBeforeTheSceneIsReset) {
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
 
-TEST_F(ViewerProgram, TheReloadKeepsWhatWasHiddenBeforeItsResetAndComesBackToTheModelWhole) {
+TEST_F(ViewerProgram, TheReloadAsksFirstKeepsWhatWasHiddenBeforeItsResetAndComesBackToTheModelWhole) {
     OpenViewer(kArmModel, kBiceps);
     ASSERT_TRUE(Click("tool-hide"));
+    // Refused, nothing is reset.
     ASSERT_TRUE(Click("tools-menu-button"));
     ASSERT_TRUE(Click("menu-reload"));
+    EXPECT_FALSE(LabelText("reset-confirm-question").empty());
+    Ui().SaveScreenshot("viewer/reset-confirm-light");
+    ASSERT_TRUE(Click("reset-confirm-no"));
+    EXPECT_THAT(ShownParts(), Not(Contains(kBiceps)));
+    EXPECT_EQ(TopName(), "ViewerView");
+
+    ASSERT_TRUE(Click("tools-menu-button"));
+    ASSERT_TRUE(Click("menu-reload"));
+    ASSERT_TRUE(Click("reset-confirm-yes"));
     Frames().RunUntil([&] { return TopName() == "ViewerView" && View()->IsShowing() && !ShownParts().empty(); });
     Frames().RunFor(1s);
     EXPECT_THAT(ShownParts(), Contains(kBiceps));

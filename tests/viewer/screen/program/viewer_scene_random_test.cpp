@@ -266,6 +266,8 @@ struct ViewerSceneRandom : ViewerScene {
     void Reload() {
         Press("tools-menu-button");
         Press("menu-reload");
+        Frames().RunFor(0.5s);
+        Press("reset-confirm-yes");
         WaitForViewer();
     }
     void FlyToAnotherModel() {

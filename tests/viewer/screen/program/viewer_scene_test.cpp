@@ -239,6 +239,7 @@ TEST_F(ViewerScene, TheColourToolColoursThePartsAndGivesEachItsOwnMaterialsBack)
     ASSERT_TRUE(Click("tool-colour"));
     ASSERT_TRUE(Click("tools-menu-button"));
     ASSERT_TRUE(Click("menu-reload"));
+    ASSERT_TRUE(Click("reset-confirm-yes"));
     Frames().RunUntil([&] { return TopName() == "ViewerView" && View()->IsShowing() && !ShownParts().empty(); });
     Frames().RunFor(1s);
     EXPECT_FALSE(Get<IColourTool>().IsActive());

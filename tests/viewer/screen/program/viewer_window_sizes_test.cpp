@@ -107,6 +107,91 @@ TEST_F(ViewerWindows, EveryToolStaysWholeAndAResizeKeepsTheSelectionFramedInTheF
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
 
+TEST_F(ViewerWindows, TheSidePanelSwitchesTheSheetsSizesAndTheResetQuestionStayWholeInEveryWindow) {
+    OpenViewer(kArmModel, kBiceps);
+    for (const WindowSize& size : kSizes) {
+        GetEngine().window.Resize(size.size);
+        Frames().RunFor(2s);
+        const std::string where(size.name);
+        // In the bar where it has room, else in the menu.
+        const bool inBar = Ui().Find("panel-tools")->IsDisplayed();
+        const auto toggle = [&](std::string_view which) {
+            const std::string bar = fmt::format("panel-{}", which);
+            if (inBar) {
+                ExpectWhole(*Ui().Find(bar), where);
+                return Click(bar);
+            }
+            if (!View()->IsToolsMenuOpen())
+                EXPECT_TRUE(Click("tools-menu-button"));
+            Frames().RunFor(0.5s);
+            const std::string row = fmt::format("menu-panel-{}", which);
+            ExpectWhole(*Ui().Find(row), where);
+            const bool clicked = Click(row);
+            View()->HideToolsMenuNow();
+            return clicked;
+        };
+        EXPECT_EQ(inBar, size.size.x > 600) << where;
+        for (std::string_view name : {"sheet-size", "sheet-toggle", "window-quit", "full-view"})
+            ExpectWhole(*Ui().Find(name), fmt::format("{}: {}", where, name));
+
+        // Full, then back to medium; folded, then open again, to full.
+        ASSERT_TRUE(Click("sheet-size")) << where;
+        Frames().RunFor(0.5s);
+        EXPECT_EQ(View()->SheetSize(), ExpandablePanelState::Full) << where;
+        ExpectWhole(*Ui().Find("sheet-subtitle"), where);
+        const float full = Ui().Find(ViewerView::kInfoSheetName)->LayoutRect().height;
+        ASSERT_TRUE(Click("sheet-size"));
+        Frames().RunFor(0.5s);
+        EXPECT_LT(Ui().Find(ViewerView::kInfoSheetName)->LayoutRect().height, full) << where;
+        ASSERT_TRUE(Click("sheet-toggle"));
+        Frames().RunFor(0.5s);
+        EXPECT_TRUE(View()->IsSheetCollapsed()) << where;
+        ASSERT_TRUE(Click("sheet-toggle"));
+        Frames().RunFor(0.5s);
+        EXPECT_EQ(View()->SheetSize(), ExpandablePanelState::Full) << where;
+        ASSERT_TRUE(Click("sheet-size"));
+        Frames().RunFor(0.5s);
+        ExpectToolsWhole(where);
+
+        // Each switch closes its own panel only.
+        ASSERT_TRUE(toggle("tools"));
+        Frames().RunFor(0.5s);
+        EXPECT_FALSE(Ui().Find(ViewerView::kToolsColumnName)->IsDisplayed()) << where;
+        EXPECT_TRUE(Ui().Find(ViewerView::kInfoSheetName)->IsDisplayed()) << where;
+        ASSERT_TRUE(toggle("sheet"));
+        Frames().RunFor(0.5s);
+        EXPECT_FALSE(Ui().Find(ViewerView::kInfoSheetName)->IsDisplayed()) << where;
+        for (const auto& [theme, tone] : {std::pair{Theme::Light, "light"}, {Theme::Dark, "dark"}}) {
+            Get<ThemeService>().SetTheme(theme);
+            Frames().RunFor(0.5s);
+            Ui().SaveScreenshot(fmt::format("viewer/panels-closed-{}-{}", size.name, tone));
+        }
+        ASSERT_TRUE(toggle("tools"));
+        ASSERT_TRUE(toggle("sheet"));
+        Frames().RunFor(0.5s);
+        ExpectToolsWhole(where);
+        ASSERT_TRUE(Click("sheet-size"));
+        Frames().RunFor(0.5s);
+        ASSERT_TRUE(Click("tools-menu-button"));
+        ASSERT_TRUE(Click("menu-reload"));
+        Frames().RunFor(0.5s);
+        for (std::string_view name : {"reset-confirm-yes", "reset-confirm-no"})
+            ExpectWhole(*Ui().Find(name), where);
+        for (const auto& [theme, tone] : {std::pair{Theme::Light, "light"}, {Theme::Dark, "dark"}}) {
+            Get<ThemeService>().SetTheme(theme);
+            Frames().RunFor(0.5s);
+            Ui().SaveScreenshot(fmt::format("viewer/reset-question-sheet-full-{}-{}", size.name, tone));
+        }
+        Get<ThemeService>().SetTheme(Theme::Light);
+        ASSERT_TRUE(Click("reset-confirm-no"));
+        Frames().RunFor(0.5s);
+        EXPECT_THAT(SelectedNames(), ElementsAre(kBiceps)) << where << ": refused, nothing is reset";
+        ASSERT_TRUE(Click("sheet-size"));
+        Frames().RunFor(0.5s);
+    }
+    EXPECT_THAT(Frames().errors, IsEmpty());
+}
+
 TEST_F(ViewerWindows, ABuildForANewShapeKeepsWhatTheUserSelectedNotWhatTheViewerWasOpenedWith) {
     OpenViewer(kArmModel, kBiceps);
     Get<IFramingService>().FrameAll();
