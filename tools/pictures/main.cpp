@@ -27,9 +27,10 @@ Usage: soma-pictures body [--content <folder>] [--out <folder>] [--height <pixel
 
   body       <out>/<group>.png for the whole body and each group of layers, with the scan's credit when the
              content was built from it
-  closeups   <out>/close_<place>.png of the whole body close up at the shoulder, the hand, the neck, the thigh and the
-             calf, from the front, the right side and the back, and <out>/close_<place>_open.png, the same without the
-             light that the surfaces around each vertex keep from it
+  closeups   <out>/close_<place>.png of the whole body close up at the shoulder, the hand, the neck, the thigh, the
+             calf, the forearm, the elbow, the wrist, the pelvis, the thorax, the abdomen, the heel and the head,
+             from the front, the right side and the back, and <out>/close_<place>_open.png, the same without the light
+             that the surfaces around each vertex keep from it
   compare    <out>/compare_<group>.png, each view beside the same view of the scanned body, and
              <out>/compare_offsets.txt, how far each structure's box is from that of the meshes it names
   buried     <out>/buried_paths.txt, each vessel and nerve that runs inside a muscle instead of beneath it, with
@@ -95,6 +96,14 @@ constexpr CloseUp kCloseUps[] = {
     {"neck", {"Musculus sternocleidomastoideus"}},
     {"thigh", {"Femur (r)"}},
     {"calf", {"Tibia (r)", "Fibula (r)"}},
+    {"forearm", {"Radius (r)", "Ulna (r)"}},
+    {"elbow", {"Musculus anconeus (r)", "Musculus supinator (r)", "Musculus pronator teres (r)"}},
+    {"wrist", {"Os lunatum (r)", "Os scaphoideum (r)", "Os hamatum (r)"}},
+    {"pelvis", {"Os coxae", "Os sacrum"}},
+    {"thorax", {"Sternum", "Cartilago costalis"}},
+    {"abdomen", {"Musculus rectus abdominis", "Musculus obliquus externus abdominis"}},
+    {"heel", {"Calcaneus (r)", "Musculus soleus (r)"}},
+    {"head", {"Os frontale", "Mandibula", "Os occipitale"}},
 };
 
 std::shared_ptr<const Mesh> WithoutOcclusion(const Mesh& mesh) {
