@@ -122,22 +122,29 @@ private:
         if (markup::HasGroupPrefix(member))
             return Group(member, expanding);
         std::vector<BodyTarget> found;
+        if (const std::optional<BodyTarget> one = index.Find(member)) {
+            // A structure named on its own must be on both bodies.
+            if (!IsBuiltIn(index.StructureOf(*one)))
+                return {{},
+                        fmt::format("only the scanned body has '{}', so the built-in one could not show it",
+                                    index.StructureOf(*one).name)};
+            return {{*one}, {}};
+        }
         if (text::Contains(member, markup::kPatternMarker)) {
             if (std::optional<std::string> fault = markup::PatternFault(member))
                 return {{}, std::move(*fault)};
             found = index.Matching(*markup::PatternStem(member));
-        } else if (const std::optional<BodyTarget> one = index.Find(member)) {
-            found = {*one};
         } else {
             found = index.OfLayerAndKind(member);
         }
         if (found.empty())
             return {{}, fmt::format("'{}' names nothing in the body", member)};
-        for (const BodyTarget& one : found)
-            if (!IsBuiltIn(index.StructureOf(one)))
-                return {{},
-                        fmt::format("only the scanned body has '{}', so the built-in one could not show it",
-                                    index.StructureOf(one).name)};
+        // A pattern or a layer's region shows on each body what that body has of it, so it needs something on both.
+        std::erase_if(found, [&](const BodyTarget& one) { return !IsBuiltIn(index.StructureOf(one)); });
+        if (found.empty())
+            return {{},
+                    fmt::format("only the scanned body has what '{}' names, so the built-in one could not show it",
+                                member)};
         return {std::move(found), {}};
     }
 

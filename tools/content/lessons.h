@@ -69,7 +69,8 @@ struct PlannedLesson {
 // the library does not list or that two lessons share, a link that names nothing of the body (or something only the
 // scanned body has), two languages whose links name different structures, an image that names no picture of the
 // lesson, and a picture or view that names nothing. A group link must name a group of the file whose structures are
-// all on both bodies. The body is the one that the tables make, before a scan is placed.
+// on both bodies. A structure named on its own must be on both bodies; a pattern or a layer's region must match
+// something on both, and shows on each what it has. The body is the one that the tables make, before a scan is placed.
 std::vector<PlannedLesson> PlanLessons(std::span<const LessonSource> lessons, const Body& body,
                                        const markup::PartGroupFile& groups, Faults& faults);
 

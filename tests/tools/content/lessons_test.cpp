@@ -86,6 +86,8 @@ TEST(LessonCheck, RefusesBadLessonsWithFileLineAndReason) {
         {"a link to what only the scan has", Both("The [thyroid](<Glandula thyroidea>)."),
          "a.lesson:6: only the scanned body has 'Glandula thyroidea'"},
         {"a pattern that matches nothing", Both("The [ribs](<Costa*>)."), "a.lesson:6: 'Costa*' names nothing"},
+        {"a pattern of what only the scan has", Both("The [glands](<Glandula*>)."),
+         "a.lesson:6: only the scanned body has what 'Glandula*' names"},
         {"a member of a list that is not", Both("The [bones](<Radius (r); Ulna (r)>)."),
          "a.lesson:6: 'Ulna (r)' names nothing"},
         {"a '*' that the program would not read", Both("The [bones](<Hum*rus (r)>)."),
