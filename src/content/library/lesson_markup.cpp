@@ -217,7 +217,9 @@ std::vector<Span> DefinitionSpans(std::string_view text) {
             std::vector<Span> spans;
             for (const Span& span : ParseInline(term))
                 AppendText(spans, span.text, span.emphasis | Emphasis::Strong, span.linkTarget, span.linkId);
-            AppendText(spans, " ", Emphasis::None, {}, {});
+            // "Term — meaning" keeps its blank before the dash; "Term: meaning" has none before the colon.
+            if (!definition.starts_with(':'))
+                AppendText(spans, " ", Emphasis::None, {}, {});
             for (const Span& span : ParseInline(definition))
                 AppendText(spans, span.text, span.emphasis, span.linkTarget, span.linkId);
             return spans;
