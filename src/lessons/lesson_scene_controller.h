@@ -8,10 +8,10 @@
 #include "content/catalogues/structure_catalog.h"
 #include "content/library/content_catalogue.h"
 #include "content/library/part_cue.h"
+#include "content/library/part_group_resolver.h"
 #include "engine/physics/colliders.h"
 #include "lessons/lesson_scene.h"
 #include "lessons/lesson_text_parser.h"
-#include "lessons/part_group_resolver.h"
 #include "lessons/structure_focus.h"
 #include "model/tools/part_set_tool.h"
 

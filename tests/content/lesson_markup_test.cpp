@@ -158,6 +158,9 @@ TEST(LessonMarkup, ArticlesSplitIntoSectionsHeadingsCalloutsListsAndImages) {
     EXPECT_EQ(main[10].caption, "An arm");
     EXPECT_EQ(PlainText(main[11].spans), "after");
     EXPECT_THAT(ParseArticle(" \n ").Of(Section::Main), IsEmpty());
+    // A term before a colon keeps the colon at its end.
+    EXPECT_THAT(ParseArticle("> [!definition] **Two pumps**: the right and the left").Of(Section::Main).at(0).spans,
+                ElementsAre(Text("Two pumps", Emphasis::Strong), Text(": the right and the left")));
 }
 
 } // namespace

@@ -88,11 +88,55 @@ TEST(ItemSearch, FindsTitlesAndSubtitlesFromTwoLettersAndTextsFromThree) {
     EXPECT_TRUE(ItemListPresenter::IsListable(&listed));
 }
 
-TEST(ItemLoading, LoadsTheNamedStructuresAndLeavesOutWhatOnlyAResolverKnows) {
-    const std::vector<std::string> patterns{"Humerus (r), Radius (r)", " ", "Humerus (r),,Costa*", "-Ulna (r)"};
-    EXPECT_THAT(ContentLoadingPresenter::BuildPartNames(patterns),
-                ElementsAre("Humerus (r)", "Radius (r)", "Humerus (r)"));
-    EXPECT_THAT(ContentLoadingPresenter::BuildPartNames(std::vector<std::string>{"@heart"}), IsEmpty());
+// Stands for one group and one pattern, and knows three structures.
+struct ArmGroups final : IPartGroupResolver, IStructureCatalog {
+    std::vector<std::string> ResolvePatterns(std::span<const std::string> patterns) override {
+        std::vector<std::string> names;
+        for (const std::string& pattern : patterns)
+            if (pattern == "@arm")
+                names.insert(names.end(), {"Humerus (r)", "Radius (r)"});
+            else if (pattern == "Costa*")
+                names.push_back("Costa prima (r)");
+            else if (pattern == "-Radius (r)")
+                std::erase(names, "Radius (r)");
+            else
+                names.push_back(pattern);
+        return names;
+    }
+    PartGroupFlags GetGroupFlags(std::string_view) override { return {}; }
+
+    const StructureRecord* Find(std::string_view name) const override {
+        const auto found = std::ranges::find(records, name, &StructureRecord::name);
+        return found != records.end() ? &*found : nullptr;
+    }
+    std::vector<const StructureRecord*> FindMany(std::span<const std::string>) const override { return {}; }
+    std::vector<const StructureRecord*> All() const override { return {}; }
+
+    std::vector<StructureRecord> records{{.name = "Humerus (r)"}, {.name = "Radius (r)"}, {.name = "Costa prima (r)"}};
+};
+
+TEST(ItemLoading, LoadsWhatTheListsGroupsAndPatternsOfAnItemName) {
+    ArmGroups groups;
+    using Names = std::vector<std::string>;
+    struct Case {
+        Names patterns;
+        Names names;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             // The members of a list are patterns of their own, whichever separator the list uses.
+             {{"@arm; -Radius (r)", "Costa*"}, {"Humerus (r)", "Costa prima (r)"}},
+             {{"Humerus (r), Radius (r)", " ", "Costa*,,"}, {"Humerus (r)", "Radius (r)", "Costa prima (r)"}},
+             // A name the body lacks does not fail the others.
+             {{"Ulna (r); Radius (r)"}, {"Radius (r)"}},
+             // Nor is an item of unknown names alone taken for one that shows nothing.
+             {{"Ulna (r)"}, {"Ulna (r)"}},
+             {{}, {}},
+         })
+        EXPECT_EQ(ContentLoadingPresenter::BuildPartNames(c.patterns, &groups, &groups), c.names)
+            << PrintToString(c.patterns);
+    // Without a resolver only plain names load.
+    EXPECT_EQ(ContentLoadingPresenter::BuildPartNames(Names{"@arm; Humerus (r)", "Costa*"}, nullptr, nullptr),
+              Names{"Humerus (r)"});
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "tools/content/occlusion.h"
 #include "tools/content/scanned/scanned_body.h"
 #include "tools/content/sections.h"
+#include "tools/content/source_digests.h"
 #include "tools/content/spoken_packs.h"
 #include "tools/content/table_outputs.h"
 
@@ -45,6 +46,18 @@ std::string DigestOf(std::span<const SourceFile> files, const BuildOptions& opti
     for (const SourceFile& file : files)
         input += fmt::format("{}\n{}\n", file.name, file.bytes.size()) + file.bytes;
     return crypto::ToHex(crypto::Sha256(input));
+}
+
+// The group file as the program reads it; a file that is named and cannot be read is a fault of the tables.
+markup::PartGroupFile ReadPartGroups(const SourceFile& file, Faults& faults) {
+    if (file.name.empty())
+        return {};
+    std::optional<markup::PartGroupFile> groups;
+    if (!file.bytes.empty())
+        groups = ParseJson<markup::PartGroupFile>(file.bytes);
+    if (!groups)
+        faults.Add({file.name, 1}, "the group file is missing or does not read");
+    return groups.value_or(markup::PartGroupFile{});
 }
 
 // The string table's JSON: key, then language, then text. Throws std::runtime_error when it is there but unreadable.
@@ -160,6 +173,9 @@ BuildResult BuildContent(const BuildOptions& options) {
     const SourceFile strings{options.contentStrings.string(),
                              options.contentStrings.empty() ? "" : files::Read(options.contentStrings).value_or("")};
     inputs.push_back(strings);
+    const SourceFile groupFile{options.partGroups.string(),
+                               options.partGroups.empty() ? "" : files::Read(options.partGroups).value_or("")};
+    inputs.push_back(groupFile);
     const std::string digest = DigestOf(inputs, options);
     if (files::Read(options.output / kDigestFileName) == digest) {
         say("the content is up to date");
@@ -172,8 +188,9 @@ BuildResult BuildContent(const BuildOptions& options) {
     const std::unique_ptr<SurfaceMaker> maker = options.surfaces();
     BodyShapes shapes = ReadShapes(body, *maker, faults);
     const std::vector<LessonSource> lessonSources = ReadLessons(lessonFiles, faults);
+    const markup::PartGroupFile groups = ReadPartGroups(groupFile, faults);
     if (faults.Empty())
-        PlanLessons(lessonSources, body, faults);
+        PlanLessons(lessonSources, body, groups, faults);
     if (!faults.Empty())
         return {BuildOutcome::Refused, Texts(faults)};
     const SectionTexts sections = ReadSectionTexts(strings);
@@ -197,7 +214,7 @@ BuildResult BuildContent(const BuildOptions& options) {
     KeepOnly(body, shapes, placement.meshes, keep);
     // Again, for the places of their structures in the body that is kept; what they name stays.
     Faults unused;
-    const std::vector<PlannedLesson> lessons = PlanLessons(lessonSources, body, unused);
+    const std::vector<PlannedLesson> lessons = PlanLessons(lessonSources, body, groups, unused);
     say(fmt::format("{} structures", body.structures.size()));
     if (!missing.empty() && scan.empty())
         say(fmt::format("{} structures that only the scan holds are left out", missing.size()));
@@ -205,13 +222,16 @@ BuildResult BuildContent(const BuildOptions& options) {
         say(fmt::format("{} structures without a shape are left out, since the scan holds none of their meshes: {}",
                         missing.size(), text::Join(missing, ", ")));
 
-    const MeshCache cache(options.meshCache, fmt::format("{}\n{}", kToolVersion, options.toolIdentity));
+    // Each cache by the sources of what it keeps, not by the whole tool: a build of the tool for a change elsewhere
+    // (a lesson's check, a table's output) keeps them.
+    const auto identity = [](std::string_view sources) { return fmt::format("{}\n{}", kToolVersion, sources); };
+    const MeshCache cache(options.meshCache, identity(kSurfaceSourceDigest));
     const StructureMeshes built =
         BuildMeshes(body, shapes, *maker, cache, options.threads, options.progress, faults, placement.meshes);
     if (!faults.Empty())
         return {BuildOutcome::Refused, Texts(faults)};
     const MeshCache occlusionCache(options.meshCache.empty() ? fs::path() : options.meshCache / "occlusion",
-                                   fmt::format("{}\n{}", kToolVersion, options.toolIdentity));
+                                   identity(kOcclusionSourceDigest));
     const StructureMeshes meshes = BakeOcclusion(body, built, occlusionCache, options.threads, options.progress);
     const std::vector<std::vector<Pin>> pins = SnapLandmarks(body, shapes, meshes);
 
@@ -234,7 +254,7 @@ BuildResult BuildContent(const BuildOptions& options) {
         const MeshCache sectionCache(options.meshCache.empty() ? fs::path()
                                                                : options.meshCache / "sections" /
                                                                      (options.scan.empty() ? "built-in" : "scanned"),
-                                     fmt::format("{}\n{}", kToolVersion, options.toolIdentity));
+                                     identity(kSectionSourceDigest));
         AddSectionPackages(body, meshes, writer, sectionCache, options.threads, options.progress);
     }
     const PoseTableFile lessonPoses = LessonPoses(lessons, meshes, pins);
@@ -260,10 +280,10 @@ BuildResult BuildContent(const BuildOptions& options) {
         const MeshCache namesCache(options.meshCache.empty()
                                        ? fs::path()
                                        : options.meshCache / "names" / (options.scan.empty() ? "built-in" : "scanned"),
-                                   fmt::format("{}\n{}", kToolVersion, options.toolIdentity));
+                                   identity(kSpeechSourceDigest));
         AddSpokenPacks(body, writer, namesCache, options.threads, options.progress);
         const MeshCache narrationCache(options.meshCache.empty() ? fs::path() : options.meshCache / "narration",
-                                       fmt::format("{}\n{}", kToolVersion, options.toolIdentity));
+                                       identity(kSpeechSourceDigest));
         narrations = NarrateLessons(lessons, narrationCache, options.threads, options.progress);
     }
     WriteLessons(lessons, narrations, sections, lessonPoses, work.path, writer);

@@ -32,6 +32,8 @@ struct BuildOptions {
     // The content string table, whose texts name the library's sections in the lessons' documents; without it the
     // documents list no sections, and the program names them itself.
     std::filesystem::path contentStrings;
+    // The program's named groups of structures, which the lessons' links may name; none when empty.
+    std::filesystem::path partGroups;
     // The spoken names and the lessons' narration.
     bool speech = true;
     // The cross-sections of the body for the browser.
@@ -43,7 +45,8 @@ struct BuildOptions {
     unsigned threads = 0;
     // Where surfaces are kept between builds; none when empty.
     std::filesystem::path meshCache;
-    // Stands for the build of the tool itself (the digest of its program), so that a changed tool builds again.
+    // Stands for the build of the tool itself (the digest of its program), so that a changed tool builds again. What
+    // the caches keep does not depend on it: each is keyed on the sources of what it keeps.
     std::string toolIdentity;
     ProgressLine progress;
 };

@@ -1,4 +1,5 @@
 // What the lessons make once they are planned: poses, pictures, narration, documents and the cue table.
+#include "content/library/lesson_markup.h"
 #include "content/library/narration_keys.h"
 #include "content/library/static_term_tables.h"
 #include "engine/io/files.h"
@@ -59,9 +60,11 @@ CameraPose PoseFrom(const Bounds& bounds, Viewpoint viewpoint, float scale) {
     return {Float3::FromVector(centre - look * distance), Float4::FromQuaternion(LookRotation(look))};
 }
 
+// A view names what a link shows: "Scapula (r)" is the view of "~Scapula (r)|spotlight" too.
 Viewpoint ViewOf(const PlannedLesson& lesson, std::string_view target) {
+    const std::string shown = NormalizeCommaList(markup::ParseCueToken(target).name);
     for (const LessonView& view : lesson.source->views)
-        if (NormalizeCommaList(view.target) == NormalizeCommaList(target))
+        if (NormalizeCommaList(markup::ParseCueToken(view.target).name) == shown)
             return view.viewpoint;
     return Viewpoint::Front;
 }

@@ -39,26 +39,12 @@ public:
         return found != byName.end() ? std::optional(found->second) : std::nullopt;
     }
 
-    // A pattern whose '*' stands for any run of characters. As the program reads patterns, one without the token
-    // separator matches only names without it, so a structure's pattern leaves its landmarks out.
-    std::vector<BodyTarget> Matching(std::string_view pattern) const {
-        const std::string folded = text::FoldCase(text::Trim(pattern));
-        const std::vector<std::string> pieces = text::Split(folded, '*');
-        const bool oneToken = folded.find(markup::kTokenSeparator) == std::string::npos;
+    // What a pattern matches, as the program reads it.
+    std::vector<BodyTarget> Matching(std::string_view stem) const {
         std::vector<BodyTarget> found;
-        for (const auto& [name, target] : byName) {
-            if (oneToken && name.find(markup::kTokenSeparator) != std::string::npos)
-                continue;
-            std::size_t at = 0;
-            bool matches = name.starts_with(pieces.front());
-            for (std::size_t index = 1; matches && index < pieces.size(); ++index) {
-                const std::size_t next = name.find(pieces[index], std::max(at, pieces.front().size()));
-                matches = next != name.npos;
-                at = matches ? next + pieces[index].size() : at;
-            }
-            if (matches && (pieces.size() > 1 ? name.ends_with(pieces.back()) : name == pieces.front()))
+        for (const auto& [name, target] : byName)
+            if (markup::StemMatches(stem, name))
                 found.push_back(target);
-        }
         return found;
     }
 
@@ -91,38 +77,96 @@ struct Resolved {
     std::string fault;
 };
 
-// What a link's target shows, by the grammar of the markup. A named group is resolved by the program from its file,
-// so it passes here unchecked and frames no pose of its own.
-Resolved Resolve(std::string_view target, const BodyIndex& index) {
-    const markup::CueToken token = markup::ParseCueToken(target);
-    if (token.name.empty())
-        return {{}, "the link names nothing"};
-    std::vector<std::string> members =
-        markup::IsWrittenAsGroup(token.name) ? markup::SplitMembers(token.name) : std::vector<std::string>{token.name};
-    Resolved resolved;
-    for (const std::string& member : members) {
-        if (markup::StartsWithExclusion(member) || markup::HasGroupPrefix(member))
-            continue;
+// What a link's target shows, by the grammar of the markup, with the named groups of the group file.
+class TargetResolver {
+public:
+    TargetResolver(const BodyIndex& index, const markup::PartGroupFile& file) : index(index) {
+        for (const markup::PartGroupEntry& group : file.groups)
+            if (!text::IsBlank(group.name))
+                groups.insert_or_assign(text::FoldCase(text::Trim(group.name)), &group);
+    }
+
+    Resolved Resolve(std::string_view target) const {
+        const markup::CueToken token = markup::ParseCueToken(target);
+        if (token.name.empty())
+            return {{}, "the link names nothing"};
+        std::set<std::string> expanding;
+        return Members(markup::SplitMembers(token.name), expanding);
+    }
+
+private:
+    // Each member adds what it names; one with the exclusion marker takes it away again.
+    Resolved Members(const std::vector<std::string>& members, std::set<std::string>& expanding) const {
+        Resolved resolved;
+        for (const std::string& written : members) {
+            const bool excluded = markup::StartsWithExclusion(written);
+            const std::string member(
+                text::Trim(excluded ? text::TrimStart(written).substr(markup::kExclusionMarker.size()) : written));
+            if (member.empty())
+                continue;
+            Resolved found = Member(member, expanding);
+            if (!found.fault.empty())
+                return found;
+            for (const BodyTarget& one : found.shown) {
+                const auto at = std::ranges::find(resolved.shown, one);
+                if (excluded && at != resolved.shown.end())
+                    resolved.shown.erase(at);
+                else if (!excluded && at == resolved.shown.end())
+                    resolved.shown.push_back(one);
+            }
+        }
+        return resolved;
+    }
+
+    Resolved Member(const std::string& member, std::set<std::string>& expanding) const {
+        if (markup::HasGroupPrefix(member))
+            return Group(member, expanding);
         std::vector<BodyTarget> found;
-        if (text::Contains(member, markup::kPatternMarker))
-            found = index.Matching(member);
-        else if (const std::optional<BodyTarget> one = index.Find(member))
-            found = {*one};
-        else
-            found = index.OfLayerAndKind(member);
-        if (found.empty())
-            return {{}, fmt::format("'{}' names nothing in the body", member)};
-        for (const BodyTarget& one : found) {
-            if (!IsBuiltIn(index.StructureOf(one)))
+        if (const std::optional<BodyTarget> one = index.Find(member)) {
+            // A structure named on its own must be on both bodies.
+            if (!IsBuiltIn(index.StructureOf(*one)))
                 return {{},
                         fmt::format("only the scanned body has '{}', so the built-in one could not show it",
-                                    index.StructureOf(one).name)};
-            if (!Holds(resolved.shown, one))
-                resolved.shown.push_back(one);
+                                    index.StructureOf(*one).name)};
+            return {{*one}, {}};
         }
+        if (text::Contains(member, markup::kPatternMarker)) {
+            if (std::optional<std::string> fault = markup::PatternFault(member))
+                return {{}, std::move(*fault)};
+            found = index.Matching(*markup::PatternStem(member));
+        } else {
+            found = index.OfLayerAndKind(member);
+        }
+        if (found.empty())
+            return {{}, fmt::format("'{}' names nothing in the body", member)};
+        // A pattern or a layer's region shows on each body what that body has of it, so it needs something on both.
+        std::erase_if(found, [&](const BodyTarget& one) { return !IsBuiltIn(index.StructureOf(one)); });
+        if (found.empty())
+            return {{},
+                    fmt::format("only the scanned body has what '{}' names, so the built-in one could not show it",
+                                member)};
+        return {std::move(found), {}};
     }
-    return resolved;
-}
+
+    Resolved Group(const std::string& name, std::set<std::string>& expanding) const {
+        const std::string key = text::FoldCase(name);
+        const auto group = groups.find(key);
+        if (group == groups.end())
+            return {{}, fmt::format("'{}' is no group of the group file", name)};
+        if (!expanding.insert(key).second)
+            return {{}, fmt::format("the group '{}' holds itself", name)};
+        Resolved resolved = Members(group->second->patterns, expanding);
+        expanding.erase(key);
+        if (!resolved.fault.empty())
+            return {{}, fmt::format("the group '{}': {}", name, resolved.fault)};
+        if (resolved.shown.empty())
+            return {{}, fmt::format("the group '{}' shows nothing", name)};
+        return resolved;
+    }
+
+    const BodyIndex& index;
+    std::map<std::string, const markup::PartGroupEntry*> groups;
+};
 
 int LineOf(const LessonText& text, std::size_t offset) {
     return text.bodyLine + static_cast<int>(std::count(text.body.begin(), text.body.begin() + offset, '\n'));
@@ -193,7 +237,8 @@ Spoken SpeechOf(std::string_view body, std::string_view language) {
 
 class LessonPlanner {
 public:
-    LessonPlanner(const BodyIndex& index, Faults& faults) : index(index), faults(faults) {}
+    LessonPlanner(const BodyIndex& index, const TargetResolver& resolver, Faults& faults)
+        : index(index), resolver(resolver), faults(faults) {}
 
     PlannedLesson Plan(const LessonSource& source) {
         PlannedLesson lesson{.source = &source};
@@ -206,15 +251,15 @@ public:
             lesson.categoryKey = std::string(static_terms::TryFindSectionKey(source.id).value_or(""));
         }
         for (const TableField& shows : source.shows) {
-            const Resolved resolved = Resolve(shows.value, index);
+            const Resolved resolved = resolver.Resolve(shows.value);
             if (!resolved.fault.empty())
                 faults.Add(shows.place, resolved.fault);
-            AddPattern(lesson, shows.value, resolved.shown);
+            AddPattern(lesson, shows.value);
         }
         for (const LessonPicture& picture : source.pictures)
             PlanPicture(lesson, picture);
         for (const LessonView& view : source.views)
-            if (const Resolved resolved = Resolve(view.target, index); !resolved.fault.empty())
+            if (const Resolved resolved = resolver.Resolve(view.target); !resolved.fault.empty())
                 faults.Add(view.place, resolved.fault);
         for (const LessonText& text : source.texts)
             lesson.texts.push_back(PlanText(lesson, text));
@@ -223,14 +268,15 @@ public:
     }
 
 private:
-    // What the model loads for a target: a landmark is a pin on its host, so the host is loaded; anything else as
-    // it is written.
-    void AddPattern(PlannedLesson& lesson, std::string_view target, const std::vector<BodyTarget>& shown) const {
-        std::string pattern = markup::ParseCueToken(target).name;
-        if (!markup::IsWrittenAsGroup(pattern) && shown.size() == 1 && shown.front().landmark)
-            pattern = index.StructureOf(shown.front()).name;
-        if (!pattern.empty() && !Holds(lesson.partPatterns, pattern))
-            lesson.partPatterns.push_back(std::move(pattern));
+    // What the model loads for a target, member by member as the program reads an item's patterns: a landmark is a
+    // pin on its host, so the host is loaded; anything else as it is written.
+    void AddPattern(PlannedLesson& lesson, std::string_view target) const {
+        for (std::string pattern : markup::SplitMembers(markup::ParseCueToken(target).name)) {
+            if (const std::optional<BodyTarget> one = index.Find(pattern); one && one->landmark)
+                pattern = index.StructureOf(*one).name;
+            if (!Holds(lesson.partPatterns, pattern))
+                lesson.partPatterns.push_back(std::move(pattern));
+        }
     }
 
     void PlanPicture(PlannedLesson& lesson, const LessonPicture& picture) {
@@ -305,10 +351,10 @@ private:
         std::map<std::string, std::size_t> heard;
         for (const markup::Link& link : links) {
             const SourcePlace place{text.place.file, LineOf(text, link.range.offset)};
-            Resolved resolved = Resolve(link.target, index);
+            Resolved resolved = resolver.Resolve(link.target);
             if (!resolved.fault.empty())
                 faults.Add(place, resolved.fault);
-            AddPattern(lesson, link.target, resolved.shown);
+            AddPattern(lesson, link.target);
             LessonLink plannedLink{.target = link.target,
                                    .linkId = markup::LinkIdOf(link.target),
                                    .shown = std::move(resolved.shown),
@@ -353,15 +399,18 @@ private:
     }
 
     const BodyIndex& index;
+    const TargetResolver& resolver;
     Faults& faults;
     std::map<std::string, SourcePlace> ids;
 };
 
 } // namespace
 
-std::vector<PlannedLesson> PlanLessons(std::span<const LessonSource> lessons, const Body& body, Faults& faults) {
+std::vector<PlannedLesson> PlanLessons(std::span<const LessonSource> lessons, const Body& body,
+                                       const markup::PartGroupFile& groups, Faults& faults) {
     const BodyIndex index(body);
-    LessonPlanner planner(index, faults);
+    const TargetResolver resolver(index, groups);
+    LessonPlanner planner(index, resolver, faults);
     std::vector<PlannedLesson> planned;
     for (const LessonSource& lesson : lessons)
         planned.push_back(planner.Plan(lesson));

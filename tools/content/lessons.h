@@ -5,6 +5,7 @@
 #include "content/catalogues/pose_table.h"
 #include "content/library/content_document.h"
 #include "content/library/lesson_cue_table.h"
+#include "content/library/lesson_markup.h"
 #include "tools/content/body_models.h"
 #include "tools/content/lesson_sources.h"
 
@@ -67,8 +68,11 @@ struct PlannedLesson {
 // Checks each lesson against the library and the body, and adds a fault, with its file and line, for an entry id that
 // the library does not list or that two lessons share, a link that names nothing of the body (or something only the
 // scanned body has), two languages whose links name different structures, an image that names no picture of the
-// lesson, and a picture or view that names nothing. The body is the one that the tables make, before a scan is placed.
-std::vector<PlannedLesson> PlanLessons(std::span<const LessonSource> lessons, const Body& body, Faults& faults);
+// lesson, and a picture or view that names nothing. A group link must name a group of the file whose structures are
+// on both bodies. A structure named on its own must be on both bodies; a pattern or a layer's region must match
+// something on both, and shows on each what it has. The body is the one that the tables make, before a scan is placed.
+std::vector<PlannedLesson> PlanLessons(std::span<const LessonSource> lessons, const Body& body,
+                                       const markup::PartGroupFile& groups, Faults& faults);
 
 // The texts of the library's sections in one language: "terms.<section>.label" and ".title" of the content string
 // table.

@@ -11,11 +11,13 @@ namespace {
 
 constexpr std::string_view kUsage = R"(Builds the program's content from the anatomy tables.
 
-Usage: soma-content [--data <folder>] [--output <folder>] [--strings <file>] [--scan <zip> | --fetch-scan <zip>]
+Usage: soma-content [--data <folder>] [--output <folder>] [--strings <file>] [--groups <file>]
+                    [--scan <zip> | --fetch-scan <zip>]
                     [--silent] [--no-pictures] [--threads <n>]
 
   --data        the tables, and the lessons in their folder lessons/ (data)
   --strings     the content string table, which names the library's sections (assets/strings/content/terms.json)
+  --groups      the program's named groups of structures, which lessons may link (assets/content/part_groups.json)
   --output      where the content goes (build/content)
   --scan        builds the scanned body from this archive of its meshes, in place of the built-in one
   --fetch-scan  the same with the published archive, downloaded into this file unless it is there already
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
                          .output = "build/content",
                          .surfaces = MakeShapeSurfaces,
                          .contentStrings = "assets/strings/content/terms.json",
+                         .partGroups = "assets/content/part_groups.json",
                          .pictures = true};
     bool fetch = false;
     for (int index = 1; index < argc; ++index) {
@@ -47,6 +50,8 @@ int main(int argc, char** argv) {
             options.data = argv[++index];
         } else if (argument == "--strings" && hasValue) {
             options.contentStrings = argv[++index];
+        } else if (argument == "--groups" && hasValue) {
+            options.partGroups = argv[++index];
         } else if (argument == "--output" && hasValue) {
             options.output = argv[++index];
         } else if (argument == "--threads" && hasValue) {

@@ -35,9 +35,11 @@ bool IsValidItem(const ContentItem& item) {
     return item.IsEnabled() && !text::IsBlank(item.id);
 }
 
+// All six sections of the library, in their one order: a document without categories of its own (the built-in items)
+// lists every section it has items of, and in the order of every other language.
 std::vector<CategoryInfo> DefaultCategories() {
     std::vector<CategoryInfo> made;
-    for (const TermSection& section : static_terms::DefaultSections())
+    for (const TermSection& section : static_terms::AllSections())
         made.push_back({std::string(section.key), std::string(section.label), std::string(section.title)});
     return made;
 }

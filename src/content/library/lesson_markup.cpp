@@ -217,7 +217,9 @@ std::vector<Span> DefinitionSpans(std::string_view text) {
             std::vector<Span> spans;
             for (const Span& span : ParseInline(term))
                 AppendText(spans, span.text, span.emphasis | Emphasis::Strong, span.linkTarget, span.linkId);
-            AppendText(spans, " ", Emphasis::None, {}, {});
+            // "Term — meaning" keeps its blank before the dash; "Term: meaning" has none before the colon.
+            if (!definition.starts_with(':'))
+                AppendText(spans, " ", Emphasis::None, {}, {});
             for (const Span& span : ParseInline(definition))
                 AppendText(spans, span.text, span.emphasis, span.linkTarget, span.linkId);
             return spans;
@@ -392,7 +394,51 @@ bool IsWrittenAsGroup(std::string_view name) {
 }
 
 std::vector<std::string> SplitMembers(std::string_view target) {
-    return text::SplitTrimmed(target, text::Contains(target, kListMarker) ? kListSeparator : kCommaSeparator);
+    std::vector<std::string> members =
+        text::SplitTrimmed(target, text::Contains(target, kListMarker) ? kListSeparator : kCommaSeparator);
+    std::erase_if(members, [](const std::string& member) { return member.empty(); });
+    return members;
+}
+
+std::vector<std::string> SplitMemberLists(std::span<const std::string> targets) {
+    std::vector<std::string> members;
+    for (const std::string& target : targets)
+        for (std::string& member : SplitMembers(target))
+            members.push_back(std::move(member));
+    return members;
+}
+
+std::optional<std::string> PatternFault(std::string_view pattern) {
+    const std::string_view trimmed = text::Trim(pattern);
+    const std::size_t first = trimmed.find(kWildcardMarker);
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    if (first + kWildcardMarker.size() != trimmed.size())
+        return fmt::format("in '{}' a '*' stands before the end, and a pattern's '*' stands only at its end", trimmed);
+    if (text::IsBlank(trimmed.substr(0, first)))
+        return fmt::format("the pattern '{}' has nothing before its '*'", trimmed);
+    return std::nullopt;
+}
+
+std::optional<std::string> PatternStem(std::string_view pattern) {
+    const std::string_view trimmed = text::Trim(pattern);
+    if (!EndsWithWildcard(trimmed) || PatternFault(trimmed))
+        return std::nullopt;
+    return std::string(text::Trim(trimmed.substr(0, trimmed.size() - kWildcardMarker.size())));
+}
+
+bool StemMatches(std::string_view stem, std::string_view name) {
+    if (text::IsBlank(stem) || text::IsBlank(name))
+        return false;
+    const std::string_view separator(&kTokenSeparator, 1);
+    if (text::Contains(stem, separator)) {
+        const std::vector<std::string> tokens = text::Split(stem, kTokenSeparator);
+        const std::string& prefix = tokens[0];
+        const std::string& suffix = tokens[1];
+        return text::StartsWithIgnoreCase(name, prefix) && text::EndsWithIgnoreCase(name, suffix) &&
+               name.size() > prefix.size() + suffix.size();
+    }
+    return text::StartsWithIgnoreCase(name, stem) && name.size() > stem.size() && !text::Contains(name, separator);
 }
 
 bool IsApartMemberName(std::string_view name) {

@@ -26,6 +26,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,9 +124,22 @@ bool EndsWithWildcard(std::string_view name);
 // After leading blanks.
 bool StartsWithExclusion(std::string_view name);
 
+// The one reading of a name pattern, for the program and the content tool alike. A pattern ends with its wildcard,
+// which stands for the rest of a name: "Costa*" is every name that begins so and has no token separator (so a
+// structure's pattern leaves its landmarks out); "Musculus_(r)*", of two tokens, is every name that begins with the
+// first and ends with the second. A '*' anywhere else is not read.
+// The part before the wildcard, trimmed; none for a name that is no pattern or a pattern that does not read.
+std::optional<std::string> PatternStem(std::string_view pattern);
+// Why a name that holds the pattern marker is no pattern that reads; none for one that reads, or no pattern at all.
+std::optional<std::string> PatternFault(std::string_view pattern);
+// Whether a name matches a pattern's stem, ignoring case.
+bool StemMatches(std::string_view stem, std::string_view name);
+
 // The member patterns of a group target: split at ';' when it holds the list marker, else at ','; trimmed, without
 // empty pieces.
 std::vector<std::string> SplitMembers(std::string_view target);
+// The member patterns of each of the targets, in order: what an item's list of patterns stands for.
+std::vector<std::string> SplitMemberLists(std::span<const std::string> targets);
 
 // Whether a cue's name, target or text belongs to the group shown apart.
 bool IsApartMemberName(std::string_view name);

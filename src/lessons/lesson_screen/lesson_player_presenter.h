@@ -4,11 +4,11 @@
 
 #include "content/library/content_catalogue.h"
 #include "content/library/lesson_cue_table.h"
+#include "content/library/part_group_resolver.h"
 #include "lessons/audio_player.h"
 #include "lessons/lesson_scene.h"
 #include "lessons/lesson_screen/lesson_player_view.h"
 #include "lessons/lesson_text_parser.h"
-#include "lessons/part_group_resolver.h"
 #include "services/settings/user_settings.h"
 #include "ui/lesson_args.h"
 #include "ui/screen_presenter.h"

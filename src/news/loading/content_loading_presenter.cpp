@@ -26,14 +26,12 @@ std::string Describe(Quat rotation) {
 
 } // namespace
 
-ContentLoadingPresenter::ContentLoadingPresenter(ContentLoadingView& view, INavigationService& navigation,
-                                                 ILogService& log, IModelLoader& loader, ICurrentModelKey& currentKey,
-                                                 ILoadingHints& hints, IPopupService& popups,
-                                                 ILocalizationService& localization, OneShotFlag& oneShot,
-                                                 const ScreenRegistry& screens, IUserSettings* settings,
-                                                 ICameraController* camera, IPivotProvider* pivot,
-                                                 IModelFraming* framing, const IContentItemSource* items,
-                                                 const IStructureCatalog* structures, IModelPruner* pruner)
+ContentLoadingPresenter::ContentLoadingPresenter(
+    ContentLoadingView& view, INavigationService& navigation, ILogService& log, IModelLoader& loader,
+    ICurrentModelKey& currentKey, ILoadingHints& hints, IPopupService& popups, ILocalizationService& localization,
+    OneShotFlag& oneShot, const ScreenRegistry& screens, IUserSettings* settings, ICameraController* camera,
+    IPivotProvider* pivot, IModelFraming* framing, const IContentItemSource* items, const IStructureCatalog* structures,
+    IModelPruner* pruner, IPartGroupResolver* groups)
     : ScreenPresenterOf(navigation, log),
       view(view),
       loader(loader),
@@ -50,6 +48,7 @@ ContentLoadingPresenter::ContentLoadingPresenter(ContentLoadingView& view, INavi
       items(items),
       structures(structures),
       pruner(pruner),
+      groups(groups),
       viewHandle(view) {}
 
 void ContentLoadingPresenter::OnNavigatedTo(const ContentLoadingArgs& args) {
@@ -210,12 +209,18 @@ void ContentLoadingPresenter::HandleModelLoaded(const ModelLoadResult& result) {
     navigation.Open(viewer, std::move(next));
 }
 
-std::vector<std::string> ContentLoadingPresenter::BuildPartNames(std::span<const std::string> patterns) {
-    std::vector<std::string> names;
-    for (const std::string& entry : patterns)
-        for (std::string& token : text::SplitTrimmed(entry, ','))
-            if (!markup::IsWrittenAsGroup(token) && !markup::StartsWithExclusion(token))
-                names.push_back(std::move(token));
+std::vector<std::string> ContentLoadingPresenter::BuildPartNames(std::span<const std::string> patterns,
+                                                                 IPartGroupResolver* groups,
+                                                                 const IStructureCatalog* structures) {
+    std::vector<std::string> names = markup::SplitMemberLists(patterns);
+    if (groups)
+        names = groups->ResolvePatterns(names);
+    else
+        std::erase_if(names, [](const std::string& name) { return markup::IsWrittenAsGroup(name); });
+    // As the reader does: one unknown name among known ones is left out; an item of unknown names alone fails to
+    // load, and says so.
+    if (structures && std::ranges::any_of(names, [&](const std::string& name) { return structures->Find(name); }))
+        std::erase_if(names, [&](const std::string& name) { return structures->Find(name) == nullptr; });
     return names;
 }
 
@@ -239,7 +244,7 @@ Task<> ContentLoadingPresenter::LoadItemAsync(std::string id) {
         co_return;
     }
     const std::string itemId = item->id;
-    const std::vector<std::string> names = BuildPartNames(item->partPatterns);
+    const std::vector<std::string> names = BuildPartNames(item->partPatterns, groups, structures);
 
     if (loading)
         loading->Cancel();

@@ -4,6 +4,7 @@
 
 #include "content/catalogues/structure_catalog.h"
 #include "content/library/content_catalogue.h"
+#include "content/library/part_group_resolver.h"
 #include "content/model/model_loader.h"
 #include "news/loading/content_loading_view.h"
 #include "news/loading/loading_hints.h"
@@ -27,17 +28,18 @@ public:
                             IPopupService& popups, ILocalizationService& localization, OneShotFlag& oneShot,
                             const ScreenRegistry& screens, IUserSettings* settings, ICameraController* camera,
                             IPivotProvider* pivot, IModelFraming* framing, const IContentItemSource* items,
-                            const IStructureCatalog* structures, IModelPruner* pruner);
+                            const IStructureCatalog* structures, IModelPruner* pruner, IPartGroupResolver* groups);
 
     void OnNavigatedTo(const ContentLoadingArgs& args) override;
     void OnNavigatedFrom() override;
 
     bool IsLoadingShown() const { return loadingShown; }
 
-    // The structures that an item's patterns name: its comma-separated names in order, duplicates kept. Until
-    // patterns can be resolved to names, a pattern (a group, a wildcard, an exclusion) is left out, and a list of
-    // patterns alone names nothing.
-    static std::vector<std::string> BuildPartNames(std::span<const std::string> patterns);
+    // The structures that an item's patterns name, as the content tool reads them: lists, groups, tag pairs and
+    // wildcards resolved, exclusions taken out, in order. A name the catalogue does not hold is left out when others
+    // are known, so that one bad member does not fail the load; without a resolver only plain names are kept.
+    static std::vector<std::string> BuildPartNames(std::span<const std::string> patterns, IPartGroupResolver* groups,
+                                                   const IStructureCatalog* structures);
     // The one model kind that all the structures belong to, else the whole body.
     static std::string ShortKeyOfStructures(std::span<const std::string> names, const IStructureCatalog& structures);
 
@@ -70,6 +72,7 @@ private:
     const IContentItemSource* items;
     const IStructureCatalog* structures;
     IModelPruner* pruner;
+    IPartGroupResolver* groups;
     Handle<ContentLoadingView> viewHandle;
 
     bool returnAfterLoad = false;

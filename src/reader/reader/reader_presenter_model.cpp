@@ -12,11 +12,7 @@ namespace soma {
 
 std::vector<std::string> ReaderPresenter::PartPatternsFor(std::span<const std::string> list,
                                                           IPartGroupResolver& groups) {
-    std::vector<std::string> patterns;
-    for (const std::string& entry : list)
-        for (std::string& piece : text::SplitTrimmed(entry, markup::kCommaSeparator))
-            if (!piece.empty())
-                patterns.push_back(std::move(piece));
+    const std::vector<std::string> patterns = markup::SplitMemberLists(list);
     if (patterns.empty())
         return {};
     std::vector<std::string> resolved = groups.ResolvePatterns(patterns);

@@ -22,6 +22,7 @@
 #include "ui/navigation_service.h"
 #include "ui/theme_service.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -249,6 +250,74 @@ TEST_F(LibraryProgram, AnItemThatCannotBeLoadedLeadsBackWithoutLoadingAnything) 
     EXPECT_EQ(TopName(), "LibraryView");
     EXPECT_FALSE(Get<IModelScene>().Parts().Find("Musculus nullus (r)"));
     Ui().SaveScreenshot("library/item-failed-light-en-1280x800");
+}
+
+// A lesson in each of the six sections, without the sections named, as the content tool's built-in items come.
+json SixSections(std::string_view language) {
+    const bool russian = language == "ru";
+    json items = json::array();
+    const std::array<std::array<std::string_view, 3>, 6> lessons{{
+        {"organ-chest", "Органы груди", "The organs of the chest"},
+        {"nerve-brain", "Головной мозг", "The brain"},
+        {"vessel-heart", "Сердце", "The heart"},
+        {"muscle-arm", "Мышцы плеча", "Muscles of the arm"},
+        {"joint-knee", "Коленный сустав", "The knee"},
+        {"bone-skull", "Кости черепа", "Bones of the skull"},
+    }};
+    for (const auto& [id, ru, en] : lessons) {
+        json item = Item(std::string(id), "", 0, std::string(russian ? ru : en), "", "Text.", {"Humerus (r)"});
+        item.erase("categoryKey");
+        items.push_back(item);
+    }
+    return {{"version", "1.0"}, {"language", language}, {"items", items}};
+}
+
+TEST_F(LibraryProgram, OpensALessonOfEachOfTheSixSectionsInBothLanguagesInOneOrder) {
+    Restart([&] {
+        for (const std::string_view language : {"en", "ru"})
+            files::Replace(contentFolder / fmt::format("documents/{}.json", language), SixSections(language).dump());
+    });
+    AwaitStart();
+    const std::vector<std::string> order{"bone", "joint", "muscle", "vessel", "nerve", "organ"};
+    const std::map<std::string, std::string> lessonOf{{"bone", "bone-skull"},   {"joint", "joint-knee"},
+                                                      {"muscle", "muscle-arm"}, {"vessel", "vessel-heart"},
+                                                      {"nerve", "nerve-brain"}, {"organ", "organ-chest"}};
+    for (const std::string_view language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        Get<ILocalizationService>().SetLanguage(language);
+        // The catalogue of a language comes with the start, which reopens the last screen.
+        Restart();
+        Frames().RunUntil([&] { return Launch().IsDone(); }, 120s);
+        Frames().RunFor(1s);
+        Get<INavigationService>().OpenAsRoot<LibraryView>(LibraryArgs{.key = "bone"});
+        Settle();
+        std::vector<std::string> stepped;
+        std::vector<std::string> titles;
+        for (std::size_t section = 0; section < order.size(); ++section) {
+            ASSERT_TRUE(TopPresenter<LibraryPresenter>());
+            stepped.push_back(TopPresenter<LibraryPresenter>()->SectionKey());
+            titles.push_back(Lines(LibraryView::kSectionName).at(0));
+            Ui().Press(Key::Right);
+            Settle();
+        }
+        Ui().SaveScreenshot(fmt::format("library/library-organs-light-{}-1280x800", language));
+        // Each section's lesson opens in the reader through the loading screen.
+        for (const std::string& key : order) {
+            Get<INavigationService>().OpenAsRoot<LibraryView>(LibraryArgs{.key = key});
+            Settle();
+            const ContentItem* item = Get<IContentItemSource>().GetItem(lessonOf.at(key));
+            ASSERT_TRUE(item) << key;
+            ASSERT_TRUE(Ui().ClickText(item->title)) << key;
+            Frames().RunFor(3s);
+            EXPECT_EQ(TopName(), "ReaderView") << key;
+            EXPECT_TRUE(Get<IPersistedStringSet>().Items().Contains(item->id));
+        }
+        EXPECT_EQ(stepped, order);
+        // Each section under its own title, none made up from its key.
+        EXPECT_EQ(std::set<std::string>(titles.begin(), titles.end()).size(), order.size());
+        EXPECT_THAT(titles, Each(Not(AnyOf("Vessel", "Nerve", "Organ"))));
+    }
+    EXPECT_THAT(Frames().errors, IsEmpty());
 }
 
 // The pictures to look at: each screen in light and dark, wide, square and upright, in English and Russian.

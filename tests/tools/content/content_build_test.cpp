@@ -1,6 +1,8 @@
 #include "content/catalogues/content_tables.h"
+#include "content/catalogues/structure_catalog.h"
 #include "content/library/content_catalogue.h"
 #include "content/library/narration_keys.h"
+#include "content/library/part_group_resolver.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/io/files.h"
 #include "engine/packages/catalogue.h"
@@ -30,6 +32,7 @@ BuildOptions OptionsFor(const fs::path& data, const fs::path& output, bool speec
             .output = output,
             .surfaces = [] { return std::make_unique<TestSurfaces>(); },
             .contentStrings = SourceFolder() / "assets/strings/content/terms.json",
+            .partGroups = SourceFolder() / "assets/content/part_groups.json",
             .speech = speech};
 }
 
@@ -270,6 +273,11 @@ TEST_F(BuiltContent, FramesEachLinkForEachLayoutFromTheSideItsViewAsks) {
     const PoseTableEntry tubercle = entry("Scapula (r)_Tuberculum supraglenoidale");
     ASSERT_TRUE(tubercle.defaultPose);
     EXPECT_LT(look(*tubercle.defaultPose).z, -0.99f);
+    // A view reaches a link written with its options.
+    const PoseTableEntry biceps = entry("~Musculus biceps brachii (r)|spotlight");
+    ASSERT_TRUE(biceps.defaultPose && biceps.firstVariantPose);
+    EXPECT_GT(glm::dot(look(*biceps.defaultPose), LookDirection(Viewpoint::Right)), 0.99f);
+    EXPECT_GT(glm::dot(look(*biceps.firstVariantPose), LookDirection(Viewpoint::Right)), 0.99f);
     // Each looks at what it frames, and stands farther back where the sheet covers part of the view.
     const auto labels = Table<LabelsFile>(Content(), kLabelTablePath).entries;
     const auto pin = std::ranges::find_if(labels, [](const LabelEntry& label) {
@@ -424,6 +432,37 @@ TEST(ContentBuild, GivesTheSameBytesForTheSameTables) {
     }
 }
 
+TEST(ContentBuild, WhatALessonNamesIsWhatTheProgramLoadsForIt) {
+    TemporaryFolder folder;
+    fs::copy(SmallBody(), folder / "data", fs::copy_options::recursive);
+    files::Replace(folder / "assets" / markup::kPartGroupsPath,
+                   R"json({"groups": [{"name": "@leg", "patterns": ["Femur (r)", "Tibia (r)"]}]})json");
+    const std::string text = "title: T\n\n[A](<Radius (r); Humerus (r)_Caput humeri>) [B](<~@leg|spotlight>) "
+                             "[C](<bone_head>)\n";
+    files::Replace(folder / "data/lessons/bone-upper-limb.lesson",
+                   "id: bone-upper-limb\nshows: Musculus b_(r)*; Scapula*\n== ru\n" + text + "== en\n" + text);
+    BuildOptions options = OptionsFor(folder / "data", folder / "content");
+    options.partGroups = folder / "assets" / markup::kPartGroupsPath;
+    const BuildResult result = BuildContent(options);
+    ASSERT_THAT(result.faults, IsEmpty());
+    const auto document = Table<ContentDocument>(folder / "content", "documents/en.json");
+    ASSERT_TRUE(document.items && document.items->size() == 1);
+
+    // The program's reading of the item's patterns, on the structures that the build wrote.
+    const auto table = [&](std::string_view path) { return files::Read(folder / "content" / path).value_or(""); };
+    const StructureCatalog structures(table(kNamesTablePath), table(kDetailsTablePath), table(kPosesTablePath));
+    const Resources resources({folder / "assets"});
+    struct : ILogService {
+        void Log(LogLevel, std::string_view, std::source_location) override {}
+    } log;
+    PartGroupResolver groups(structures, resources, log);
+    std::vector<std::string> loaded = groups.ResolvePatterns(document.items->front().partPatterns);
+    std::ranges::sort(loaded);
+    EXPECT_THAT(loaded, testing::ElementsAre("Femur (r)", "Humerus (r)", "Mandibula", "Musculus biceps brachii (r)",
+                                             "Musculus brachialis (r)", "Os frontale", "Radius (r)", "Scapula (l)",
+                                             "Scapula (r)", "Tibia (r)", "Vertebra cervicalis"));
+}
+
 TEST(ContentBuild, DoesNothingWhenNothingChangedAndKeepsTheContentWhenRefused) {
     TemporaryFolder folder;
     fs::copy(SmallBody(), folder / "data", fs::copy_options::recursive);
@@ -450,8 +489,18 @@ TEST(ContentBuild, DoesNothingWhenNothingChangedAndKeepsTheContentWhenRefused) {
     files::Replace(output / "untouched", "");
     BuildOptions rebuiltTool = OptionsFor(folder / "data", output);
     rebuiltTool.toolIdentity = "another";
+    rebuiltTool.meshCache = folder / "build/.content-meshes";
+    std::vector<std::string> said;
+    rebuiltTool.progress = [&](std::string_view line) { said.emplace_back(line); };
     EXPECT_EQ(BuildContent(rebuiltTool).outcome, BuildOutcome::Built);
     EXPECT_FALSE(fs::exists(output / "untouched"));
+    // Yet it keeps the surfaces it made before, which do not depend on the rest of the tool.
+    rebuiltTool.toolIdentity = "a third";
+    said.clear();
+    EXPECT_EQ(BuildContent(rebuiltTool).outcome, BuildOutcome::Built);
+    EXPECT_THAT(said, Contains(testing::EndsWith("surfaces were kept from the last build")));
+    EXPECT_THAT(said, Not(Contains(HasSubstr("slow to mesh"))));
+    fs::remove_all(folder / "build/.content-meshes");
     // Nothing is left beside the content.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "build"), fs::directory_iterator()), 1);
 }

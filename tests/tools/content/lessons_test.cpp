@@ -30,6 +30,18 @@ const Body& SmallBodyTables() {
     return body;
 }
 
+// A group of the arm, one of what only the scan has, one that holds itself and one that leaves all out again.
+const markup::PartGroupFile& SmallGroups() {
+    static const markup::PartGroupFile groups{{
+        {.name = "@shoulder", .patterns = {"Scapula (r)", "Humerus (r)", "Radius (r)", "-Radius (r)"}},
+        {.name = "@neck", .patterns = {"Humerus (r)", "Glandula thyroidea"}},
+        {.name = "@loop", .patterns = {"Humerus (r)", "@LOOP"}},
+        {.name = "@empty", .patterns = {"Radius (r)", "-Radius (r)"}},
+        {.name = "@outer", .patterns = {"@neck"}},
+    }};
+    return groups;
+}
+
 struct Planned {
     std::vector<LessonSource> sources;
     std::vector<PlannedLesson> lessons;
@@ -41,7 +53,7 @@ std::unique_ptr<Planned> Plan(std::vector<SourceFile> files) {
     auto planned = std::make_unique<Planned>();
     Faults faults;
     planned->sources = ReadLessons(files, faults);
-    planned->lessons = PlanLessons(planned->sources, SmallBodyTables(), faults);
+    planned->lessons = PlanLessons(planned->sources, SmallBodyTables(), SmallGroups(), faults);
     for (const Fault& fault : faults.List())
         planned->faults.push_back(fault.Text());
     return planned;
@@ -74,8 +86,20 @@ TEST(LessonCheck, RefusesBadLessonsWithFileLineAndReason) {
         {"a link to what only the scan has", Both("The [thyroid](<Glandula thyroidea>)."),
          "a.lesson:6: only the scanned body has 'Glandula thyroidea'"},
         {"a pattern that matches nothing", Both("The [ribs](<Costa*>)."), "a.lesson:6: 'Costa*' names nothing"},
+        {"a pattern of what only the scan has", Both("The [glands](<Glandula*>)."),
+         "a.lesson:6: only the scanned body has what 'Glandula*' names"},
         {"a member of a list that is not", Both("The [bones](<Radius (r); Ulna (r)>)."),
          "a.lesson:6: 'Ulna (r)' names nothing"},
+        {"a '*' that the program would not read", Both("The [bones](<Hum*rus (r)>)."),
+         "a.lesson:6: in 'Hum*rus (r)' a '*' stands before the end"},
+        {"a '*' with nothing before it", Both("The [bones](<*>)."), "a.lesson:6: the pattern '*' has nothing"},
+        {"a group the file does not have", Both("The [arm](<~@arm|spotlight>)."),
+         "a.lesson:6: '@arm' is no group of the group file"},
+        {"a group with what only the scan has", Both("The [neck](<@outer>)."),
+         "a.lesson:6: the group '@outer': the group '@neck': only the scanned body has 'Glandula thyroidea'"},
+        {"a group that holds itself", Both("The [loop](<@loop>)."), "the group '@LOOP' holds itself"},
+        {"a group that leaves all out", Both("The [arm](<@empty>)."), "a.lesson:6: the group '@empty' shows nothing"},
+        {"a view of a group that is not", Lesson(good, good, "view: @arm | back\n"), "a.lesson:3: '@arm' is no group"},
         {"a link on a later line", Both("First line.\n\nThe [ulna](<Ulna (r)>)."), "a.lesson:8: 'Ulna (r)'"},
         {"languages that link different structures", Lesson(good, "[The radius](<Radius (r)>)"),
          "a.lesson:10: the text in 'en' links 'Radius (r)', and that in 'ru' does not"},
@@ -110,19 +134,23 @@ TEST(LessonCheck, RefusesBadLessonsWithFileLineAndReason) {
 }
 
 TEST(LessonCheck, ResolvesEveryFormOfTargetAndListsWhatTheModelShows) {
-    const auto planned = Plan({{"a.lesson", Lesson("[Все кости руки](<bone_arm>), [плечо](<Humerus*>), "
-                                                   "[~группа](<@shoulder>), [лопатка](<Scapula (r)|spotlight>), "
-                                                   "[головка](<Humerus (r)_Caput humeri>)",
-                                                   "[All arm bones](<bone_arm>), [arm](<Humerus*>), "
-                                                   "[group](<@shoulder>), [scapula](<Scapula (r)|solo>), "
-                                                   "[head](<Humerus (r)_Caput humeri>)",
-                                                   "shows: Radius (r)\n")}});
+    const auto planned =
+        Plan({{"a.lesson", Lesson("[Все кости руки](<bone_arm>), [плечо](<Humerus*>), "
+                                  "[~группа](<@shoulder>), [лопатка](<Scapula (r)|spotlight>), "
+                                  "[головка](<Humerus (r)_Caput humeri>), "
+                                  "[кости](<Radius (r); Scapula (r)_Tuberculum supraglenoidale; Femur*>)",
+                                  "[All arm bones](<bone_arm>), [arm](<Humerus*>), "
+                                  "[group](<@shoulder>), [scapula](<Scapula (r)|solo>), "
+                                  "[head](<Humerus (r)_Caput humeri>), "
+                                  "[bones](<Radius (r); Scapula (r)_Tuberculum supraglenoidale; Femur*>)",
+                                  "shows: Radius (r), Musculus_(r)*\n")}});
     ASSERT_THAT(planned->faults, IsEmpty());
     const PlannedLesson& lesson = planned->lessons.front();
     EXPECT_EQ(lesson.categoryKey, "bone");
     // A landmark is loaded with its host.
-    EXPECT_THAT(lesson.partPatterns,
-                ElementsAre("Radius (r)", "bone_arm", "Humerus*", "@shoulder", "Scapula (r)", "Humerus (r)"));
+    // A list and a setting give each member as its own pattern, as the program loads them.
+    EXPECT_THAT(lesson.partPatterns, ElementsAre("Radius (r)", "Musculus_(r)*", "bone_arm", "Humerus*", "@shoulder",
+                                                 "Scapula (r)", "Humerus (r)", "Femur*"));
     const auto names = [&](const LessonLink& link) {
         std::set<std::string> made;
         for (const BodyTarget& target : link.shown)
@@ -132,15 +160,17 @@ TEST(LessonCheck, ResolvesEveryFormOfTargetAndListsWhatTheModelShows) {
         return made;
     };
     const std::vector<LessonLink>& links = lesson.texts.front().links;
-    ASSERT_EQ(links.size(), 5u);
+    ASSERT_EQ(links.size(), 6u);
     EXPECT_THAT(names(links[0]), Contains("Scapula (l)"));
     EXPECT_THAT(names(links[0]), testing::Not(Contains("Femur (r)")));
     // A pattern of one token matches names of one token, as the program resolves it.
     EXPECT_THAT(names(links[1]), ElementsAre("Humerus (l)", "Humerus (r)"));
-    // A named group is the program's to resolve from its file.
-    EXPECT_THAT(names(links[2]), IsEmpty());
+    // A group is what its file holds, less what it leaves out.
+    EXPECT_THAT(names(links[2]), ElementsAre("Humerus (r)", "Scapula (r)"));
     EXPECT_EQ(links[3].linkId, "Scapula (r)|spotlight");
     EXPECT_THAT(names(links[3]), ElementsAre("Scapula (r)"));
+    EXPECT_THAT(names(links[5]),
+                ElementsAre("Femur (l)", "Femur (r)", "Radius (r)", "Scapula (r)_Tuberculum supraglenoidale"));
 }
 
 TEST(LessonCheck, GivesEachPictureItsFileAndEachLinkWhereTheNarrationSaysIt) {

@@ -1,5 +1,5 @@
+#include "content/library/part_group_resolver.h"
 #include "engine/io/files.h"
-#include "lessons/part_group_resolver.h"
 #include "tests/support/folders.h"
 
 #include <gmock/gmock.h>

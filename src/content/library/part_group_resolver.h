@@ -18,7 +18,8 @@ public:
     virtual ~IPartGroupResolver() = default;
 
     // The names the patterns stand for, in their order: each adds its names, or with the exclusion marker takes them
-    // out again. A pattern that names nothing known stands for itself; blank ones are skipped.
+    // out again. A list ("A; B") is its members. A pattern that names nothing known stands for itself; blank ones are
+    // skipped.
     virtual std::vector<std::string> ResolvePatterns(std::span<const std::string> patterns) = 0;
     // Both false for a name that is no group.
     virtual PartGroupFlags GetGroupFlags(std::string_view groupName) = 0;

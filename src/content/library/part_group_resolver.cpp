@@ -1,4 +1,4 @@
-#include "lessons/part_group_resolver.h"
+#include "content/library/part_group_resolver.h"
 
 namespace soma {
 namespace {
@@ -19,18 +19,6 @@ bool ListContains(std::string_view list, std::string_view value) {
 std::pair<std::string, std::string> SplitFirstTwoTokens(std::string_view text) {
     const std::vector<std::string> pieces = text::Split(text, markup::kTokenSeparator);
     return {pieces[0], pieces.size() > 1 ? pieces[1] : std::string()};
-}
-
-bool MatchesNamePattern(std::string_view pattern, std::string_view name) {
-    if (text::IsBlank(pattern) || text::IsBlank(name))
-        return false;
-    if (text::Contains(pattern, std::string_view(&markup::kTokenSeparator, 1))) {
-        const auto [prefix, suffix] = SplitFirstTwoTokens(pattern);
-        return text::StartsWithIgnoreCase(name, prefix) && text::EndsWithIgnoreCase(name, suffix) &&
-               name.size() > prefix.size() + suffix.size();
-    }
-    return text::StartsWithIgnoreCase(name, pattern) && name.size() > pattern.size() &&
-           !text::Contains(name, std::string_view(&markup::kTokenSeparator, 1));
 }
 
 // The pattern without its exclusion marker, and whether it had one.
@@ -75,8 +63,10 @@ PartGroupFlags PartGroupResolver::GetGroupFlags(std::string_view groupName) {
     return entry ? PartGroupFlags{.transient = entry->transient, .spotlight = entry->spotlight} : PartGroupFlags{};
 }
 
-std::vector<std::string> PartGroupResolver::ResolvePatterns(std::span<const std::string> patterns) {
+std::vector<std::string> PartGroupResolver::ResolvePatterns(std::span<const std::string> lists) {
     EnsureGroupsLoaded();
+    // "A; B" and "A, B" are two patterns, as the content tool reads them.
+    const std::vector<std::string> patterns = markup::SplitMemberLists(lists);
     NameSet result;
     bool excludedAny = false;
     bool wildcardAny = false;
@@ -148,21 +138,18 @@ std::vector<std::string> PartGroupResolver::MatchTagPair(std::string_view patter
 }
 
 std::vector<std::string> PartGroupResolver::MatchWildcard(std::string_view pattern) const {
-    if (!markup::EndsWithWildcard(pattern))
-        return {};
-    const std::string_view trimmed = text::Trim(pattern);
-    const std::string stem(text::Trim(trimmed.substr(0, trimmed.rfind(markup::kWildcardMarker))));
-    if (stem.empty())
+    const std::optional<std::string> stem = markup::PatternStem(pattern);
+    if (!stem)
         return {};
     std::optional<std::string> mirroredStem;
-    if (const auto [first, second] = SplitFirstTwoTokens(stem); text::EndsWithIgnoreCase(second, kMirroredSideEnd))
+    if (const auto [first, second] = SplitFirstTwoTokens(*stem); text::EndsWithIgnoreCase(second, kMirroredSideEnd))
         mirroredStem = first + markup::kTokenSeparator + second.substr(0, second.size() - kMirroredSideEnd.size()) +
                        std::string(kCataloguedSideEnd);
     std::vector<std::string> names;
     for (const StructureRecord* record : catalog.All()) {
-        if (MatchesNamePattern(stem, record->name)) {
+        if (markup::StemMatches(*stem, record->name)) {
             names.push_back(record->name);
-        } else if (mirroredStem && MatchesNamePattern(*mirroredStem, record->name)) {
+        } else if (mirroredStem && markup::StemMatches(*mirroredStem, record->name)) {
             std::string name = record->name;
             if (text::EndsWithIgnoreCase(name, kCataloguedSideEnd))
                 name.replace(name.size() - kCataloguedSideEnd.size(), kCataloguedSideEnd.size(), kMirroredSideEnd);

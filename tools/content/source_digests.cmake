@@ -1,0 +1,28 @@
+# Writes the header of the digests of the sources that each cache of the content tool depends on. Each group is a
+# "|"-separated list of files, and groups are separated by "#"; the header is rewritten only when a digest changed,
+# so that nothing else rebuilds.
+#   cmake -DOUTPUT=<header> -DGROUPS=<name=files#...> -P source_digests.cmake
+set(lines "// Made by the build: the digest of the sources of each kind of kept result.\n#pragma once\n\n#include <string_view>\n\nnamespace soma::content {\n\n")
+string(REPLACE "#" ";" groups "${GROUPS}")
+foreach(group IN LISTS groups)
+    string(FIND "${group}" "=" split)
+    string(SUBSTRING "${group}" 0 ${split} name)
+    math(EXPR start "${split} + 1")
+    string(SUBSTRING "${group}" ${start} -1 files)
+    string(REPLACE "|" ";" files "${files}")
+    list(SORT files)
+    set(joined "")
+    foreach(file IN LISTS files)
+        file(SHA256 "${file}" digest)
+        string(APPEND joined "${digest}\n")
+    endforeach()
+    string(SHA256 digest "${joined}")
+    string(APPEND lines "inline constexpr std::string_view k${name}SourceDigest = \"${digest}\";\n")
+endforeach()
+string(APPEND lines "\n} // namespace soma::content\n")
+if(EXISTS "${OUTPUT}")
+    file(READ "${OUTPUT}" old)
+endif()
+if(NOT "${old}" STREQUAL "${lines}")
+    file(WRITE "${OUTPUT}" "${lines}")
+endif()
