@@ -73,6 +73,28 @@ TextPair WithWords(const TextPair& names, BodySide side) {
     return {names.defaultText + std::string(words.ru), names.otherText + std::string(words.en)};
 }
 
+std::optional<PairSide> PairSideOf(BodySide side) {
+    if (side == BodySide::Midline)
+        return std::nullopt;
+    return side == BodySide::Right ? PairSide::Right : PairSide::Left;
+}
+
+std::string_view SideName(BodySide side) {
+    return side == BodySide::Right ? "right" : side == BodySide::Left ? "left" : "midline";
+}
+
+// The lines of a field that a structure on this side reads.
+std::vector<const TableField*> FieldsOnSide(const TableBlock& block, std::string_view key, BodySide side) {
+    const std::optional<PairSide> pair = PairSideOf(side);
+    return pair ? block.AllOnSide(key, *pair) : block.All(key);
+}
+
+// Whether a structure on this side reads lines of the field that the right side does not, so that their faults are
+// its own to report; otherwise the right reports them once for both.
+bool ReadsOwnLines(const TableBlock& block, std::string_view key, BodySide side) {
+    return side != BodySide::Left || FieldsOnSide(block, key, side) != FieldsOnSide(block, key, BodySide::Right);
+}
+
 std::string NameOnSide(std::string_view latin, BodySide side) {
     if (side == BodySide::Midline)
         return std::string(latin);
@@ -165,15 +187,37 @@ private:
             else
                 common.detail = detail->value;
         }
-        for (const TableField* meshes : block.All("meshes"))
-            common.meshes.push_back(meshes->value);
-        for (const TableField* shape : block.All("shape"))
-            common.shapes.push_back(*shape);
-        if (common.meshes.empty() && common.shapes.empty())
-            faults.Add(block.place, fmt::format("'{}' has neither 'shape' nor 'meshes'", block.latin));
+        CheckSidedFields(draft);
+        for (const BodySide side : SidesOf(draft))
+            if (FieldsOnSide(block, "meshes", side).empty() && FieldsOnSide(block, "shape", side).empty())
+                faults.Add(block.place, draft.paired
+                                            ? fmt::format("the {} side of '{}' has neither 'shape' nor "
+                                                          "'meshes'",
+                                                          SideName(side), block.latin)
+                                            : fmt::format("'{}' has neither 'shape' nor 'meshes'", block.latin));
 
         ReadLandmarks(block, common);
         drafts.push_back(std::move(draft));
+    }
+
+    // A side's own lines belong to a paired block, and replace the shared ones only for that side: shared lines that
+    // both sides replace serve neither.
+    void CheckSidedFields(const Draft& draft) {
+        const TableBlock& block = *draft.block;
+        std::set<std::string_view> reported;
+        for (const TableField& field : block.fields) {
+            if (!field.OwnSide()) {
+                if (draft.paired && !block.All(SidedKey(field.key, PairSide::Right)).empty() &&
+                    !block.All(SidedKey(field.key, PairSide::Left)).empty() && reported.insert(field.key).second)
+                    faults.Add(field.place, fmt::format("'{}' serves neither side, since both give their own '{}.r' "
+                                                        "and '{}.l'",
+                                                        field.key, field.key, field.key));
+            } else if (!draft.paired) {
+                faults.Add(field.place, fmt::format("'{}' gives one side its own line, but '{}' has no sides; add "
+                                                    "'side: both'",
+                                                    field.key, block.latin));
+            }
+        }
     }
 
     static void AddKind(std::vector<ModelKind>& kinds, ModelKind kind) {
@@ -251,6 +295,11 @@ private:
     Structure OnSide(const Draft& draft, BodySide side) {
         Structure structure = draft.common;
         structure.side = side;
+        for (const TableField* meshes : FieldsOnSide(*draft.block, "meshes", side))
+            structure.meshes.push_back(meshes->value);
+        for (const TableField* shape : FieldsOnSide(*draft.block, "shape", side))
+            structure.shapes.push_back(*shape);
+        structure.ownShape = side == BodySide::Left && ReadsOwnLines(*draft.block, "shape", side);
         structure.name = NameOnSide(structure.latin, side);
         structure.names = WithWords(structure.plainNames, side);
         for (Landmark& landmark : structure.landmarks) {
@@ -307,7 +356,8 @@ private:
         const Structure& self = body.structures[index];
         const TableBlock& block = *drafts[bases.at(text::FoldCase(self.latin))].block;
         for (const RelationField& rule : kRelationFields) {
-            for (const TableField* field : block.All(rule.key)) {
+            const bool report = ReadsOwnLines(block, rule.key, self.side);
+            for (const TableField* field : FieldsOnSide(block, rule.key, self.side)) {
                 std::string_view written = field->value;
                 std::string_view landmark;
                 if (rule.landmark) {
@@ -320,14 +370,22 @@ private:
                     written = text::Trim(written.substr(0, slash));
                 }
                 const std::vector<std::size_t> targets = Resolve(written, self.side);
-                if (targets.empty() && self.side != BodySide::Left)
+                if (targets.empty() && report)
                     faults.Add(field->place, fmt::format("'{}' names an unknown structure '{}'", rule.key, written));
                 for (const std::size_t target : targets) {
-                    if (target == index && self.side != BodySide::Left) {
+                    if (target == index && report) {
                         faults.Add(field->place, fmt::format("'{}' of '{}' names itself", rule.key, self.latin));
                         continue;
                     }
-                    if (!HasLayer(target, rule.targetLayers) && self.side != BodySide::Left) {
+                    if (const BodySide across = body.structures[target].side;
+                        self.side != BodySide::Midline && across != BodySide::Midline && across != self.side) {
+                        faults.Add(field->place, fmt::format("'{}' of the {} '{}' names '{}' on the {} side; a side's "
+                                                             "relations stay on its own side",
+                                                             rule.key, SideName(self.side), self.name,
+                                                             body.structures[target].name, SideName(across)));
+                        continue;
+                    }
+                    if (!HasLayer(target, rule.targetLayers) && report) {
                         faults.Add(field->place, fmt::format("'{}' names '{}', which is not of the layer {}", rule.key,
                                                              written, LayerCodeText(*rule.targetLayers.begin())));
                         continue;
@@ -339,7 +397,7 @@ private:
                             return text::EqualsIgnoreCase(one.latin, landmark);
                         });
                         if (found == host.landmarks.end()) {
-                            if (self.side != BodySide::Left)
+                            if (report)
                                 faults.Add(field->place,
                                            fmt::format("'{}' has no landmark '{}'", host.latin, landmark));
                             continue;

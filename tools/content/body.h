@@ -39,11 +39,17 @@ struct Structure {
     std::optional<std::string> detail;
     std::vector<std::string> meshes;
     std::vector<TableField> shapes;
+    // The left side's shape is drawn from its own lines rather than as the mirror of the right's, so their faults are
+    // its own to report.
+    bool ownShape = false;
     std::vector<Landmark> landmarks;
     SourcePlace place;
 
     LayerCode PrimaryLayer() const { return layers.front(); }
     std::optional<Side> SideOfBody() const;
+    // Whether the faults of the shape are this structure's to report: the left side shares the right's unless it has
+    // its own lines.
+    bool ReportsShape() const { return side != BodySide::Left || ownShape; }
 };
 
 struct RelationRow {

@@ -169,7 +169,7 @@ BodyShapes ReadShapes(const Body& body, SurfaceMaker& maker, Faults& faults) {
     BodyShapes shapes;
     for (const Structure& structure : body.structures) {
         // Both sides read the same lines; one fault for each.
-        const bool report = structure.side != BodySide::Left;
+        const bool report = structure.ReportsShape();
         std::vector<Primitive>& primitives = shapes.primitives.emplace_back();
         for (const TableField& line : structure.shapes) {
             try {
@@ -266,9 +266,9 @@ StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const Su
             slowest.emplace_back(took.count(), index);
             keys.insert(key);
             kept += found;
-            if (!mesh && structure.side != BodySide::Left)
+            if (!mesh && structure.ReportsShape())
                 faults.Add(structure.place, fmt::format("the shape of '{}' makes no surface", structure.latin));
-            else if (structure.side != BodySide::Left)
+            else if (structure.ReportsShape())
                 // A hole shows what lies within; a loose piece between the shares may be a small part of the shape.
                 for (const SurfaceDefect& defect : defects.list)
                     faults.Add(structure.place,

@@ -15,6 +15,8 @@ namespace {
 struct FieldRule {
     std::string_view key;
     bool repeats;
+    // A paired block may give one side its own lines of it, "<key>.r" or "<key>.l".
+    bool sided = false;
 };
 
 constexpr FieldRule kFields[] = {
@@ -25,27 +27,37 @@ constexpr FieldRule kFields[] = {
     {"about.ru", false},
     {"layers", false},
     {"kinds", false},
-    {"parent", false},
-    {"origin", true},
-    {"insertion", true},
-    {"artery", true},
-    {"vein", true},
-    {"nerve", true},
-    {"originAt", true},
-    {"insertionAt", true},
-    {"attachesAt", true},
-    {"passesBy", true},
+    {"parent", false, true},
+    {"origin", true, true},
+    {"insertion", true, true},
+    {"artery", true, true},
+    {"vein", true, true},
+    {"nerve", true, true},
+    {"originAt", true, true},
+    {"insertionAt", true, true},
+    {"attachesAt", true, true},
+    {"passesBy", true, true},
     {"detail", false},
-    {"meshes", true},
-    {"shape", true},
+    {"meshes", true, true},
+    {"shape", true, true},
     {"landmark", true},
     {"landmark.about.en", true},
     {"landmark.about.ru", true},
 };
 
+constexpr std::string_view kSideEndings[] = {".r", ".l"};
+
 const FieldRule* RuleOf(std::string_view key) {
-    const auto found = std::ranges::find(kFields, key, &FieldRule::key);
-    return found != std::end(kFields) ? found : nullptr;
+    if (const auto found = std::ranges::find(kFields, key, &FieldRule::key); found != std::end(kFields))
+        return found;
+    for (const std::string_view ending : kSideEndings) {
+        if (!key.ends_with(ending))
+            continue;
+        const auto found = std::ranges::find(kFields, key.substr(0, key.size() - ending.size()), &FieldRule::key);
+        if (found != std::end(kFields) && found->sided)
+            return found;
+    }
+    return nullptr;
 }
 
 std::string_view WithoutComment(std::string_view line) {
@@ -112,6 +124,26 @@ std::vector<const TableField*> TableBlock::All(std::string_view key) const {
         if (field.key == key)
             found.push_back(&field);
     return found;
+}
+
+std::string_view TableField::Common() const {
+    const FieldRule* rule = RuleOf(key);
+    return rule ? rule->key : std::string_view(key);
+}
+
+std::optional<PairSide> TableField::OwnSide() const {
+    if (Common().size() == key.size())
+        return std::nullopt;
+    return key.ends_with(kSideEndings[0]) ? PairSide::Right : PairSide::Left;
+}
+
+std::string SidedKey(std::string_view key, PairSide side) {
+    return fmt::format("{}{}", key, kSideEndings[side == PairSide::Right ? 0 : 1]);
+}
+
+std::vector<const TableField*> TableBlock::AllOnSide(std::string_view key, PairSide side) const {
+    std::vector<const TableField*> own = All(SidedKey(key, side));
+    return own.empty() ? All(key) : own;
 }
 
 std::vector<SourceFile> ListTables(const std::filesystem::path& folder) {

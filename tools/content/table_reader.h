@@ -8,11 +8,23 @@
 
 namespace soma::content {
 
+// The two sides of a paired block.
+enum class PairSide { Right, Left };
+
 struct TableField {
+    // As written: "parent", or "parent.l" for a line of one side's own.
     std::string key;
     std::string value;
     SourcePlace place;
+
+    // The key without its side: "parent" for "parent.l".
+    std::string_view Common() const;
+    // The side whose own line this is; none for a line both sides share.
+    std::optional<PairSide> OwnSide() const;
 };
+
+// "parent.l"
+std::string SidedKey(std::string_view key, PairSide side);
 
 // A block that begins with "= <Latin name>".
 struct TableBlock {
@@ -23,6 +35,9 @@ struct TableBlock {
     // The value of a field that may be given once.
     const TableField* Find(std::string_view key) const;
     std::vector<const TableField*> All(std::string_view key) const;
+    // The lines of a field that one side of a paired block reads: its own ("shape.l") where it has any, which replace
+    // the shared ones ("shape") for that side, else the shared ones.
+    std::vector<const TableField*> AllOnSide(std::string_view key, PairSide side) const;
 };
 
 // "point <name> = <place>"

@@ -103,6 +103,18 @@ TEST_F(BuiltContent, EveryPackageLoadsAndHoldsWhatTheCatalogueSays) {
     // The left arm lies on the viewer's right, at +X.
     const auto& arm = models.at("bone_arm_left.glb");
     EXPECT_GT(std::ranges::find(arm, "Humerus (l)", &ModelPart::name)->mesh->LocalBounds().Center().x, 0.1f);
+    // A side with its own shape is drawn from its own lines, on its own side, and not as the other's mirror.
+    const auto boundsOf = [&](std::string_view name) {
+        for (const auto& [file, parts] : models)
+            if (const auto part = std::ranges::find(parts, name, &ModelPart::name); part != parts.end())
+                return part->mesh->LocalBounds();
+        ADD_FAILURE() << name << " is in no package";
+        return Bounds{};
+    };
+    const Bounds right = boundsOf("Arteria subclavia (r)");
+    const Bounds left = boundsOf("Arteria subclavia (l)");
+    EXPECT_NEAR(right.Center().y - left.Center().y, 0.08f, 0.003f);
+    EXPECT_NEAR(left.Center().x, -right.Center().x, 0.003f);
 }
 
 TEST_F(BuiltContent, EveryKeyOfTheHomeScreenFindsStructures) {

@@ -76,6 +76,38 @@ TEST(TableCheck, RefusesBadTablesWithFileLineAndReason) {
          Block("Musculus", "artery: Aorta\n", "muscle3") + Block("Aorta", "", "artery") +
              Block("Aorta thoracica", "", "artery"),
          "t.txt:9: the related name 'Aorta' lies inside 'Aorta thoracica'"},
+        {"a side's own line in a block without sides", Block("Vena", "parent.l: Vena cava\n", "vein"),
+         "t.txt:9: 'parent.l' gives one side its own line, but 'Vena' has no sides"},
+        {"a side's own parent given twice", Block("Vena", "side: both\nparent.l: A\nparent.l: B\n", "vein"),
+         "t.txt:11: the field 'parent.l' is given twice (first at line 10)"},
+        {"a field that no side has its own of", Block("Os", "side: both\nen.l: Left bone\n"),
+         "t.txt:10: unknown field 'en.l'"},
+        {"shared lines that both sides replace",
+         Block("Os", "side: both\nshape.r: ball (1, 0, 0) 1\nshape.l: ball (2, 0, 0) 1\n"),
+         "t.txt:8: 'shape' serves neither side"},
+        {"a side left without a shape",
+         "= Os\nside: both\nen: B\nru: К\nabout.en: A.\nabout.ru: Б.\nlayers: bone\n"
+         "kinds: arm\nshape.r: ball (1, 0, 0) 1\n",
+         "t.txt:1: the left side of 'Os' has neither 'shape' nor 'meshes'"},
+        {"a left side's own parent that is unknown",
+         Block("Vena", "side: both\nparent.l: Vena nulla\n", "vein") + Block("Vena cava", "", "vein"),
+         "t.txt:10: 'parent' names an unknown structure 'Vena nulla'"},
+        // A paired block relates each side to its own; naming the other side by hand crosses the midline.
+        {"a left record whose parent is on the right",
+         Block("Vena", "side: both\nparent.l: Vena renalis (r)\n", "vein") +
+             Block("Vena renalis", "side: both\n", "vein"),
+         "t.txt:10: 'parent' of the left 'Vena (l)' names 'Vena renalis (r)' on the right side"},
+        {"a right record whose nerve is on the left",
+         Block("Musculus", "side: both\nnerve.r: Nervus (l)\n", "muscle3") + Block("Nervus", "side: both\n", "nerve"),
+         "t.txt:10: 'nerve' of the right 'Musculus (r)' names 'Nervus (l)' on the left side"},
+        {"a shared relation that names one side",
+         Block("Musculus", "side: both\norigin: Os (r)\n", "muscle3") + Block("Os", "side: both\n"),
+         "t.txt:10: 'origin' of the left 'Musculus (l)' names 'Os (r)' on the right side"},
+        {"a landmark on the other side's host",
+         Block("Musculus", "side: both\noriginAt.l: Os (r)/Caput\n", "muscle3") +
+             Block("Os", "side: both\nlandmark: Caput | Head | Головка | (0, 0, 0)\nlandmark.about.en: A.\n"
+                         "landmark.about.ru: Б.\n"),
+         "t.txt:10: 'originAt' of the left 'Musculus (l)' names 'Os (r)' on the right side"},
         {"a parent up the chain inside another name",
          Block("Musculus", "artery: Arteria\n", "muscle3") + Block("Aorta", "", "artery") +
              Block("Aorta thoracica", "", "artery") + Block("Arteria", "parent: Aorta\n", "artery"),
@@ -132,6 +164,59 @@ TEST(TableCheck, MakesEachSideItsOwnStructureAndRelatesSideToSide) {
     EXPECT_THAT(rows, ElementsAre("Musculus (r) origin Humerus (r)", "Musculus (r) origin Sternum",
                                   "Musculus (l) origin Humerus (l)", "Musculus (l) origin Sternum",
                                   "Diaphragma origin Humerus (r)", "Diaphragma origin Humerus (l)"));
+}
+
+// Where the body is not the mirror of itself, a side gives its own lines, which replace the shared ones for that side
+// alone; the other side keeps the shared lines.
+TEST(TableCheck, GivesASideItsOwnParentRelationsAndShape) {
+    Faults faults;
+    const Body body = ExpandBody(
+        ReadTables({{"t.txt", Block("Arcus", "", "artery") + Block("Truncus", "parent: Arcus\n", "artery") +
+                                  Block("Arteria",
+                                        "side: both\nparent: Truncus\nparent.l: Arcus\n"
+                                        "shape.l: tube (20, 0, 0) (30, 5, 0) 2\nshape.l: ball (30, 5, 0) 3\n"
+                                        "meshes.r: Right artery\n",
+                                        "artery") +
+                                  Block("Musculus", "side: both\nartery: Arteria\nartery.r: Truncus\n", "muscle3")}},
+                   faults),
+        faults);
+    ASSERT_THAT(faults.List(), IsEmpty());
+    std::vector<std::string> rows;
+    for (const RelationRow& row : body.relations)
+        rows.push_back(fmt::format("{} {} {}", row.source, row.kind, row.target));
+    EXPECT_THAT(rows, ElementsAre("Truncus parent Arcus", "Arteria (r) parent Truncus", "Arteria (l) parent Arcus",
+                                  "Truncus supplies Musculus (r)", "Arteria (l) supplies Musculus (l)"));
+
+    const auto shapesOf = [](const Structure& structure) {
+        std::vector<std::string> lines;
+        for (const TableField& line : structure.shapes)
+            lines.push_back(line.value);
+        return lines;
+    };
+    const Structure& right = body.structures[2];
+    const Structure& left = body.structures[3];
+    ASSERT_EQ(left.name, "Arteria (l)");
+    EXPECT_THAT(shapesOf(right), ElementsAre("ball (0, 0, 0) 1"));
+    EXPECT_THAT(shapesOf(left), ElementsAre("tube (20, 0, 0) (30, 5, 0) 2", "ball (30, 5, 0) 3"));
+    EXPECT_THAT(right.meshes, ElementsAre("Right artery"));
+    EXPECT_THAT(left.meshes, IsEmpty());
+    // The left draws its own shape, so the faults in it are its own; a mirrored one leaves them to the right.
+    EXPECT_TRUE(left.ReportsShape());
+    EXPECT_FALSE(body.structures[5].ReportsShape());
+}
+
+TEST(TableCheck, ReportsAFaultInOneSidesOwnLinesOnce) {
+    // The left's own parent is unknown, the shared one is not: one fault, on the left's line.
+    EXPECT_THAT(FaultsOf({{"t.txt", Block("Vena", "side: both\nparent: Cava\nparent.l: Nulla\n", "vein") +
+                                        Block("Cava", "", "vein")}}),
+                ElementsAre("t.txt:11: 'parent' names an unknown structure 'Nulla'"));
+    // A right line of its own that is unknown is reported once, and the left's shared line not at all.
+    EXPECT_THAT(FaultsOf({{"t.txt", Block("Vena", "side: both\nparent: Cava\nparent.r: Nulla\n", "vein") +
+                                        Block("Cava", "", "vein")}}),
+                ElementsAre("t.txt:11: 'parent' names an unknown structure 'Nulla'"));
+    // A shared unknown parent read by both sides is reported once.
+    EXPECT_THAT(FaultsOf({{"t.txt", Block("Vena", "side: both\nparent: Nulla\n", "vein")}}),
+                ElementsAre("t.txt:10: 'parent' names an unknown structure 'Nulla'"));
 }
 
 } // namespace
