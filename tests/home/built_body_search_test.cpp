@@ -100,7 +100,6 @@ constexpr Sought kSought[] = {
      "Верхние брыжеечные лимфатические узлы", false},
     {"Nodi lymphoidei inguinales superficiales", "Superficial inguinal lymph nodes",
      "Поверхностные паховые лимфатические узлы", true},
-    {"Nodi lymphoidei poplitei", "Popliteal lymph nodes", "Подколенные лимфатические узлы", true},
     {"Tonsilla palatina", "Palatine tonsil", "Нёбная миндалина", true},
     {"Tonsilla pharyngea", "Pharyngeal tonsil", "Глоточная миндалина", false},
     {"Tonsilla lingualis", "Lingual tonsil", "Язычная миндалина", false},
