@@ -12,10 +12,12 @@
 #include "engine/packages/packages.h"
 #include "engine/text/text.h"
 #include "model/model_installer.h"
+#include "news/loading/loading_hints.h"
 #include "services/analytics/silent_event_reporter.h"
 #include "services/app_config.h"
 #include "services/localization/localization_service.h"
 #include "services/log/log_service.h"
+#include "services/settings/prefs_flags.h"
 #include "services/settings/secure_prefs.h"
 #include "services/settings/settings_store.h"
 #include "services/settings/user_settings.h"
@@ -228,6 +230,9 @@ void InstallViewerOnlyProgram(Container& container, const LaunchOptions& options
     container.Bind<ThemeService>().Eager();
     container.Bind<ScreenRouter>();
     container.Bind<NavigationService>().As<INavigationService>();
+    // The loading screen, which a search result opens, shows its hints here too.
+    container.Bind<LoadingHintsProvider>().As<ILoadingHints>();
+    container.Bind<OneShotFlag>();
     container.Bind<WindowControls>();
     InstallViewerScreenServices(container);
 

@@ -7,6 +7,7 @@
 #include "services/settings/user_settings.h"
 #include "tests/support/program/program_screens.h"
 #include "tests/support/screens/screen_stack.h"
+#include "ui/content_loading_args.h"
 #include "ui/navigation_service.h"
 #include "ui/popups.h"
 #include "viewer/screen/viewer_presenter.h"
@@ -85,6 +86,14 @@ TEST_F(ViewerOnlyProgram, ReturnsToTheStoredViewOnItsModel) {
     EXPECT_EQ(Get<ICurrentModelKey>().Key(), "bone_arm(r)");
     ASSERT_THAT(Get<IViewerContext>().Selection().Set().Selected(), SizeIs(1));
     EXPECT_EQ(Get<IViewerContext>().Selection().Set().Selected().front()->Name(), "Humerus (r)");
+}
+
+// A search result opens its model through the loading screen, which this start has as well.
+TEST_F(ViewerOnlyProgram, ASearchResultLoadsItsModelThroughTheLoadingScreen) {
+    RunStartup();
+    Get<INavigationService>().Open<ContentLoadingView>(ContentLoadingArgs{.key = "bone_arm(r)"});
+    Frames().RunUntil([&] { return Get<ICurrentModelKey>().Key() == "bone_arm(r)" && TopName() == "ViewerView"; }, 60s);
+    EXPECT_FALSE(Logged("could not be opened"));
 }
 
 // What the viewer keeps from one visit to the next belongs to the run: a start in the same process begins without it.
