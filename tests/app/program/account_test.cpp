@@ -60,13 +60,8 @@ struct Accounts : ProfileProgram {
     // The request's own notice of a refusal, which stands over the screen until it is closed.
     void CloseNotice() {
         Frames().RunFor(0.3s);
-        for (ui::Document* document : GetEngine().ui.Documents())
-            if (const ui::Element* close = document->Root().Find("popup-close");
-                document->IsVisible() && close && close->IsDisplayed()) {
-                ASSERT_TRUE(Ui().Click(*close));
-                Frames().RunFor(0.5s);
-                return;
-            }
+        if (CloseShownPopup())
+            Frames().RunFor(0.5s);
     }
     std::string Tr(TextKey key) { return soma::Tr(Get<ILocalizationService>(), key); }
 

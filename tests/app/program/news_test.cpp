@@ -292,10 +292,7 @@ TEST_F(StoriesProgram, EachActionOpensItsPageOrScreen) {
             };
             Frames().RunUntil([&] { return TopName() == screen && !loading(); }, 60s);
             // This program has no body, so that the load says it found nothing to show.
-            for (ui::Document* document : GetEngine().ui.Documents())
-                if (const ui::Element* close = document->Root().Find("popup-close");
-                    document->IsVisible() && close && close->IsDisplayed())
-                    ASSERT_TRUE(Ui().Click(*close));
+            CloseShownPopup();
             Frames().RunFor(0.5s);
             EXPECT_EQ(navigation.At(navigation.Depth() - 2).Descriptor().Name(), "ViewerView");
         }

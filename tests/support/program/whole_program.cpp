@@ -66,6 +66,14 @@ std::string WholeProgram::Printed() {
     return printed;
 }
 
+bool WholeProgram::CloseShownPopup() {
+    for (ui::Document* document : engine->ui.Documents())
+        if (const ui::Element* close = document->Root().Find("popup-close");
+            document->IsVisible() && close && close->IsDisplayed())
+            return uiDriver->Click(*close);
+    return false;
+}
+
 std::string WholeProgram::LastCode(std::string_view email) {
     const std::string text = Printed();
     const std::size_t mail = text.rfind(fmt::format("E-mail to {}\n", email));

@@ -65,6 +65,8 @@ public:
     std::string Printed();
     // The four digits of the last e-mail to that address.
     std::string LastCode(std::string_view email);
+    // Closes the message pop-up that is showing, if one is, as a person would; false when none was.
+    bool CloseShownPopup();
 
     TemporaryFolder folder;
     // What the content tool writes: the tables, and the packages in a folder below.
