@@ -77,6 +77,12 @@ TEST_F(ContentOpener, OpeningRemembersTheModelToReturnTo) {
     EXPECT_TRUE(args->resetViewAfterLoad);
     opener->ClearReturnKey();
     EXPECT_EQ(opener->ReturnKey(), std::nullopt);
+
+    // Inside the heart's detail model the heart offers no model, and opens none.
+    currentKey.SetKey("heart_detail");
+    EXPECT_FALSE(opener->HasContent(part));
+    Await(opener->OpenContentAsync(&part));
+    EXPECT_EQ(navigation.opened.size(), 1u);
 }
 
 } // namespace

@@ -88,14 +88,22 @@ std::optional<std::string> PartContentOpener::ResolveModelKey(const StructureRec
     return knownKeys.Contains(key) ? std::optional(std::move(key)) : std::nullopt;
 }
 
+// The model one is in is not one to open: inside the heart's detail model, the heart has none further.
+std::optional<std::string> PartContentOpener::OtherModelKey(const SceneObject& part) const {
+    std::optional<std::string> key = ResolveModelKey(RecordOf(part));
+    if (key && text::EqualsIgnoreCase(*key, currentKey.Key()))
+        return std::nullopt;
+    return key;
+}
+
 bool PartContentOpener::HasContent(const SceneObject& part) const {
-    return ResolveModelKey(RecordOf(part)).has_value();
+    return OtherModelKey(part).has_value();
 }
 
 Task<> PartContentOpener::OpenContentAsync(Handle<SceneObject> part) {
     if (!part)
         co_return;
-    const std::optional<std::string> key = ResolveModelKey(RecordOf(*part));
+    const std::optional<std::string> key = OtherModelKey(*part);
     if (!key)
         co_return;
     returnKey = currentKey.Key();

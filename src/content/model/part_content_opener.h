@@ -38,6 +38,7 @@ public:
 
 private:
     const StructureRecord* RecordOf(const SceneObject& part) const;
+    std::optional<std::string> OtherModelKey(const SceneObject& part) const;
     std::optional<std::string> TryAlias(std::string_view text) const;
 
     const IStructureCatalog& catalogue;

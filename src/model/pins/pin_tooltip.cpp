@@ -49,7 +49,11 @@ void PinTooltip::OnUpdate() {
 }
 
 void PinTooltip::Show(const SceneObject& pin) {
+    // A pin without a record of its own that stands under its structure, as a hotspot does, is named by that
+    // structure's record: its own name is only the structure's key.
     const PartInfo* info = pin.GetComponent<PartInfo>();
+    if (!info && pin.Parent())
+        info = pin.Parent()->GetComponent<PartInfo>();
     shown = info && info->Record() ? info->Record()->names.In(localization.CurrentLanguage()) : pin.Name();
     const std::vector<ui::Document*> documents = ui.Documents();
     const auto beneath = std::ranges::find_if(documents.rbegin(), documents.rend(), [](const ui::Document* each) {

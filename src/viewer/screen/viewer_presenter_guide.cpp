@@ -60,6 +60,18 @@ std::string FormatPattern(const std::string& pattern, int first, int second = 0)
     }
 }
 
+GuideMotion MotionOf(GuideGesture gesture) {
+    switch (gesture) {
+    case GuideGesture::Rotate:
+        return GuideMotion::Turn;
+    case GuideGesture::Move:
+        return GuideMotion::Move;
+    case GuideGesture::Zoom:
+        return GuideMotion::Zoom;
+    }
+    return GuideMotion::Turn;
+}
+
 } // namespace
 
 void ViewerPresenter::StartGestureGuide() {
@@ -112,7 +124,7 @@ void ViewerPresenter::AdvanceGuideStep() {
     const std::string title = Tr(localization, texts.title);
     const bool touch = platformProfile && platformProfile->UseTouchTuning();
     const std::string body = Tr(localization, touch ? texts.touch : texts.pointer);
-    view.ShowGuideStep(label, title, body);
+    view.ShowGuideStep(label, title, body, MotionOf(texts.gesture));
     view.ResetGuideProgress();
 }
 

@@ -5,6 +5,7 @@
 #include "content/model/part_states.h"
 #include "engine/core/waits.h"
 #include "services/settings/user_settings.h"
+#include "services/vocabulary/content_keys.h"
 #include "ui/popups.h"
 #include "ui/quiz_args.h"
 #include "viewer/screen/guided_mode_flag.h"
@@ -235,7 +236,10 @@ void ViewerPresenter::UpdateRelatedButton() {
 
 void ViewerPresenter::UpdateDetailModelAvailability() {
     const SceneObject* primary = PrimarySelection();
-    view.SetDetailModelAvailable(primary && viewer.Layers().LinkedModels().HasContent(*primary));
+    const bool available = primary && viewer.Layers().LinkedModels().HasContent(*primary);
+    view.SetDetailModelAvailable(available);
+    // Inside a detail model the sheet offers none but another one: not the model one is in.
+    view.SetDetailModelOffered(available || !viewer.Model().ModelKey().Key().ends_with(kDetailSuffix));
 }
 
 void ViewerPresenter::OnSelectionChanged() {

@@ -323,6 +323,18 @@ void ViewerView::RegisterCallbacks() {
                      .scrollArea = "sheet-scroll",
                      .arrow = "sheet-toggle"},
                     held);
+    layersFold.Bind(Root(),
+                    {.panel = kLayersPanelName,
+                     .toggleButton = kLayersFoldName,
+                     .arrow = kLayersFoldName,
+                     .firstCompanion = "layers-fold-dots",
+                     .secondCompanion = "layers-fold-count"},
+                    held);
+    UpdateFoldedLayersSummary();
+    fullViewIcons.Attach(FindElement("full-view-enter"), FindElement("full-view-leave"));
+    fullViewMode ? fullViewIcons.ShowSecondNow() : fullViewIcons.ShowFirstNow();
+    fullViewIconShown = fullViewMode;
+    guideTouch.Attach(FindElement(kGuideTouchName));
     resetQuestion.Bind(Root(),
                        {.panelName = kResetConfirmName, .yesName = "reset-confirm-yes", .noName = "reset-confirm-no"},
                        Reporter(), log);
@@ -591,8 +603,14 @@ void ViewerView::UpdateChrome() {
     if (ui::Element* fullView = FindElement("full-view")) {
         fullView->SetDisplayed(!guidedMode);
         fullView->SetClass(kPressedClass, fullViewMode);
-        if (auto* button = dynamic_cast<ui::Label*>(fullView))
-            button->SetText(fullViewMode ? "\ue5d1" : "\ue5d0");
+        // The icon to leave full view fades in over the one to enter it, and back.
+        if (fullViewIconShown != fullViewMode) {
+            if (fullViewMode)
+                fullViewIcons.FadeToSecond();
+            else
+                fullViewIcons.FadeToFirst();
+            fullViewIconShown = fullViewMode;
+        }
     }
     if (ui::Element* touchPanelButton = FindElement("touch-panel-button")) {
         touchPanelButton->SetDisplayed(UsesTouchLayout() && !guidedMode);
@@ -618,6 +636,13 @@ ExpandablePanel ViewerView::MakeSheetSizes() {
     return ExpandablePanel(
         LogOrConsole(log), Reporter(), [this](ExpandablePanelState state) { return SheetHeightFor(state); },
         [this] { RaiseViewportChanged(); }, ExpandablePanelState::Medium);
+}
+
+// The layers panel starts open; its arrow folds it to its head.
+CollapseToggle ViewerView::MakeLayersFold() {
+    return CollapseToggle(
+        LogOrConsole(log), Reporter(), [this](bool open) { return LayersPanelHeight(open); },
+        [this](bool open) { OnLayersFoldSettled(open); }, true);
 }
 
 void ViewerView::BindSidePanels() {

@@ -12,7 +12,10 @@
 #include "services/localization/locales.h"
 #include "services/settings/user_settings.h"
 #include "services/vocabulary/structure_record.h"
+#include "ui/collapse_toggle.h"
 #include "ui/confirm_panel.h"
+#include "ui/element_box_tween.h"
+#include "ui/element_cross_fader.h"
 #include "ui/expandable_panel.h"
 #include "ui/panel_toggle_group.h"
 #include "ui/screen_view.h"
@@ -43,6 +46,9 @@ class TextField;
 struct PointerEvent;
 } // namespace ui
 
+// What the guide's stage shows for a step: the point of touch drags across, drags aside, or grows.
+enum class GuideMotion { Turn, Move, Zoom };
+
 class ViewerView final : public ScreenView {
 public:
     // Names of the document's elements that tests and the presenter's tests rely on.
@@ -64,6 +70,8 @@ public:
     static constexpr std::string_view kSheetPanelName = "sheet-panel";
     static constexpr std::string_view kToolsColumnName = "tools-column";
     static constexpr std::string_view kResetConfirmName = "reset-confirm-panel";
+    static constexpr std::string_view kLayersFoldName = "layers-fold";
+    static constexpr std::string_view kGuideTouchName = "guide-touch";
     // The strip of tool buttons, by its class.
     static constexpr std::string_view kToolStripClass = "tool-strip";
 
@@ -84,6 +92,9 @@ public:
     static constexpr Seconds kPopupCloseDelay{0.18};
     static constexpr Seconds kMinimumNoticeTime{1.0};
     static constexpr float kSpinnerDegreesPerSecond = 420;
+    // The guide's point of touch moves for this long, then rests before it shows the gesture again.
+    static constexpr Seconds kGuideMotionTime{1.2};
+    static constexpr Seconds kGuideMotionPause{0.5};
 
     // Swipe geometry, in style pixels.
     static constexpr float kDragThreshold = DraggableSheet::kDragThreshold;
@@ -115,6 +126,8 @@ public:
     void SetRelatedPartsAvailable(bool available);
     void SetRelatedPartsActive(bool on);
     void SetDetailModelAvailable(bool available);
+    // Whether the sheet shows its "In detail" button at all.
+    void SetDetailModelOffered(bool offered);
     void SetQuizAvailable(bool available);
     void SetQuizActive(bool on);
     void ClearLayersButtonActive();
@@ -125,7 +138,8 @@ public:
     // Guide, progress and notices
     void ShowGuide(std::string_view closeCaption);
     void HideGuide();
-    void ShowGuideStep(std::string_view stepLabel, std::string_view title, std::string_view text);
+    void ShowGuideStep(std::string_view stepLabel, std::string_view title, std::string_view text,
+                       GuideMotion motion = GuideMotion::Turn);
     void ShowGuideCompletion(std::string_view title, std::string_view text, std::string_view doneCaption);
     void SetGuideProgress(float fraction);
     void ResetGuideProgress() { SetGuideProgress(0); }
@@ -158,6 +172,8 @@ public:
     bool IsLayersPanelOpen() const;
     // Opens or closes the layers panel without raising layersPanelToggled.
     void SetLayersPanelOpen(bool open, bool animated);
+    // Folded to its head by its arrow; it stays so while it closes and opens again.
+    bool IsLayersPanelFolded() const { return !layersFold.IsExpanded(); }
 
     // Information sheet and the free area
     void SetSheetContent(bool shown);
@@ -299,6 +315,14 @@ private:
     void OnLayerRowClicked(std::string_view buttonName, ViewerLayer layer);
     void OnAllLayersClicked();
     void UpdateAllLayersIndicator();
+    CollapseToggle MakeLayersFold();
+    float LayersPanelHeight(bool open);
+    void OnLayersFoldSettled(bool open);
+    // The folded head's dots and count of the layers that are on.
+    void UpdateFoldedLayersSummary();
+    // The guide's point of touch, once the stage is laid out, again and again while the step lasts.
+    void PlayGuideMotion();
+    void StopGuideMotion();
     void CloseOnOutsideTap();
     std::optional<Vec2> TryGetTapPoint() const;
     bool IsPointInElement(const ui::Element* element, Vec2 point) const;
@@ -344,6 +368,15 @@ private:
     DraggableSheet infoSheet = MakeSheet();
     ExpandablePanel sheetSizes = MakeSheetSizes();
     PanelToggleGroup sidePanels;
+    CollapseToggle layersFold = MakeLayersFold();
+    // The layout's height of the open layers panel, taken as it folds.
+    std::optional<float> layersOpenHeight;
+    // The icons of full view, to enter it and to leave it.
+    ElementCrossFader fullViewIcons;
+    std::optional<bool> fullViewIconShown;
+    ElementBoxTween guideTouch{kGuideMotionTime};
+    GuideMotion guideMotion = GuideMotion::Turn;
+    ui::ScheduledItem guideMotionStep;
     ConfirmPanel resetQuestion;
     // The menu's switches of the side panels, in the order of the panels.
     std::vector<SwitchVisual> menuSwitches;

@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::string_view kIndicatorClass = "layer-indicator";
 constexpr std::string_view kAllLayersIndicatorName = "layer-all-indicator";
+// Style pixels of the folded layers panel before its head is laid out.
+constexpr float kLayersFoldedFallback = 50;
 
 std::int64_t FrameCount() {
     const MainLoop* loop = MainLoop::Find();
@@ -122,6 +124,11 @@ void ViewerView::SetDetailModelAvailable(bool available) {
     }
 }
 
+void ViewerView::SetDetailModelOffered(bool offered) {
+    if (ui::Element* detail = FindElement("sheet-detail"))
+        detail->SetDisplayed(offered);
+}
+
 void ViewerView::SetQuizAvailable(bool available) {
     SetClassOf(FindElement("tool-quiz"), kDisabledClass, !available);
 }
@@ -196,6 +203,7 @@ void ViewerView::SetLayerRowsOn(bool allOn, const LayerStates& on) {
     SetClassOf(FindElement(kAllLayersIndicatorName), kOnClass, allOn);
     for (const LayerRow& row : kLayerRows)
         SetClassOf(IndicatorOf(FindElement(row.buttonName)), kOnClass, StateOf(on, row.layer));
+    UpdateFoldedLayersSummary();
 }
 
 void ViewerView::OnLayerRowClicked(std::string_view buttonName, ViewerLayer layer) {
@@ -227,6 +235,49 @@ void ViewerView::OnAllLayersClicked() {
     allLayersToggled.Raise(on);
 }
 
+// The fold of the layers panel
+
+// Folded, the panel keeps its head and the padding around it; open, it goes back to the height the layout gave it.
+float ViewerView::LayersPanelHeight(bool open) {
+    ui::Element* panel = FindElement(kLayersPanelName);
+    const float now = panel ? panel->LayoutRect().height : 0;
+    if (open)
+        return layersOpenHeight.value_or(now);
+    if (std::isfinite(now) && now > 0 && !panel->InlineStyle("height"))
+        layersOpenHeight = now;
+    const ui::Element* head = FindElement("layers-head");
+    const Rect box = head ? head->LayoutRect() : Rect{};
+    if (!std::isfinite(box.y) || !std::isfinite(box.height))
+        return kLayersFoldedFallback;
+    // The panel's bottom padding is a little below its top one.
+    return box.y + box.height + box.y * 0.8f;
+}
+
+void ViewerView::OnLayersFoldSettled(bool open) {
+    if (ui::Element* panel = FindElement(kLayersPanelName); panel && open)
+        panel->ClearInlineStyle("height");
+    if (log)
+        log->Info("Layers panel {}", open ? "unfolded" : "folded");
+    RaiseViewportChanged();
+}
+
+void ViewerView::UpdateFoldedLayersSummary() {
+    int on = 0;
+    int shown = 0;
+    for (const LayerRow& row : kLayerRows) {
+        ui::Element* button = FindElement(row.buttonName);
+        const bool there = IsRowShown(button);
+        const ui::Element* indicator = IndicatorOf(button);
+        const bool lit = there && indicator && indicator->HasClass(kOnClass);
+        shown += there;
+        on += lit;
+        if (ui::Element* dot = FindElement(fmt::format("{}-dot", row.buttonName)))
+            dot->SetDisplayed(lit);
+    }
+    if (auto* count = FindElement<ui::Label>("layers-fold-count"))
+        count->SetText(shown > 0 ? fmt::format("{} / {}", on, shown) : std::string());
+}
+
 void ViewerView::UpdateAllLayersIndicator() {
     bool allOn = true;
     bool any = false;
@@ -239,6 +290,7 @@ void ViewerView::UpdateAllLayersIndicator() {
         allOn = allOn && indicator && indicator->HasClass(kOnClass);
     }
     SetClassOf(FindElement(kAllLayersIndicatorName), kOnClass, any && allOn);
+    UpdateFoldedLayersSummary();
 }
 
 // Pop-ups
@@ -470,22 +522,73 @@ void ViewerView::ShowGuide(std::string_view closeCaption) {
 }
 
 void ViewerView::HideGuide() {
+    StopGuideMotion();
     for (std::string_view name : {kGuideOverlayName, std::string_view("guide-done")})
         if (ui::Element* element = FindElement(name))
             element->SetDisplayed(false);
 }
 
-void ViewerView::ShowGuideStep(std::string_view stepLabel, std::string_view title, std::string_view text) {
+void ViewerView::ShowGuideStep(std::string_view stepLabel, std::string_view title, std::string_view text,
+                               GuideMotion motion) {
     const std::array<std::pair<std::string_view, std::string_view>, 3> texts{
         {{"guide-step-label", stepLabel}, {"guide-title", title}, {"guide-text", text}}};
     for (const auto& [name, value] : texts)
         if (auto* label = FindElement<ui::Label>(name))
             label->SetText(std::string(value));
-    for (std::string_view name : {"guide-step-badge", "guide-progress-track", "guide-progress-label", "guide-close"})
+    for (std::string_view name :
+         {"guide-step-badge", "guide-progress-track", "guide-progress-label", "guide-close", "guide-stage"})
         if (ui::Element* element = FindElement(name))
             element->SetDisplayed(true);
     if (ui::Element* done = FindElement("guide-done"))
         done->SetDisplayed(false);
+    guideMotion = motion;
+    PlayGuideMotion();
+}
+
+// The point starts where the document puts it, at the left of the stage; the step decides where it goes.
+void ViewerView::PlayGuideMotion() {
+    ui::Element* stage = FindElement("guide-stage");
+    ui::Element* touch = FindElement(kGuideTouchName);
+    if (!stage || !touch)
+        return;
+    if (touch != guideTouch.Element())
+        guideTouch.Attach(touch);
+    // Just shown, the stage has no size yet: the gesture starts after the next layout.
+    guideMotionStep = stage->Schedule([this] {
+        const ui::Element* laidOut = FindElement("guide-stage");
+        if (!laidOut || !guideTouch.Element())
+            return;
+        if (!guideTouch.Origin())
+            guideTouch.Attach(guideTouch.Element());
+        const std::optional<ElementBox> origin = guideTouch.Origin();
+        const float width = laidOut->LayoutRect().width;
+        if (!origin || !std::isfinite(width))
+            return;
+        ElementBox target = *origin;
+        switch (guideMotion) {
+        case GuideMotion::Turn:
+            target.position.x = std::max(origin->position.x, width - origin->position.x - origin->size.x);
+            break;
+        case GuideMotion::Move:
+            target.position = {width * 0.45f, origin->position.y * 0.25f};
+            break;
+        case GuideMotion::Zoom:
+            target.size = origin->size * 2.0f;
+            target.position = origin->position - origin->size * 0.5f + Vec2(width * 0.3f, 0);
+            target.position.y = std::max(target.position.y, 0.0f);
+            break;
+        }
+        guideTouch.SetTarget(target);
+        guideTouch.Play([this] {
+            if (ui::Element* again = FindElement("guide-stage"))
+                guideMotionStep = again->Schedule([this] { PlayGuideMotion(); }, kGuideMotionPause);
+        });
+    });
+}
+
+void ViewerView::StopGuideMotion() {
+    guideMotionStep = {};
+    guideTouch.Stop();
 }
 
 void ViewerView::ShowGuideCompletion(std::string_view title, std::string_view text, std::string_view doneCaption) {
@@ -494,8 +597,10 @@ void ViewerView::ShowGuideCompletion(std::string_view title, std::string_view te
     for (const auto& [name, value] : texts)
         if (auto* label = FindElement<ui::Label>(name))
             label->SetText(std::string(value));
-    // Nothing is left to skip: the card offers only its end.
-    for (std::string_view name : {"guide-step-badge", "guide-progress-track", "guide-progress-label", "guide-close"})
+    // Nothing is left to skip or to show: the card offers only its end.
+    StopGuideMotion();
+    for (std::string_view name :
+         {"guide-step-badge", "guide-progress-track", "guide-progress-label", "guide-close", "guide-stage"})
         if (ui::Element* element = FindElement(name))
             element->SetDisplayed(false);
     if (ui::Element* done = FindElement("guide-done")) {
