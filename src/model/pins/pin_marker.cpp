@@ -18,7 +18,7 @@ bool InsideCapsule(Vec2 point, float length, float thickness, float radius) {
     return radius >= outside;
 }
 
-Image MakeDotImage(Color fill, float degrees) {
+Image MakeDotImage(Color fill, float degrees, std::optional<Color> ring) {
     const auto byte = [](float share) {
         return static_cast<std::uint8_t>(std::lround(std::clamp(share, 0.0f, 1.0f) * 255));
     };
@@ -30,12 +30,13 @@ Image MakeDotImage(Color fill, float degrees) {
         for (int x = 0; x < kDotPixels; ++x) {
             const float u = x - 31.5f;
             const float v = y - 31.5f;
-            const float coverage = std::clamp(30 - std::sqrt(u * u + v * v), 0.0f, 1.0f);
+            const float distance = std::sqrt(u * u + v * v);
+            const float coverage = std::clamp(30 - distance, 0.0f, 1.0f);
             if (coverage <= 0)
                 continue;
             const Vec2 turned = degrees != 0 ? Vec2(u * cosine + v * sine, v * cosine - u * sine) : Vec2(u, v);
             const bool glyph = InsideCapsule(turned, 24, 5, 2.5f) || InsideCapsule({turned.y, turned.x}, 24, 5, 2.5f);
-            const Color colour = glyph ? kGlyphColour : fill;
+            const Color colour = glyph ? kGlyphColour : ring && distance > 30 - kRingPixels ? *ring : fill;
             image.At(x, y) = {byte(colour.r), byte(colour.g), byte(colour.b), byte(coverage)};
         }
     }

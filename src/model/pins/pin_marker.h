@@ -5,6 +5,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 
+#include <optional>
+
 namespace soma {
 
 enum class PinState { Normal = 0, Active = 1, Visited = 2 };
@@ -43,7 +45,9 @@ bool InsideCapsule(Vec2 point, float length, float thickness, float radius);
 
 // The dot: a disc of radius 30 pixels with a soft rim and a white plus turned by the angle; at 45 degrees a cross.
 // Row 0 first.
-Image MakeDotImage(Color fill, float degrees);
+// With a ring, the disc's outer band takes the ring's colour, so that the dot reads on a dark ground as on a light one.
+Image MakeDotImage(Color fill, float degrees, std::optional<Color> ring = std::nullopt);
+inline constexpr float kRingPixels = 5;
 
 } // namespace pin_look
 

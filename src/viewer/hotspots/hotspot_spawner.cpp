@@ -210,8 +210,12 @@ void HotspotSpawner::MarkVisited(SceneObject* hotspot) {
         line->SetColor(visitedMaterialColour);
     if (SpriteRenderer* sprite = MarkerOf(*hotspot)) {
         sprite->SetColor(visitedSpriteColour);
-        // The grey dot of a visited pin: the tint alone would hardly tell it from the others.
-        sprite->SetSprite(scene.Shared<PinSprites>().Get(PinState::Visited, 0), pin_look::kDotPixelsPerUnit);
+        // A grey dot: the tint alone would hardly tell it from the others. Its light ring keeps it in sight where it
+        // stands out against the dark ground of the dark theme, where grey alone all but vanishes.
+        if (!visitedSprite)
+            visitedSprite =
+                std::make_shared<Texture>(pin_look::MakeDotImage(pin_look::kVisitedColour, 0, pin_look::kGlyphColour));
+        sprite->SetSprite(visitedSprite, pin_look::kDotPixelsPerUnit);
     }
 }
 

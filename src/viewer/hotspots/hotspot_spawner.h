@@ -103,6 +103,7 @@ private:
     bool visible = true;
     Handle<SceneObject> current;
     std::vector<Handle<SceneObject>> visited;
+    std::shared_ptr<const Texture> visitedSprite;
     std::vector<Fade> fades;
 };
 

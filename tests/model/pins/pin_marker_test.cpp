@@ -30,6 +30,11 @@ TEST(PinLook, PicksTheNearestStepAndDrawsADiscWithAPlus) {
     EXPECT_EQ(cross.At(31, 31).r, 255);
     EXPECT_EQ(cross.At(31, 22).r, 0);
     EXPECT_EQ(cross.At(24, 24).r, 255);
+    // A ring takes the outer band only: the fill and the plus stay.
+    const Image ringed = MakeDotImage(kVisitedColour, 0, kGlyphColour);
+    EXPECT_EQ(ringed.At(31, 3), (Pixel{255, 255, 255, 255}));
+    EXPECT_EQ(ringed.At(31, 10), (Pixel{143, 143, 143, 255}));
+    EXPECT_EQ(ringed.At(31, 31), (Pixel{255, 255, 255, 255}));
 }
 
 struct Pins : EngineFixture {

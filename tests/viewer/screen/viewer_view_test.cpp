@@ -950,5 +950,104 @@ TEST_F(ViewerViewTest, TheResetQuestionIsAnsweredByItsButtonsAndNoWhenTheScreenI
     view.reset();
 }
 
+TEST_F(ViewerViewTest, TheLayersPanelFoldsToItsHeadShowingTheLayersThatAreOnAndUnfoldsToTheLayoutsHeight) {
+    for (const glm::ivec2 size : {kWide, glm::ivec2{360, 640}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.x, size.y));
+        ViewerView& shown = OpenCounted(size);
+        LayerStates available;
+        LayerStates on;
+        for (const ViewerLayer layer : kViewerLayerOrder)
+            available[layer] = layer != ViewerLayer::Lymph;
+        on[ViewerLayer::Bone] = true;
+        on[ViewerLayer::Muscle] = true;
+        shown.SetLayerRowsAvailable(available);
+        shown.SetLayerRowsOn(false, on);
+        shown.SetLayersPanelOpen(true, false);
+        Settle();
+        const float open = Height(ViewerView::kLayersPanelName);
+        EXPECT_GT(open, 150);
+        EXPECT_FALSE(shown.IsLayersPanelFolded());
+        EXPECT_FALSE(Displayed("layers-fold-count") || Displayed("layers-fold-dots"));
+
+        ASSERT_TRUE(Click(ViewerView::kLayersFoldName));
+        Settle();
+        EXPECT_TRUE(shown.IsLayersPanelFolded());
+        EXPECT_LT(Height(ViewerView::kLayersPanelName), 70);
+        EXPECT_TRUE(Displayed("layers-fold-count"));
+        EXPECT_EQ(static_cast<ui::Label*>(Find("layers-fold-count"))->Text(), "2 / 10");
+        EXPECT_TRUE(Displayed("layer-bone-dot") && Displayed("layer-muscle-dot"));
+        EXPECT_FALSE(Displayed("layer-skin-dot") || Displayed("layer-lymph-dot"));
+        // A layer switched on elsewhere shows in the folded head at once.
+        on[ViewerLayer::Skin] = true;
+        shown.SetLayerRowsOn(false, on);
+        EXPECT_EQ(static_cast<ui::Label*>(Find("layers-fold-count"))->Text(), "3 / 10");
+
+        // Closed and opened again, it is still folded; unfolded, the layout has its height again.
+        shown.SetLayersPanelOpen(false, false);
+        shown.SetLayersPanelOpen(true, false);
+        Settle();
+        EXPECT_TRUE(shown.IsLayersPanelFolded());
+        ASSERT_TRUE(Click(ViewerView::kLayersFoldName));
+        EXPECT_FALSE(Displayed("layers-fold-count"));
+        Settle();
+        EXPECT_FALSE(shown.IsLayersPanelFolded());
+        EXPECT_EQ(Find(ViewerView::kLayersPanelName)->InlineStyle("height"), std::nullopt);
+        EXPECT_NEAR(Height(ViewerView::kLayersPanelName), open, 0.5);
+        EXPECT_THAT(Raised(), IsEmpty()) << "the fold is the view's own";
+        view->Destroy();
+        view.reset();
+    }
+}
+
+TEST_F(ViewerViewTest, FullViewsTwoIconsCrossFadeAsItGoesInAndOut) {
+    ViewerView& shown = OpenCounted();
+    const auto opacity = [this](std::string_view name) {
+        return std::stof(Find(name)->InlineStyle("opacity").value_or("1"));
+    };
+    EXPECT_EQ(opacity("full-view-enter"), 1);
+    EXPECT_EQ(opacity("full-view-leave"), 0);
+    ASSERT_TRUE(Click("full-view"));
+    ASSERT_TRUE(shown.IsFullViewMode());
+    RunFor(Seconds(0.15));
+    EXPECT_GT(opacity("full-view-enter"), 0.2);
+    EXPECT_LT(opacity("full-view-enter"), 0.8);
+    Settle();
+    EXPECT_EQ(opacity("full-view-enter"), 0);
+    EXPECT_EQ(opacity("full-view-leave"), 1);
+    shown.SetFullViewMode(false);
+    Settle();
+    EXPECT_EQ(opacity("full-view-enter"), 1);
+    EXPECT_EQ(opacity("full-view-leave"), 0);
+}
+
+TEST_F(ViewerViewTest, TheGuidesStageShowsEachGestureAgainAndAgainUntilTheStepEnds) {
+    ViewerView& shown = OpenCounted();
+    shown.ShowGuide("Skip");
+    shown.ShowGuideStep("Step 1 of 3", "Turn the model", "Drag", GuideMotion::Turn);
+    Step(2);
+    const Rect start = Find(ViewerView::kGuideTouchName)->LayoutRect();
+    ASSERT_TRUE(std::isfinite(start.x));
+    // Across the stage within its time, then back at the start for the next time round.
+    RunFor(ViewerView::kGuideMotionTime);
+    Step(2);
+    const Rect across = Find(ViewerView::kGuideTouchName)->LayoutRect();
+    EXPECT_GT(across.x, start.x + 200);
+    EXPECT_EQ(across.width, start.width);
+    RunFor(ViewerView::kGuideMotionPause + Seconds(0.05));
+    EXPECT_LT(Find(ViewerView::kGuideTouchName)->LayoutRect().x, start.x + 20);
+
+    shown.ShowGuideStep("Step 3 of 3", "Zoom", "Wheel", GuideMotion::Zoom);
+    RunFor(ViewerView::kGuideMotionTime);
+    Step(2);
+    EXPECT_NEAR(Find(ViewerView::kGuideTouchName)->LayoutRect().width, start.width * 2, 1);
+
+    shown.ShowGuideCompletion("Well done", "Now explore", "Start");
+    Step();
+    EXPECT_FALSE(Displayed("guide-stage"));
+    const Rect still = Find(ViewerView::kGuideTouchName)->LayoutRect();
+    RunFor(Seconds(0.5));
+    EXPECT_EQ(Find(ViewerView::kGuideTouchName)->LayoutRect(), still);
+}
+
 } // namespace
 } // namespace soma

@@ -1,5 +1,6 @@
 // The viewer screen's presenter in the whole program: what an entry selects and frames, the layer rows against the
 // scene, the tools worked through the view's buttons, and what leaving keeps of the hidden structures.
+#include "model/pins/pin_tooltip.h"
 #include "model/selection_controller.h"
 #include "model/tools/colour_tool.h"
 #include "model/tools/display_mode_controller.h"
@@ -151,9 +152,23 @@ TEST_F(ViewerProgram, TheSkullsHotspotsComeOneAfterAnotherAndATapOnOneSelectsIts
     EXPECT_EQ(alpha(spawned.back()), 1);
     // The bone it was opened for is selected, so its hotspot is the current one.
     EXPECT_EQ(hotspots.Current(), spawned.front());
+    // Inside the skull's model the sheet offers no model in detail: the one it would open is this one.
+    const ui::Element* detail = Ui().Find("sheet-detail");
+    ASSERT_NE(detail, nullptr);
+    EXPECT_FALSE(detail->IsDisplayed());
     Ui().SaveScreenshot("viewer/skull-hotspots-landscape-light");
 
     SceneObject* jaw = spawned.back();
+    // Resting on a hotspot names its bone in the interface's language, not by its key.
+    const PinTooltip* tooltip = GetEngine().scene.FindComponent<PinTooltip>();
+    ASSERT_NE(tooltip, nullptr);
+    GetEngine().input.Queue(
+        PointerInput{.kind = PointerInput::Kind::Move,
+                     .position = WindowPointOf(jaw->FindChild(HotspotSpawner::kMarkerName)->Position()),
+                     .time = clock.Now()});
+    Frames().RunFor(0.8s);
+    EXPECT_EQ(tooltip->Shown(), "Mandible");
+
     TapAt(WindowPointOf(jaw->FindChild(HotspotSpawner::kMarkerName)->Position()));
     EXPECT_THAT(SelectedNames(), ElementsAre("Mandibula"));
     EXPECT_EQ(hotspots.Current(), jaw);
