@@ -47,7 +47,7 @@ bool InsideCapsule(Vec2 point, float length, float thickness, float radius);
 // Row 0 first.
 // With a ring, the disc's outer band takes the ring's colour, so that the dot reads on a dark ground as on a light one.
 Image MakeDotImage(Color fill, float degrees, std::optional<Color> ring = std::nullopt);
-inline constexpr float kRingPixels = 5;
+inline constexpr float kRingPixels = 7;
 
 } // namespace pin_look
 

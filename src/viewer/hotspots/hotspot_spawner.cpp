@@ -210,11 +210,11 @@ void HotspotSpawner::MarkVisited(SceneObject* hotspot) {
         line->SetColor(visitedMaterialColour);
     if (SpriteRenderer* sprite = MarkerOf(*hotspot)) {
         sprite->SetColor(visitedSpriteColour);
-        // A grey dot: the tint alone would hardly tell it from the others. Its light ring keeps it in sight where it
-        // stands out against the dark ground of the dark theme, where grey alone all but vanishes.
+        // A dark dot in a light ring: the tint alone would hardly tell it from the others, and a grey one all but
+        // vanishes on the grey of a structure or the dark ground of the dark theme; the two tones show on any ground.
         if (!visitedSprite)
             visitedSprite =
-                std::make_shared<Texture>(pin_look::MakeDotImage(pin_look::kVisitedColour, 0, pin_look::kGlyphColour));
+                std::make_shared<Texture>(pin_look::MakeDotImage(kVisitedDotFill, 0, pin_look::kGlyphColour));
         sprite->SetSprite(visitedSprite, pin_look::kDotPixelsPerUnit);
     }
 }

@@ -44,6 +44,8 @@ public:
     static constexpr float kCurrentScale = 0.09f;
     static constexpr float kVisitedScale = 0.07f;
     static constexpr float kTriggerRadius = 0.75f;
+    // The fill of a visited hotspot's dot, inside its light ring.
+    static constexpr Color kVisitedDotFill{0.25f, 0.25f, 0.27f, 1};
 
     HotspotSpawner(ILogService& log, const HotspotTable& table, const IStructureCatalog& catalogue, Scene& scene);
     ~HotspotSpawner();

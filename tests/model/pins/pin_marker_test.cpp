@@ -33,7 +33,7 @@ TEST(PinLook, PicksTheNearestStepAndDrawsADiscWithAPlus) {
     // A ring takes the outer band only: the fill and the plus stay.
     const Image ringed = MakeDotImage(kVisitedColour, 0, kGlyphColour);
     EXPECT_EQ(ringed.At(31, 3), (Pixel{255, 255, 255, 255}));
-    EXPECT_EQ(ringed.At(31, 10), (Pixel{143, 143, 143, 255}));
+    EXPECT_EQ(ringed.At(31, 12), (Pixel{143, 143, 143, 255}));
     EXPECT_EQ(ringed.At(31, 31), (Pixel{255, 255, 255, 255}));
 }
 

@@ -106,6 +106,10 @@ TEST_F(Hotspots, TheCurrentOneStandsOutAndThoseBeforeItAreMarkedVisited) {
     EXPECT_EQ(MarkerOf("Os frontale").GetColor(), spawner.visitedSpriteColour);
     EXPECT_EQ(Line("Os frontale"), spawner.visitedMaterialColour);
     EXPECT_EQ(Scale("Os frontale"), HotspotSpawner::kVisitedScale);
+    // Its dot is dark in a light ring, so that it shows on a grey structure and on the dark ground alike.
+    const Image& dot = MarkerOf("Os frontale").GetTexture()->image;
+    EXPECT_EQ(dot.At(31, 3), (Pixel{255, 255, 255, 255}));
+    EXPECT_LT(dot.At(31, 12).r, 80);
     EXPECT_EQ(MarkerOf("Os nasale").GetColor(), spawner.currentColour);
     EXPECT_EQ(Scale("Os nasale"), HotspotSpawner::kCurrentScale);
     EXPECT_FALSE(spawner.IsVisited(nasal));
