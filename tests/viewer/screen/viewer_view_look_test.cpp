@@ -53,6 +53,15 @@ TEST_F(ViewerLookTest, EveryShapeThemeAndLanguageShowsItsTextsWhole) {
                 EXPECT_THAT(FaultyLabels(), testing::IsEmpty());
                 if (pictured)
                     viaInput.SaveScreenshot(name + "-menus");
+                // Folded to its head, the layers panel shows its arrow, its dots and its count whole.
+                shown.HideToolsMenuNow();
+                Settle(2);
+                ASSERT_TRUE(viaInput.Click(ViewerView::kLayersFoldName));
+                Settle();
+                EXPECT_TRUE(shown.IsLayersPanelFolded());
+                EXPECT_THAT(FaultyLabels(), testing::IsEmpty());
+                if (pictured)
+                    viaInput.SaveScreenshot(name + "-layers-folded");
                 view->Destroy();
                 ui.Close(view->GetDocument());
                 view.reset();
