@@ -334,7 +334,6 @@ void ViewerView::RegisterCallbacks() {
     fullViewIcons.Attach(FindElement("full-view-enter"), FindElement("full-view-leave"));
     fullViewMode ? fullViewIcons.ShowSecondNow() : fullViewIcons.ShowFirstNow();
     fullViewIconShown = fullViewMode;
-    guideTouch.Attach(FindElement(kGuideTouchName));
     resetQuestion.Bind(Root(),
                        {.panelName = kResetConfirmName, .yesName = "reset-confirm-yes", .noName = "reset-confirm-no"},
                        Reporter(), log);
