@@ -5,6 +5,8 @@
 #include "engine/io/resources.h"
 #include "home/home_search.h"
 #include "tests/support/folders.h"
+#include "tests/support/services/table_texts.h"
+#include "viewer/screen/structure_search.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,9 @@ constexpr Sought kSought[] = {
     {"Membrana tympanica", "Tympanic membrane", "Барабанная перепонка", true},
     {"Cavitas tympani", "Tympanic cavity", "Барабанная полость", true},
     {"Tuba auditiva", "Auditory tube", "Слуховая труба", true},
+    {"Malleus", "Malleus", "Молоточек", true},
+    {"Incus", "Incus", "Наковальня", true},
+    {"Stapes", "Stapes", "Стремя", true},
     {"Cochlea", "Cochlea", "Улитка", true},
     {"Vestibulum", "Vestibule of inner ear", "Преддверие внутреннего уха", true},
     {"Canales semicirculares", "Semicircular canals", "Полукружные каналы", true},
@@ -83,7 +88,12 @@ constexpr Sought kSought[] = {
     {"Septum interatriale", "Interatrial septum", "Межпредсердная перегородка", false},
     {"Auricula dextra", "Right auricle", "Правое ушко", false},
     {"Auricula sinistra", "Left auricle", "Левое ушко", false},
+    {"Sinus sagittalis superior", "Superior sagittal sinus", "Верхний сагиттальный синус", false},
     {"Sinus sagittalis inferior", "Inferior sagittal sinus", "Нижний сагиттальный синус", false},
+    {"Sinus rectus", "Straight sinus", "Прямой синус", false},
+    {"Confluens sinuum", "Confluence of sinuses", "Сток синусов", false},
+    {"Sinus transversus", "Transverse sinus", "Поперечный синус", true},
+    {"Sinus sigmoideus", "Sigmoid sinus", "Сигмовидный синус", true},
     {"Sinus cavernosus", "Cavernous sinus", "Пещеристый синус", true},
     {"Sinus petrosus superior", "Superior petrosal sinus", "Верхний каменистый синус", true},
     {"Sinus petrosus inferior", "Inferior petrosal sinus", "Нижний каменистый синус", true},
@@ -118,7 +128,9 @@ constexpr Sought kSought[] = {
     {"Ligamenta flava", "Ligamenta flava", "Жёлтые связки", false},
     {"Ligamentum supraspinale", "Supraspinous ligament", "Надостистая связка", false},
     {"Ligamentum nuchae", "Ligamentum nuchae", "Выйная связка", false},
+    {"Tendo calcaneus", "Calcaneal tendon", "Пяточное сухожилие", true},
     {"Aponeurosis palmaris", "Palmar aponeurosis", "Ладонный апоневроз", true},
+    {"Retinaculum musculorum flexorum manus", "Flexor retinaculum of wrist", "Удерживатель сгибателей кисти", true},
     {"Aponeurosis plantaris", "Plantar aponeurosis", "Подошвенный апоневроз", true},
     {"Retinaculum musculorum extensorum manus", "Extensor retinaculum of wrist", "Удерживатель разгибателей кисти",
      true},
@@ -170,7 +182,7 @@ protected:
     void SetUp() override {
         if (folder.empty())
             GTEST_SKIP() << "no built content: run soma-content or name it in SOMA_LESSON_CONTENT";
-        search = HomeSearch::Load(Resources({folder}));
+        search = HomeSearch::Load(resources);
     }
 
     // Whether the query finds the structure in some model.
@@ -183,6 +195,7 @@ protected:
     }
 
     const std::filesystem::path folder = BuiltContent();
+    const Resources resources{{folder}};
     HomeSearch search;
 };
 
@@ -195,6 +208,30 @@ TEST_F(BuiltBodySearch, FindsEachStructureByItsLatinEnglishAndRussianNameOnEachS
             for (const std::string_view query : {sought.latin, sought.english, sought.russian})
                 EXPECT_TRUE(Finds(query, name));
     }
+}
+
+// The viewer's own search field looks up the same names by its own search.
+TEST_F(BuiltBodySearch, TheViewersSearchFieldFindsEachStructureByItsLatinEnglishAndRussianName) {
+    TableTexts texts;
+    StructureSearch viewer(resources, texts);
+    const auto finds = [&](std::string_view query, std::string_view name) -> testing::AssertionResult {
+        for (const SearchResultRow& row : viewer.Search(query))
+            if (const std::size_t split = row.payload.find(StructureSearch::kPayloadSeparator);
+                split > 0 && split != row.payload.npos && row.payload.substr(split + 1) == name)
+                return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the viewer's '" << query << "' does not find " << name;
+    };
+    for (const Sought& sought : kSought) {
+        const std::string latin(sought.latin);
+        const std::vector<std::string> names =
+            sought.paired ? std::vector<std::string>{latin + " (r)", latin + " (l)"} : std::vector<std::string>{latin};
+        for (const std::string& name : names)
+            for (const std::string_view query : {sought.latin, sought.english, sought.russian})
+                EXPECT_TRUE(finds(query, name));
+    }
+    for (const auto& [latin, english, russian, name] : kLandmarks)
+        for (const std::string_view query : {latin, english, russian})
+            EXPECT_TRUE(finds(query, name));
 }
 
 TEST_F(BuiltBodySearch, FindsTheLandmarksOfTheNewStructuresAndOfTheLungs) {

@@ -4,11 +4,15 @@
 #include "engine/text/text.h"
 #include "engine/ui/paint/text_layout.h"
 #include "services/vocabulary/content_keys.h"
+#include "services/vocabulary/model_kinds.h"
 #include "ui/texts.h"
 #include "viewer/screen/viewer_entry_args.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <limits>
+#include <set>
 
 namespace soma {
 namespace {
@@ -42,6 +46,14 @@ void StructureSearch::LoadSearchData() {
     catalogue = resources.LoadJson<ViewerCatalogue>(kViewerCataloguePath);
     primaryTerms = LoadTermLists(resources, kRussian);
     secondaryTerms = LoadTermLists(resources, kEnglish);
+    latinNames.clear();
+    if (!catalogue)
+        return;
+    std::set<std::string, std::less<>> seen;
+    for (const CatalogueEntry& entry : catalogue->entries)
+        for (const std::string& id : entry.ids)
+            if (seen.insert(text::FoldCase(id)).second)
+                latinNames.push_back({id, LatinCaption(id, false)});
 }
 
 std::vector<TermEntry> StructureSearch::LoadTermLists(const Resources& resources, std::string_view language) {
@@ -96,24 +108,55 @@ std::vector<SearchResultRow> StructureSearch::Search(std::string_view query) {
     const std::string_view leftSide = family.leftSide, rightSide = family.rightSide;
 
     std::vector<SearchResultRow> rows;
+    std::vector<std::string_view> found;
     std::size_t candidates = 0;
+    const auto add = [&](std::string caption, std::string_view id) {
+        ++candidates;
+        found.push_back(id);
+        if (const CatalogueEntry* host = FindHost(*catalogue, id))
+            rows.push_back({group, HighlightMatches(caption, query), host->key + kPayloadSeparator + std::string(id)});
+    };
     for (const TermEntry& term : terms) {
         if (candidates == kMaxCandidates)
-            break;
+            return rows;
         if (term.name.empty() || !text::ContainsIgnoreCase(term.name, query))
-            continue;
-        ++candidates;
-        const CatalogueEntry* host = FindHost(*catalogue, term.id);
-        if (!host)
             continue;
         std::string caption = term.name;
         if (text::EndsWithIgnoreCase(term.id, SideSuffix(Side::Left)))
             AppendSide(caption, leftSide);
         else if (text::EndsWithIgnoreCase(term.id, SideSuffix(Side::Right)))
             AppendSide(caption, rightSide);
-        rows.push_back({group, HighlightMatches(caption, query), host->key + kPayloadSeparator + term.id});
+        add(std::move(caption), term.id);
+    }
+    if (primary)
+        return rows;
+    // The Latin names are the records' own, which the catalogue holds; they follow the English ones, each for a
+    // structure that no English name has found.
+    for (const LatinName& latin : latinNames) {
+        if (candidates == kMaxCandidates)
+            return rows;
+        if (!text::ContainsIgnoreCase(latin.searched, query) ||
+            std::ranges::any_of(found, [&](std::string_view one) { return text::EqualsIgnoreCase(one, latin.id); }))
+            continue;
+        add(LatinCaption(latin.id), latin.id);
     }
     return rows;
+}
+
+std::string StructureSearch::LatinCaption(std::string_view id, bool withSide) {
+    // A landmark's record is "<host>_<landmark>": it reads as the landmark on its host, whose side is the landmark's.
+    const std::size_t separator = id.find(kKeySeparator);
+    const std::string_view record = separator == id.npos ? id : id.substr(0, separator);
+    const std::optional<Side> side = text::EndsWithIgnoreCase(record, SideSuffix(Side::Left)) ? Side::Left
+                                     : text::EndsWithIgnoreCase(record, SideSuffix(Side::Right))
+                                         ? Side::Right
+                                         : std::optional<Side>();
+    std::string caption(text::Trim(WithoutSideSuffix(record)));
+    if (separator != id.npos)
+        caption = fmt::format("{}, {}", text::Trim(id.substr(separator + 1)), caption);
+    if (side && withSide)
+        AppendSide(caption, *side == Side::Left ? kSecondaryFamily.leftSide : kSecondaryFamily.rightSide);
+    return caption;
 }
 
 std::optional<ContentLoadingArgs> StructureSearch::OpenArguments(std::string_view payload) {

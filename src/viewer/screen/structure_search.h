@@ -45,8 +45,9 @@ public:
     StructureSearch(const Resources& resources, ILocalizationService& localization)
         : resources(resources), localization(localization) {}
 
-    // A Cyrillic query looks among the Russian names, any other among the English ones. At most kMaxCandidates names
-    // are taken, before those that no model holds are left out; an empty query gives no rows.
+    // A Cyrillic query looks among the Russian names, any other among the English ones and then the Latin ones, the
+    // records' own names, for the structures that no English name has found. At most kMaxCandidates names are taken,
+    // before those that no model holds are left out; an empty query gives no rows.
     std::vector<SearchResultRow> Search(std::string_view query);
     // Reads the data now, unless it has been read: the viewer does so as its search opens, so that the first
     // keystroke does not wait for it.
@@ -63,6 +64,9 @@ public:
     static const CatalogueEntry* FindHost(const ViewerCatalogue& catalogue, std::string_view id);
     // The text escaped for rich text, each occurrence of the query, ignoring case, in bold as it stands in the text.
     static std::string HighlightMatches(std::string_view text, std::string_view query);
+    // A record's Latin name as a row shows it, "Femur (right)", and a landmark's as "<landmark>, <host> (right)"; the
+    // side words are left out when withSide is false.
+    static std::string LatinCaption(std::string_view id, bool withSide = true);
 
 private:
     void LoadSearchData();
@@ -73,6 +77,12 @@ private:
     std::optional<ViewerCatalogue> catalogue;
     std::vector<TermEntry> primaryTerms;
     std::vector<TermEntry> secondaryTerms;
+    // Each record of the catalogue once, in its order, with the Latin text that a query is matched against.
+    struct LatinName {
+        std::string id;
+        std::string searched;
+    };
+    std::vector<LatinName> latinNames;
 };
 
 } // namespace soma

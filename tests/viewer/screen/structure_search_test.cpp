@@ -96,7 +96,33 @@ TEST_F(StructureSearchTest, ACyrillicQueryFindsRussianNamesInAnyCaseAndEachOpens
     EXPECT_EQ(english[1].text, "f<b>emu</b>r (left)");
     EXPECT_EQ(english[0].group, "Found");
     EXPECT_THAT(Payloads("Плечев"), ElementsAre("bone_body|Humerus (r)"));
-    EXPECT_THAT(Payloads("humerus"), IsEmpty()) << "no English name holds it";
+    EXPECT_THAT(Payloads("elbow"), IsEmpty()) << "no name holds it";
+}
+
+// The records' own names are Latin: a query that no English name holds finds them, after the English rows and without
+// repeating a structure they have found.
+TEST_F(StructureSearchTest, ALatinQueryFindsTheRecordsByTheirOwnNamesAfterTheEnglishOnes) {
+    Write(kViewerCataloguePath,
+          ViewerCatalogue{{
+              {"muscle_body", {"Musculus soleus (r)", "Musculus soleus (l)", "Musculus solitarius", "Femur (r)"}},
+              {"muscle_leg(r)", {"Musculus soleus (r)", "Tibia (r)_Linea musculi solei"}},
+              {"bone_leg(r)", {"Femur (r)", "Tibia (r)_Linea musculi solei"}},
+          }});
+    WriteTerms("muscle", "en", {{"Soleus", "Musculus soleus (r)", ""}, {"Soleus", "Musculus soleus (l)", ""}});
+    WriteTerms("landmark", "en", {{"Soleal line (right)", "Tibia (r)_Linea musculi solei", ""}});
+    WriteTerms("muscle", "ru", {{"Камбаловидная мышца", "Musculus soleus (r)", ""}});
+
+    EXPECT_THAT(Captions("Musculus sol"), ElementsAre("<b>Musculus sol</b>eus (right)", "<b>Musculus sol</b>eus (left)",
+                                                      "<b>Musculus sol</b>itarius"));
+    EXPECT_THAT(Payloads("musculus SOLEUS"),
+                ElementsAre("muscle_leg(r)|Musculus soleus (r)", "muscle_body|Musculus soleus (l)"));
+    EXPECT_THAT(Captions("sole"),
+                ElementsAre("<b>Sole</b>us (right)", "<b>Sole</b>us (left)", "<b>Sole</b>al line (right)"))
+        << "the Latin rows find no structure that the English ones found";
+    EXPECT_THAT(Captions("Linea"), ElementsAre("<b>Linea</b> musculi solei, Tibia (right)"));
+    EXPECT_THAT(Payloads("femur"), ElementsAre("bone_leg(r)|Femur (r)")) << "the Latin name is the only one";
+    EXPECT_THAT(Captions("left"), IsEmpty()) << "the side words are no part of the Latin name";
+    EXPECT_THAT(Captions("мускул"), IsEmpty()) << "a Cyrillic query looks among the Russian names alone";
 }
 
 TEST_F(StructureSearchTest, OnlyTheFirstThirtyNamesFoundAreConsideredBeforeTheCatalogue) {
