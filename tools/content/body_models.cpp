@@ -270,10 +270,13 @@ StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const Su
                 faults.Add(structure.place, fmt::format("the shape of '{}' makes no surface", structure.latin));
             else if (structure.ReportsShape())
                 // A hole shows what lies within; a loose piece between the shares may be a small part of the shape.
-                for (const SurfaceDefect& defect : defects.list)
+                for (const SurfaceDefect& defect : defects.list) {
+                    if (defect.kind == SurfaceDefect::Kind::Fragment && MadeOfSeveralParts(structure.latin))
+                        continue;
                     faults.Add(structure.place,
                                fmt::format("the surface of '{}' has {}", structure.latin, defect.Text()),
                                defect.kind == SurfaceDefect::Kind::Hole ? FaultKind::Refuses : FaultKind::Named);
+                }
             meshes[index] = std::move(mesh);
             report();
         });
