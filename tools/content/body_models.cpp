@@ -222,10 +222,17 @@ StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const Su
     std::vector<Extent> extents;
     for (std::size_t index = 0; index < count; ++index)
         extents.push_back(ExtentOf(shapes.primitives[index], body.structures[index].side));
-    for (int stage = 0; stage <= 3; ++stage) {
+    // A tube that lies on what is beneath it, a superficial vein or a cutaneous nerve, is built after every muscle.
+    const auto stageOf = [&](std::size_t index) {
+        const bool liesOn = std::ranges::any_of(shapes.primitives[index], [](const Primitive& primitive) {
+            return primitive.kind == Primitive::Kind::Tube && primitive.options.contains("lift");
+        });
+        return liesOn ? 4 : StageOf(body.structures[index].PrimaryLayer());
+    };
+    for (int stage = 0; stage <= 4; ++stage) {
         std::vector<std::size_t> members;
         for (std::size_t index = 0; index < count; ++index)
-            if (StageOf(body.structures[index].PrimaryLayer()) == stage && !shapes.primitives[index].empty())
+            if (stageOf(index) == stage && !shapes.primitives[index].empty())
                 members.push_back(index);
         // The largest first, so that none of them is left to run alone at the end.
         std::ranges::stable_sort(members, std::greater<>(), [&](std::size_t index) {
@@ -270,10 +277,13 @@ StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const Su
                 faults.Add(structure.place, fmt::format("the shape of '{}' makes no surface", structure.latin));
             else if (structure.ReportsShape())
                 // A hole shows what lies within; a loose piece between the shares may be a small part of the shape.
-                for (const SurfaceDefect& defect : defects.list)
+                for (const SurfaceDefect& defect : defects.list) {
+                    if (defect.kind == SurfaceDefect::Kind::Fragment && MadeOfSeveralParts(structure.latin))
+                        continue;
                     faults.Add(structure.place,
                                fmt::format("the surface of '{}' has {}", structure.latin, defect.Text()),
                                defect.kind == SurfaceDefect::Kind::Hole ? FaultKind::Refuses : FaultKind::Named);
+                }
             meshes[index] = std::move(mesh);
             report();
         });

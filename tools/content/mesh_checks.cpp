@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
 #include <numeric>
 #include <unordered_map>
 
@@ -131,6 +133,14 @@ void Close(SurfaceMesh& surface, const std::vector<std::uint32_t>& loop) {
 }
 
 } // namespace
+
+bool MadeOfSeveralParts(std::string_view latin) {
+    static constexpr std::array<std::string_view, 2> kNames{
+        "Musculi intertransversarii",
+        "Musculi rotatores",
+    };
+    return std::ranges::find(kNames, latin) != kNames.end();
+}
 
 std::string SurfaceDefect::Text() const {
     // Back in the axes of the tables, for the right side, whichever side the surface is of.

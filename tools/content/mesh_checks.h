@@ -3,6 +3,8 @@
 
 #include "tools/content/shapes/shape.h"
 
+#include <string_view>
+
 namespace soma::content {
 
 // A piece under this share of the area of the surface's largest piece is a stray fragment, dropped without a word: a
@@ -11,6 +13,10 @@ inline constexpr float kStrayShare = 0.05f;
 // A piece under this share, and above the last, may be a fragment or a small part of the shape; the tool cannot tell,
 // and names it.
 inline constexpr float kFragmentShare = 0.15f;
+// The structures made of several true parts, whose pieces of any size are the shape and not fragments of it: the
+// slips between neighbouring transverse processes and the short rotators of each vertebra, pieces of like size.
+bool MadeOfSeveralParts(std::string_view latin);
+
 // A hole of no more edges than this is closed by a fan around its middle; a larger one is named.
 inline constexpr std::size_t kClosedHoleEdges = 48;
 

@@ -316,8 +316,14 @@ std::vector<Vec3> SplineThrough(const std::vector<Vec3>& points, float spacing) 
     return samples;
 }
 
-std::unique_ptr<PrimitiveField> MakeTube(const std::vector<Vec3>& points, float ra, float rb) {
-    const std::vector<Vec3> samples = SplineThrough(points, 0.003f);
+std::vector<Vec3> LieOn(std::vector<Vec3> samples, float ra, float rb, float lift, const SurfaceField& beneath);
+
+// A tube with a lift lies on what is beneath it, as a superficial vein or a cutaneous nerve lies on the muscles.
+std::unique_ptr<PrimitiveField> MakeTube(const std::vector<Vec3>& points, float ra, float rb,
+                                         const SurfaceField* beneath, std::optional<float> lift) {
+    std::vector<Vec3> samples = SplineThrough(points, 0.003f);
+    if (beneath && lift)
+        samples = LieOn(std::move(samples), ra, rb, *lift, *beneath);
     std::vector<float> lengths{0};
     for (std::size_t i = 1; i < samples.size(); ++i)
         lengths.push_back(lengths.back() + glm::distance(samples[i - 1], samples[i]));
@@ -369,6 +375,37 @@ Vec3 LiftOff(const SurfaceField& beneath, Vec3 point, float clearance, Vec3 away
     if (beneath.Distance(across) >= clearance - 1e-4f && glm::distance(across, point) <= kSlender + clearance)
         return across;
     return LiftOff(beneath, point, clearance);
+}
+
+// Lifts each sample of a tube's centre line out of what lies beneath, its radius and `lift` clear of it, the nearest
+// way, then irons out the kinks that lifting leaves and lifts again what the ironing lowered. The ends stay where the
+// places put them: a superficial vein ends in a deep one, and a cutaneous nerve leaves a deep nerve.
+std::vector<Vec3> LieOn(std::vector<Vec3> samples, float ra, float rb, float lift, const SurfaceField& beneath) {
+    if (samples.size() < 2)
+        return samples;
+    std::vector<float> clearances;
+    float length = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        length += glm::distance(samples[i - 1], samples[i]);
+    float along = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (i > 0)
+            along += glm::distance(samples[i - 1], samples[i]);
+        clearances.push_back(Lerp(ra, rb, length > 0 ? along / length : 0) + lift);
+    }
+    const auto liftAll = [&] {
+        for (std::size_t i = 1; i + 1 < samples.size(); ++i)
+            samples[i] = LiftOff(beneath, samples[i], clearances[i]);
+    };
+    liftAll();
+    for (int pass = 0; pass < 3; ++pass) {
+        std::vector<Vec3> even = samples;
+        for (std::size_t i = 1; i + 1 < samples.size(); ++i)
+            even[i] = (samples[i - 1] + samples[i] * 2.0f + samples[i + 1]) / 4.0f;
+        samples = std::move(even);
+        liftAll();
+    }
+    return samples;
 }
 
 // Keeps a muscle out of what lies beneath it. Only near the muscle's surface is the field beneath consulted.
@@ -787,8 +824,12 @@ std::unique_ptr<PrimitiveField> Compile(const Primitive& primitive, BodySide sid
     case Primitive::Kind::Box:
         return std::make_unique<RoundBox>(points.at(0), AxesAlong(along), Vec3(sizes.at(0), sizes.at(1), sizes.at(2)),
                                           Option(primitive, "r", 0) * kMillimetre);
-    case Primitive::Kind::Tube:
-        return MakeTube(points, sizes.at(0), sizeOr(1, sizes.at(0)));
+    case Primitive::Kind::Tube: {
+        std::optional<float> lift;
+        if (primitive.options.contains("lift"))
+            lift = Option(primitive, "lift", 0) * kMillimetre;
+        return MakeTube(points, sizes.at(0), sizeOr(1, sizes.at(0)), beneath, lift);
+    }
     case Primitive::Kind::Belly:
         return std::make_unique<Belly>(points.at(0), points.at(1), sizes.at(0), sizes.at(1),
                                        Option(primitive, "lift", kDefaultLift) * kMillimetre,

@@ -71,7 +71,7 @@ const Grammar kGrammar[] = {
      true,
      "ellipsoid <c> <rlat> <rsup> <rant> [along <a> <b>]"},
     {"box", Primitive::Kind::Box, 1, 1, 3, 3, {"r"}, true, "box <c> <hlat> <hsup> <hant> [r=<round>] [along <a> <b>]"},
-    {"tube", Primitive::Kind::Tube, 2, -1, 1, 2, {}, false, "tube <a> <b> ... <r> [<r2>]"},
+    {"tube", Primitive::Kind::Tube, 2, -1, 1, 2, {"lift"}, false, "tube <a> <b> ... <r> [<r2>] [lift=<mm>]"},
     {"belly",
      Primitive::Kind::Belly,
      2,

@@ -40,6 +40,7 @@ TEST_F(ShapeParser, ReadsEveryPrimitiveWithItsPlacesSizesAndOptions) {
         {"ellipsoid a.three 10 20 8 along a.one a.two", Kind::Ellipsoid, Operation::Add, 1, {10, 20, 8}, {}, true},
         {"box (0, 100, 20) 30 10 5 r=2", Kind::Box, Operation::Add, 1, {30, 10, 5}, {{"r", 2}}, false},
         {"tube a.one a.three a.two (0, 0, 0) 3 1", Kind::Tube, Operation::Add, 4, {3, 1}, {}, false},
+        {"tube a.one a.two 2 lift=1", Kind::Tube, Operation::Add, 2, {2}, {{"lift", 1}}, false},
         {"belly a.one a.two 30 12 lift=2 tendon=0.2",
          Kind::Belly,
          Operation::Add,

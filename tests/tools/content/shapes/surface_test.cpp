@@ -259,6 +259,34 @@ TEST_F(Surface, ASheetRestsOnTheBumpsBeneathItAndSpansTheHollowBetweenThem) {
         ASSERT_GT(field->Distance(vertex.position), -0.0012f);
 }
 
+TEST_F(Surface, ATubeWithALiftRunsOverTheMuscleBeneathItAndKeepsItsEnds) {
+    // A block of muscle 20 mm thick, its front at 110 mm; the vein's places run 4 mm deep in it, its ends outside.
+    const std::vector<std::vector<Primitive>> muscle{Shape({"box (100, 700, 100) 30 60 10"})};
+    const auto field = FieldOf(muscle, {BodySide::Right});
+    const std::string course = "tube (100, 800, 106) (100, 740, 106) (100, 700, 106) (100, 660, 106) (100, 600, 106) 2";
+    const SurfaceMesh through = BuildSurface(Shape({course}), BodySide::Right, field.get());
+    const SurfaceMesh over = BuildSurface(Shape({course + " lift=1"}), BodySide::Right, field.get());
+    ASSERT_FALSE(over.indices.empty());
+    ExpectClosed(over);
+    // Without the lift the tube keeps its places and stays inside the block; with it, it lies on the block's front, a
+    // millimetre off, its 4 mm across.
+    EXPECT_NEAR(FrontmostNear(through, {100, 700, 0}, 2), 108, 0.5f);
+    EXPECT_NEAR(FrontmostNear(over, {100, 700, 0}, 2), 110 + 1 + 4, 0.8f);
+    std::size_t inside = 0;
+    for (const Vertex& vertex : over.vertices)
+        inside += field->Distance(vertex.position) < -0.0003f;
+    EXPECT_LT(inside, over.vertices.size() / 50);
+    // Its ends stay where the places put them: the tips of its caps lie 2 mm beyond them, at their depth.
+    const auto [lowest, highest] = std::ranges::minmax(over.vertices, {}, [](const Vertex& v) { return v.position.y; });
+    EXPECT_NEAR(highest.position.y * 1000, 802, 0.6f);
+    EXPECT_NEAR(-highest.position.z * 1000, 106, 1.0f);
+    EXPECT_NEAR(lowest.position.y * 1000, 598, 0.6f);
+    EXPECT_NEAR(-lowest.position.z * 1000, 106, 1.0f);
+    // A tube with no field beneath is left as its places run.
+    EXPECT_NEAR(FrontmostNear(BuildSurface(Shape({course + " lift=1"}), BodySide::Right, nullptr), {100, 700, 0}, 2),
+                108, 0.5f);
+}
+
 // Over the front of a sheet within 20 mm of a centre line running up the body: the largest angle, in degrees, between
 // the normals of two vertices that share an edge, and the mean distance of the vertices from that line, in mm.
 std::pair<float, float> FrontCreaseAndRadius(const SurfaceMesh& mesh, Vec3 centre) {
