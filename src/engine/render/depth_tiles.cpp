@@ -31,7 +31,10 @@ std::vector<Vec2> ConvexHull(std::array<Vec2, 8> points) {
 } // namespace
 
 DepthTiles::DepthTiles(glm::ivec2 size, std::span<const float> depths)
-    : size(size), tiles((size + kTile - 1) / kTile), farthest(static_cast<std::size_t>(tiles.x * tiles.y), 0.0f) {
+    : size(size),
+      depths(depths),
+      tiles((size + kTile - 1) / kTile),
+      farthest(static_cast<std::size_t>(tiles.x * tiles.y), 0.0f) {
     if (depths.size() != static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y))
         throw std::invalid_argument("the depths do not fill the picture");
     for (int y = 0; y < size.y; ++y) {
@@ -61,31 +64,34 @@ bool DepthTiles::MayShow(const Bounds& box, const Mat4& worldToClip) const {
         low = glm::min(low, point);
         high = glm::max(high, point);
     }
-    // A pixel is drawn when its middle lies inside; a pixel more on each side is room for rounding.
-    constexpr float kRoom = 1;
+    // A pixel is drawn when its middle lies inside the triangle, which lies inside the hull; the room is for rounding.
+    constexpr float kRoom = 0.25f;
     const glm::ivec2 first = glm::max(glm::ivec2(glm::floor(low - kRoom)), 0);
     const glm::ivec2 last = glm::min(glm::ivec2(glm::floor(high + kRoom)), size - 1);
     if (glm::any(glm::greaterThan(first, last)))
         return false;
-    // Whether the square of pixels, widened by the room, lies wholly outside one of the hull's edges.
-    const auto outside = [&](glm::ivec2 tile) {
-        const Vec2 from = Vec2(tile * kTile) - kRoom;
-        const Vec2 to = Vec2((tile + 1) * kTile) + kRoom;
-        for (std::size_t index = 0; index < hull.size(); ++index) {
+    const auto inside = [&](Vec2 point) {
+        for (std::size_t index = 0; index < hull.size() && hull.size() >= 3; ++index) {
             const Vec2 start = hull[index];
             const Vec2 edge = hull[(index + 1) % hull.size()] - start;
             // The hull runs counterclockwise, so its inside is to the left of each edge.
-            const auto left = [&](Vec2 point) { return edge.x * (point.y - start.y) - edge.y * (point.x - start.x); };
-            if (std::max({left(from), left({to.x, from.y}), left(to), left({from.x, to.y})}) < 0)
-                return true;
+            if (edge.x * (point.y - start.y) - edge.y * (point.x - start.x) < -kRoom * glm::length(edge))
+                return false;
         }
-        return false;
+        return true;
     };
-    for (int y = first.y / kTile; y <= last.y / kTile; ++y)
-        for (int x = first.x / kTile; x <= last.x / kTile; ++x)
-            if (farthest[static_cast<std::size_t>(y * tiles.x + x)] >= nearest - kDepthSlack &&
-                (hull.size() < 3 || !outside({x, y})))
-                return true;
+    const float deepEnough = nearest - kDepthSlack;
+    for (int tileY = first.y / kTile; tileY <= last.y / kTile; ++tileY)
+        for (int tileX = first.x / kTile; tileX <= last.x / kTile; ++tileX) {
+            if (farthest[static_cast<std::size_t>(tileY * tiles.x + tileX)] < deepEnough)
+                continue;
+            const glm::ivec2 from = glm::max(glm::ivec2(tileX, tileY) * kTile, first);
+            const glm::ivec2 to = glm::min(glm::ivec2(tileX + 1, tileY + 1) * kTile - 1, last);
+            for (int y = from.y; y <= to.y; ++y)
+                for (int x = from.x; x <= to.x; ++x)
+                    if (depths[static_cast<std::size_t>(y * size.x + x)] >= deepEnough && inside(Vec2(x, y) + 0.5f))
+                        return true;
+        }
     return false;
 }
 

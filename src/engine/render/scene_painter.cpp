@@ -288,12 +288,15 @@ void ScenePainter::DrawOpaque(std::span<const Pass> passes, const View& view, Pa
     if (doubtful.empty())
         return;
 
-    std::vector<Bounds> boxes;
-    for (const Pass* pass : doubtful)
-        boxes.push_back(pass->renderer->WorldBounds());
-    const std::vector<bool> shows = view.numbered
-                                        ? BoxesShowInDepth(boxes, view)
-                                        : BoxesShowToQueries(boxes, view.projection * view.camera.ViewMatrix());
+    std::vector<bool> shows;
+    if (view.numbered) {
+        shows = PiecesShowInDepth(doubtful, view);
+    } else {
+        std::vector<Bounds> boxes;
+        for (const Pass* pass : doubtful)
+            boxes.push_back(pass->renderer->WorldBounds());
+        shows = BoxesShowToQueries(boxes, view.projection * view.camera.ViewMatrix());
+    }
     glUseProgram(meshProgram);
     for (std::size_t index = 0; index < doubtful.size(); ++index) {
         if (shows[index]) {
@@ -305,16 +308,21 @@ void ScenePainter::DrawOpaque(std::span<const Pass> passes, const View& view, Pa
     }
 }
 
-std::vector<bool> ScenePainter::BoxesShowInDepth(std::span<const Bounds> boxes, const View& view) {
+std::vector<bool> ScenePainter::PiecesShowInDepth(std::span<const Pass* const> doubtful, const View& view) {
     // Reading waits for what was drawn so far.
     depths.resize(static_cast<std::size_t>(view.size.x) * static_cast<std::size_t>(view.size.y));
     glReadPixels(view.corner.x, view.corner.y, view.size.x, view.size.y, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
     const DepthTiles tiles(view.size, depths);
     const Mat4 worldToClip = view.projection * view.camera.ViewMatrix();
     std::vector<bool> shows;
-    shows.reserve(boxes.size());
-    for (const Bounds& box : boxes)
-        shows.push_back(tiles.MayShow(box, worldToClip));
+    shows.reserve(doubtful.size());
+    // In the mesh's own space, a box turned with its object is tested as it lies rather than by the box around it.
+    for (const Pass* pass : doubtful) {
+        const Mesh& mesh = pass->mesh->GetMesh();
+        const Mat4 toClip = worldToClip * pass->mesh->Owner().LocalToWorld();
+        const auto mayShow = [&](const Bounds& box) { return tiles.MayShow(box, toClip); };
+        shows.push_back(mayShow(mesh.LocalBounds()) && std::ranges::any_of(mesh.Pieces(), mayShow));
+    }
     return shows;
 }
 

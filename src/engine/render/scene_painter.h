@@ -81,9 +81,9 @@ private:
     // Draws the opaque passes; those hidden in the latest picture only where their boxes may show past what the others
     // drew.
     void DrawOpaque(std::span<const Pass> passes, const View& view, PaintResult& result);
-    // Which of the boxes may show anywhere past the depth drawn so far: on the processor against the depth read back,
-    // or by queries.
-    std::vector<bool> BoxesShowInDepth(std::span<const Bounds> boxes, const View& view);
+    // Which of the passes may show anywhere past the depth drawn so far: on the processor, the pieces of each mesh
+    // against the depth read back; or the boxes by queries.
+    std::vector<bool> PiecesShowInDepth(std::span<const Pass* const> doubtful, const View& view);
     std::vector<bool> BoxesShowToQueries(std::span<const Bounds> boxes, const Mat4& worldToClip);
     // Sends the numbers of the picture back, and reads which passes they show once they are there.
     void ReadNumbers(const View& view);
