@@ -58,8 +58,12 @@ void Mesh::FindPieces() {
             const Vec3 a = vertices[level.indices[first]].position;
             const Vec3 b = vertices[level.indices[first + 1]].position;
             const Vec3 c = vertices[level.indices[first + 2]].position;
-            const glm::ivec3 cell =
-                glm::clamp(glm::ivec3(((a + b + c) / 3.0f - bounds.min) * perCell), 0, kPieceCuts - 1);
+            const Vec3 at = ((a + b + c) / 3.0f - bounds.min) * perCell;
+            // Clamped before it becomes a whole number, as a box too thin for its size gives infinities.
+            const auto cut = [](float along) {
+                return along >= 1 ? static_cast<int>(std::min(along, static_cast<float>(kPieceCuts - 1))) : 0;
+            };
+            const glm::ivec3 cell{cut(at.x), cut(at.y), cut(at.z)};
             std::optional<Bounds>& piece =
                 cells[static_cast<std::size_t>((cell.z * kPieceCuts + cell.y) * kPieceCuts + cell.x)];
             for (const Vec3 corner : {a, b, c})
