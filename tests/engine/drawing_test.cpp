@@ -227,6 +227,22 @@ TEST_F(Drawing, AHiddenMeshIsLeftOutUntilThePictureThatShowsIt) {
     EXPECT_GT(statistics.triangles, seen);
 }
 
+// A small ball half sunk into the front of the far one, hidden behind the near one until that moves away: most of its
+// box lies inside the far ball, but its front shows, and so it must be drawn.
+TEST_F(Drawing, AHiddenMeshThatLiesOnASurfaceIsDrawnOnceItWouldShow) {
+    const DrawStatistics& statistics = engine.compositor.Statistics();
+    SceneObject& sunk = engine.scene.Create("sunk");
+    sunk.AddComponent<MeshRenderer>(Ball({0, 0, 0}, 0.1f), Materials{Flat(kBlue)});
+    sunk.SetPosition({0, 0, -0.25f});
+    RunFrames(2);
+    const std::size_t hiding = statistics.triangles;
+    EXPECT_GT(ColorAt(kMiddle).r, 200) << "the near ball, red";
+
+    Part("near").Owner().SetPosition({0, -0.9f, -0.5f});
+    EXPECT_EQ(ColorAt(kMiddle), Vec3(0, 0, 255));
+    EXPECT_GT(statistics.triangles, hiding - Part("near").GetMesh().Levels().front().indices.size() / 3);
+}
+
 // Three balls of about 580,000 indices each and no coarser level, more than a picture sends, come to the card over
 // several pictures.
 TEST_F(Drawing, ABodyThatArrivesAtOnceGoesToTheCardOverSeveralPictures) {

@@ -45,5 +45,24 @@ TEST(MeshLevels, TheFinestLevelIsSimplifiedOnlyAsFarAsAsked) {
     }
 }
 
+// Every triangle of every level lies whole in one of the pieces; and those of a hollow ball leave out its middle.
+TEST(MeshLevels, ThePiecesHoldEveryTriangleAndOutlineTheSurface) {
+    const Vec3 center{0.2f, 1.0f, 0};
+    const auto ball = Mesh::WithLevels(Ball(center, 0.1f, 48)->Vertices(), Ball(center, 0.1f, 48)->Levels()[0].indices);
+    ASSERT_GT(ball->Levels().size(), 2u);
+    const std::vector<Bounds>& pieces = ball->Pieces();
+    for (const MeshLevel& level : ball->Levels())
+        for (std::size_t first = 0; first < level.indices.size(); first += 3)
+            EXPECT_TRUE(std::ranges::any_of(
+                pieces,
+                [&](const Bounds& piece) {
+                    return std::ranges::all_of(std::span(level.indices).subspan(first, 3), [&](std::uint32_t index) {
+                        return piece.Contains(ball->Vertices()[index].position);
+                    });
+                }))
+                << "triangle " << first / 3;
+    EXPECT_FALSE(std::ranges::any_of(pieces, [&](const Bounds& piece) { return piece.Contains(center); }));
+}
+
 } // namespace
 } // namespace soma

@@ -52,9 +52,9 @@ std::pair<std::uint64_t, std::uint64_t> RevisionOf(const RenderWorld& world) {
 // All that depends on the size of the window, and what it holds at present.
 struct Compositor::Surfaces {
     glm::ivec2 size;
-    gl::Target scene{size, 0};
+    gl::Target scene{size, 0, true};
     gl::Target smoothScene{size, kSmoothSamples};
-    gl::Target movingScene{glm::max(glm::ivec2(glm::round(Vec2(size) * kMovingScale)), 1), 0};
+    gl::Target movingScene{glm::max(glm::ivec2(glm::round(Vec2(size) * kMovingScale)), 1), 0, true};
     gl::Target composed{size, 0};
     gl::Name overlayProgram = gl::LinkProgram(kOverlayVertexShader, kOverlayFragmentShader);
     gl::Name emptyLayout = gl::Generate(glGenVertexArrays, glDeleteVertexArrays);
@@ -143,8 +143,7 @@ bool Compositor::UpdateScene() {
         return false;
 
     const gl::Target& target = moving ? surfaces->movingScene : changed ? surfaces->scene : surfaces->smoothScene;
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    const PaintResult painted = painter->Paint(world, background, moving ? kMovingScale : 1);
+    const PaintResult painted = painter->Paint(world, background, target, moving ? kMovingScale : 1);
     statistics.triangles = painted.triangles;
     statistics.scale = moving ? kMovingScale : 1;
     statistics.complete = painted.complete;

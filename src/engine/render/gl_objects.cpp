@@ -44,8 +44,8 @@ Name CreateTexture(glm::ivec2 size, const void* pixels, GLint filter) {
     return texture;
 }
 
-Target::Target(glm::ivec2 size, int samples)
-    : size(size), framebuffer(Generate(glGenFramebuffers, glDeleteFramebuffers)) {
+Target::Target(glm::ivec2 size, int samples, bool withIds)
+    : size(size), samples(samples), framebuffer(Generate(glGenFramebuffers, glDeleteFramebuffers)) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     const auto attach = [&](GLenum format, GLenum attachment) {
         Name buffer = Generate(glGenRenderbuffers, glDeleteRenderbuffers);
@@ -56,6 +56,8 @@ Target::Target(glm::ivec2 size, int samples)
     };
     color = attach(GL_RGBA8, GL_COLOR_ATTACHMENT0);
     depth = attach(GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
+    if (withIds && samples == 0)
+        ids = attach(GL_R32UI, GL_COLOR_ATTACHMENT1);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         throw std::runtime_error(fmt::format("OpenGL cannot draw a picture of {} by {} pixels", size.x, size.y));
 }

@@ -23,18 +23,22 @@ Name LinkProgram(const char* vertexSource, const char* fragmentSource);
 // RGBA, clamped and left bound.
 Name CreateTexture(glm::ivec2 size, const void* pixels, GLint filter);
 
-// A picture with depth to draw into. With samples it has smooth edges.
+// A picture with depth to draw into. With samples it has smooth edges. Without, it may have a second colour buffer of
+// unsigned integers, which tells what each pixel shows; only the first colour buffer is drawn into until asked.
 struct Target {
-    Target(glm::ivec2 size, int samples);
+    Target(glm::ivec2 size, int samples, bool withIds = false);
 
     void CopyTo(GLuint destination) const;
     // Stretched over a picture of that size, smoothly.
     void StretchTo(GLuint destination, glm::ivec2 destinationSize) const;
 
     glm::ivec2 size;
+    int samples;
+    Name framebuffer;
     Name color;
     Name depth;
-    Name framebuffer;
+    // Zero unless asked for.
+    Name ids;
 };
 
 } // namespace soma::gl

@@ -11,6 +11,8 @@ constexpr float kCoarsestError = 0.016f;
 constexpr std::size_t kFewestIndices = 3 * 16;
 // Far beyond any scene, and small enough that products of coordinates stay finite.
 constexpr float kFarthestCoordinate = 1e6f;
+// The box of a mesh is cut this many times each way for its pieces.
+constexpr int kPieceCuts = 4;
 
 } // namespace
 
@@ -43,6 +45,34 @@ Mesh::Mesh(std::vector<Vertex> allVertices, std::vector<MeshLevel> allLevels)
             throw std::invalid_argument("A vertex of a mesh is out of range");
         bounds.Encapsulate(vertex.position);
     }
+    FindPieces();
+}
+
+void Mesh::FindPieces() {
+    // Each triangle goes to the cell of the box that holds its middle, and the cell grows to hold it whole.
+    std::array<std::optional<Bounds>, kPieceCuts * kPieceCuts * kPieceCuts> cells;
+    const Vec3 size = bounds.Size();
+    const Vec3 perCell = glm::mix(Vec3(0), Vec3(kPieceCuts) / size, glm::greaterThan(size, Vec3(0)));
+    for (const MeshLevel& level : levels)
+        for (std::size_t first = 0; first < level.indices.size(); first += 3) {
+            const Vec3 a = vertices[level.indices[first]].position;
+            const Vec3 b = vertices[level.indices[first + 1]].position;
+            const Vec3 c = vertices[level.indices[first + 2]].position;
+            const Vec3 at = ((a + b + c) / 3.0f - bounds.min) * perCell;
+            // Clamped before it becomes a whole number, as a box too thin for its size gives infinities.
+            const auto cut = [](float along) {
+                return along >= 1 ? static_cast<int>(std::min(along, static_cast<float>(kPieceCuts - 1))) : 0;
+            };
+            const glm::ivec3 cell{cut(at.x), cut(at.y), cut(at.z)};
+            std::optional<Bounds>& piece =
+                cells[static_cast<std::size_t>((cell.z * kPieceCuts + cell.y) * kPieceCuts + cell.x)];
+            for (const Vec3 corner : {a, b, c})
+                Encapsulate(piece, {corner, corner});
+        }
+    pieces.clear();
+    for (const std::optional<Bounds>& cell : cells)
+        if (cell)
+            pieces.push_back(*cell);
 }
 
 std::shared_ptr<const Mesh> Mesh::WithLevels(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices,
@@ -80,6 +110,7 @@ std::shared_ptr<const Mesh> Mesh::WithLevels(std::vector<Vertex> vertices, std::
     }
     for (MeshLevel& level : mesh->levels)
         meshopt_optimizeVertexCache(level.indices.data(), level.indices.data(), level.indices.size(), count);
+    mesh->FindPieces();
     return mesh;
 }
 

@@ -50,6 +50,9 @@ public:
     const std::vector<Vertex>& Vertices() const { return vertices; }
     const std::vector<MeshLevel>& Levels() const { return levels; }
     const Bounds& LocalBounds() const { return bounds; }
+    // Boxes within LocalBounds that between them hold every triangle of every level, each box whole triangles: a
+    // closer outline of the surface than its one box, for telling what a curved or slanting mesh hides.
+    const std::vector<Bounds>& Pieces() const { return pieces; }
 
     // The index of the coarsest level that strays no more than this.
     std::size_t LevelFor(float error) const;
@@ -58,9 +61,12 @@ public:
     std::pair<std::vector<Vertex>, std::vector<std::uint32_t>> Compact(std::size_t level) const;
 
 private:
+    void FindPieces();
+
     std::vector<Vertex> vertices;
     std::vector<MeshLevel> levels;
     Bounds bounds;
+    std::vector<Bounds> pieces;
 };
 
 } // namespace soma

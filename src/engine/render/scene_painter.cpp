@@ -1,5 +1,7 @@
 #include "engine/render/scene_painter.h"
 
+#include "engine/render/depth_tiles.h"
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -38,9 +40,11 @@ uniform float lit;
 uniform vec4 coatColor[2];
 uniform float coatLit[2];
 uniform int coats;
+uniform uint number;
 in vec3 normal, tint;
 in float occlusion;
-out vec4 result;
+layout(location = 0) out vec4 result;
+layout(location = 1) out uint seen;
 const vec3 key = normalize(vec3(-0.45, 0.6, -0.66));
 const vec3 fill = normalize(vec3(0.75, -0.2, -0.5));
 const vec3 highlight = normalize(key + vec3(0, 0, -1));
@@ -60,6 +64,7 @@ void main() {
                      coatColor[coat].a);
     }
     result = vec4(shaded, color.a);
+    seen = number;
 })";
 
 constexpr const char* kFlatVertexShader = R"(
@@ -155,7 +160,8 @@ ScenePainter::ScenePainter()
       uniforms{glGetUniformLocation(meshProgram, "toView"),       glGetUniformLocation(meshProgram, "projection"),
                glGetUniformLocation(meshProgram, "normalToView"), glGetUniformLocation(meshProgram, "color"),
                glGetUniformLocation(meshProgram, "lit"),          glGetUniformLocation(meshProgram, "coatColor"),
-               glGetUniformLocation(meshProgram, "coatLit"),      glGetUniformLocation(meshProgram, "coats")},
+               glGetUniformLocation(meshProgram, "coatLit"),      glGetUniformLocation(meshProgram, "coats"),
+               glGetUniformLocation(meshProgram, "number")},
       flatToClip(glGetUniformLocation(flatProgram, "worldToClip")),
       flatColor(glGetUniformLocation(flatProgram, "color")),
       boxToClip(glGetUniformLocation(boxProgram, "worldToClip")),
@@ -166,12 +172,16 @@ ScenePainter::ScenePainter()
     SetAttribute(0, 3, GL_FLOAT, sizeof(Vec3), 0);
 }
 
-PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithoutCamera, float scale) {
+ScenePainter::~ScenePainter() = default;
+
+PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithoutCamera, const gl::Target& target,
+                                float scale) {
     std::erase_if(geometries, [](const auto& entry) { return !entry.first.first; });
     std::erase_if(textures, [](const auto& entry) { return !entry.first; });
     LearnWhatWasHidden();
     // Others draw in between, so nothing is known of the state.
     blend = culling = depthWrites = std::nullopt;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
 
     const Camera* camera = world.cameras.empty() ? nullptr : world.cameras.begin()->second;
     const Color background = camera ? camera->ClearColor() : backgroundWithoutCamera;
@@ -236,44 +246,61 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glUseProgram(meshProgram);
     SetMatrix(uniforms.projection, projection);
+    const View view{*camera, projection, nearPlane, corner, size, target.ids.id != 0};
+    if (view.numbered) {
+        constexpr std::array<GLenum, 2> kBoth{GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+        glDrawBuffers(kBoth.size(), kBoth.data());
+        constexpr std::array<GLuint, 4> kNothing{};
+        glClearBufferuiv(GL_COLOR, 1, kNothing.data());
+    }
     const auto firstTransparent = std::ranges::find_if(passes, &Pass::transparent);
-    DrawOpaque({passes.begin(), firstTransparent}, *camera, projection, nearPlane, result);
+    DrawOpaque({passes.begin(), firstTransparent}, view, result);
+    // What lies behind a transparent pass still shows.
+    if (view.numbered)
+        glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     for (const Pass& pass : std::span(firstTransparent, passes.end()))
-        result.triangles += Draw(pass, *camera, projection);
+        result.triangles += Draw(pass, view);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    if (view.numbered) {
+        glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        ReadNumbers(view);
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    }
     return result;
 }
 
-void ScenePainter::DrawOpaque(std::span<const Pass> passes, const Camera& camera, const Mat4& projection,
-                              float nearPlane, PaintResult& result) {
-    const auto drawAsking = [&](const Pass& pass) {
-        const GLuint query = NextQuery();
-        glBeginQuery(GL_ANY_SAMPLES_PASSED, query);
-        result.triangles += Draw(pass, camera, projection);
-        glEndQuery(GL_ANY_SAMPLES_PASSED);
-        asked.emplace_back(pass.Key(), query);
+void ScenePainter::DrawOpaque(std::span<const Pass> passes, const View& view, PaintResult& result) {
+    const auto drawNumbered = [&](const Pass& pass) {
+        if (view.numbered)
+            numbered.push_back(pass.Key());
+        result.triangles += Draw(pass, view, static_cast<GLuint>(numbered.size()));
     };
     // A box that reaches the near plane cannot be tested, as it is cut there.
     std::vector<const Pass*> doubtful;
     for (const Pass& pass : passes) {
-        if (hidden.contains(pass.Key()) && pass.depths.x > nearPlane)
+        if (hidden.contains(pass.Key()) && pass.depths.x > view.nearPlane)
             doubtful.push_back(&pass);
         else
-            drawAsking(pass);
+            drawNumbered(pass);
     }
     hidden.clear();
     if (doubtful.empty())
         return;
 
-    std::vector<Bounds> boxes;
-    for (const Pass* pass : doubtful)
-        boxes.push_back(pass->renderer->WorldBounds());
-    const std::vector<bool> shows = BoxesShow(boxes, projection * camera.ViewMatrix());
+    std::vector<bool> shows;
+    if (view.numbered) {
+        shows = PiecesShowInDepth(doubtful, view);
+    } else {
+        std::vector<Bounds> boxes;
+        for (const Pass* pass : doubtful)
+            boxes.push_back(pass->renderer->WorldBounds());
+        shows = BoxesShowToQueries(boxes, view.projection * view.camera.ViewMatrix());
+    }
     glUseProgram(meshProgram);
     for (std::size_t index = 0; index < doubtful.size(); ++index) {
         if (shows[index]) {
-            drawAsking(*doubtful[index]);
+            drawNumbered(*doubtful[index]);
         } else {
             hidden.insert(doubtful[index]->Key());
             ++result.hidden;
@@ -281,7 +308,25 @@ void ScenePainter::DrawOpaque(std::span<const Pass> passes, const Camera& camera
     }
 }
 
-std::vector<bool> ScenePainter::BoxesShow(std::span<const Bounds> boxes, const Mat4& worldToClip) {
+std::vector<bool> ScenePainter::PiecesShowInDepth(std::span<const Pass* const> doubtful, const View& view) {
+    // Reading waits for what was drawn so far.
+    depths.resize(static_cast<std::size_t>(view.size.x) * static_cast<std::size_t>(view.size.y));
+    glReadPixels(view.corner.x, view.corner.y, view.size.x, view.size.y, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+    const DepthTiles tiles(view.size, depths);
+    const Mat4 worldToClip = view.projection * view.camera.ViewMatrix();
+    std::vector<bool> shows;
+    shows.reserve(doubtful.size());
+    // In the mesh's own space, a box turned with its object is tested as it lies rather than by the box around it.
+    for (const Pass* pass : doubtful) {
+        const Mesh& mesh = pass->mesh->GetMesh();
+        const Mat4 toClip = worldToClip * pass->mesh->Owner().LocalToWorld();
+        const auto mayShow = [&](const Bounds& box) { return tiles.MayShow(box, toClip); };
+        shows.push_back(mayShow(mesh.LocalBounds()) && std::ranges::any_of(mesh.Pieces(), mayShow));
+    }
+    return shows;
+}
+
+std::vector<bool> ScenePainter::BoxesShowToQueries(std::span<const Bounds> boxes, const Mat4& worldToClip) {
     std::vector<Vec3> triangles;
     triangles.reserve(boxes.size() * kBoxCorners.size());
     for (const Bounds& box : boxes) {
@@ -296,8 +341,10 @@ std::vector<bool> ScenePainter::BoxesShow(std::span<const Bounds> boxes, const M
     glBufferData(GL_ARRAY_BUFFER, std::ssize(std::as_bytes(std::span(triangles))), triangles.data(), GL_STREAM_DRAW);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     SetDepthWrites(false);
-    // A box that the depth shows through its far side shows through its near one, which is in front.
-    glFrontFace(GL_CW);
+    // The near faces, which appear counterclockwise: whatever lies inside the box is behind them at each pixel, so
+    // it can show only where they do. (Its far faces would not do: a part lying on a surface shows while its box's
+    // far faces are behind that surface.)
+    glFrontFace(GL_CCW);
     SetCulling(true);
     std::vector<GLuint> asking;
     for (std::size_t index = 0; index < boxes.size(); ++index) {
@@ -316,15 +363,43 @@ std::vector<bool> ScenePainter::BoxesShow(std::span<const Bounds> boxes, const M
     return shows;
 }
 
+void ScenePainter::ReadNumbers(const View& view) {
+    if (!numbersRead.id)
+        numbersRead = gl::Generate(glGenBuffers, glDeleteBuffers);
+    pixelsRead = static_cast<std::size_t>(view.size.x) * static_cast<std::size_t>(view.size.y);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, numbersRead);
+    // Made anew only when it must grow, as fresh memory costs more than the reading.
+    if (pixelsRead > numbersCapacity)
+        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>((numbersCapacity = pixelsRead) * sizeof(GLuint)),
+                     nullptr, GL_STREAM_READ);
+    glReadBuffer(GL_COLOR_ATTACHMENT1);
+    glReadPixels(view.corner.x, view.corner.y, view.size.x, view.size.y, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+}
+
 void ScenePainter::LearnWhatWasHidden() {
-    for (const auto& [key, query] : asked) {
-        GLuint passed = GL_TRUE;
-        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &passed);
-        if (!passed)
-            hidden.insert(key);
-    }
-    asked.clear();
     queriesUsed = 0;
+    if (pixelsRead == 0)
+        return;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, numbersRead);
+    const auto* numbers = static_cast<const GLuint*>(glMapBufferRange(
+        GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(pixelsRead * sizeof(GLuint)), GL_MAP_READ_BIT));
+    // Unread, everything counts as seen.
+    std::vector<std::uint8_t> seen(numbered.size() + 1, numbers ? 0 : 1);
+    if (numbers) {
+        GLuint last = 0;
+        for (const GLuint number : std::span(numbers, pixelsRead))
+            if (number != last && number < seen.size())
+                seen[last = number] = 1;
+        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    for (std::size_t index = 0; index < numbered.size(); ++index)
+        if (!seen[index + 1])
+            hidden.insert(numbered[index]);
+    numbered.clear();
+    pixelsRead = 0;
 }
 
 GLuint ScenePainter::NextQuery() {
@@ -348,18 +423,18 @@ void ScenePainter::SetDepthWrites(bool on) {
         glDepthMask(on);
 }
 
-std::size_t ScenePainter::Draw(const Pass& pass, const Camera& camera, const Mat4& projection) {
+std::size_t ScenePainter::Draw(const Pass& pass, const View& view, GLuint number) {
     SetBlend(pass.transparent);
     SetCulling(pass.mesh);
     SetDepthWrites(!pass.transparent);
     if (pass.mesh)
-        return DrawMesh(pass, camera.ViewMatrix());
-    DrawFlat(static_cast<const FlatRenderer&>(*pass.renderer), camera.Owner().Position(),
-             projection * camera.ViewMatrix());
+        return DrawMesh(pass, view.camera.ViewMatrix(), number);
+    DrawFlat(static_cast<const FlatRenderer&>(*pass.renderer), view.camera.Owner().Position(),
+             view.projection * view.camera.ViewMatrix());
     return 0;
 }
 
-std::size_t ScenePainter::DrawMesh(const Pass& pass, const Mat4& view) {
+std::size_t ScenePainter::DrawMesh(const Pass& pass, const Mat4& view, GLuint number) {
     const Materials& materials = pass.mesh->GetMaterials();
     const Material& material = *materials[pass.slot];
     const Color color = pass.slot == 0 ? pass.mesh->ColorOverride().value_or(material.GetColor()) : material.GetColor();
@@ -383,6 +458,7 @@ std::size_t ScenePainter::DrawMesh(const Pass& pass, const Mat4& view) {
     glUniform4fv(uniforms.coatColor, static_cast<GLsizei>(kMostCoats), glm::value_ptr(coatColors.front()));
     glUniform1fv(uniforms.coatLit, static_cast<GLsizei>(kMostCoats), coatLit.data());
     glUniform1i(uniforms.coats, static_cast<GLint>(pass.coats));
+    glUniform1ui(uniforms.number, number);
     glBindVertexArray(pass.geometry->layout);
     glDrawElements(GL_TRIANGLES, pass.geometry->count, GL_UNSIGNED_INT, nullptr);
     return static_cast<std::size_t>(pass.geometry->count) / 3;
@@ -400,6 +476,7 @@ void ScenePainter::DrawFlat(const FlatRenderer& renderer, Vec3 eye, const Mat4& 
     glBufferData(GL_ARRAY_BUFFER, std::ssize(std::as_bytes(std::span(vertices))), vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
 }
+
 const ScenePainter::Geometry& ScenePainter::Upload(const Mesh& mesh, std::size_t level) {
     Geometry& geometry = geometries[{mesh, level}];
     if (geometry.count == 0) {

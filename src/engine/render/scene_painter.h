@@ -27,17 +27,22 @@ struct PaintResult {
 //
 // Most of a whole body lies behind its outer layers, and the rasteriser pays for every triangle it is given. So an
 // opaque mesh that the latest picture found wholly covered is not drawn at first: once what was seen has been drawn,
-// its bounding box is tested against the depth so far, and only a mesh whose box shows somewhere is drawn after all.
-// The picture is therefore the same as if every mesh had been drawn.
+// its bounding box is tested against the depth so far, and only a mesh whose box may show somewhere is drawn after
+// all. The picture is therefore the same as if every mesh had been drawn.
+// Into a target that can tell what each pixel shows, every opaque pass writes its number there, and the numbers read
+// back say which passes were seen; the boxes are tested on the processor against the depth read back. Into one with
+// smooth edges, which cannot, each box is tested with a query of the graphics card, and what was drawn counts as seen.
 class ScenePainter {
 public:
     static constexpr std::size_t kUploadBudget = std::size_t{1} << 18;
 
     ScenePainter();
+    ~ScenePainter();
 
     // At a scale under 1 the picture is that much smaller than the camera's rectangle, and the meshes as coarse as its
     // pixels allow.
-    PaintResult Paint(const RenderWorld& world, Color backgroundWithoutCamera, float scale = 1);
+    PaintResult Paint(const RenderWorld& world, Color backgroundWithoutCamera, const gl::Target& target,
+                      float scale = 1);
 
 private:
     struct Pass;
@@ -55,20 +60,33 @@ private:
     static constexpr std::size_t kMostCoats = 2;
 
     struct MeshUniforms {
-        GLint toView, projection, normalToView, color, lit, coatColor, coatLit, coats;
+        GLint toView, projection, normalToView, color, lit, coatColor, coatLit, coats, number;
+    };
+
+    // What one picture is drawn with.
+    struct View {
+        const Camera& camera;
+        Mat4 projection;
+        float nearPlane;
+        glm::ivec2 corner, size;
+        // Whether the target tells what each pixel shows.
+        bool numbered;
     };
 
     // Give the number of triangles drawn.
-    std::size_t Draw(const Pass& pass, const Camera& camera, const Mat4& projection);
-    std::size_t DrawMesh(const Pass& pass, const Mat4& view);
+    // A number other than 0 is written where an opaque pass shows.
+    std::size_t Draw(const Pass& pass, const View& view, GLuint number = 0);
+    std::size_t DrawMesh(const Pass& pass, const Mat4& view, GLuint number);
     void DrawFlat(const FlatRenderer& renderer, Vec3 eye, const Mat4& worldToClip);
-    // Draws the opaque passes, each with a query that tells whether any of it was seen; those hidden in the latest
-    // picture only where their boxes show past what the others drew.
-    void DrawOpaque(std::span<const Pass> passes, const Camera& camera, const Mat4& projection, float nearPlane,
-                    PaintResult& result);
-    // Which of the boxes show anywhere past the depth drawn so far.
-    std::vector<bool> BoxesShow(std::span<const Bounds> boxes, const Mat4& worldToClip);
-    // Reads what the queries of the latest picture found.
+    // Draws the opaque passes; those hidden in the latest picture only where their boxes may show past what the others
+    // drew.
+    void DrawOpaque(std::span<const Pass> passes, const View& view, PaintResult& result);
+    // Which of the passes may show anywhere past the depth drawn so far: on the processor, the pieces of each mesh
+    // against the depth read back; or the boxes by queries.
+    std::vector<bool> PiecesShowInDepth(std::span<const Pass* const> doubtful, const View& view);
+    std::vector<bool> BoxesShowToQueries(std::span<const Bounds> boxes, const Mat4& worldToClip);
+    // Sends the numbers of the picture back, and reads which passes they show once they are there.
+    void ReadNumbers(const View& view);
     void LearnWhatWasHidden();
     GLuint NextQuery();
     const Geometry& Upload(const Mesh& mesh, std::size_t level);
@@ -92,8 +110,14 @@ private:
 
     // Opaque passes that the latest picture did not show.
     std::set<PassKey> hidden;
-    // The passes drawn in the latest picture and the queries that tell whether they showed.
-    std::vector<std::pair<PassKey, GLuint>> asked;
+    // The opaque passes drawn into the latest numbered picture, by their numbers from 1, and the pixels of those
+    // numbers on their way back.
+    std::vector<PassKey> numbered;
+    gl::Name numbersRead;
+    std::size_t numbersCapacity = 0;
+    std::size_t pixelsRead = 0;
+    // Of the picture so far, kept for the next.
+    std::vector<float> depths;
     std::vector<gl::Name> queries;
     std::size_t queriesUsed = 0;
     // The state last set, so that it is set again only when it changes.

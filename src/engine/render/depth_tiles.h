@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/core/geometry.h"
+
+#include <span>
+
+namespace soma {
+
+// The depth of a picture, with the farthest of each square of its pixels, to tell quickly whether anything in a box
+// could show past what the picture holds. The answer errs only towards showing: a box said to be hidden is hidden at
+// every pixel.
+class DepthTiles {
+public:
+    static constexpr int kTile = 4;
+
+    // The depths of the window, from 0 at the near plane to 1 at the far one, a row at a time from the bottom. They
+    // must outlive this.
+    DepthTiles(glm::ivec2 size, std::span<const float> depths);
+
+    // Whether some point of the box could pass a test of less or equal against the depth at its pixel. The box must
+    // lie wholly beyond the near plane of the projection.
+    bool MayShow(const Bounds& box, const Mat4& worldToClip) const;
+
+private:
+    glm::ivec2 size;
+    std::span<const float> depths;
+    glm::ivec2 tiles;
+    std::vector<float> farthest;
+};
+
+} // namespace soma
