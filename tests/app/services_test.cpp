@@ -6,6 +6,7 @@
 #include "services/analytics/analytics_sink.h"
 #include "services/analytics/event_reporter.h"
 #include "services/app_config.h"
+#include "services/localization/content_language.h"
 #include "services/localization/localization_service.h"
 #include "services/log/file_logger.h"
 #include "services/remote_config/remote_config_service.h"
@@ -193,7 +194,7 @@ TEST_F(Services, TextsComeFromTablesThenStringsThenStructuresInTheChosenLanguage
 
 TEST_F(Services, TextsReadBeforeTheLaunchChoseTheLanguageAreReadAgainInIt) {
     AddResource("strings/ui/hints.json", R"({"loading.hint.bone": {"ru": "Кость", "en": "Bone", "de": "Knochen"}})");
-    // Russian is also the service's language before any is chosen, so choosing it changes no code, only the tables.
+    // The service reads English before any language is chosen, as the tables do.
     device.language = "ru";
     Restart();
     const auto hints = container->Create<LoadingHintsProvider>();
@@ -202,6 +203,24 @@ TEST_F(Services, TextsReadBeforeTheLaunchChoseTheLanguageAreReadAgainInIt) {
     EXPECT_THAT(hints->GetHints(), AllOf(Contains("Кость"), Not(Contains("Bone"))));
     Get<ILocalizationService>().SetLanguage("de");
     EXPECT_THAT(hints->GetHints(), AllOf(Contains("Knochen"), Not(Contains("Кость"))));
+}
+
+TEST(ContentLanguage, RussianReadsRussianAndEveryOtherCodeEnglish) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"ru", "ru"}, {" RU ", "ru"}, {"en", "en"},      {"de", "en"}, {"es", "en"},  {"tr", "en"},
+        {"", "en"},   {"  ", "en"},   {"default", "en"}, {"fr", "en"}, {"rus", "en"},
+    };
+    for (const auto& [code, expected] : cases)
+        EXPECT_EQ(ContentLanguageOf(code), expected) << "'" << code << "'";
+}
+
+TEST_F(Services, BeforeAnyChoiceNamesAreReadInTheLanguageOfTheTexts) {
+    AddResource(kNamesTablePath,
+                R"({"entries": [{"name": "Hepar", "names": {"defaultText": "Печень", "otherText": "Liver"}}]})");
+    // As the viewer on its own starts: the launch's choice of language never runs.
+    Restart();
+    EXPECT_EQ(Get<ILocalizationService>().GetText("Hepar"), "Liver");
+    EXPECT_EQ(ContentLanguageOf(Get<ILocalizationService>().CurrentLanguage()), kEnglish);
 }
 
 struct ScriptedFeed : IContentFeedApi {

@@ -52,6 +52,7 @@ struct PartAudio : EngineFixture {
                                              {"Humerus (r)_about_ru", AssetType::Clip, "not audio", {}}};
         writer.AddFiles("audio.pack", files);
         writer.WriteCatalogue();
+        settings.Set(&UserSettingsData::contentLanguage, std::string(kRussian));
     }
 
     const StructureCatalog catalogue{"", "", ""};

@@ -76,7 +76,7 @@ struct Neighbours final : Object,
         co_return true;
     }
 
-    UserSettingsData data{.contentLanguage = "default"};
+    UserSettingsData data{.contentLanguage = "ru"};
     SceneObject* group = nullptr;
     SceneObject* last = nullptr;
     std::vector<std::string> spoken;

@@ -33,8 +33,8 @@ TEST(LessonCueTable, GivesTheTimesOfTheNarrationInTheContentLanguage) {
     TableTexts localization;
     const JsonLookupTable table(log, resources, &localization);
 
-    // A blank language is Russian, the program's first; any other interface language reads English.
-    const Reading readings[] = {{"ru", 2.5}, {" EN ", 1.5}, {"", 2.5}, {"de", 1.5}};
+    // Russian reads Russian; any other interface language, and a blank one, reads English.
+    const Reading readings[] = {{"ru", 2.5}, {" EN ", 1.5}, {"", 1.5}, {"de", 1.5}};
     for (const Reading& reading : readings) {
         localization.language = reading.language;
         EXPECT_THAT(table.GetCues("bone-skull"), ElementsAre(LessonCue{"Mandibula", reading.seconds}))

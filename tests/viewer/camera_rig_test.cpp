@@ -174,6 +174,39 @@ TEST_F(Rig, InsetsPutTheTargetInTheMiddleOfTheUncoveredArea) {
     EXPECT_NEAR(camera.WorldToViewportPoint({0, 1, 0}).x, 0.75f, 1e-3f);
 }
 
+TEST_F(Rig, AStoredViewTooCloseForTheFreeAreaBacksAwayUntilItsBoxLiesBetweenTheBars) {
+    // Of 300 pixels, the top 60 and the bottom 150 are covered.
+    rig.SetInsets(0, 150);
+    rig.SetTopInset(60);
+    const Bounds box = Bounds::FromCenter({0, 1, 0}, Vec3(0.1f));
+    const ViewRequest stored{
+        .position = {0, 1, -0.3f}, .rotation = LookRotation({0, 0, 1}), .pivot = box.Center(), .immediate = true};
+    rig.SetView(stored);
+    RunFrames();
+    EXPECT_NEAR(glm::distance(cameraObject.Position(), box.Center()), 0.3f, 1e-3f) << "as stored, without a box";
+
+    ViewRequest kept = stored;
+    kept.keepClear = box;
+    rig.SetView(kept);
+    RunFrames();
+    EXPECT_GT(glm::distance(cameraObject.Position(), box.Center()), 0.3f);
+    for (const float x : {-0.05f, 0.05f})
+        for (const float y : {-0.05f, 0.05f})
+            for (const float z : {-0.05f, 0.05f}) {
+                const Vec3 seen = camera.WorldToViewportPoint(box.Center() + Vec3(x, y, z));
+                EXPECT_GE(seen.y, 0.5f) << "above the bottom panel";
+                EXPECT_LE(seen.y, 0.8f) << "below the top bar";
+                EXPECT_GE(seen.x, 0.0f);
+                EXPECT_LE(seen.x, 1.0f);
+            }
+
+    // A stored view far enough already is kept as it is.
+    kept.position = {0, 1, -3};
+    rig.SetView(kept);
+    RunFrames();
+    EXPECT_NEAR(glm::distance(cameraObject.Position(), box.Center()), 3, 1e-3f);
+}
+
 TEST_F(Rig, ViewportInsetsLeaveTheCameraAtLeastAFiftiethOfTheScreen) {
     rig.SetViewportInsets(392, 0);
     EXPECT_EQ(camera.ViewportRect(), (Rect{0.95f, 0, 0.05f, 1}));

@@ -2,6 +2,7 @@
 
 #include "content/model/part_info.h"
 #include "engine/core/waits.h"
+#include "services/localization/content_language.h"
 #include "services/localization/text_key.h"
 #include "services/vocabulary/layer_codes.h"
 
@@ -138,8 +139,7 @@ bool LayerContentLoader::IsAnyKindEnabled() const {
 }
 
 std::string LayerContentLoader::ContentLanguage() const {
-    const std::string language = text::ToLower(settings.Values().contentLanguage);
-    return IsLanguageChosen(language) ? language : std::string(kRussian);
+    return ContentLanguageOf(settings.Values().contentLanguage);
 }
 
 bool LayerContentLoader::IsKnownLoaded(std::string_view key) const {

@@ -2,6 +2,7 @@
 
 #include "content/model/part_info.h"
 #include "engine/scene/scene_object.h"
+#include "services/localization/content_language.h"
 
 namespace soma {
 
@@ -16,9 +17,7 @@ std::string PartAudioService::GetKeyStem(const SceneObject& part) const {
 }
 
 std::vector<std::string> PartAudioService::GetAudioKeys(const SceneObject& part, PartAudioKinds kinds) const {
-    const std::string& stored = settings.Values().contentLanguage;
-    const std::string language =
-        text::IsBlank(stored) || stored == kUnsetLanguage ? std::string(kRussian) : text::ToLower(stored);
+    const std::string language = ContentLanguageOf(settings.Values().contentLanguage);
     const std::string stem = GetKeyStem(part);
     std::vector<std::string> keys;
     for (const PartAudioKinds kind : {PartAudioKinds::Primary, PartAudioKinds::Secondary})

@@ -2,16 +2,13 @@
 // content tool.
 #pragma once
 
+#include "services/localization/content_language.h"
 #include "services/vocabulary/content_keys.h"
 
 #include <string>
 #include <string_view>
 
 namespace soma {
-
-// The language of the content that an interface or stored language reads: Russian for Russian and for none, English
-// for any other, since the content has only these two.
-std::string ContentLanguageOf(std::string_view code);
 
 // "bone-lower-limb_ru": the trimmed item id and the content language, joined by the token separator of names.
 std::string NarrationKey(std::string_view itemId, std::string_view language);

@@ -50,8 +50,10 @@ std::vector<std::string> ILocalizationService::GetTableTexts(std::string_view na
 LocalizationService::LocalizationService(const IStructureCatalog& structures, IUserSettings& settings, ILogService& log,
                                          Locales& locales, const Resources& resources, const Preferences& preferences)
     : structures(structures), settings(settings), log(log), locales(locales), resources(resources) {
+    // English until one is chosen, as the interface tables are: a program that never runs the launch's choice (the
+    // viewer on its own) reads names and sentences in the language of its texts.
     const std::string candidates[] = {preferences.GetString(kLanguagePreference), settings.Values().contentLanguage,
-                                      locales.Selected(), std::string(kRussian)};
+                                      locales.Selected(), std::string(kEnglish)};
     language = *std::ranges::find_if(candidates, IsLanguageChosen);
     following = locales.selectedChanged.Connect([this] { FollowSelectedLocale(); });
 }
@@ -86,7 +88,7 @@ void LocalizationService::FollowSelectedLocale() {
 }
 
 const StringTable& LocalizationService::TextTable(std::string_view name) {
-    const std::string path = TextTablePath(name, text::TrimOr(TrimLower(language), kRussian));
+    const std::string path = TextTablePath(name, text::TrimOr(TrimLower(language), kEnglish));
     const auto [entry, isNew] = textTables.try_emplace(path);
     if (isNew)
         entry->second = LoadTextTable(resources, resources.Locate(path) ? path : TextTablePath(name, kEnglish));

@@ -18,6 +18,9 @@ struct ViewRequest {
     bool keepRotation = false;
     // Neither scaled for the field-of-view fit nor shifted for the insets.
     bool rawPose = false;
+    // A box to keep within the area that the panels leave free: a stored pose, made for a wide window, comes too close
+    // in a narrow one, and moves back from the pivot until the box fits.
+    std::optional<Bounds> keepClear;
 };
 
 // Input moves a hidden goal pose; the camera eases toward it every frame. Main thread only.

@@ -61,6 +61,16 @@ void CameraRig::FocusBounds(const Bounds& bounds, bool immediate) {
     framedBounds = bounds;
 }
 
+namespace {
+
+// The offset, made at least that long along its own direction.
+Vec3 BackedAway(Vec3 offset, float least) {
+    const float length = glm::length(offset);
+    return length >= least || length <= 1e-6f ? offset : offset * (least / length);
+}
+
+} // namespace
+
 void CameraRig::SetView(const ViewRequest& request) {
     EnsureGoal();
     keepRotationOnInsets = request.keepRotation;
@@ -76,6 +86,8 @@ void CameraRig::SetView(const ViewRequest& request) {
             pivotMarker->SetPosition(*pivot);
             pivots->SetPivotOverride(pivotMarker.Get());
         }
+        if (request.keepClear && !request.rawPose)
+            position = *pivot + BackedAway(position - *pivot, FreeAreaDistance(*request.keepClear));
         if (InsetsActive()) {
             if (!request.keepRotation)
                 rotation = AimWithInsets(position, *pivot, kUp);

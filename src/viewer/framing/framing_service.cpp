@@ -122,7 +122,8 @@ bool FramingService::TryStoredView(SceneObject& part, GroupHandling handling) {
                     .rotation = record->cameraRotation->ToQuaternion(),
                     .pivot = FocusPointOf(part),
                     .immediate = false,
-                    .durationFactor = kStoredViewDurationFactor});
+                    .durationFactor = kStoredViewDurationFactor,
+                    .keepClear = RendererBounds(part)});
     if (handling == GroupHandling::Group) {
         if (set.GroupObject() != &part)
             selection.SelectPartInGroup(&part);

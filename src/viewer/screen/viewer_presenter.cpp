@@ -298,11 +298,9 @@ void ViewerPresenter::ResetViewer() {
         Start(RunGuardedAsync([this] { return ResetDefaultModelAsync(); }, std::string(kDefaultModelReload)));
         return;
     }
-    IPartContentOpener& detail = viewer.Layers().LinkedModels();
-    std::string key = detail.ReturnKey().value_or("");
-    if (text::IsBlank(key))
-        key = viewer.Model().ModelKey().Key();
-    detail.ClearReturnKey();
+    // The model on screen starts afresh, a detail model as well: the model it was opened from is where Back still
+    // leads, so the key to return to is kept.
+    const std::string key = viewer.Model().ModelKey().Key();
     if (!text::IsBlank(key)) {
         // Kept as the user left it, before the reset hides the whole model.
         SaveHiddenStructures();

@@ -17,7 +17,11 @@ constexpr std::string_view kProgressSeparator = "% · ";
 } // namespace
 
 Task<> ViewerPresenter::ResetDefaultModelAsync() {
-    viewer.Layers().LinkedModels().ClearReturnKey();
+    // The model on screen is put back, not the default one, which would be another model than the one being looked
+    // at; the default comes only when there is none. Back still leads to the model a detail model was opened from.
+    std::string key = viewer.Model().ModelKey().Key();
+    if (text::IsBlank(key))
+        key = kDefaultStartKey;
     viewer.Selection().Controller().ClearSelection();
     viewer.Loading().SceneResetter().Reset();
     const IViewerToolServices& tools = viewer.Tools();
@@ -29,7 +33,7 @@ Task<> ViewerPresenter::ResetDefaultModelAsync() {
     reloadPending = true;
     try {
         co_await viewer.Loading().Loader().LoadAsync(
-            {.key = std::string(kDefaultStartKey), .focusAfterLoad = true, .resetHistory = true}, {});
+            {.key = std::move(key), .focusAfterLoad = true, .resetHistory = true}, {});
     } catch (...) {
         reloadPending = false;
         throw;

@@ -7,6 +7,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_system.h"
+#include "services/localization/content_language.h"
 #include "services/vocabulary/content_keys.h"
 #include "services/vocabulary/structure_record.h"
 #include "viewer/screen/viewer_view.h"
@@ -95,7 +96,7 @@ void ViewerView::ShowStructureInfo(const StructureRecord* info, Handle<SceneObje
     sheetInfo = *info;
     sheetTarget = target;
     sheetShowsNothing = false;
-    const std::string language = Localization() ? Localization()->CurrentLanguage() : std::string(kRussian);
+    const std::string language = ContentLanguageOf(Localization() ? Localization()->CurrentLanguage() : "");
     const std::string name = info->names.In(language);
     const std::string description = info->secondNames.In(language);
     const std::string shortName = StructureCallout::ShortStructureName(info->name);

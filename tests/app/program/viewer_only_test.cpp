@@ -2,6 +2,7 @@
 #include "app/viewer_only.h"
 #include "content/model/model_loader.h"
 #include "engine/io/preferences.h"
+#include "engine/ui/label.h"
 #include "services/log/log_service.h"
 #include "services/records/current_model_key.h"
 #include "services/settings/user_settings.h"
@@ -86,6 +87,24 @@ TEST_F(ViewerOnlyProgram, ReturnsToTheStoredViewOnItsModel) {
     EXPECT_EQ(Get<ICurrentModelKey>().Key(), "bone_arm(r)");
     ASSERT_THAT(Get<IViewerContext>().Selection().Set().Selected(), SizeIs(1));
     EXPECT_EQ(Get<IViewerContext>().Selection().Set().Selected().front()->Name(), "Humerus (r)");
+}
+
+// The viewer on its own never runs the launch's choice of language: a fresh profile reads the names in the language
+// of its texts, English, and not in Russian.
+TEST_F(ViewerOnlyProgram, AFreshProfileShowsTheNamesInEnglish) {
+    Restart([&] {
+        Preferences preferences(folder / "data" / "preferences.json");
+        preferences.SetString(ViewStateStore::kPreferenceKey,
+                              R"json({"version": 1, "modelKey": "bone_arm(r)", "partName": "Humerus (r)"})json");
+    });
+    RunStartup();
+    Frames().RunFor(0.5s);
+    const StructureRecord* record = Get<IStructureCatalog>().Find("Humerus (r)");
+    ASSERT_TRUE(record);
+    ASSERT_NE(record->names.otherText, record->names.defaultText);
+    auto* title = dynamic_cast<ui::Label*>(Ui().Find("sheet-title"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->Text(), record->names.otherText);
 }
 
 // A search result opens its model through the loading screen, which this start has as well.

@@ -352,6 +352,30 @@ TEST_F(ViewerProgram, TheReloadAsksFirstKeepsWhatWasHiddenBeforeItsResetAndComes
     EXPECT_THAT(Frames().errors, IsEmpty());
 }
 
+// Starting afresh inside a detail model brings that model back whole, not the one it was opened from, and Back still
+// leads there.
+TEST_F(ViewerProgram, StartingAfreshInADetailModelKeepsThatModelAndBackStillLeadsToItsOwn) {
+    OpenViewer("bone_head", "");
+    ClickOnBody("Os frontale");
+    ASSERT_TRUE(Click("sheet-detail"));
+    Frames().RunUntil([&] { return Get<ICurrentModelKey>().Key() == "skull_detail"; }, 60s);
+    Frames().RunUntil([&] { return TopName() == "ViewerView" && View()->IsShowing(); });
+    Frames().RunFor(1s);
+    ASSERT_TRUE(Click("tools-menu-button"));
+    ASSERT_TRUE(Click("menu-reload"));
+    ASSERT_TRUE(Click("reset-confirm-yes"));
+    Frames().RunUntil([&] { return TopName() == "ViewerView" && View()->IsShowing() && !ShownParts().empty(); });
+    Frames().RunFor(1s);
+    EXPECT_EQ(Get<ICurrentModelKey>().Key(), "skull_detail");
+    EXPECT_THAT(ShownParts(), Contains("Mandibula"));
+    EXPECT_THAT(SelectedNames(), IsEmpty());
+
+    ASSERT_TRUE(Click("viewer-back"));
+    Frames().RunUntil([&] { return Get<ICurrentModelKey>().Key() == "bone_head"; }, 60s);
+    Frames().RunUntil([&] { return TopName() == "ViewerView" && View()->IsShowing(); });
+    EXPECT_THAT(Frames().errors, IsEmpty());
+}
+
 TEST_F(ViewerProgram, ARestoredViewHidesItsStructuresAgainAndACoveredViewerKeepsWhatIsHidden) {
     Get<ILayerVisibilityStore>().SetPending(LayerVisibilityRecord{
         .modelKey = std::string(kArmModel), .layerSetKey = "arm", .hiddenIds = {std::string(kBiceps), "Nowhere (r)"}});
