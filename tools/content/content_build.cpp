@@ -285,13 +285,24 @@ BuildResult BuildContent(const BuildOptions& options) {
     const MeshCache narrationCache(cacheFolder("narration"), identity(kSpeechSourceDigest));
     PackageWriter speechWriter(work.path / "packages");
     std::future<std::vector<Narration>> speech;
+    // The names and the lessons are spoken side by side too: neither needs the other.
     if (options.speech)
         speech = std::async(std::launch::async, [&] {
-            StageClock speechClock(say);
-            std::vector<Narration> spoken = NarrateLessons(lessons, narrationCache, options.threads, options.progress);
-            speechClock.Lap("narration");
-            AddSpokenPacks(body, speechWriter, namesCache, options.threads, options.progress);
-            speechClock.Lap("names");
+            std::future<void> names = std::async(std::launch::async, [&] {
+                StageClock namesClock(say);
+                AddSpokenPacks(body, speechWriter, namesCache, options.threads, options.progress);
+                namesClock.Lap("names");
+            });
+            StageClock narrationClock(say);
+            std::vector<Narration> spoken;
+            try {
+                spoken = NarrateLessons(lessons, narrationCache, options.threads, options.progress);
+            } catch (...) {
+                names.wait();
+                throw;
+            }
+            narrationClock.Lap("narration");
+            names.get();
             return spoken;
         });
     // Waits for the speech on every way out, so that it never writes into a folder that is gone.
