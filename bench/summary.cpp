@@ -12,12 +12,16 @@
 #include "engine/render/render_world.h"
 #include "engine/render/renderers.h"
 #include "engine/ui/text_field.h"
+#include "home/library/library_view.h"
+#include "lessons/audio_player.h"
 #include "lessons/lesson_scene.h"
 #include "lessons/lesson_text_parser.h"
 #include "model/selection_set.h"
+#include "reader/reader/reader_presenter.h"
 #include "services/app_constants.h"
 #include "services/records/current_model_key.h"
 #include "tools/content/scanned/scan_archive.h"
+#include "ui/library_args.h"
 #include "ui/navigation_service.h"
 #include "viewer/camera/camera_controller.h"
 #include "viewer/framing/framing_service.h"
@@ -372,11 +376,15 @@ struct BenchLesson final : IContentItemSource {
     static constexpr std::string_view kId = "bench-lesson";
 
     const ContentItem* GetItem(std::string_view id) const override {
-        return text::EqualsIgnoreCase(id, kId) && !items.empty() ? &items.front() : nullptr;
+        if (text::EqualsIgnoreCase(id, kId))
+            return items.empty() ? nullptr : &items.front();
+        return library ? library->GetItem(id) : nullptr;
     }
     const std::vector<ContentItem>& Items() const override { return items; }
 
     std::vector<ContentItem> items;
+    // The library's own items, which its rows open.
+    const IContentItemSource* library = nullptr;
 };
 
 // A cue for a structure already in the model, each a second after the one before: from the narration's position
@@ -419,6 +427,64 @@ Seconds Cues(ProgramStand& stand) {
         each += fmt::format(" {:.1f}", Milliseconds(delay));
     fmt::print(stderr, "soma-bench: from a cue's time to its structure drawn, in ms:{}\n", each);
     return Median(delays);
+}
+
+// The lesson that is opened from its row, and the section that lists it.
+constexpr std::string_view kOpenedLesson = "muscle-back";
+constexpr std::string_view kOpenedSection = "muscle";
+
+// A lesson opened from its row in the library, through the loading screen, to the end of the frame that drew its first
+// cue's structure, with the narration taken to that cue as soon as it is ready, so that what the voice says before it
+// does not count. The library's section is shown and settled first.
+Seconds LessonOpening(ProgramStand& stand) {
+    stand.Get<BenchLesson>().library = &stand.Get<ContentCatalogue>();
+    stand.Get<INavigationService>().OpenAsRoot<LibraryView>(LibraryArgs{.key = std::string(kOpenedSection)});
+    const auto top = [&]() -> std::pair<ScreenView*, ScreenPresenter*> {
+        const auto& navigation = stand.Get<NavigationService>();
+        if (navigation.Depth() == 0)
+            return {};
+        return {&navigation.At(navigation.Depth() - 1).View(), &navigation.At(navigation.Depth() - 1).Presenter()};
+    };
+    ui::Element* row = nullptr;
+    stand.FramesUntil(
+        [&] {
+            row = nullptr;
+            if (auto* library = dynamic_cast<LibraryView*>(top().first))
+                for (ui::Element* each : library->Rows())
+                    if (const auto* key = std::any_cast<std::string>(&each->userData); key && *key == kOpenedLesson)
+                        row = each;
+            return row != nullptr;
+        },
+        kStepLimit, fmt::format("the row of {}", kOpenedLesson));
+    stand.FramesFor(kSettling);
+    const Vec2 middle = row->WorldBound().Center() * stand.GetEngine().ui.Scale();
+    ILessonSceneController& lessons = stand.Get<ILessonSceneController>();
+    IAudioPlayer& narration = stand.Get<IAudioPlayer>();
+    int shown = 0;
+    const Connection counting = lessons.cueShown.Connect([&](const std::optional<std::string>&) { ++shown; });
+    stand.Pointer(PointerInput::Kind::Down, middle);
+    stand.Frame();
+    stand.Pointer(PointerInput::Kind::Up, middle);
+    const Wall::time_point start = Wall::now();
+    ReaderPresenter* reader = nullptr;
+    stand.FramesUntil(
+        [&] {
+            reader = dynamic_cast<ReaderPresenter*>(top().second);
+            return reader && reader->IsNarrationReady() && !reader->Cues().empty();
+        },
+        kStepLimit, fmt::format("the reader with the narration of {}", kOpenedLesson));
+    const Seconds first = Seconds(reader->Cues().front().ms / 1000.0);
+    const int before = shown;
+    narration.Seek(first);
+    narration.Play();
+    const std::uint64_t drawn = stand.GetEngine().compositor.Statistics().scenesDrawn;
+    stand.FramesUntil([&] { return shown > before && stand.GetEngine().compositor.Statistics().scenesDrawn > drawn; },
+                      kStepLimit, fmt::format("the first cue of {}", kOpenedLesson));
+    const Seconds took = stand.LastFrameEnd() - start;
+    fmt::print(stderr, "soma-bench: '{}' from its row to its first cue ({:.1f} s into the narration): {:.0f} ms\n",
+               kOpenedLesson, first.count(), Milliseconds(took));
+    narration.Stop();
+    return took;
 }
 
 // Close views, each of the parts whose names hold one of its words and its side: from the front, looking at their
@@ -602,6 +668,8 @@ int Summary(const std::filesystem::path& content, const std::optional<std::files
     const Seconds coldStart = ColdStart(stand, content);
     // Last, since the source's triangles take much memory of their own.
     const auto [plain, plainTriangles] = PlainLoop(stand, archive);
+    // After all that needs the viewer: the library and the reader take its place.
+    const Seconds lessonOpening = LessonOpening(stand);
 
     fmt::print("frame_speedup {:.2f}\n", plain / frame.median);
     fmt::print("frame_ms {:.1f}\n", Milliseconds(frame.median));
@@ -614,6 +682,7 @@ int Summary(const std::filesystem::path& content, const std::optional<std::files
     fmt::print("tap_to_picture_ms {:.1f}\n", Milliseconds(tap.picture));
     fmt::print("keystroke_ms {:.2f}\n", Milliseconds(keystroke.time));
     fmt::print("cue_ms {:.2f}\n", Milliseconds(cue));
+    fmt::print("lesson_open_ms {:.0f}\n", Milliseconds(lessonOpening));
     fmt::print("idle_cpu_percent {:.1f}\n", idle.percent);
     fmt::print("memory_growth_percent {:.1f}\n", growth);
     fmt::print("cold_start_seconds {:.3f}\n", coldStart.count());

@@ -17,7 +17,8 @@ struct NarrationProgress {
 };
 
 // Holds one clip at a time: the narration of an item in the content language. Reports its progress every quarter of
-// a second while it plays, and when the clip has played to its end. Main thread only.
+// a second while it plays, and when the clip has played to its end; and its position once a frame, which is what the
+// lesson's cues follow, so that a structure shows as its word is heard and not up to a report later. Main thread only.
 class IAudioPlayer {
 public:
     virtual ~IAudioPlayer() = default;
@@ -40,6 +41,8 @@ public:
     virtual void Stop() = 0;
 
     Signal<const NarrationProgress&> progressChanged;
+    // Once a frame while it plays.
+    Signal<Seconds> positionAdvanced;
     Signal<> completed;
 };
 

@@ -161,6 +161,7 @@ void AudioPlayerService::StartProgressLoop() {
         return;
     progressLoop.emplace();
     loop = ProgressLoopAsync(progressLoop->Token());
+    frameLoop = FrameLoopAsync(progressLoop->Token());
 }
 
 void AudioPlayerService::CancelProgressLoop() {
@@ -185,6 +186,18 @@ Task<> AudioPlayerService::ProgressLoopAsync(CancellationToken token) {
         if (!token.IsCancelled() && HasReachedEnd()) {
             ReportProgress();
             completed.Raise();
+        }
+    } catch (const OperationCancelled&) {
+    }
+}
+
+Task<> AudioPlayerService::FrameLoopAsync(CancellationToken token) {
+    try {
+        // Ends where the progress ends: at the clip's end, or when the user halted it.
+        while (!token.IsCancelled() && clip && !HasReachedEnd() && !haltedByUser) {
+            co_await NextFrame(token);
+            if (source && source->IsPlaying())
+                positionAdvanced.Raise(source->Position());
         }
     } catch (const OperationCancelled&) {
     }

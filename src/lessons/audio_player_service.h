@@ -41,6 +41,7 @@ private:
     Task<std::shared_ptr<const AudioClip>> LoadClipAsync(std::string key, CancellationToken token);
     std::shared_ptr<const AudioClip> LoadBuiltInClip(std::string_view key) const;
     Task<> ProgressLoopAsync(CancellationToken token);
+    Task<> FrameLoopAsync(CancellationToken token);
     void StartProgressLoop();
     void CancelProgressLoop();
     void StopPlayback(bool rewind);
@@ -60,6 +61,7 @@ private:
     std::string clipKey;
     bool haltedByUser = false;
     Task<> loop;
+    Task<> frameLoop;
 };
 
 } // namespace soma

@@ -76,6 +76,8 @@ void LessonSceneController::UpdatePosition(Seconds position) {
     for (const auto& [linkId, cue] : cues)
         if (cue.cueTimeMs && !firedCues.contains(linkId) && milliseconds >= *cue.cueTimeMs) {
             firedCues.insert(linkId);
+            log.Debug("The cue {} fires at {:.3f} s of the narration, its time {:.3f} s", linkId, milliseconds / 1000,
+                      *cue.cueTimeMs / 1000);
             due.push_back(cue);
         }
     // Each starts and overtakes the one before, so the last one's effect stays.

@@ -111,6 +111,35 @@ TEST_F(Narration, PlaysWithReportsEveryQuarterSecondToItsEndOnce) {
     EXPECT_EQ(completions, 2);
 }
 
+// What the cues follow: the position at each frame while it plays, none while paused or after the end, so that a cue
+// fires within a frame of its time and not up to a quarter-second report later.
+TEST_F(Narration, TellsItsPositionEveryFrameOnlyWhileItPlays) {
+    std::vector<Seconds> positions;
+    connections += player.positionAdvanced.Connect([&](Seconds at) { positions.push_back(at); });
+    ASSERT_TRUE(Load("lesson-2"));
+    player.Play();
+    RunFor(0.5s);
+    ASSERT_GE(positions.size(), 20u);
+    EXPECT_TRUE(std::ranges::is_sorted(positions));
+    for (std::size_t index = 1; index < positions.size(); ++index)
+        EXPECT_LE((positions[index] - positions[index - 1]).count(), 0.05) << index;
+    EXPECT_NEAR(positions.back().count(), 0.5, 0.05);
+
+    player.Pause();
+    const std::size_t paused = positions.size();
+    RunFor(0.5s);
+    EXPECT_EQ(positions.size(), paused);
+
+    player.Play();
+    RunFor(4s);
+    EXPECT_GT(positions.size(), paused);
+    EXPECT_EQ(completions, 1);
+    const std::size_t ended = positions.size();
+    EXPECT_LE(positions.back(), player.Duration());
+    RunFor(1s);
+    EXPECT_EQ(positions.size(), ended) << "the frames stop with the clip";
+}
+
 TEST_F(Narration, PauseSeekAndStopReportWhereTheyLeaveIt) {
     ASSERT_TRUE(Load("lesson-1"));
     player.Play();

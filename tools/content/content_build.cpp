@@ -17,12 +17,15 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <future>
 #include <tuple>
 
 namespace soma::content {
@@ -159,6 +162,46 @@ void KeepOnly(Body& body, BodyShapes& shapes, StructureMeshes& meshes, const std
     KeepOnly(body, keep);
 }
 
+// Processor seconds of the tool's own threads and of the processes it waited for (the speech).
+std::pair<double, double> ProcessorSeconds() {
+    const auto seconds = [](int who) {
+        rusage usage{};
+        ::getrusage(who, &usage);
+        return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    return {seconds(RUSAGE_SELF), seconds(RUSAGE_CHILDREN)};
+}
+
+// Says how long each stage of the build took as it ends, in wall time and in processor time of the whole tool so far,
+// which tells how busy the cores were.
+class StageClock {
+public:
+    explicit StageClock(std::function<void(std::string_view)> say)
+        : say(std::move(say)), start(std::chrono::steady_clock::now()) {}
+
+    void Lap(std::string_view stage) {
+        const auto now = std::chrono::steady_clock::now();
+        const auto [own, speech] = ProcessorSeconds();
+        say(fmt::format("{}: {:.1f} s (processor time so far: {:.0f} s of the tool, {:.0f} s of its speech)", stage,
+                        std::chrono::duration<double>(now - start).count(), own, speech));
+        start = now;
+    }
+
+private:
+    std::function<void(std::string_view)> say;
+    std::chrono::steady_clock::time_point start;
+};
+
+// Waits for the speech, when it was started and not yet taken, whatever ends the build.
+struct SpeechWait {
+    std::future<std::vector<Narration>>& speech;
+    ~SpeechWait() {
+        if (speech.valid())
+            speech.wait();
+    }
+};
+
 } // namespace
 
 BuildResult BuildContent(const BuildOptions& options) {
@@ -225,21 +268,58 @@ BuildResult BuildContent(const BuildOptions& options) {
     // Each cache by the sources of what it keeps, not by the whole tool: a build of the tool for a change elsewhere
     // (a lesson's check, a table's output) keeps them.
     const auto identity = [](std::string_view sources) { return fmt::format("{}\n{}", kToolVersion, sources); };
-    const MeshCache cache(options.meshCache, identity(kSurfaceSourceDigest));
-    const StructureMeshes built =
-        BuildMeshes(body, shapes, *maker, cache, options.threads, options.progress, faults, placement.meshes);
-    if (!faults.Empty())
-        return {BuildOutcome::Refused, Texts(faults)};
-    const MeshCache occlusionCache(options.meshCache.empty() ? fs::path() : options.meshCache / "occlusion",
-                                   identity(kOcclusionSourceDigest));
-    const StructureMeshes meshes = BakeOcclusion(body, built, occlusionCache, options.threads, options.progress);
-    const std::vector<std::vector<Pin>> pins = SnapLandmarks(body, shapes, meshes);
+    const auto cacheFolder = [&](const fs::path& inside) {
+        return options.meshCache.empty() ? fs::path() : options.meshCache / inside;
+    };
+    const std::string_view bodyName = options.scan.empty() ? "built-in" : "scanned";
+    StageClock clock(say);
 
     fs::create_directories(options.output.parent_path());
     RemoveLeftovers(options.output);
     const WorkFolder work(options.output);
-    PackageWriter writer(work.path / "packages");
     fs::create_directories(work.path / "packages");
+
+    // The speech needs none of the surfaces: it is spoken while they are made, on a writer of its own whose packages
+    // join the catalogue where they always stood, after the cuts.
+    const MeshCache namesCache(cacheFolder(fs::path("names") / bodyName), identity(kSpeechSourceDigest));
+    const MeshCache narrationCache(cacheFolder("narration"), identity(kSpeechSourceDigest));
+    PackageWriter speechWriter(work.path / "packages");
+    std::future<std::vector<Narration>> speech;
+    // The names and the lessons are spoken side by side too: neither needs the other.
+    if (options.speech)
+        speech = std::async(std::launch::async, [&] {
+            std::future<void> names = std::async(std::launch::async, [&] {
+                StageClock namesClock(say);
+                AddSpokenPacks(body, speechWriter, namesCache, options.threads, options.progress);
+                namesClock.Lap("names");
+            });
+            StageClock narrationClock(say);
+            std::vector<Narration> spoken;
+            try {
+                spoken = NarrateLessons(lessons, narrationCache, options.threads, options.progress);
+            } catch (...) {
+                names.wait();
+                throw;
+            }
+            narrationClock.Lap("narration");
+            names.get();
+            return spoken;
+        });
+    // Waits for the speech on every way out, so that it never writes into a folder that is gone.
+    const SpeechWait waitForSpeech{speech};
+
+    const MeshCache cache(options.meshCache, identity(kSurfaceSourceDigest));
+    const StructureMeshes built =
+        BuildMeshes(body, shapes, *maker, cache, options.threads, options.progress, faults, placement.meshes);
+    clock.Lap("surfaces");
+    if (!faults.Empty())
+        return {BuildOutcome::Refused, Texts(faults)};
+    const MeshCache occlusionCache(cacheFolder("occlusion"), identity(kOcclusionSourceDigest));
+    const StructureMeshes meshes = BakeOcclusion(body, built, occlusionCache, options.threads, options.progress);
+    const std::vector<std::vector<Pin>> pins = SnapLandmarks(body, shapes, meshes);
+    clock.Lap("occlusion");
+
+    PackageWriter writer(work.path / "packages");
     BuildResult result{BuildOutcome::Built, Texts(faults)};
     if (!scan.empty()) {
         writer.copyright = kScanCredit;
@@ -249,17 +329,17 @@ BuildResult BuildContent(const BuildOptions& options) {
         scan = {};
     }
     AddModelPackages(body, meshes, writer);
+    clock.Lap("models");
     if (options.sections) {
         // Each body keeps its own cuts, so that switching between them draws nothing again.
-        const MeshCache sectionCache(options.meshCache.empty() ? fs::path()
-                                                               : options.meshCache / "sections" /
-                                                                     (options.scan.empty() ? "built-in" : "scanned"),
-                                     identity(kSectionSourceDigest));
+        const MeshCache sectionCache(cacheFolder(fs::path("sections") / bodyName), identity(kSectionSourceDigest));
         AddSectionPackages(body, meshes, writer, sectionCache, options.threads, options.progress);
+        clock.Lap("sections");
     }
     const PoseTableFile lessonPoses = LessonPoses(lessons, meshes, pins);
     WriteTables({body, meshes, pins, lessonPoses.groups}, work.path);
     WriteHotspotTable(body, meshes, work.path);
+    clock.Lap("tables");
     // The cards show our own body; a picture of the scanned one would have to carry its credit, which they have no room
     // for. A lesson's picture has room for it.
     if (options.pictures) {
@@ -273,18 +353,16 @@ BuildResult BuildContent(const BuildOptions& options) {
         } catch (const std::runtime_error& error) {
             say(fmt::format("left out the pictures: {}", error.what()));
         }
+        clock.Lap("pictures");
     }
     std::vector<Narration> narrations;
-    if (options.speech) {
-        // Each body its own, so that building one does not drop what the other keeps.
-        const MeshCache namesCache(options.meshCache.empty()
-                                       ? fs::path()
-                                       : options.meshCache / "names" / (options.scan.empty() ? "built-in" : "scanned"),
-                                   identity(kSpeechSourceDigest));
-        AddSpokenPacks(body, writer, namesCache, options.threads, options.progress);
-        const MeshCache narrationCache(options.meshCache.empty() ? fs::path() : options.meshCache / "narration",
-                                       identity(kSpeechSourceDigest));
-        narrations = NarrateLessons(lessons, narrationCache, options.threads, options.progress);
+    if (speech.valid()) {
+        narrations = speech.get();
+        clock.Lap("waiting for the speech");
+        writer.catalogue.packages.insert(writer.catalogue.packages.end(), speechWriter.catalogue.packages.begin(),
+                                         speechWriter.catalogue.packages.end());
+        writer.catalogue.assets.insert(writer.catalogue.assets.end(), speechWriter.catalogue.assets.begin(),
+                                       speechWriter.catalogue.assets.end());
     }
     WriteLessons(lessons, narrations, sections, lessonPoses, work.path, writer);
     writer.WriteCatalogue();

@@ -8,7 +8,9 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,7 +138,7 @@ void Start(Job& job) {
     job.folder = pattern;
     const FestivalVoice& voice = FestivalVoiceOf(job.line->language);
     const fs::path script = job.folder / "say.scm";
-    files::Replace(script, FestivalScript(voice, job.text.text, (job.folder / "said.wav").string(),
+    files::Replace(script, FestivalScript(voice, job.text.utterances, (job.folder / "said-").string(),
                                           (job.folder / "marks.txt").string()));
 
     posix_spawn_file_actions_t actions;
@@ -160,30 +162,50 @@ SpokenClip Finish(Job& job) {
     }
     const std::string said = ReadAll(job.folder / "festival.txt");
     const std::string marks = ReadAll(job.folder / "marks.txt");
-    const std::string wave = ReadAll(job.folder / "said.wav");
+    std::vector<std::string> waves;
+    for (std::size_t index = 0; index < job.text.utterances.size(); ++index)
+        waves.push_back(ReadAll(job.folder / fmt::format("said-{}.wav", index)));
     std::error_code ignored;
     fs::remove_all(job.folder, ignored);
 
     const FestivalVoice& voice = FestivalVoiceOf(job.line->language);
     const std::string_view opening = text::Left(job.line->text, 60);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || wave.empty() || marks.empty())
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || waves.empty() ||
+        std::ranges::any_of(waves, &std::string::empty) || marks.empty())
         throw std::runtime_error(
             fmt::format("Festival could not say \"{}…\" in '{}' (is the package {} installed?): {}", opening,
                         voice.language, voice.package, LastLines(said, 3)));
-    SpokenClip clip{.audio = DecodeAudio(wave)};
-    if (clip.audio.channels != 1)
-        throw std::runtime_error("Festival's voice is not mono");
-    const std::vector<std::string> starts = text::Split(text::Trim(marks), '\n');
+    // The utterances one after another, each token's time counted from the start of the whole.
+    SpokenClip clip;
+    std::vector<double> starts;
+    std::vector<std::string> utteranceMarks = text::Split(text::Trim(marks), '\n');
+    std::size_t utterance = 0;
+    double offset = 0;
+    for (const std::string& wave : waves) {
+        const AudioClip part = DecodeAudio(wave);
+        if (part.channels != 1)
+            throw std::runtime_error("Festival's voice is not mono");
+        if (clip.audio.samples.empty())
+            clip.audio = {.sampleRate = part.sampleRate, .channels = 1};
+        else if (part.sampleRate != clip.audio.sampleRate)
+            throw std::runtime_error("Festival's voice changed its rate between utterances");
+        clip.audio.samples.insert(clip.audio.samples.end(), part.samples.begin(), part.samples.end());
+        offset = static_cast<double>(clip.audio.samples.size() - part.samples.size()) / part.sampleRate;
+        for (; utterance < utteranceMarks.size() && utteranceMarks[utterance] != "="; ++utterance)
+            starts.push_back(utteranceMarks[utterance] == "-"
+                                 ? -1
+                                 : offset + std::strtod(utteranceMarks[utterance].c_str(), nullptr));
+        ++utterance;
+    }
     if (starts.size() != job.text.from.size())
         throw std::runtime_error(fmt::format("Festival read \"{}…\" as {} words where it was given {}", opening,
                                              starts.size(), job.text.from.size()));
     const std::ptrdiff_t moved = PadWithSilence(clip.audio.samples, clip.audio.sampleRate);
     const double length = static_cast<double>(clip.audio.samples.size()) / clip.audio.sampleRate;
     for (std::size_t index = 0; index < starts.size(); ++index) {
-        if (starts[index] == "-")
+        if (starts[index] < 0)
             continue;
-        const double seconds =
-            std::strtod(starts[index].c_str(), nullptr) + static_cast<double>(moved) / clip.audio.sampleRate;
+        const double seconds = starts[index] + static_cast<double>(moved) / clip.audio.sampleRate;
         const std::size_t character = job.text.from[index];
         // Two tokens from one ("125-130") are heard at the first.
         if (!clip.words.empty() && clip.words.back().character == character)
@@ -191,6 +213,29 @@ SpokenClip Finish(Job& job) {
         clip.words.push_back({character, std::clamp(seconds, 0.0, length)});
     }
     return clip;
+}
+
+// The place in `running` of a process that has ended, waiting for the first to end; its exit is left for Finish to
+// collect. Only these processes are waited for, never other children of the tool. Without a way to watch them all,
+// the first one.
+std::size_t NextToEnd(const std::vector<Job>& jobs, const std::vector<std::size_t>& running) {
+    std::vector<pollfd> watched;
+    for (const std::size_t index : running) {
+        const int handle = static_cast<int>(::syscall(SYS_pidfd_open, jobs[index].pid, 0));
+        if (handle < 0)
+            break;
+        watched.push_back({.fd = handle, .events = POLLIN, .revents = 0});
+    }
+    std::size_t ended = 0;
+    if (watched.size() == running.size()) {
+        while (::poll(watched.data(), watched.size(), -1) < 0 && errno == EINTR) {
+        }
+        const auto first = std::ranges::find_if(watched, [](const pollfd& entry) { return entry.revents != 0; });
+        ended = first == watched.end() ? 0 : static_cast<std::size_t>(first - watched.begin());
+    }
+    for (const pollfd& entry : watched)
+        ::close(entry.fd);
+    return ended;
 }
 
 // In bytes, as the kernel counts what could be given out without swapping; none where it does not say.
@@ -213,10 +258,14 @@ const FestivalVoice& FestivalVoiceOf(std::string_view language) {
 FestivalText FestivalTextOf(std::string_view line, std::string_view language) {
     const std::u32string characters = text::Decode(line);
     std::vector<std::u32string> tokens;
+    // For each token, the line of the text it stands on.
+    std::vector<std::size_t> lines;
+    std::size_t lineNumber = 0;
     FestivalText made;
     const std::u32string to = language == kRussian ? U"до" : U"to";
     for (std::size_t at = 0; at < characters.size();) {
         if (IsBlank(characters[at])) {
+            lineNumber += characters[at] == U'\n';
             ++at;
             continue;
         }
@@ -231,37 +280,49 @@ FestivalText FestivalTextOf(std::string_view line, std::string_view language) {
         } else if (const auto range = NumberRange(token)) {
             for (const std::u32string& part : {range->first, to, range->second}) {
                 tokens.push_back(part);
+                lines.push_back(lineNumber);
                 made.from.push_back(at);
             }
         } else {
             tokens.push_back(token);
+            lines.push_back(lineNumber);
             made.from.push_back(at);
         }
         at = end;
     }
     std::vector<std::string> encoded;
-    for (const std::u32string& token : tokens)
-        encoded.push_back(text::Encode(token));
+    for (std::size_t index = 0; index < tokens.size(); ++index) {
+        encoded.push_back(text::Encode(tokens[index]));
+        if (index == 0 || lines[index] != lines[index - 1])
+            made.utterances.push_back(encoded.back());
+        else
+            made.utterances.back() += " " + encoded.back();
+    }
     made.text = text::Join(encoded, " ");
     return made;
 }
 
-std::string FestivalScript(const FestivalVoice& voice, std::string_view text, const std::string& wave,
+std::string FestivalScript(const FestivalVoice& voice, std::span<const std::string> utterances, const std::string& wave,
                            const std::string& marks) {
     std::string script = fmt::format("({})\n", voice.select);
     if (voice.language != kRussian)
         for (const Pronunciation& entry : EnglishPronunciations())
             script += fmt::format("(lex.add.entry '({} nil {}))\n", SchemeString(entry.word), entry.syllables);
     script += kFirstStart;
-    script += fmt::format("(set! soma-utterance (utt.synth (Utterance Text {})))\n", SchemeString(text));
-    script += fmt::format("(utt.save.wave soma-utterance {} 'riff)\n", SchemeString(wave));
     script += fmt::format("(set! soma-marks (fopen {} \"w\"))\n", SchemeString(marks));
-    script += "(mapcar (lambda (token)\n"
-              "          (if (not (item.parent token))\n"
-              "              (let ((start (soma-first-start token)))\n"
-              "                (format soma-marks \"%s\\n\" (if start start \"-\")))))\n"
-              "        (utt.relation.items soma-utterance 'Token))\n"
-              "(fclose soma-marks)\n";
+    for (std::size_t index = 0; index < utterances.size(); ++index) {
+        script +=
+            fmt::format("(set! soma-utterance (utt.synth (Utterance Text {})))\n", SchemeString(utterances[index]));
+        script += fmt::format("(utt.save.wave soma-utterance {} 'riff)\n",
+                              SchemeString(fmt::format("{}{}.wav", wave, index)));
+        script += "(mapcar (lambda (token)\n"
+                  "          (if (not (item.parent token))\n"
+                  "              (let ((start (soma-first-start token)))\n"
+                  "                (format soma-marks \"%s\\n\" (if start start \"-\")))))\n"
+                  "        (utt.relation.items soma-utterance 'Token))\n"
+                  "(format soma-marks \"=\\n\")\n";
+    }
+    script += "(fclose soma-marks)\n";
     return script;
 }
 
@@ -275,21 +336,32 @@ std::vector<SpokenClip> SpeakWithFestival(std::span<const SpokenLine> lines, uns
     std::vector<Job> jobs(lines.size());
     for (std::size_t index = 0; index < lines.size(); ++index)
         jobs[index] = {.line = &lines[index], .text = FestivalTextOf(lines[index].text, lines[index].language)};
+    // The longest first, since the time to speak grows with the text, so that none of them is left to run alone at
+    // the end; and each finished one makes room for the next, whichever it is.
+    std::vector<std::size_t> order(jobs.size());
+    for (std::size_t index = 0; index < order.size(); ++index)
+        order[index] = index;
+    std::ranges::stable_sort(order, std::greater<>(), [&](std::size_t index) { return jobs[index].text.text.size(); });
     std::vector<SpokenClip> clips(lines.size());
-    std::size_t started = 0, finished = 0;
+    std::vector<std::size_t> running;
+    std::size_t started = 0;
     try {
-        while (finished < jobs.size()) {
-            while (started < jobs.size() && started - finished < processes)
-                Start(jobs[started++]);
-            clips[finished] = Finish(jobs[finished]);
-            ++finished;
+        while (started < order.size() || !running.empty()) {
+            while (started < order.size() && running.size() < processes) {
+                Start(jobs[order[started]]);
+                running.push_back(order[started++]);
+            }
+            const std::size_t at = NextToEnd(jobs, running);
+            const std::size_t index = running[at];
+            running.erase(running.begin() + static_cast<std::ptrdiff_t>(at));
+            clips[index] = Finish(jobs[index]);
         }
     } catch (...) {
-        for (; finished < started; ++finished) {
-            if (jobs[finished].pid > 0)
-                ::waitpid(jobs[finished].pid, nullptr, 0);
+        for (const std::size_t index : running) {
+            if (jobs[index].pid > 0)
+                ::waitpid(jobs[index].pid, nullptr, 0);
             std::error_code ignored;
-            fs::remove_all(jobs[finished].folder, ignored);
+            fs::remove_all(jobs[index].folder, ignored);
         }
         throw;
     }

@@ -27,6 +27,11 @@ LibraryView::LibraryView(ViewContext context, INavigationService* navigation, co
             if (!std::exchange(swiped, false) && index != shownIndex)
                 sectionStepRequested.Raise(index - shownIndex);
         });
+    // The current section's tab comes into view once the row of tabs is laid out, and whenever its width changes.
+    if (auto* pager = Root().FindFirst({.className = kPagerScrollClass})) {
+        connections += pager->On<ui::GeometryChangedEvent>([this] { RevealCurrentTab(); });
+        connections += pager->ContentContainer().On<ui::GeometryChangedEvent>([this] { RevealCurrentTab(); });
+    }
     // The arrow keys step between the sections as a swipe does.
     connections += Root().On<ui::KeyDownEvent>([this](ui::KeyDownEvent& event) {
         if (IsShowing() && (event.key == Key::Left || event.key == Key::Right)) {
@@ -186,7 +191,18 @@ int LibraryView::UpdatePager(int index, int count) {
         if (auto* label = dynamic_cast<ui::Label*>(dots[i]->FindFirst({.className = kDotLabelClass})))
             label->SetText(i < sectionLabels.size() ? sectionLabels[i] : std::string());
     }
+    // Tabs laid out before keep their places when only the current one changes; new labels reveal it after layout.
+    RevealCurrentTab();
     return static_cast<int>(dots.size());
+}
+
+void LibraryView::RevealCurrentTab() {
+    auto* pager = dynamic_cast<ui::ScrollView*>(Root().FindFirst({.className = kPagerScrollClass}));
+    if (!pager)
+        return;
+    const std::vector<ui::Element*> dots = Root().FindAll({.className = kDotClass});
+    if (shownIndex >= 0 && shownIndex < static_cast<int>(dots.size()) && dots[shownIndex]->IsDisplayed())
+        pager->ScrollTo(*dots[shownIndex]);
 }
 
 } // namespace soma

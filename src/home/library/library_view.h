@@ -36,6 +36,8 @@ public:
     static constexpr std::string_view kDotClass = "pager-dot";
     static constexpr std::string_view kDotLabelClass = "pager-label";
     static constexpr std::string_view kActiveDotClass = "active";
+    // The scrolling row that holds the section tabs.
+    static constexpr std::string_view kPagerScrollClass = "library-pager-scroll";
     static constexpr std::string_view kNoteTemplate = "library-note";
     static constexpr std::string_view kNoteName = "library-note-text";
     static constexpr std::string_view kTabName = "tab-library";
@@ -68,6 +70,8 @@ private:
     ui::Element* List() const;
     void BindSwipe(ui::Element& surface);
     void ReleaseSwipe();
+    // Scrolls the row of tabs as little as it takes to show the current section's.
+    void RevealCurrentTab();
 
     Connections connections;
     Connections tabs;

@@ -141,6 +141,8 @@ void LessonPlayerPresenter::Subscribe() {
         view.ShowPaused();
     });
     handlers += player.progressChanged.Connect([this](const NarrationProgress& progress) { ShowProgress(progress); });
+    // The cues follow the narration frame by frame; the bar moves with its reports.
+    handlers += player.positionAdvanced.Connect([this](Seconds at) { lessons.UpdatePosition(at); });
     handlers += player.completed.Connect([this] { ShowEnd(); });
 }
 

@@ -171,6 +171,8 @@ void ReaderPresenter::Subscribe() {
         [this](SceneObject* part) { OnSelectionChanged(part); });
     subscriptions +=
         audio.progressChanged.Connect([this](const NarrationProgress& progress) { OnAudioProgress(progress); });
+    // The cues follow the narration frame by frame; the bar moves with its reports.
+    subscriptions += audio.positionAdvanced.Connect([this](Seconds at) { lessonController.UpdatePosition(at); });
     subscriptions += audio.completed.Connect([this] { OnAudioCompleted(); });
     subscriptions += localization.languageChanged.Connect([this] { OnLanguageChanged(); });
     subscriptions += catalogue.changed.Connect([this] { RefreshItem(); });

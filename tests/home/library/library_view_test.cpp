@@ -101,5 +101,36 @@ TEST_F(LibraryViewTest, StepsOnASidewaysSwipeOfFortyPixelsAndNotOnLessOrOnAnothe
     EXPECT_THAT(steps, ElementsAre(1));
 }
 
+// On a narrow window the row of tabs scrolls: the current section's tab is in view when the library opens on a late
+// section and after each step, whichever way.
+TEST_F(LibraryViewTest, BringsTheCurrentSectionsTabIntoViewOnANarrowWindow) {
+    window.size = {360, 640};
+    const std::vector<std::string> labels{"Skeleton", "Joints", "Muscles", "Vessels", "Nerves", "Organs"};
+    const auto page = [&](int index) {
+        LibraryPage shown = Page({{.key = "row", .firstLine = "Lesson 1"}}, index, 6);
+        shown.sectionLabels = labels;
+        return shown;
+    };
+    const auto tabInView = [&](int index) {
+        Frame();
+        const Rect pager = document.Root().FindFirst({.className = LibraryView::kPagerScrollClass})->WorldBound();
+        const Rect tab = document.Root().FindAll({.className = LibraryView::kDotClass})[index]->WorldBound();
+        return tab.x >= pager.x - 0.5f && tab.Max().x <= pager.Max().x + 0.5f;
+    };
+    view->ShowPage(page(0));
+    ASSERT_TRUE(tabInView(0));
+    ASSERT_FALSE(tabInView(5)) << "the tabs are wider than the window, or this shows nothing";
+
+    view->ShowPage(page(5));
+    EXPECT_TRUE(tabInView(5)) << "opened on the last section";
+    for (const int index : {4, 1, 0, 3, 5}) {
+        view->ShowPage(page(index));
+        EXPECT_TRUE(tabInView(index)) << index;
+    }
+    // Only the current tab changes on a step that keeps the rows, as while the next section loads.
+    view->UpdatePager(2, 6);
+    EXPECT_TRUE(tabInView(2));
+}
+
 } // namespace
 } // namespace soma

@@ -9,6 +9,7 @@
 namespace soma::content {
 namespace {
 
+using testing::ElementsAre;
 using testing::ElementsAreArray;
 
 struct TextCase {
@@ -40,17 +41,21 @@ TEST(FestivalText, KeepsEachTokenAtTheCharacterItCameFrom) {
         EXPECT_EQ(made.text, one.given) << one.what;
         EXPECT_THAT(made.from, ElementsAreArray(one.from)) << one.what;
     }
+    // Each line of the text is an utterance of its own; blank lines are none.
+    EXPECT_THAT(FestivalTextOf("  two\n\nlines\u00a0here \n", "en").utterances, ElementsAre("two", "lines here"));
+    EXPECT_THAT(FestivalTextOf("Кость —\nсамая 5–6", "ru").utterances, ElementsAre("Кость,", "самая 5 до 6"));
 }
 
 TEST(FestivalText, QuotesTheTextAndPathsForTheVoice) {
-    const std::string script =
-        FestivalScript(FestivalVoiceOf("en"), "say \"this\" \\ now", "/tmp/a\"b.wav", "/tmp/marks.txt");
+    const std::vector<std::string> utterances{"say \"this\" \\ now", "and that"};
+    const std::string script = FestivalScript(FestivalVoiceOf("en"), utterances, "/tmp/a\"b-", "/tmp/marks.txt");
     EXPECT_THAT(script, testing::StartsWith("(voice_cmu_us_slt_arctic_hts)\n"));
     EXPECT_THAT(script, testing::HasSubstr("(Utterance Text \"say \\\"this\\\" \\\\ now\")"));
-    EXPECT_THAT(script, testing::HasSubstr("(utt.save.wave soma-utterance \"/tmp/a\\\"b.wav\" 'riff)"));
+    EXPECT_THAT(script, testing::HasSubstr("(utt.save.wave soma-utterance \"/tmp/a\\\"b-0.wav\" 'riff)"));
+    EXPECT_THAT(script, testing::HasSubstr("(utt.save.wave soma-utterance \"/tmp/a\\\"b-1.wav\" 'riff)"));
     // The teacher's pronunciations go to the English voice only.
     EXPECT_THAT(script, testing::HasSubstr("(lex.add.entry '(\"caecum\" nil (((s iy) 1) ((k ax m) 0))))"));
-    EXPECT_THAT(FestivalScript(FestivalVoiceOf("ru"), "кость", "a.wav", "m.txt"),
+    EXPECT_THAT(FestivalScript(FestivalVoiceOf("ru"), std::vector<std::string>{"кость"}, "a-", "m.txt"),
                 testing::Not(testing::HasSubstr("lex.add.entry")));
 }
 
@@ -64,9 +69,11 @@ TEST(Narration, SaysEachLanguageWithWordTimesFromTheVoice) {
     const SpokenLine lines[] = {
         {"Look at the caecum: the \"pouch\" at the start of the colon, 5-6 cm long.", "en"},
         {"Посмотрите на слепую кишку — начало толстой кишки, длиной 5–6 сантиметров.", "ru"},
+        // Two lines, two utterances: the second's words are timed from the start of the whole.
+        {"Where it lies.\nThe femur is the longest bone.", "en"},
     };
     const std::vector<SpokenClip> clips = Narrate(lines, 2);
-    ASSERT_EQ(clips.size(), 2u);
+    ASSERT_EQ(clips.size(), 3u);
     for (std::size_t index = 0; index < clips.size(); ++index) {
         const SpokenClip& clip = clips[index];
         const FestivalText given = FestivalTextOf(lines[index].text, lines[index].language);
@@ -87,6 +94,16 @@ TEST(Narration, SaysEachLanguageWithWordTimesFromTheVoice) {
         EXPECT_NEAR(clip.words.front().seconds, FirstSound(clip.audio), 0.06);
         EXPECT_NEAR(clip.words.front().seconds, 0.1, 0.06);
     }
+    // The second line's first word begins where the sound comes back after the pause between the lines.
+    const SpokenClip& twoLines = clips[2];
+    ASSERT_EQ(twoLines.words.size(), 9u);
+    const double second = twoLines.words[3].seconds;
+    const auto rate = twoLines.audio.sampleRate;
+    EXPECT_GT(second - twoLines.words[2].seconds, 0.4) << "the pause at the end of the first line";
+    AudioClip after = twoLines.audio;
+    after.samples.erase(after.samples.begin(),
+                        after.samples.begin() + static_cast<std::ptrdiff_t>(second * rate) - rate / 50);
+    EXPECT_NEAR(FirstSound(after), 0.02, 0.05);
 }
 
 AudioClip Tone(double seconds, double amplitude, int rate = 16000) {
