@@ -67,9 +67,11 @@ struct Narration : EngineFixture {
 TEST_F(Narration, ClipsAreFoundByItemAndLanguageInThePackagesThenAmongTheBuiltInOnes) {
     texts.language = " EN ";
     EXPECT_EQ(player.ClipKeyOf(" lesson-1 "), "lesson-1_en");
-    texts.language = "";
+    texts.language = " ru";
     EXPECT_EQ(player.ClipKeyOf("lesson-1"), "lesson-1_ru");
-    // The content has Russian and English only: other interfaces read the English narration.
+    // The content has Russian and English only: other interfaces, and none, read the English narration.
+    texts.language = "";
+    EXPECT_EQ(player.ClipKeyOf("lesson-1"), "lesson-1_en");
     texts.language = "de";
     EXPECT_EQ(player.ClipKeyOf("lesson-1"), "lesson-1_en");
     texts.language = "en";
