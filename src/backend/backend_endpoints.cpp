@@ -4,6 +4,7 @@
 #include "engine/io/device.h"
 #include "engine/text/url_escape.h"
 #include "services/app_constants.h"
+#include "services/localization/content_language.h"
 
 #include <nlohmann/json.hpp>
 
@@ -73,10 +74,9 @@ BackendEndpoints::Status BackendEndpoints::CheckAccountAsync(std::string email) 
 }
 
 BackendEndpoints::Status BackendEndpoints::RequestEmailCodeAsync(const std::string& email, EmailCodePurpose purpose) {
-    const bool russian = text::TrimOr(TrimLower(settings.Values().contentLanguage), kRussian) == kRussian;
     return SendForNoContent(
         Request("POST", purpose == EmailCodePurpose::Registration ? api::kRegistrationCode : api::kResetCode,
-                {{"email", email}, {"language", russian ? kRussian : kEnglish}}));
+                {{"email", email}, {"language", ContentLanguageOf(settings.Values().contentLanguage)}}));
 }
 
 BackendEndpoints::Status BackendEndpoints::VerifyEmailCodeAsync(const EmailFormRequest& request) {

@@ -1,11 +1,10 @@
 #include "ui/collapse_toggle.h"
 
-#include "engine/core/main_loop.h"
 #include "services/analytics/event_reporter.h"
 #include "services/log/log_service.h"
 #include "ui/button_binder.h"
+#include "ui/frame_tween.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace soma {
@@ -73,30 +72,14 @@ void CollapseToggle::Toggle() {
     const float target = heights(expanded);
     const float height = panel->LayoutRect().height;
     const float start = std::isfinite(height) ? height : target;
-    animation = {};
-    MainLoop* loop = MainLoop::Find();
-    if (!loop || std::abs(target - start) < 0.5f) {
-        panel->SetHeight(ui::Length::Px(target));
-        Settle();
-        return;
-    }
-    panel->SetHeight(ui::Length::Px(start));
-    animation = loop->On(FramePhase::Update, [this, loop, start, target, elapsed = 0.0]() mutable {
-        ui::Element* moved = Part(parts.panel);
-        if (!moved) {
-            animation = {};
-            return;
-        }
-        elapsed += loop->Time().deltaTime;
-        const float t = static_cast<float>(std::clamp(elapsed / kDuration.count(), 0.0, 1.0));
-        if (t < 1) {
-            moved->SetHeight(ui::Length::Px(start + (target - start) * t));
-            return;
-        }
-        moved->SetHeight(ui::Length::Px(target));
-        animation = {};
-        Settle();
-    });
+    const Seconds duration = std::abs(target - start) < 0.5f ? Seconds(0) : kDuration;
+    RunFrameTween(
+        animation, duration,
+        [this, start, target](float share) {
+            if (ui::Element* moved = Part(parts.panel))
+                moved->SetHeight(ui::Length::Px(share >= 1 ? target : start + (target - start) * share));
+        },
+        [this] { Settle(); });
 }
 
 } // namespace soma

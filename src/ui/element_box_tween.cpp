@@ -1,10 +1,9 @@
 #include "ui/element_box_tween.h"
 
-#include "engine/core/main_loop.h"
+#include "ui/frame_tween.h"
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -65,35 +64,14 @@ void ElementBoxTween::Apply(const ElementBox& box) {
 }
 
 void ElementBoxTween::Run(std::function<void()> finished) {
-    const ElementBox start = *origin;
-    const ElementBox end = target;
-    Apply(start);
-    MainLoop* loop = MainLoop::Find();
-    if (!loop || duration <= Seconds(0)) {
-        Apply(end);
-        if (finished)
-            finished();
-        return;
-    }
-    running =
-        loop->On(FramePhase::Update, [this, loop, start, end, elapsed = 0.0, finished = std::move(finished)]() mutable {
-            if (!element) {
-                running = {};
-                return;
-            }
-            elapsed += loop->Time().deltaTime;
-            const float t = static_cast<float>(std::clamp(elapsed / duration.count(), 0.0, 1.0));
-            if (t < 1) {
-                Apply({start.position + (end.position - start.position) * t, start.size + (end.size - start.size) * t});
-                return;
-            }
-            // The handler goes with the connection: what it needs is taken first.
-            std::function<void()> done = std::move(finished);
-            running = {};
-            Apply(end);
-            if (done)
-                done();
-        });
+    RunFrameTween(
+        running, duration,
+        [this, start = *origin, end = target](float share) {
+            Apply(share >= 1 ? end
+                             : ElementBox{start.position + (end.position - start.position) * share,
+                                          start.size + (end.size - start.size) * share});
+        },
+        std::move(finished));
 }
 
 } // namespace soma

@@ -1,8 +1,7 @@
 #include "ui/element_cross_fader.h"
 
-#include "engine/core/main_loop.h"
+#include "ui/frame_tween.h"
 
-#include <algorithm>
 #include <charconv>
 
 namespace soma {
@@ -56,33 +55,21 @@ void ElementCrossFader::FadeToFirst() {
     Fade(second, 0);
 }
 
+// Each fade runs on its own, beside the earlier ones, and ends by dropping itself.
 void ElementCrossFader::Fade(const Handle<ui::Element>& element, float target) {
     const ui::Element* faded = element.Get();
-    MainLoop* loop = MainLoop::Find();
     if (!faded)
         return;
-    if (!loop || duration <= Seconds(0)) {
-        SetOpacityOf(element, target);
-        return;
-    }
     const float start = OpacityOf(*faded);
     fades.emplace_back();
     const auto self = std::prev(fades.end());
-    *self = loop->On(FramePhase::Update, [this, loop, self, element, start, target, progress = 0.0]() mutable {
-        // Gone while it faded: the fade ends, and changes nothing more.
-        if (!element) {
-            fades.erase(self);
-            return;
-        }
-        progress += loop->Time().deltaTime / duration.count();
-        if (progress < 1) {
-            element->SetOpacity(start + (target - start) * static_cast<float>(std::clamp(progress, 0.0, 1.0)));
-            return;
-        }
-        element->SetOpacity(target);
-        // Erasing the connection drops this handler: nothing after it.
-        fades.erase(self);
-    });
+    RunFrameTween(
+        *self, duration,
+        [element, start, target](float share) {
+            // Gone while it faded: the fade changes nothing more.
+            SetOpacityOf(element, share >= 1 ? target : start + (target - start) * share);
+        },
+        [this, self] { fades.erase(self); });
 }
 
 } // namespace soma

@@ -1,8 +1,6 @@
 #include "ui/element_fader.h"
 
-#include "engine/core/main_loop.h"
-
-#include <algorithm>
+#include "ui/frame_tween.h"
 
 namespace soma {
 namespace {
@@ -66,34 +64,18 @@ void ElementFader::Hide() {
 }
 
 void ElementFader::Fade(float from, float to, std::function<void()> done) {
-    ui::Element* target = element.Get();
-    MainLoop* loop = MainLoop::Find();
-    target->SetOpacity(from);
-    if (!loop || duration <= Seconds(0)) {
-        target->SetOpacity(to);
-        if (done)
-            done();
-        return;
-    }
     fading = true;
-    running = loop->On(FramePhase::Update, [this, loop, from, to, elapsed = 0.0, done = std::move(done)]() mutable {
-        ui::Element* faded = element.Get();
-        if (!faded) {
-            Stop();
-            return;
-        }
-        elapsed += loop->Time().deltaTime;
-        const float t = static_cast<float>(std::clamp(elapsed / duration.count(), 0.0, 1.0));
-        faded->SetOpacity(from + (to - from) * t);
-        if (t < 1)
-            return;
-        // The handler goes with the connection: what it needs is taken first.
-        std::function<void()> finish = std::move(done);
-        running = {};
-        fading = false;
-        if (finish)
-            finish();
-    });
+    RunFrameTween(
+        running, duration,
+        [this, from, to](float share) {
+            if (ui::Element* faded = element.Get())
+                faded->SetOpacity(from + (to - from) * share);
+        },
+        [this, done = std::move(done)] {
+            fading = false;
+            if (done)
+                done();
+        });
 }
 
 } // namespace soma

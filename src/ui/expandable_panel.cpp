@@ -1,10 +1,10 @@
 #include "ui/expandable_panel.h"
 
-#include "engine/core/main_loop.h"
 #include "engine/ui/scroll_view.h"
 #include "services/analytics/event_reporter.h"
 #include "services/log/log_service.h"
 #include "ui/button_binder.h"
+#include "ui/frame_tween.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,39 +87,18 @@ void ExpandablePanel::ToggleCollapse() {
 
 // One animation at a time: a new state takes over from wherever the last one had got to.
 void ExpandablePanel::AnimateTo(float target) {
-    ui::Element* panel = Part(parts.panel);
-    MainLoop* loop = MainLoop::Find();
-    const float start = CurrentHeight(*panel, target);
-    animation = {};
-    const auto apply = [this](ui::Element& element, float height) {
-        element.SetHeight(ui::Length::Px(height));
-        if (resized)
-            resized();
-    };
-    if (!loop || std::abs(target - start) < 0.5f) {
-        apply(*panel, target);
-        return;
-    }
-    double elapsed = kHeadStart.count();
-    apply(*panel, start + (target - start) * static_cast<float>(elapsed / kDuration.count()));
-    animation = loop->On(FramePhase::Update, [this, loop, start, target, elapsed, apply]() mutable {
-        ui::Element* element = Part(parts.panel);
-        if (!element) {
-            animation = {};
-            return;
-        }
-        elapsed += loop->Time().deltaTime;
-        const float t = static_cast<float>(std::clamp(elapsed / kDuration.count(), 0.0, 1.0));
-        if (t >= 1) {
-            // The handler goes with its connection: what it needs is copied first.
-            const auto finish = apply;
-            const float end = target;
-            animation = {};
-            finish(*element, end);
-            return;
-        }
-        apply(*element, start + (target - start) * t);
-    });
+    const float start = CurrentHeight(*Part(parts.panel), target);
+    const Seconds duration = std::abs(target - start) < 0.5f ? Seconds(0) : kDuration;
+    RunFrameTween(
+        animation, duration,
+        [this, start, target](float share) {
+            if (ui::Element* panel = Part(parts.panel)) {
+                panel->SetHeight(ui::Length::Px(share >= 1 ? target : start + (target - start) * share));
+                if (resized)
+                    resized();
+            }
+        },
+        {}, kHeadStart);
 }
 
 void ExpandablePanel::ScrollToTop() {

@@ -1,7 +1,6 @@
 // The panel of three sizes: what each size shows, the way between them by its two buttons, the animation of its
 // height and the reports.
-#include "services/analytics/silent_event_reporter.h"
-#include "services/log/log_service.h"
+#include "tests/support/services/recording_services.h"
 #include "tests/support/ui/ui_harness.h"
 #include "ui/expandable_panel.h"
 
@@ -11,16 +10,6 @@ namespace soma {
 namespace {
 
 using namespace testing;
-
-struct ToggleReports final : SilentEventReporter {
-    void ReportToggle(std::string_view element, bool on) override { toggles.emplace_back(element, on); }
-    std::vector<std::pair<std::string, bool>> toggles;
-};
-
-struct CountingLog final : ILogService {
-    void Log(LogLevel level, std::string_view, std::source_location) override { errors += level == LogLevel::Error; }
-    int errors = 0;
-};
 
 constexpr ExpandablePanel::Parts kParts{.panel = "panel",
                                         .firstPart = "first",
@@ -59,7 +48,7 @@ struct Sizes : Test, ui::UiHarness {
     }
 
     ui::Document* document = nullptr;
-    CountingLog log;
+    ErrorCountingLog log;
     ToggleReports reports;
     int resizes = 0;
     ExpandablePanel panel{log, &reports,

@@ -1,7 +1,6 @@
 // The small animations of panels: the fold of a panel by one button, the move of a box from its origin to a target,
 // and the cross-fade of two elements.
-#include "services/analytics/silent_event_reporter.h"
-#include "services/log/log_service.h"
+#include "tests/support/services/recording_services.h"
 #include "tests/support/ui/ui_harness.h"
 #include "ui/collapse_toggle.h"
 #include "ui/element_box_tween.h"
@@ -13,16 +12,6 @@ namespace soma {
 namespace {
 
 using namespace testing;
-
-struct ToggleReports final : SilentEventReporter {
-    void ReportToggle(std::string_view element, bool on) override { toggles.emplace_back(element, on); }
-    std::vector<std::pair<std::string, bool>> toggles;
-};
-
-struct CountingLog final : ILogService {
-    void Log(LogLevel level, std::string_view, std::source_location) override { errors += level == LogLevel::Error; }
-    int errors = 0;
-};
 
 struct Animations : Test, ui::UiHarness {
     Animations() {
@@ -56,7 +45,7 @@ struct Animations : Test, ui::UiHarness {
     }
 
     ui::Document* document = nullptr;
-    CountingLog log;
+    ErrorCountingLog log;
     ToggleReports reports;
     Connections held;
 };

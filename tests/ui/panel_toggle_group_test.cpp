@@ -1,6 +1,5 @@
 // The panel toggles: which panel each button opens, the buttons' states and the reports.
-#include "services/analytics/silent_event_reporter.h"
-#include "services/log/log_service.h"
+#include "tests/support/services/recording_services.h"
 #include "tests/support/ui/ui_harness.h"
 #include "ui/panel_toggle_group.h"
 
@@ -10,16 +9,6 @@ namespace soma {
 namespace {
 
 using namespace testing;
-
-struct CountingLog final : ILogService {
-    void Log(LogLevel level, std::string_view, std::source_location) override { errors += level == LogLevel::Error; }
-    int errors = 0;
-};
-
-struct ToggleReports final : SilentEventReporter {
-    void ReportToggle(std::string_view element, bool on) override { toggles.emplace_back(element, on); }
-    std::vector<std::pair<std::string, bool>> toggles;
-};
 
 struct PanelToggles : Test, ui::UiHarness {
     PanelToggles() {
@@ -51,7 +40,7 @@ struct PanelToggles : Test, ui::UiHarness {
     }
 
     ui::Document* document = nullptr;
-    CountingLog log;
+    ErrorCountingLog log;
     ToggleReports reports;
     PanelToggleGroup group{log, &reports};
 };

@@ -1,6 +1,6 @@
 // The switch's look: the first state sets it silently, later changes are reported and fade the colour, a change during
 // a fade fades on from where it had got, and the on and off elements follow at once.
-#include "services/analytics/silent_event_reporter.h"
+#include "tests/support/services/recording_services.h"
 #include "tests/support/ui/ui_harness.h"
 #include "ui/switch_visual.h"
 
@@ -10,11 +10,6 @@ namespace soma {
 namespace {
 
 using namespace testing;
-
-struct ToggleReports final : SilentEventReporter {
-    void ReportToggle(std::string_view element, bool on) override { toggles.emplace_back(element, on); }
-    std::vector<std::pair<std::string, bool>> toggles;
-};
 
 struct Switches : Test, ui::UiHarness {
     Switches() {
