@@ -1,21 +1,13 @@
 #include "news/info/info_page.h"
 
-#include "engine/ui/label.h"
+#include "engine/io/preferences.h"
 
 namespace soma {
 namespace {
 
-struct PageTexts {
-    InfoPage page;
-    TextKey title;
-    TextKey text;
-};
-
-constexpr PageTexts kPages[] = {
-    {InfoPage::About, "news.info.about.title"_text, "news.info.about.text"_text},
-    {InfoPage::Sources, "news.info.sources.title"_text, "news.info.sources.text"_text},
-    {InfoPage::Privacy, "news.info.privacy.title"_text, "news.info.privacy.text"_text},
-};
+// In the order of InfoPage.
+const std::vector<TextKey> kPageTitles{"news.info.about.title"_text, "news.info.sources.title"_text,
+                                       "news.info.privacy.title"_text};
 
 } // namespace
 
@@ -30,26 +22,62 @@ void InfoPageView::Destroy() {
     ScreenView::Destroy();
 }
 
-void InfoPageView::SetPage(std::string_view title, std::string_view text) {
-    if (auto* label = FindElement<ui::Label>(kTitleName))
-        label->SetText(std::string(title));
-    if (auto* label = FindElement<ui::Label>(kTextName))
-        label->SetText(std::string(text));
+ui::DropDown* InfoPageView::PagesDropDown() const {
+    return FindElement<ui::DropDown>(kPagesName);
+}
+
+std::vector<ui::Element*> InfoPageView::Panels() const {
+    std::vector<ui::Element*> panels;
+    for (std::string_view name : kPanelNames)
+        panels.push_back(FindElement<ui::Element>(name));
+    return panels;
+}
+
+ui::Element* InfoPageView::Titles() const {
+    return FindElement<ui::Element>(kTitlesName);
 }
 
 InfoPagePresenter::InfoPagePresenter(InfoPageView& view, INavigationService& navigation, ILogService& log,
-                                     ILocalizationService& localization)
-    : ScreenPresenterOf(navigation, log), view(view), localization(localization) {
+                                     ILocalizationService& localization, Preferences& preferences)
+    : ScreenPresenterOf(navigation, log),
+      view(view),
+      localization(localization),
+      preferences(preferences),
+      titles(&localization, kPageTitles),
+      pages(&log, view.PagesReporter(), preferences) {
     connections += view.backRequested.Connect([this] { GoBackOrHome(); });
-    connections += localization.languageChanged.Connect([this] { OnNavigatedTo({.page = shown}); });
+    connections += localization.languageChanged.Connect([this] { FollowLanguage(); });
+    FollowLanguage();
 }
 
 void InfoPagePresenter::OnNavigatedTo(const InfoPageArgs& args) {
-    shown = args.page;
-    for (const PageTexts& page : kPages)
-        if (page.page == args.page)
-            view.SetPage(Tr(localization, page.title), Tr(localization, page.text));
+    // A page asked for is the user's choice as much as one made in the drop-down; without one, or when the window's
+    // new shape builds the screen again, the last choice stands.
+    if (args.page && !navigation.IsRebuilding())
+        preferences.SetInt(PanelDropDown::kStoredKey, static_cast<int>(*args.page));
+    if (ui::DropDown* dropDown = view.PagesDropDown()) {
+        titles.Enable(*dropDown);
+        pages.Start(*dropDown, view.Panels(), view.Titles());
+    }
     view.Show();
+}
+
+void InfoPagePresenter::OnNavigatedFrom() {
+    titles.Disable();
+    view.Hide();
+}
+
+void InfoPagePresenter::OnDispose() {
+    titles.Disable();
+    connections.Clear();
+}
+
+void InfoPagePresenter::FollowLanguage() {
+    // The options are written again in the new language; they are reported by names that do not change with it.
+    std::map<std::string, std::string, std::less<>> names;
+    for (std::size_t page = 0; page < kPageTitles.size(); ++page)
+        names.emplace(Tr(localization, kPageTitles[page]), kReportNames[page]);
+    pages.SetReportNames(std::move(names));
 }
 
 } // namespace soma

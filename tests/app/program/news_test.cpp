@@ -113,6 +113,20 @@ struct NewsProgram : Test, WholeProgram {
         const auto* label = dynamic_cast<const ui::Label*>(Ui().Find(name));
         return label ? label->Text() : "";
     }
+    // The title and the text of the information page shown, each only when one alone shows.
+    std::vector<std::string> ShownInfoPage() {
+        std::vector<std::string> shown;
+        for (const std::string_view panel : InfoPageView::kPanelNames) {
+            std::string title(panel);
+            title.replace(title.find("-panel"), 6, "-page");
+            if (Displayed(title))
+                shown.push_back(Text(title));
+            if (Displayed(panel))
+                for (const ui::Element* text : Ui().Find(panel)->FindAll({.className = "info-text"}))
+                    shown.push_back(dynamic_cast<const ui::Label&>(*text).Text());
+        }
+        return shown;
+    }
     bool BusyShown() {
         const auto& busy = Get<BusyOverlay>();
         return busy.RequestCount() > 0;
@@ -341,12 +355,25 @@ TEST_F(StoriesProgram, TheHomeStripOpensTheStoryUnderAPressAndDragsSideways) {
     EXPECT_EQ(TopName(), "HomeView");
     Ui().SaveScreenshot("news-home-strip-portrait");
 
-    // Home's link of information opens the sources and licences, and back comes home.
+    // Home's link of information opens the sources and licences; its drop-down leads to the other two pages, the
+    // title following, and a page opened without one asked for is the one chosen last. Back comes home.
     ASSERT_TRUE(Ui().Click("home-info"));
     WaitFor("InfoPageView");
-    EXPECT_EQ(Text(InfoPageView::kTitleName), "Sources and licences");
-    EXPECT_THAT(Text(InfoPageView::kTextName), HasSubstr("BodyParts3D, © The Database Center for Life Science"));
+    EXPECT_THAT(ShownInfoPage(), ElementsAre("Sources and licences", HasSubstr("BodyParts3D, © The Database Center")));
     SaveAllShapes("info-sources");
+    ASSERT_TRUE(Ui().Click(InfoPageView::kPagesName));
+    Frames().RunFor(0.5s);
+    ASSERT_TRUE(Ui().ClickText("What is kept on this device"));
+    Frames().RunFor(0.5s);
+    EXPECT_THAT(ShownInfoPage(), ElementsAre("What is kept on this device", HasSubstr("only you can read")));
+    SaveAllShapes("info-privacy");
+    EXPECT_THAT(ShownInfoPage(), ElementsAre("What is kept on this device", HasSubstr("only you can read")))
+        << "the window's new shapes keep the choice";
+    ASSERT_TRUE(Ui().Click(InfoPageView::kBackName));
+    WaitFor("HomeView");
+    Get<INavigationService>().Open<InfoPageView>();
+    WaitFor("InfoPageView");
+    EXPECT_THAT(ShownInfoPage(), ElementsAre("What is kept on this device", HasSubstr("only you can read")));
     ASSERT_TRUE(Ui().Click(InfoPageView::kBackName));
     WaitFor("HomeView");
 }
