@@ -28,8 +28,8 @@ void PanelDropDown::Start(ui::DropDown& element, std::vector<ui::Element*> panel
     const int stored = preferences.GetInt(kStoredKey, 0);
     element.SetIndexWithoutNotify(stored);
     SelectOption(stored);
-    changeFollowing = element.On<ui::ChangeEvent<int>>(
-        [this](ui::ChangeEvent<int>& change) { SelectOption(change.newValue); });
+    changeFollowing =
+        element.On<ui::ChangeEvent<int>>([this](ui::ChangeEvent<int>& change) { SelectOption(change.newValue); });
 }
 
 void PanelDropDown::SelectOption(int index) {

@@ -2,8 +2,8 @@
 // shows the page named after that panel (its name with "-panel" written "-page"), so that one choice may switch two
 // places of a screen, such as a text and its heading. The choice is kept in the preferences under one key, brought
 // back at the start and reported as a screen shown and as an option chosen. A stored choice past the panels, or below
-// the first, hides every panel and page and reports nothing. It holds the elements weakly. Main thread only; the presenter
-// that starts it holds it.
+// the first, hides every panel and page and reports nothing. It holds the elements weakly. Main thread only; the
+// presenter that starts it holds it.
 #pragma once
 
 #include "engine/core/signal.h"
