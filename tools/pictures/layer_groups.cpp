@@ -22,6 +22,11 @@ constexpr LayerCode kNervous[] = {Nerve, Brain};
 // What the scan lacks and the shapes make, among the bones they run by.
 constexpr LayerCode kOnTheSkeleton[] = {Bone, Cartilage, Joint, Nerve};
 constexpr LayerCode kOrgans[] = {Organ, Digestive, Respiratory, Urinary, Genital, Endocrine, Immune, Eye, Ear, Oral};
+// The pictures a teacher shows: each system where it lies, over the bones that place it.
+constexpr LayerCode kMusclesOnBones[] = {Bone, Cartilage, Joint, DeepMuscle, MiddleMuscle, SuperficialMuscle, Muscle};
+constexpr LayerCode kPathwaysOnBones[] = {Bone, Cartilage, Joint, Artery, Vein, Heart, Nerve, Brain};
+constexpr LayerCode kOrgansInTrunk[] = {Bone,      Cartilage, Organ, Digestive, Respiratory, Urinary, Genital,
+                                        Endocrine, Immune,    Heart, Eye,       Ear,         Oral};
 
 constexpr LayerGroup kGroups[] = {
     {"body", "The whole body", kEverything},
@@ -33,6 +38,9 @@ constexpr LayerGroup kGroups[] = {
     {"nerves", "Nerves, the brain and the spinal cord", kNervous},
     {"organs", "Organs", kOrgans},
     {"framed", "Nerves and ligaments on the skeleton", kOnTheSkeleton},
+    {"muscles", "Muscles over the skeleton", kMusclesOnBones},
+    {"pathways", "Vessels and nerves over the skeleton", kPathwaysOnBones},
+    {"viscera", "Organs and the heart within the skeleton", kOrgansInTrunk},
 };
 
 } // namespace
