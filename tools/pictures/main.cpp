@@ -166,7 +166,7 @@ int DrawCloseUps(const Options& options) {
     const auto partsOf = [&](std::span<const BodyPart> of, bool open, const CloseUp& place, const Bounds& frame) {
         std::vector<content::PicturePart> parts;
         for (const BodyPart& part : of)
-            if (InGroup(*group, part.layer) && Shows(place, frame, part.mesh->LocalBounds()))
+            if (InGroup(*group, part) && Shows(place, frame, part.mesh->LocalBounds()))
                 parts.push_back({open ? WithoutOcclusion(*part.mesh) : part.mesh, part.color});
         return parts;
     };
