@@ -46,7 +46,7 @@ Bounds WithRoomBelow(const Bounds& frame) {
 std::vector<content::PicturePart> PartsOf(std::span<const BodyPart> body, const LayerGroup& group) {
     std::vector<content::PicturePart> parts;
     for (const BodyPart& part : body)
-        if (InGroup(group, part.layer))
+        if (InGroup(group, part))
             parts.push_back({part.mesh, part.color});
     return parts;
 }

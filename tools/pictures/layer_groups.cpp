@@ -22,6 +22,17 @@ constexpr LayerCode kNervous[] = {Nerve, Brain};
 // What the scan lacks and the shapes make, among the bones they run by.
 constexpr LayerCode kOnTheSkeleton[] = {Bone, Cartilage, Joint, Nerve};
 constexpr LayerCode kOrgans[] = {Organ, Digestive, Respiratory, Urinary, Genital, Endocrine, Immune, Eye, Ear, Oral};
+// The pictures a teacher shows: the bones alone, without the capsules and ligaments that would cuff every joint, and
+// each system where it lies, over the bones that place it.
+constexpr LayerCode kBones[] = {Bone, Cartilage};
+constexpr LayerCode kMusclesOnBones[] = {Bone, Cartilage, DeepMuscle, MiddleMuscle, SuperficialMuscle, Muscle};
+constexpr LayerCode kPathwaysOnBones[] = {Bone, Cartilage, Artery, Vein, Heart, Nerve, Brain};
+// The serous sacs and the mesentery wrap the organs whole in the built-in body and would hide them; without the
+// femora, the labra of the hips would hang in the air; the lymph nodes would speckle everything.
+constexpr std::string_view kWrappings[] = {"Peritoneum",  "Omentum", "Mesenterium",    "Pleura",
+                                           "Pericardium", "Labrum",  "Nodi lymphoidei"};
+constexpr LayerCode kOrgansInTrunk[] = {Bone,      Cartilage, Organ, Digestive, Respiratory, Urinary, Genital,
+                                        Endocrine, Immune,    Heart, Eye,       Ear,         Oral};
 
 constexpr LayerGroup kGroups[] = {
     {"body", "The whole body", kEverything},
@@ -33,6 +44,10 @@ constexpr LayerGroup kGroups[] = {
     {"nerves", "Nerves, the brain and the spinal cord", kNervous},
     {"organs", "Organs", kOrgans},
     {"framed", "Nerves and ligaments on the skeleton", kOnTheSkeleton},
+    {"bones", "Bones and cartilage", kBones},
+    {"muscles", "Muscles over the skeleton", kMusclesOnBones},
+    {"pathways", "Vessels and nerves over the skeleton", kPathwaysOnBones},
+    {"viscera", "Organs and the heart within the skeleton", kOrgansInTrunk, kWrappings},
 };
 
 } // namespace
@@ -41,8 +56,9 @@ std::span<const LayerGroup> LayerGroups() {
     return kGroups;
 }
 
-bool InGroup(const LayerGroup& group, LayerCode layer) {
-    return std::ranges::find(group.layers, layer) != group.layers.end();
+bool InGroup(const LayerGroup& group, const BodyPart& part) {
+    return std::ranges::find(group.layers, part.layer) != group.layers.end() &&
+           std::ranges::none_of(group.without, [&](std::string_view start) { return part.name.starts_with(start); });
 }
 
 } // namespace soma::pictures

@@ -16,13 +16,12 @@ struct LayerGroup {
     std::string_view name;
     std::string_view title;
     std::span<const LayerCode> layers;
+    // The starts of the names of structures of those layers that the group leaves out.
+    std::span<const std::string_view> without = {};
 };
 
 // In the order of the pictures, the whole body first.
 std::span<const LayerGroup> LayerGroups();
-
-// Whether a structure of this primary layer belongs to the group.
-bool InGroup(const LayerGroup& group, LayerCode layer);
 
 // A structure of a body, in world space, with the primary layer it is grouped by.
 struct BodyPart {
@@ -31,5 +30,8 @@ struct BodyPart {
     Color color;
     LayerCode layer = LayerCode::Other;
 };
+
+// Whether the structure belongs to the group: by its primary layer, unless the group leaves its name out.
+bool InGroup(const LayerGroup& group, const BodyPart& part);
 
 } // namespace soma::pictures

@@ -22,6 +22,7 @@ constexpr std::string_view kUsage =
 
 Usage: soma-pictures body [--content <folder>] [--out <folder>] [--height <pixels>]
        soma-pictures closeups [--content <folder>] [--out <folder>] [--height <pixels>] [--group <group>]
+                              [--place <place>] [--scan <zip> [--data <folder>]]
        soma-pictures compare --scan <zip> [--data <folder>] [--content <folder>] [--out <folder>] [--height <pixels>]
        soma-pictures buried [--content <folder>] [--out <folder>]
 
@@ -30,7 +31,8 @@ Usage: soma-pictures body [--content <folder>] [--out <folder>] [--height <pixel
   closeups   <out>/close_<place>.png of the whole body close up at the shoulder, the hand, the neck, the thigh, the
              calf, the forearm, the elbow, the wrist, the pelvis, the thorax, the abdomen, the heel and the head,
              from the front, the right side and the back, and <out>/close_<place>_open.png, the same without the light
-             that the surfaces around each vertex keep from it
+             that the surfaces around each vertex keep from it; with --scan, each view beside the same view of the
+             scanned body, at one scale, into <out>/close_<place>_compare.png
   compare    <out>/compare_<group>.png, each view beside the same view of the scanned body, and
              <out>/compare_offsets.txt, how far each structure's box is from that of the meshes it names
   buried     <out>/buried_paths.txt, each vessel and nerve that runs inside a muscle instead of beneath it, with
@@ -40,6 +42,7 @@ Usage: soma-pictures body [--content <folder>] [--out <folder>] [--height <pixel
   --scan     the scanned body, a zip of OBJ files
   --out      where the pictures go (build/pictures)
   --height   of each view (720)
+  --place    draws only this place close up (shoulder, hand, ..., arm, elbow_joint)
   --group    draws one group of layers close up (body, skeleton, muscle3, muscle2, muscle1, vessels, nerves, organs,
              framed) into <out>/close_<place>_<group>.png
 )";
@@ -54,6 +57,7 @@ struct Options {
     std::filesystem::path out = "build/pictures";
     int height = 720;
     std::string group = "body";
+    std::string place;
 };
 
 // A view is a little wider than the standing body with its arms at its sides.
@@ -84,10 +88,15 @@ int DrawBody(const Options& options) {
     return 0;
 }
 
-// A place of the body close up: the box around the structures whose names hold one of these.
+// A place of the body close up: the box around the structures whose names hold one of these, or else a box of the
+// right side given by its centre and half sizes in the tables' millimetres (lat, sup, ant).
 struct CloseUp {
     std::string_view name;
     std::initializer_list<std::string_view> around;
+    Vec3 centre{0};
+    Vec3 halfSize{0};
+    // Drawn in views of the standing body's shape rather than square ones.
+    bool standing = false;
 };
 
 constexpr CloseUp kCloseUps[] = {
@@ -104,7 +113,28 @@ constexpr CloseUp kCloseUps[] = {
     {"abdomen", {"Musculus rectus abdominis", "Musculus obliquus externus abdominis"}},
     {"heel", {"Calcaneus (r)", "Musculus soleus (r)"}},
     {"head", {"Os frontale", "Mandibula", "Os occipitale"}},
+    {"arm", {"Humerus (r)"}},
+    // The ends of the humerus with the bones they meet.
+    {"elbow_joint", {}, {212, 1125, 42}, {42, 42, 42}},
+    {"shoulder_joint", {}, {160, 1360, 50}, {50, 50, 50}},
+    // From the root of the neck to the floor of the pelvis, the arms left out.
+    {"trunk", {}, {0, 1160, 90}, {150, 340, 150}, true},
 };
+
+std::optional<Bounds> FrameOf(const CloseUp& place, std::span<const BodyPart> body) {
+    std::optional<Bounds> frame;
+    if (place.around.size() == 0) {
+        const Vec3 corner = content::ToWorld(place.centre - place.halfSize, content::BodySide::Right);
+        Bounds box{corner, corner};
+        box.Encapsulate(content::ToWorld(place.centre + place.halfSize, content::BodySide::Right));
+        return box;
+    }
+    for (const BodyPart& part : body)
+        if (std::ranges::any_of(place.around,
+                                [&](std::string_view word) { return part.name.find(word) != std::string::npos; }))
+            Encapsulate(frame, part.mesh->LocalBounds());
+    return frame;
+}
 
 std::shared_ptr<const Mesh> WithoutOcclusion(const Mesh& mesh) {
     std::vector<Vertex> vertices = mesh.Vertices();
@@ -113,32 +143,67 @@ std::shared_ptr<const Mesh> WithoutOcclusion(const Mesh& mesh) {
     return std::make_shared<Mesh>(std::move(vertices), mesh.Levels());
 }
 
+content::Body ReadTableBody(const std::filesystem::path& data);
+
+// A place given by its box shows only what lies in it, so that nothing farther off stands behind it.
+bool Shows(const CloseUp& place, const Bounds& frame, const Bounds& part) {
+    if (place.around.size() > 0)
+        return true;
+    return place.standing ? frame.Contains(part.Center()) : part.Intersects(frame);
+}
+
 int DrawCloseUps(const Options& options) {
     const auto group = std::ranges::find(LayerGroups(), options.group, &LayerGroup::name);
     if (group == LayerGroups().end())
         throw std::runtime_error(fmt::format("there is no group '{}'", options.group));
+    if (!options.place.empty() && std::ranges::find(kCloseUps, options.place, &CloseUp::name) == std::end(kCloseUps))
+        throw std::runtime_error(fmt::format("there is no place '{}'", options.place));
     const std::vector<BodyPart> body = ReadBuiltBody(options.content);
+    std::vector<BodyPart> scan;
+    if (!options.scan.empty())
+        scan = ReadScannedBody(options.scan, LayersOfMeshNames(ReadTableBody(options.data)));
     files::CreateFolders(options.out);
-    content::PictureStudio studio({options.height, options.height});
+    const auto partsOf = [&](std::span<const BodyPart> of, bool open, const CloseUp& place, const Bounds& frame) {
+        std::vector<content::PicturePart> parts;
+        for (const BodyPart& part : of)
+            if (InGroup(*group, part) && Shows(place, frame, part.mesh->LocalBounds()))
+                parts.push_back({open ? WithoutOcclusion(*part.mesh) : part.mesh, part.color});
+        return parts;
+    };
+    const std::string suffix = group->name == "body" ? "" : fmt::format("_{}", group->name);
     for (const CloseUp& place : kCloseUps) {
-        std::optional<Bounds> frame;
-        for (const BodyPart& part : body)
-            if (std::ranges::any_of(place.around,
-                                    [&](std::string_view word) { return part.name.find(word) != std::string::npos; }))
-                Encapsulate(frame, part.mesh->LocalBounds());
+        if (!options.place.empty() && place.name != options.place)
+            continue;
+        const std::optional<Bounds> frame = FrameOf(place, body);
         if (!frame) {
             fmt::print("{}: no structure of it is built\n", place.name);
             continue;
         }
+        // One studio at a time, of the place's shape.
+        content::PictureStudio studio(place.standing ? ViewSize(options.height)
+                                                     : glm::ivec2(options.height, options.height));
+        const auto render = [&](std::span<const content::PicturePart> parts, content::Viewpoint viewpoint,
+                                std::string caption) {
+            return studio.Render(
+                parts, {.viewpoint = viewpoint, .bounds = frame, .fieldOfView = 20, .caption = std::move(caption)});
+        };
+        if (!scan.empty()) {
+            const std::vector<content::PicturePart> ours = partsOf(body, false, place, *frame),
+                                                    theirs = partsOf(scan, false, place, *frame);
+            std::vector<Image> views;
+            for (const content::Viewpoint viewpoint : kSheetViews) {
+                views.push_back(render(ours, viewpoint, "Built-in body"));
+                views.push_back(render(theirs, viewpoint, fmt::format("Scan. {}", kScanCredit)));
+            }
+            Save(options.out / fmt::format("close_{}{}_compare.png", place.name, suffix),
+                 content::SideBySide(views, 8, {244, 246, 248, 255}));
+            continue;
+        }
         for (const bool open : {false, true}) {
-            std::vector<content::PicturePart> parts;
-            for (const BodyPart& part : body)
-                if (InGroup(*group, part.layer))
-                    parts.push_back({open ? WithoutOcclusion(*part.mesh) : part.mesh, part.color});
+            const std::vector<content::PicturePart> parts = partsOf(body, open, place, *frame);
             std::vector<Image> views;
             for (const content::Viewpoint viewpoint : kSheetViews)
-                views.push_back(studio.Render(parts, {.viewpoint = viewpoint, .bounds = frame, .fieldOfView = 20}));
-            const std::string suffix = group->name == "body" ? "" : fmt::format("_{}", group->name);
+                views.push_back(render(parts, viewpoint, ""));
             Save(options.out / fmt::format("close_{}{}{}.png", place.name, suffix, open ? "_open" : ""),
                  content::SideBySide(views, 8, {244, 246, 248, 255}));
         }
@@ -219,6 +284,8 @@ int main(int argc, char** argv) {
             options.height = std::clamp(std::atoi(argv[++index]), 64, 4096);
         } else if (argument == "--group" && hasValue) {
             options.group = argv[++index];
+        } else if (argument == "--place" && hasValue) {
+            options.place = argv[++index];
         } else if (options.command.empty() &&
                    (argument == "body" || argument == "closeups" || argument == "compare" || argument == "buried")) {
             options.command = argument;

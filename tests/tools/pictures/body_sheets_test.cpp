@@ -4,6 +4,7 @@
 #include "tools/pictures/body_sheets.h"
 #include "tools/pictures/built_body.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace soma::pictures {
@@ -112,6 +113,37 @@ TEST_F(BodySheets, AComparisonPairsEachViewWithTheOtherBodysAndCreditsIt) {
         SCOPED_TRACE(view);
         EXPECT_EQ(MeanAcross(sheet, view, IsIvory).has_value(), view % 2 == 0);
         EXPECT_EQ(MeanAcross(sheet, view, IsRed).has_value(), view % 2 == 1);
+    }
+}
+
+// The groups drawn over the skeleton keep its bones but not the capsules that would cuff every joint, and the organs'
+// group leaves out the sacs that would wrap them whole.
+TEST(LayerGroups, TheSystemsOverTheSkeletonKeepItsBonesAndLeaveOutWhatWouldHideThem) {
+    struct Case {
+        std::string_view group, name;
+        LayerCode layer;
+        bool shown;
+    };
+    constexpr Case kCases[] = {
+        {"muscles", "Humerus (r)", LayerCode::Bone, true},
+        {"muscles", "Musculus deltoideus (r)", LayerCode::SuperficialMuscle, true},
+        {"muscles", "Capsula articularis cubiti (r)", LayerCode::Joint, false},
+        {"pathways", "Costa prima (r)", LayerCode::Bone, true},
+        {"pathways", "Nervus radialis (r)", LayerCode::Nerve, true},
+        {"bones", "Cartilago costalis prima (r)", LayerCode::Cartilage, true},
+        {"bones", "Ligamentum collaterale radiale (r)", LayerCode::Joint, false},
+        {"viscera", "Pulmo (r)", LayerCode::Respiratory, true},
+        {"viscera", "Cor", LayerCode::Heart, true},
+        {"viscera", "Pleura (r)", LayerCode::Respiratory, false},
+        {"viscera", "Omentum majus", LayerCode::Digestive, false},
+        {"viscera", "Nodi lymphoidei axillares (r)", LayerCode::Immune, false},
+        {"organs", "Pleura (r)", LayerCode::Respiratory, true},
+    };
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(fmt::format("{} {}", test.group, test.name));
+        const auto group = std::ranges::find(LayerGroups(), test.group, &LayerGroup::name);
+        ASSERT_NE(group, LayerGroups().end());
+        EXPECT_EQ(InGroup(*group, BodyPart{.name = std::string(test.name), .layer = test.layer}), test.shown);
     }
 }
 
