@@ -3,6 +3,7 @@
 #include "engine/io/crypto.h"
 #include "engine/io/files.h"
 #include "engine/text/text.h"
+#include "tools/content/finished_surfaces.h"
 #include "tools/content/home_pictures.h"
 #include "tools/content/hotspots.h"
 #include "tools/content/lessons.h"
@@ -309,8 +310,10 @@ BuildResult BuildContent(const BuildOptions& options) {
     const SpeechWait waitForSpeech{speech};
 
     const MeshCache cache(options.meshCache, identity(kSurfaceSourceDigest));
-    const StructureMeshes built =
-        BuildMeshes(body, shapes, *maker, cache, options.threads, options.progress, faults, placement.meshes);
+    const MeshCache finishedCache(cacheFolder("finished"),
+                                  identity(fmt::format("{}\n{}", kFinishSourceDigest, FinishingLibrary())));
+    const StructureMeshes built = BuildMeshes(body, shapes, *maker, {cache, finishedCache}, options.threads,
+                                              options.progress, faults, placement.meshes);
     clock.Lap("surfaces");
     if (!faults.Empty())
         return {BuildOutcome::Refused, Texts(faults)};
