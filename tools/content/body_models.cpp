@@ -1,15 +1,19 @@
 #include "tools/content/body_models.h"
 
-#include "tools/content/mesh_checks.h"
+#include "tools/content/finished_surfaces.h"
 #include "tools/content/parallel.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <set>
+#include <tuple>
 
 namespace soma::content {
 
@@ -68,12 +72,73 @@ Extent ExtentOf(const std::vector<Primitive>& primitives, BodySide side) {
     return extent;
 }
 
-// The mesher's cells run down to a quarter of a millimetre, finer than its shading shows even in a close view; the
-// surface starts at the level that strays no further than this, in metres.
-constexpr float kFinestError = 0.00025f;
+// The field of what lies beneath a structure, made when the shape first asks about it: a bone or a vessel that neither
+// lifts off nor drapes over it never does, and making the field, with every muscle in it draped over its bones, costs
+// more than meshing many a shape.
+class LazyField final : public SurfaceField {
+public:
+    LazyField(const SurfaceMaker& maker, const std::vector<std::vector<Primitive>>& structures,
+              const std::vector<BodySide>& sides)
+        : maker(maker), structures(structures), sides(sides) {}
 
-std::shared_ptr<const Mesh> WithFinestLevel(SurfaceMesh surface) {
-    return Mesh::WithLevels(std::move(surface.vertices), std::move(surface.indices), kFinestError);
+    float Distance(Vec3 point) const override {
+        std::call_once(made, [&] { field = maker.FieldOf(structures, sides); });
+        return field->Distance(point);
+    }
+
+private:
+    const SurfaceMaker& maker;
+    const std::vector<std::vector<Primitive>>& structures;
+    const std::vector<BodySide>& sides;
+    mutable std::once_flag made;
+    mutable std::unique_ptr<SurfaceField> field;
+};
+
+// Processor seconds of the calling thread.
+double ThreadProcessorSeconds() {
+    timespec time{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
+// What making each structure's surface took the last time, in processor seconds, by its name: kept in the surfaces'
+// folder under this name, which no digest takes.
+constexpr std::string_view kSurfaceCostsKey = "surface-costs";
+using SurfaceCosts = std::map<std::string, double, std::less<>>;
+
+// Lines of "<seconds> <name>"; a line that does not read is passed over.
+SurfaceCosts ReadSurfaceCosts(const std::optional<std::string>& bytes) {
+    SurfaceCosts costs;
+    if (!bytes)
+        return costs;
+    std::string_view rest = *bytes;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        const std::size_t space = line.find(' ');
+        double seconds = 0;
+        if (space == line.npos ||
+            std::from_chars(line.data(), line.data() + space, seconds).ptr != line.data() + space || seconds < 0)
+            continue;
+        costs[std::string(line.substr(space + 1))] = seconds;
+    }
+    return costs;
+}
+
+std::string WriteSurfaceCosts(const SurfaceCosts& costs) {
+    std::string bytes;
+    for (const auto& [name, seconds] : costs)
+        bytes += fmt::format("{:.3f} {}\n", seconds, name);
+    return bytes;
+}
+
+// What a surface not made before may cost, in no particular unit: the faces of the box around its shape, more the
+// more there is beneath it to lift off, as its field's cost grows with that.
+double EstimatedCost(const std::vector<Primitive>& primitives, BodySide side, std::size_t beneath) {
+    const Extent extent = ExtentOf(primitives, side);
+    const glm::dvec3 size = glm::max(glm::dvec3(extent.max - extent.min), glm::dvec3(0));
+    return (size.x * size.y + size.y * size.z + size.z * size.x) * static_cast<double>(beneath + 5);
 }
 
 struct LayerColorRow {
@@ -193,15 +258,82 @@ BodyShapes ReadShapes(const Body& body, SurfaceMaker& maker, Faults& faults) {
     return shapes;
 }
 
+std::vector<SurfaceJob> PlanSurfaces(const Body& body, const BodyShapes& shapes) {
+    const std::size_t count = body.structures.size();
+    std::vector<Extent> extents;
+    for (std::size_t index = 0; index < count; ++index)
+        extents.push_back(ExtentOf(shapes.primitives[index], body.structures[index].side));
+    // A tube that lies on what is beneath it, a superficial vein or a cutaneous nerve, is built after every muscle.
+    const auto stageOf = [&](std::size_t index) {
+        const bool liesOn = std::ranges::any_of(shapes.primitives[index], [](const Primitive& primitive) {
+            return primitive.kind == Primitive::Kind::Tube && primitive.options.contains("lift");
+        });
+        return liesOn ? 4 : StageOf(body.structures[index].PrimaryLayer());
+    };
+    std::vector<SurfaceJob> jobs;
+    // What lies beneath: the skeleton, then each depth of muscle and the lungs.
+    std::vector<std::size_t> beneath;
+    for (int stage = 0; stage <= 4; ++stage) {
+        std::vector<std::size_t> members;
+        for (std::size_t index = 0; index < count; ++index)
+            if (stageOf(index) == stage && !shapes.primitives[index].empty())
+                members.push_back(index);
+        // The largest first: the order in which what lies beneath is listed.
+        std::ranges::stable_sort(members, std::greater<>(), [&](std::size_t index) {
+            const Vec3 size = glm::max(extents[index].max - extents[index].min, Vec3(0));
+            return size.x * size.y * size.z;
+        });
+        for (const std::size_t index : members) {
+            SurfaceJob& job = jobs.emplace_back(SurfaceJob{index, {}});
+            // A muscle lifts off only what lies near it, which keeps the field small.
+            if (stage > 0)
+                std::ranges::copy_if(beneath, std::back_inserter(job.beneath), [&](std::size_t other) {
+                    return extents[index].Near(extents[other], kBeneathReach);
+                });
+        }
+        // The lungs too, which fill the chest under its wall up to the root of the neck; the bowel gives way to the
+        // belly wall instead, and is not lifted over.
+        for (const std::size_t index : members)
+            if (const Structure& structure = body.structures[index];
+                IsSkeleton(structure.PrimaryLayer()) || IsMuscleLayer(structure.PrimaryLayer()) ||
+                (structure.PrimaryLayer() == LayerCode::Organ &&
+                 std::ranges::find(structure.layers, LayerCode::Respiratory) != structure.layers.end()))
+                beneath.push_back(index);
+    }
+    return jobs;
+}
+
 StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const SurfaceMaker& maker,
-                            const MeshCache& cache, unsigned threads, const ProgressLine& progress, Faults& faults,
+                            const SurfaceCaches& caches, unsigned threads, const ProgressLine& progress, Faults& faults,
                             const StructureMeshes& given) {
     const std::size_t count = body.structures.size();
     StructureMeshes meshes = given.empty() ? StructureMeshes(count) : given;
     const auto isGiven = [&](std::size_t index) { return !given.empty() && given[index]; };
-    std::size_t total = 0;
-    for (std::size_t index = 0; index < count; ++index)
-        total += !shapes.primitives[index].empty() && !isGiven(index);
+    std::vector<SurfaceJob> jobs = PlanSurfaces(body, shapes);
+    std::erase_if(jobs, [&](const SurfaceJob& job) { return isGiven(job.structure); });
+    const std::size_t total = jobs.size();
+
+    // The costliest first, so that none is left to run alone at the end: by what each took the last time, and for a
+    // structure not met before by an estimate from its shape.
+    const SurfaceCosts lastCosts = ReadSurfaceCosts(caches.made.FindBytes(std::string(kSurfaceCostsKey)));
+    std::vector<double> estimates;
+    for (const SurfaceJob& job : jobs)
+        estimates.push_back(
+            EstimatedCost(shapes.primitives[job.structure], body.structures[job.structure].side, job.beneath.size()));
+    double knownSeconds = 0, knownEstimates = 0;
+    for (std::size_t job = 0; job < jobs.size(); ++job)
+        if (const auto cost = lastCosts.find(body.structures[jobs[job].structure].name); cost != lastCosts.end())
+            knownSeconds += cost->second, knownEstimates += estimates[job];
+    const double secondsPerEstimate = knownEstimates > 0 ? knownSeconds / knownEstimates : 1;
+    std::vector<double> expected;
+    for (std::size_t job = 0; job < jobs.size(); ++job) {
+        const auto cost = lastCosts.find(body.structures[jobs[job].structure].name);
+        expected.push_back(cost != lastCosts.end() ? cost->second : estimates[job] * secondsPerEstimate);
+    }
+    std::vector<std::size_t> order(jobs.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::ranges::stable_sort(order, std::greater<>(), [&](std::size_t job) { return expected[job]; });
+
     std::mutex mutex;
     std::size_t built = 0, shown = 0;
     const auto report = [&] {
@@ -213,97 +345,86 @@ StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const Su
         }
     };
 
-    std::set<std::string> keys;
+    std::set<std::string> keys{std::string(kSurfaceCostsKey)};
+    std::set<std::string> finishedKeys;
     std::size_t kept = 0;
-    // Seconds and structure, so that the slowest shapes can be named.
-    std::vector<std::pair<double, std::size_t>> slowest;
-    // What lies beneath: the skeleton, then each depth of muscle and the lungs as they are built.
-    std::vector<std::size_t> beneath;
-    std::vector<Extent> extents;
-    for (std::size_t index = 0; index < count; ++index)
-        extents.push_back(ExtentOf(shapes.primitives[index], body.structures[index].side));
-    // A tube that lies on what is beneath it, a superficial vein or a cutaneous nerve, is built after every muscle.
-    const auto stageOf = [&](std::size_t index) {
-        const bool liesOn = std::ranges::any_of(shapes.primitives[index], [](const Primitive& primitive) {
-            return primitive.kind == Primitive::Kind::Tube && primitive.options.contains("lift");
-        });
-        return liesOn ? 4 : StageOf(body.structures[index].PrimaryLayer());
-    };
-    for (int stage = 0; stage <= 4; ++stage) {
-        std::vector<std::size_t> members;
-        for (std::size_t index = 0; index < count; ++index)
-            if (stageOf(index) == stage && !shapes.primitives[index].empty())
-                members.push_back(index);
-        // The largest first, so that none of them is left to run alone at the end.
-        std::ranges::stable_sort(members, std::greater<>(), [&](std::size_t index) {
-            const Vec3 size = glm::max(extents[index].max - extents[index].min, Vec3(0));
-            return size.x * size.y * size.z;
-        });
-        std::vector<std::size_t> made;
-        std::ranges::copy_if(members, std::back_inserter(made), [&](std::size_t index) { return !isGiven(index); });
-        ForEachIndex(made.size(), threads, [&](std::size_t member) {
-            const std::size_t index = made[member];
-            const Structure& structure = body.structures[index];
-            // A muscle lifts off only what lies near it, which keeps the field small.
-            std::vector<std::vector<Primitive>> near;
-            std::vector<BodySide> nearSides;
-            for (const std::size_t other : stage > 0 ? beneath : std::vector<std::size_t>{}) {
-                if (extents[index].Near(extents[other], kBeneathReach)) {
-                    near.push_back(shapes.primitives[other]);
-                    nearSides.push_back(body.structures[other].side);
-                }
-            }
-            const auto start = std::chrono::steady_clock::now();
-            const std::string key = cache.KeyOf(shapes.primitives[index], structure.side, near, nearSides);
-            std::optional<SurfaceMesh> surface = cache.Find(key);
-            const bool found = surface.has_value();
-            if (!found) {
-                const std::unique_ptr<SurfaceField> field = near.empty() ? nullptr : maker.FieldOf(near, nearSides);
-                surface = maker.BuildSurface(shapes.primitives[index], structure.side, field.get());
-                cache.Store(key, *surface);
-            }
+    // Processor seconds, wall seconds and structure, so that the slowest shapes can be named; only what was made
+    // counts, and what was kept keeps its cost from the last time.
+    std::vector<std::tuple<double, double, std::size_t>> slowest;
+    SurfaceCosts costs;
+    ForEachIndex(order.size(), threads, [&](std::size_t position) {
+        const SurfaceJob& job = jobs[order[position]];
+        const std::size_t index = job.structure;
+        const Structure& structure = body.structures[index];
+        std::vector<std::vector<Primitive>> near;
+        std::vector<BodySide> nearSides;
+        for (const std::size_t other : job.beneath) {
+            near.push_back(shapes.primitives[other]);
+            nearSides.push_back(body.structures[other].side);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const double processorAtStart = ThreadProcessorSeconds();
+        const std::string key = caches.made.KeyOf(shapes.primitives[index], structure.side, near, nearSides);
+        // What mending leaves is kept beside the surface as it was made; when a change to the mending or the levels
+        // leaves it behind, it is finished again from the surface.
+        const std::string finishedKey = caches.finished.KeyOf(key);
+        std::optional<FinishedSurface> finished;
+        if (const std::optional<std::string> bytes = caches.finished.FindBytes(finishedKey))
+            finished = DecodeFinished(*bytes);
+        std::optional<SurfaceMesh> surface;
+        if (!finished)
+            surface = caches.made.Find(key);
+        const bool found = finished || surface;
+        if (!found) {
+            const std::optional<LazyField> field =
+                near.empty() ? std::nullopt : std::optional<LazyField>(std::in_place, maker, near, nearSides);
+            surface = maker.BuildSurface(shapes.primitives[index], structure.side, field ? &*field : nullptr);
+            caches.made.Store(key, *surface);
+        }
+        if (!finished) {
             // The mesher's surfaces are closed but where a shape reaches out of its grid, and a blend or a cut may
-            // leave crumbs; what is mended is mended on every build, from what the cache keeps as it was made.
-            const SurfaceDefects defects = MendSurface(*surface);
-            std::shared_ptr<const Mesh> mesh;
-            if (!surface->indices.empty())
-                mesh = WithFinestLevel(std::move(*surface));
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            const std::lock_guard lock(mutex);
-            slowest.emplace_back(took.count(), index);
-            keys.insert(key);
-            kept += found;
-            if (!mesh && structure.ReportsShape())
-                faults.Add(structure.place, fmt::format("the shape of '{}' makes no surface", structure.latin));
-            else if (structure.ReportsShape())
-                // A hole shows what lies within; a loose piece between the shares may be a small part of the shape.
-                for (const SurfaceDefect& defect : defects.list) {
-                    if (defect.kind == SurfaceDefect::Kind::Fragment && MadeOfSeveralParts(structure.latin))
-                        continue;
-                    faults.Add(structure.place,
-                               fmt::format("the surface of '{}' has {}", structure.latin, defect.Text()),
-                               defect.kind == SurfaceDefect::Kind::Hole ? FaultKind::Refuses : FaultKind::Named);
-                }
-            meshes[index] = std::move(mesh);
-            report();
-        });
-        // The lungs too, which fill the chest under its wall up to the root of the neck; the bowel gives way to the
-        // belly wall instead, and is not lifted over.
-        for (const std::size_t index : members)
-            if (const Structure& structure = body.structures[index];
-                IsSkeleton(structure.PrimaryLayer()) || IsMuscleLayer(structure.PrimaryLayer()) ||
-                (structure.PrimaryLayer() == LayerCode::Organ &&
-                 std::ranges::find(structure.layers, LayerCode::Respiratory) != structure.layers.end()))
-                beneath.push_back(index);
+            // leave crumbs.
+            finished = FinishSurface(std::move(*surface));
+            caches.finished.StoreBytes(finishedKey, EncodeFinished(*finished));
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        const double processor = ThreadProcessorSeconds() - processorAtStart;
+        const std::lock_guard lock(mutex);
+        keys.insert(key);
+        finishedKeys.insert(finishedKey);
+        kept += found;
+        if (found) {
+            if (const auto cost = lastCosts.find(structure.name); cost != lastCosts.end())
+                costs.insert(*cost);
+        } else {
+            slowest.emplace_back(processor, took.count(), index);
+            costs[structure.name] = processor;
+        }
+        if (!finished->mesh && structure.ReportsShape())
+            faults.Add(structure.place, fmt::format("the shape of '{}' makes no surface", structure.latin));
+        else if (structure.ReportsShape())
+            // A hole shows what lies within; a loose piece between the shares may be a small part of the shape.
+            for (const SurfaceDefect& defect : finished->defects.list) {
+                if (defect.kind == SurfaceDefect::Kind::Fragment && MadeOfSeveralParts(structure.latin))
+                    continue;
+                faults.Add(structure.place, fmt::format("the surface of '{}' has {}", structure.latin, defect.Text()),
+                           defect.kind == SurfaceDefect::Kind::Hole ? FaultKind::Refuses : FaultKind::Named);
+            }
+        meshes[index] = std::move(finished->mesh);
+        report();
+    });
+    caches.made.StoreBytes(std::string(kSurfaceCostsKey), WriteSurfaceCosts(costs));
+    if (given.empty()) {
+        caches.made.KeepOnly(keys);
+        caches.finished.KeepOnly(finishedKeys);
     }
-    if (given.empty())
-        cache.KeepOnly(keys);
     if (progress && kept > 0)
         progress(fmt::format("{} surfaces were kept from the last build", kept));
     std::ranges::sort(slowest, std::greater<>());
-    if (progress && kept < total)
-        for (const auto& [seconds, index] : std::span(slowest).first(std::min<std::size_t>(slowest.size(), 3)))
-            progress(fmt::format("slow to mesh: {} ({:.1f} s)", body.structures[index].name, seconds));
+    for (const auto& [processor, seconds, index] : std::span(slowest).first(std::min<std::size_t>(slowest.size(), 3)))
+        if (progress)
+            progress(fmt::format("slow to mesh: {} ({:.1f} s, {:.1f} s of processor time)", body.structures[index].name,
+                                 seconds, processor));
     return meshes;
 }
 

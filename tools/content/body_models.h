@@ -25,12 +25,31 @@ BodyShapes ReadShapes(const Body& body, SurfaceMaker& maker, Faults& faults);
 // A structure's surface with its levels of detail, in world space; null for one that has only scanned meshes.
 using StructureMeshes = std::vector<std::shared_ptr<const Mesh>>;
 
-// Bones first, then each depth of muscle over what lies beneath it; what the cache keeps is not made again, and what
-// it kept but this build did not use is dropped. Adds a fault for a shape that makes no surface. A structure that
-// `given` has a mesh for (the scan's) takes that one, though its shape still lies beneath the muscles built after it,
-// and the cache then keeps all it holds, for the build without them.
+// One structure's surface to make, with the structures beneath it that it lifts off.
+struct SurfaceJob {
+    std::size_t structure = 0;
+    // In the order that its field and its key take them.
+    std::vector<std::size_t> beneath;
+};
+
+// Every structure with a shape: the skeleton first, then each depth of muscle over what lies beneath it, and the tubes
+// that lie on the muscles last. A surface depends on the shapes beneath it and not on their meshes, so the jobs can run
+// in any order.
+std::vector<SurfaceJob> PlanSurfaces(const Body& body, const BodyShapes& shapes);
+
+// Where surfaces are kept between builds: as the mesher made them, and finished (mended, with their levels), each by
+// the digest of its own sources.
+struct SurfaceCaches {
+    const MeshCache& made;
+    const MeshCache& finished;
+};
+
+// Every surface of the plan, the costliest first by what each took the last time; what the caches keep is not made or
+// finished again, and what they kept but this build did not use is dropped. Adds a fault for a shape that makes no
+// surface. A structure that `given` has a mesh for (the scan's) takes that one, though its shape still lies beneath
+// the muscles built after it, and the caches then keep all they hold, for the build without them.
 StructureMeshes BuildMeshes(const Body& body, const BodyShapes& shapes, const SurfaceMaker& maker,
-                            const MeshCache& cache, unsigned threads, const ProgressLine& progress, Faults& faults,
+                            const SurfaceCaches& caches, unsigned threads, const ProgressLine& progress, Faults& faults,
                             const StructureMeshes& given = {});
 
 // A landmark on its host's surface, and the way out of it.

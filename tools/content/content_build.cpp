@@ -3,6 +3,7 @@
 #include "engine/io/crypto.h"
 #include "engine/io/files.h"
 #include "engine/text/text.h"
+#include "tools/content/finished_surfaces.h"
 #include "tools/content/home_pictures.h"
 #include "tools/content/hotspots.h"
 #include "tools/content/lessons.h"
@@ -193,6 +194,15 @@ private:
     std::chrono::steady_clock::time_point start;
 };
 
+// Waits for the pictures, when they were started and not yet taken, whatever ends the build.
+struct PictureWait {
+    std::future<void>& pictures;
+    ~PictureWait() {
+        if (pictures.valid())
+            pictures.wait();
+    }
+};
+
 // Waits for the speech, when it was started and not yet taken, whatever ends the build.
 struct SpeechWait {
     std::future<std::vector<Narration>>& speech;
@@ -309,8 +319,10 @@ BuildResult BuildContent(const BuildOptions& options) {
     const SpeechWait waitForSpeech{speech};
 
     const MeshCache cache(options.meshCache, identity(kSurfaceSourceDigest));
-    const StructureMeshes built =
-        BuildMeshes(body, shapes, *maker, cache, options.threads, options.progress, faults, placement.meshes);
+    const MeshCache finishedCache(cacheFolder("finished"),
+                                  identity(fmt::format("{}\n{}", kFinishSourceDigest, FinishingLibrary())));
+    const StructureMeshes built = BuildMeshes(body, shapes, *maker, {cache, finishedCache}, options.threads,
+                                              options.progress, faults, placement.meshes);
     clock.Lap("surfaces");
     if (!faults.Empty())
         return {BuildOutcome::Refused, Texts(faults)};
@@ -318,6 +330,29 @@ BuildResult BuildContent(const BuildOptions& options) {
     const StructureMeshes meshes = BakeOcclusion(body, built, occlusionCache, options.threads, options.progress);
     const std::vector<std::vector<Pin>> pins = SnapLandmarks(body, shapes, meshes);
     clock.Lap("occlusion");
+
+    // The pictures need only the shaded surfaces: they are drawn on a thread of their own while the packages, cuts and
+    // tables are written, into files of their own.
+    std::future<void> pictures;
+    if (options.pictures)
+        pictures = std::async(std::launch::async, [&] {
+            StageClock picturesClock(say);
+            // The cards show our own body; a picture of the scanned one would have to carry its credit, which they
+            // have no room for. A lesson's picture has room for it.
+            try {
+                if (options.scan.empty()) {
+                    WriteHomePictures(body, meshes, work.path / kHomePictureFolder);
+                    WriteNewsPictures(body, meshes, work.path / kNewsPictureFolder);
+                    say("drew the home screen's and the news' pictures");
+                }
+                WriteLessonPictures(lessons, body, meshes, work.path, options.scan.empty() ? "" : kScanCredit);
+            } catch (const std::runtime_error& error) {
+                say(fmt::format("left out the pictures: {}", error.what()));
+            }
+            picturesClock.Lap("pictures");
+        });
+    // Waits for the pictures on every way out, so that they never draw into a folder that is gone.
+    const PictureWait waitForPictures{pictures};
 
     PackageWriter writer(work.path / "packages");
     BuildResult result{BuildOutcome::Built, Texts(faults)};
@@ -340,20 +375,9 @@ BuildResult BuildContent(const BuildOptions& options) {
     WriteTables({body, meshes, pins, lessonPoses.groups}, work.path);
     WriteHotspotTable(body, meshes, work.path);
     clock.Lap("tables");
-    // The cards show our own body; a picture of the scanned one would have to carry its credit, which they have no room
-    // for. A lesson's picture has room for it.
-    if (options.pictures) {
-        try {
-            if (options.scan.empty()) {
-                WriteHomePictures(body, meshes, work.path / kHomePictureFolder);
-                WriteNewsPictures(body, meshes, work.path / kNewsPictureFolder);
-                say("drew the home screen's and the news' pictures");
-            }
-            WriteLessonPictures(lessons, body, meshes, work.path, options.scan.empty() ? "" : kScanCredit);
-        } catch (const std::runtime_error& error) {
-            say(fmt::format("left out the pictures: {}", error.what()));
-        }
-        clock.Lap("pictures");
+    if (pictures.valid()) {
+        pictures.get();
+        clock.Lap("waiting for the pictures");
     }
     std::vector<Narration> narrations;
     if (speech.valid()) {

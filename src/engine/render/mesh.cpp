@@ -48,6 +48,14 @@ Mesh::Mesh(std::vector<Vertex> allVertices, std::vector<MeshLevel> allLevels)
     FindPieces();
 }
 
+Mesh::Mesh(std::vector<Vertex> allVertices, std::vector<MeshLevel> allLevels, const Bounds& kept)
+    : Mesh(std::move(allVertices), std::move(allLevels)) {
+    if (!(glm::all(glm::lessThanEqual(kept.min, bounds.min)) && glm::all(glm::lessThanEqual(bounds.max, kept.max))))
+        throw std::invalid_argument("The box of a mesh does not hold its vertices");
+    bounds = kept;
+    FindPieces();
+}
+
 void Mesh::FindPieces() {
     // Each triangle goes to the cell of the box that holds its middle, and the cell grows to hold it whole.
     std::array<std::optional<Bounds>, kPieceCuts * kPieceCuts * kPieceCuts> cells;

@@ -41,6 +41,9 @@ class Mesh final : public Object {
 public:
     // Throws std::invalid_argument unless every level is whole triangles of finite vertices that exist.
     Mesh(std::vector<Vertex> vertices, std::vector<MeshLevel> levels);
+    // The same with the box it had, for a mesh kept between runs: WithLevels keeps the box of the vertices it was
+    // given, which may hold some that no level uses.
+    Mesh(std::vector<Vertex> vertices, std::vector<MeshLevel> levels, const Bounds& bounds);
 
     // Makes the coarser levels by simplifying; with `finest`, the finest level is first simplified as far as it stays
     // within that many metres of the surface given.

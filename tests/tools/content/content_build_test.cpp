@@ -444,6 +444,41 @@ TEST(ContentBuild, GivesTheSameBytesForTheSameTables) {
     }
 }
 
+TEST(ContentBuild, BuildsAfterAChangeWhatABuildFromNothingBuilds) {
+    TemporaryFolder folder;
+    fs::copy(SmallBody(), folder / "data", fs::copy_options::recursive);
+    BuildOptions kept = OptionsFor(folder / "data", folder / "kept/content");
+    kept.meshCache = folder / "kept/meshes";
+    ASSERT_EQ(BuildContent(kept).outcome, BuildOutcome::Built);
+    // A thicker humerus: its surface, those that lie over it, the shade it casts, its cuts and its pins change.
+    const std::string skeleton = *files::Read(folder / "data/skeleton.txt");
+    files::Replace(folder / "data/skeleton.txt",
+                   text::Replace(skeleton, "humerus.head humerus.condyles 12", "humerus.head humerus.condyles 15"));
+    std::vector<std::string> lines;
+    kept.progress = [&](std::string_view line) { lines.emplace_back(line); };
+    ASSERT_EQ(BuildContent(kept).outcome, BuildOutcome::Built);
+    // What lies away from the arm is kept.
+    const auto keptLine = std::ranges::find_if(
+        lines, [](const std::string& line) { return line.ends_with(" surfaces were kept from the last build"); });
+    ASSERT_NE(keptLine, lines.end());
+    EXPECT_GT(std::stoi(*keptLine), 20);
+    EXPECT_LT(std::stoi(*keptLine), 47);
+
+    const BuildOptions fresh = OptionsFor(folder / "data", folder / "fresh/content");
+    ASSERT_EQ(BuildContent(fresh).outcome, BuildOutcome::Built);
+    const auto expected = Contents(folder / "fresh/content");
+    EXPECT_TRUE(Contents(folder / "kept/content") == expected);
+
+    // Damaged finished surfaces are finished again from the surfaces that were kept, to the same bytes.
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder / "kept/meshes/finished"))
+        files::Replace(entry.path(), files::Read(entry.path())->substr(0, 40));
+    kept.output = folder / "again/content";
+    lines.clear();
+    ASSERT_EQ(BuildContent(kept).outcome, BuildOutcome::Built);
+    EXPECT_THAT(lines, Contains("47 surfaces were kept from the last build"));
+    EXPECT_TRUE(Contents(folder / "again/content") == expected);
+}
+
 TEST(ContentBuild, WhatALessonNamesIsWhatTheProgramLoadsForIt) {
     TemporaryFolder folder;
     fs::copy(SmallBody(), folder / "data", fs::copy_options::recursive);
@@ -553,12 +588,17 @@ shape: ellipsoid (100, 1000, 50) 13
 )");
     BuildOptions options = OptionsFor(folder / "data", output);
     options.surfaces = [] { return std::make_unique<OpenSurfaces>(); };
-    const BuildResult refused = BuildContent(options);
-    EXPECT_EQ(refused.outcome, BuildOutcome::Refused);
-    // Named once, for the right side, with the place of the hole in the tables' axes; the content stays as it was.
-    EXPECT_THAT(refused.faults, testing::ElementsAre("data/open.txt:1: the surface of 'Os apertum' has a hole of 64 "
-                                                     "edges at (lat 100, sup 1000, ant 50) mm"));
-    EXPECT_TRUE(Contents(output) == built);
+    options.meshCache = folder / "meshes";
+    // The second time from the surface that was kept finished, with what mending left wrong with it.
+    for (int build = 0; build < 2; ++build) {
+        const BuildResult refused = BuildContent(options);
+        EXPECT_EQ(refused.outcome, BuildOutcome::Refused);
+        // Named once, for the right side, with the place of the hole in the tables' axes; the content stays as it
+        // was.
+        EXPECT_THAT(refused.faults, testing::ElementsAre("data/open.txt:1: the surface of 'Os apertum' has a hole of "
+                                                         "64 edges at (lat 100, sup 1000, ant 50) mm"));
+        EXPECT_TRUE(Contents(output) == built);
+    }
 }
 
 TEST(ContentBuild, LeavesTheContentWholeWhenTheBuildFails) {

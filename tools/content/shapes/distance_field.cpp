@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -246,14 +247,23 @@ private:
     // Visits the nearest group first, then every other whose box is nearer than `nearest` as it then stands.
     template <class Visit>
     void VisitGroups(Vec3 p, const float& nearest, Visit visit) const {
+        // Each group's box once for both rounds, where there is room for them.
+        constexpr std::size_t kRoom = 64;
+        std::array<float, kRoom> boxes;
+        const bool roomy = groups.size() <= kRoom;
         std::size_t closest = 0;
         float closestBox = std::numeric_limits<float>::max();
-        for (std::size_t group = 0; group < groups.size(); ++group)
-            if (const float box = DistanceToBox(groups[group], p); box < closestBox)
+        for (std::size_t group = 0; group < groups.size(); ++group) {
+            const float box = DistanceToBox(groups[group], p);
+            if (roomy)
+                boxes[group] = box;
+            if (box < closestBox)
                 closest = group, closestBox = box;
+        }
         visit(closest);
         for (std::size_t group = 0; group < groups.size(); ++group)
-            if (const float box = DistanceToBox(groups[group], p); group != closest && (box == 0 || box < nearest))
+            if (const float box = roomy ? boxes[group] : DistanceToBox(groups[group], p);
+                group != closest && (box == 0 || box < nearest))
                 visit(group);
     }
 
@@ -922,15 +932,18 @@ float ShapeField::Join(const Steps& steps, Vec3 point) {
     bool first = true;
     for (const auto& entry : steps) {
         const Step& step = *entry;
-        // A primitive whose box lies far enough away cannot change the result, which saves most of the work.
+        // A primitive whose box lies far enough away cannot change the result, which saves most of the work. The
+        // first primitive counts wherever it lies, and is not bounded.
+        if (first && step.operation == Primitive::Operation::Add) {
+            distance = step.field->Distance(point);
+            first = false;
+            continue;
+        }
         const float lower = step.field->LowerBound(point);
         switch (step.operation) {
         case Primitive::Operation::Add:
-            if (first)
-                distance = step.field->Distance(point);
-            else if (lower < distance + step.blend)
+            if (lower < distance + step.blend)
                 distance = SmoothMin(distance, step.field->Distance(point), step.blend);
-            first = false;
             break;
         case Primitive::Operation::Cut:
             // A cut matters wherever the point lies in its bounds, however far outside the shape that is: what it

@@ -15,7 +15,10 @@ std::int64_t KeyOf(glm::ivec3 brick) {
 } // namespace
 
 const std::vector<float>& SampledField::BrickAt(glm::ivec3 brick) const {
-    const auto [found, added] = bricks.try_emplace(KeyOf(brick));
+    const std::int64_t key = KeyOf(brick);
+    if (last && key == lastKey)
+        return *last;
+    const auto [found, added] = bricks.try_emplace(key);
     if (added) {
         std::vector<float>& values = found->second;
         values.resize(kSamples * kSamples * kSamples);
@@ -25,7 +28,9 @@ const std::vector<float>& SampledField::BrickAt(glm::ivec3 brick) const {
                 for (int x = 0; x < kSamples; ++x)
                     values[(z * kSamples + y) * kSamples + x] = field.Distance(corner + Vec3(x, y, z) * spacing);
     }
-    return found->second;
+    lastKey = key;
+    last = &found->second;
+    return *last;
 }
 
 float SampledField::Distance(Vec3 point) const {

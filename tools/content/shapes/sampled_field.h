@@ -24,6 +24,9 @@ private:
     const SurfaceField& field;
     float spacing;
     mutable std::unordered_map<std::int64_t, std::vector<float>> bricks;
+    // The brick asked about last, which the next point mostly lies in too; a brick stays where it is in the map.
+    mutable std::int64_t lastKey = 0;
+    mutable const std::vector<float>* last = nullptr;
 };
 
 } // namespace soma::content

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <array>
+
 namespace soma::content {
 
 namespace {
@@ -56,15 +58,23 @@ public:
     float Distance(Vec3 point) const override {
         if (shapes.empty())
             return std::numeric_limits<float>::max();
+        // Each box once, for both rounds; a field of more structures than the room here asks again.
+        constexpr std::size_t kRoom = 512;
+        std::array<float, kRoom> boxes;
+        const bool roomy = shapes.size() <= kRoom;
+        const auto boxAt = [&](std::size_t i) { return roomy ? boxes[i] : DistanceToBox(shapes[i]->Extent(), point); };
         std::size_t first = 0;
         float firstLower = std::numeric_limits<float>::max();
-        for (std::size_t i = 0; i < shapes.size(); ++i)
-            if (const float box = DistanceToBox(shapes[i]->Extent(), point); box < firstLower)
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            const float box = DistanceToBox(shapes[i]->Extent(), point);
+            if (roomy)
+                boxes[i] = box;
+            if (box < firstLower)
                 first = i, firstLower = box;
+        }
         float nearest = shapes[first]->Distance(point);
         for (std::size_t i = 0; i < shapes.size(); ++i)
-            if (i != first && DistanceToBox(shapes[i]->Extent(), point) < nearest &&
-                shapes[i]->LowerBound(point) < nearest)
+            if (i != first && boxAt(i) < nearest && shapes[i]->LowerBound(point) < nearest)
                 nearest = std::min(nearest, shapes[i]->Distance(point));
         return nearest;
     }
