@@ -1,4 +1,5 @@
 // The whole program on the scanned body, frame by frame, for a profiler; soma-bench --summary gives the figures.
+#include "bench/cue_bench.h"
 #include "bench/program_stand.h"
 #include "engine/render/render_world.h"
 #include "engine/render/renderers.h"
@@ -53,6 +54,30 @@ void ScannedEmptyOrbit(benchmark::State& state) {
     Orbit(state, false);
 }
 
+// Nine cues of a lesson, each for a structure of the whole body: from the cue's time to the frame that drew it.
+void ScannedCue(benchmark::State& state) {
+    ProgramStand stand("build/scanned-content",
+                       [](Container& container) { container.BindValue(BenchLesson()).As<IContentItemSource>(); });
+    stand.OpenFromHome();
+    for ([[maybe_unused]] const auto iteration : state) {
+        const PlayedCues played = PlayCues(stand, 9);
+        std::vector<Seconds> delays = played.delays;
+        std::ranges::sort(delays);
+        state.counters["cue_ms"] = delays[delays.size() / 2].count() * 1000;
+        state.counters["slowest_cue_ms"] = delays.back().count() * 1000;
+        std::vector<Seconds> processor = played.processor;
+        std::ranges::sort(processor);
+        state.counters["cue_main_thread_ms"] = processor[processor.size() / 2].count() * 1000;
+        std::string each;
+        for (std::size_t cue = 0; cue < delays.size(); ++cue)
+            each +=
+                fmt::format(" {:.1f} ({:.1f}, {:.1f}, {})", played.delays[cue].count() * 1000,
+                            played.processor[cue].count() * 1000, played.own[cue].count() * 1000, played.frames[cue]);
+        fmt::print(stderr, "soma-bench: the cues in ms (processor, the cue's own run, frames):{}; the slowest: {}\n",
+                   each, played.slowest);
+    }
+}
+
 // The real loop at its own pace for three seconds with the viewer open and nothing moving.
 void ScannedIdle(benchmark::State& state) {
     ProgramStand stand("build/scanned-content");
@@ -63,6 +88,7 @@ void ScannedIdle(benchmark::State& state) {
 }
 
 BENCHMARK(ScannedIdle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(ScannedCue)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(ScannedOrbit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(150);
 BENCHMARK(ScannedEmptyOrbit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(150);
 

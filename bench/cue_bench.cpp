@@ -49,6 +49,7 @@ PlayedCues PlayCues(ProgramStand& stand, int count) {
         const auto start = std::chrono::steady_clock::now();
         const Seconds processor = ThreadProcessorTime();
         lessons.UpdatePosition(Seconds(cue + 1));
+        played.own.push_back(std::chrono::steady_clock::now() - start);
         const std::vector<Seconds> frames =
             stand.FramesUntil([&] { return shown > cue && drawing.scenesDrawn > drawn; }, kCueLimit,
                               fmt::format("the cue of {}", names[static_cast<std::size_t>(cue)]));

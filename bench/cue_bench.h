@@ -25,6 +25,9 @@ struct PlayedCues {
     std::vector<Seconds> delays;
     // The main thread's processor time in the same span.
     std::vector<Seconds> processor;
+    // What the lesson engine itself did as the position reached the cue, before the frame: the cue's run up to its
+    // structure shown, selected and framed.
+    std::vector<Seconds> own;
     // The frames each took, the one that drew its structure included.
     std::vector<std::size_t> frames;
     // Where the time of the slowest went, frame step by frame step.
