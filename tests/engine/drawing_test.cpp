@@ -203,28 +203,6 @@ TEST_F(Drawing, AMovingCameraGivesASmallerCoarserPictureAndRestTheWholeOne) {
     EXPECT_EQ(statistics.triangles, still);
 }
 
-// A camera that sets out on a flight is drawn as a moving one from the picture in which it sets out, though it has not
-// moved yet: what changed with it, such as a selection, shows at once and cheaply. Without a flight, a change is drawn
-// whole.
-TEST_F(Drawing, ACameraThatSetsOutIsDrawnMovingFromItsFirstPicture) {
-    const DrawStatistics& statistics = engine.compositor.Statistics();
-    Part("near").SetMaterials({Flat(kRed)});
-    RunFor(1s);
-    ASSERT_EQ(statistics.scale, 1);
-
-    camera.MarkInMotion();
-    Part("near").SetColorOverride(kBlue);
-    EXPECT_EQ(ColorAt(kMiddle), Vec3(0, 0, 255));
-    EXPECT_LT(statistics.scale, 1);
-
-    Part("near").SetColorOverride(kGreen);
-    EXPECT_EQ(ColorAt(kMiddle), Vec3(0, 255, 0));
-    EXPECT_EQ(statistics.scale, 1) << "only while it sets out";
-    const std::uint64_t scenes = statistics.scenesDrawn;
-    RunFor(1s);
-    EXPECT_EQ(statistics.scenesDrawn, scenes + 1) << "once more at rest, with smooth edges";
-}
-
 // A mesh that the others hide is left out of the pictures after the one that found it hidden, and is back in the first
 // picture that would show it.
 TEST_F(Drawing, AHiddenMeshIsLeftOutUntilThePictureThatShowsIt) {

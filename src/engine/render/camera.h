@@ -38,12 +38,6 @@ public:
 
     Mat4 ViewMatrix() const;
 
-    // Says that the camera is on a move that goes on over the coming frames, as an eased flight does: the next picture
-    // is drawn as a moving one, smaller and coarser, even while the camera has not yet left its place.
-    void MarkInMotion() { ++motions; }
-    // How often MarkInMotion was called.
-    std::uint64_t Motions() const { return motions; }
-
 private:
     void OnEnable() override;
     void OnDisable() override;
@@ -55,7 +49,6 @@ private:
     float fieldOfView = 60;
     Color clearColor = kBlack;
     Rect viewport{0, 0, 1, 1};
-    std::uint64_t motions = 0;
 };
 
 } // namespace soma

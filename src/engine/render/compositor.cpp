@@ -47,10 +47,6 @@ std::optional<CameraPose> PoseOf(const RenderWorld& world) {
     return CameraPose{camera.ViewMatrix(), camera.FieldOfView()};
 }
 
-std::uint64_t MotionsOf(const RenderWorld& world) {
-    return world.cameras.empty() ? 0 : world.cameras.begin()->second->Motions();
-}
-
 // Differs from its last value when the picture would: the counters only rise, and swapping a material raises the first.
 std::pair<std::uint64_t, std::uint64_t> RevisionOf(const RenderWorld& world) {
     return {world.revision, Material::ChangesOfAll()};
@@ -81,8 +77,6 @@ struct Compositor::Surfaces {
     std::optional<std::pair<std::uint64_t, std::uint64_t>> revision;
     std::optional<CameraPose> pose;
     bool movedLastFrame = false;
-    // The camera's count of motions at the latest picture.
-    std::uint64_t motions = 0;
     // When the scene was last drawn, unless that was with smooth edges.
     std::optional<Seconds> roughSince;
     bool stale = true;
@@ -221,13 +215,11 @@ bool Compositor::UpdateScene() {
     const Seconds now = scene.Loop().GetClock().Now();
     const auto revision = RevisionOf(world);
     const bool changed = std::exchange(surfaces->revision, revision) != revision;
-    // A camera that jumps once is drawn whole; one that moves frame after frame is moving, and so is one that set out
-    // on a flight, from the first picture of it: what changed as it set out, a selection, shows at once and cheaply.
+    // A camera that jumps once is drawn whole; one that moves frame after frame is moving.
     const std::optional<CameraPose> pose = PoseOf(world);
     const bool moved = std::exchange(surfaces->pose, pose) != pose;
-    const bool movedBefore = std::exchange(surfaces->movedLastFrame, moved);
-    const bool underway = std::exchange(surfaces->motions, MotionsOf(world)) != MotionsOf(world);
-    const bool moving = (moved && movedBefore) || (underway && changed);
+    const bool moving = moved && std::exchange(surfaces->movedLastFrame, moved);
+    surfaces->movedLastFrame = moved;
     if (!changed && !(surfaces->roughSince && now - *surfaces->roughSince >= kRestBeforeSmoothing))
         return false;
 

@@ -34,10 +34,8 @@ Routine CameraRig::SetViewMove(Vec3 position, Quat rotation, float durationFacto
     const Quat startRotation = driven->Owner().Rotation();
     for (float elapsed = 0; elapsed < duration; elapsed += Time().deltaTime) {
         const float eased = SmoothStep(0, 1, elapsed / duration);
-        if (Camera* still = camera.Get()) {
+        if (Camera* still = camera.Get())
             still->Owner().SetPose(Lerp(startPosition, position, eased), Slerp(startRotation, rotation, eased));
-            still->MarkInMotion();
-        }
         co_yield NextStep{};
     }
     if (Camera* still = camera.Get())
@@ -136,8 +134,6 @@ Routine CameraRig::FlyToMove(Handle<SceneObject> part, float duration) {
         const Vec3 centre = part->Position();
         movedGoal->SetPose(centre + Slerp(startPosition - centre, endPosition - centre, eased),
                            Slerp(startRotation, endRotation, eased));
-        if (Camera* driven = camera.Get())
-            driven->MarkInMotion();
         co_yield NextStep{};
     }
 }
