@@ -116,9 +116,9 @@ Seconds ProgramStand::Frame() {
     frameStartProcessor = ThreadProcessorTime();
     const std::uint64_t windows = engine->compositor.Statistics().windowsDrawn;
     engine->loop.RunFrame();
-    // Drawing goes on in the graphics driver after the calls return; reading the picture back waits for it.
+    // Drawing goes on in the graphics driver after the calls return; the frame ends when the picture is finished.
     if (engine->compositor.Statistics().windowsDrawn != windows)
-        engine->compositor.Screenshot();
+        engine->compositor.Finish();
     const Seconds took = Since(start);
     lastFrame = took;
     std::this_thread::sleep_until(

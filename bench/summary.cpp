@@ -2,6 +2,7 @@
 // lines, each measured in this run.
 #include "app/installers.h"
 #include "app/viewer_only.h"
+#include "bench/cue_bench.h"
 #include "bench/program_stand.h"
 #include "content/library/content_catalogue.h"
 #include "content/model/model_loader.h"
@@ -15,7 +16,6 @@
 #include "home/library/library_view.h"
 #include "lessons/audio_player.h"
 #include "lessons/lesson_scene.h"
-#include "lessons/lesson_text_parser.h"
 #include "model/selection_set.h"
 #include "reader/reader/reader_presenter.h"
 #include "services/app_constants.h"
@@ -112,7 +112,7 @@ OrbitTimes Orbit(ProgramStand& stand, std::string_view picture) {
     return {Median(times), framesDrawn};
 }
 
-// What reading the picture back costs, which every measured frame that draws includes.
+// What a screenshot costs, which no measured frame includes: the window composed again and read back.
 Seconds Readback(ProgramStand& stand) {
     std::vector<Seconds> times;
     for (int frame = 0; frame < kPlainFrames; ++frame) {
@@ -220,8 +220,8 @@ Interaction Taps(ProgramStand& stand) {
     return slowest;
 }
 
-// The orbit again with every mesh left out, which leaves what the interface, composing the window and reading it back
-// cost: the floor under any frame.
+// The orbit again with every mesh left out, which leaves what the interface, composing the window and clearing the
+// scene cost: the floor under any frame.
 Seconds EmptyOrbit(ProgramStand& stand) {
     std::vector<MeshRenderer*> meshes;
     for (const auto& entry : stand.GetEngine().scene.Shared<RenderWorld>().renderers)
@@ -333,8 +333,8 @@ int ColdStartChild(const std::string& key, const std::filesystem::path& content,
         const Wall::time_point frame = Wall::now();
         engine.loop.RunFrame();
         if (loads > 0 && drawing.complete && drawing.scenesDrawn > scenesAtLoad && ViewerShows(engine)) {
-            // Drawing goes on in the driver after the calls return; reading the picture back waits for it.
-            engine.compositor.Screenshot();
+            // Drawing goes on in the driver after the calls return.
+            engine.compositor.Finish();
             fmt::print("{}{:.3f}\n", kColdStartLine, Seconds(Wall::now() - start).count());
             std::fflush(stdout);
             return 0;
@@ -371,62 +371,18 @@ Seconds ColdStart(ProgramStand& stand, const std::filesystem::path& content) {
     return Seconds(*seconds);
 }
 
-// The lesson that the cues are timed on: a link to each of some structures of the model, made when the model is there.
-struct BenchLesson final : IContentItemSource {
-    static constexpr std::string_view kId = "bench-lesson";
-
-    const ContentItem* GetItem(std::string_view id) const override {
-        if (text::EqualsIgnoreCase(id, kId))
-            return items.empty() ? nullptr : &items.front();
-        return library ? library->GetItem(id) : nullptr;
-    }
-    const std::vector<ContentItem>& Items() const override { return items; }
-
-    std::vector<ContentItem> items;
-    // The library's own items, which its rows open.
-    const IContentItemSource* library = nullptr;
-};
-
 // A cue for a structure already in the model, each a second after the one before: from the narration's position
 // reaching it to the end of the frame that drew the structure shown. The middle of them.
 Seconds Cues(ProgramStand& stand) {
-    ContentItem item{.id = std::string(BenchLesson::kId), .title = "Bench"};
-    std::vector<std::string> names;
-    for (const SceneObject* part : stand.Get<IModelScene>().ChildObjects())
-        if (part->IsActiveSelf() && names.size() < kCues)
-            names.push_back(part->Name());
-    if (names.size() < kCues)
-        throw std::runtime_error("the model has too few parts for the cues");
-    CueTimes times;
-    for (std::size_t index = 0; index < names.size(); ++index) {
-        item.body += fmt::format("[{0}](<{0}>) ", names[index]);
-        times[stand.Get<ILessonTextParser>().ToLinkId(names[index])] = 1000.0 * static_cast<double>(index + 1);
-    }
-    stand.Get<BenchLesson>().items = {item};
-    ILessonSceneController& lessons = stand.Get<ILessonSceneController>();
-    int shown = 0;
-    const Connection counting = lessons.cueShown.Connect([&](const std::optional<std::string>&) { ++shown; });
-    lessons.Load(BenchLesson::kId);
-    lessons.RegisterCueTable(BenchLesson::kId, times);
-    stand.FramesFor(kSettling);
-    std::vector<Seconds> delays;
-    for (int cue = 0; cue < kCues; ++cue) {
-        const std::uint64_t drawn = stand.GetEngine().compositor.Statistics().scenesDrawn;
-        const Wall::time_point start = Wall::now();
-        lessons.UpdatePosition(Seconds(cue + 1));
-        stand.FramesUntil([&] { return shown > cue && stand.GetEngine().compositor.Statistics().scenesDrawn > drawn; },
-                          kStepLimit, fmt::format("the cue of {}", names[cue]));
-        delays.push_back(Wall::now() - start);
-        // The camera turns to it; the next cue comes once it rests.
-        stand.FramesFor(2 * kSettling);
-    }
-    lessons.Reset();
-    stand.FramesFor(kSettling);
+    const PlayedCues played = PlayCues(stand, kCues);
     std::string each;
-    for (const Seconds delay : delays)
-        each += fmt::format(" {:.1f}", Milliseconds(delay));
-    fmt::print(stderr, "soma-bench: from a cue's time to its structure drawn, in ms:{}\n", each);
-    return Median(delays);
+    for (std::size_t cue = 0; cue < played.delays.size(); ++cue)
+        each +=
+            fmt::format(" {:.1f} ({:.1f}, {} frame{})", Milliseconds(played.delays[cue]),
+                        Milliseconds(played.processor[cue]), played.frames[cue], played.frames[cue] == 1 ? "" : "s");
+    fmt::print(stderr, "soma-bench: from a cue's time to its structure drawn, in ms (processor):{}; the slowest: {}\n",
+               each, played.slowest);
+    return Median(played.delays);
 }
 
 // The lesson that is opened from its row, and the section that lists it.
@@ -693,8 +649,8 @@ int Summary(const std::filesystem::path& content, const std::optional<std::files
     }
     fmt::print(stderr,
                "soma-bench: {} parts; an orbiting frame {:.1f} ms with {} triangles ({} of {} frames drew the scene), "
-               "dimmed {:.1f} ms, x-ray {:.1f} ms, the plain loop {:.1f} ms with {} triangles; reading the picture "
-               "back {:.1f} ms; while idle {} scenes drawn, the main thread {:.1f} % of a core\n",
+               "dimmed {:.1f} ms, x-ray {:.1f} ms, the plain loop {:.1f} ms with {} triangles; a screenshot "
+               "{:.1f} ms; while idle {} scenes drawn, the main thread {:.1f} % of a core\n",
                parts, Milliseconds(frame.median), triangles, frame.framesDrawn, kOrbitFrames + 1,
                Milliseconds(dimmed.median), Milliseconds(xray), Milliseconds(plain), plainTriangles,
                Milliseconds(readback), idle.scenesDrawn, idle.mainThreadPercent);

@@ -63,11 +63,18 @@ SceneObject* StructureFocusService::FindPartInModel(std::string_view name) const
     SceneObject* root = viewer.Model().Scene().Root();
     if (!root)
         return nullptr;
-    if (SceneObject* found = FindInHierarchy(*root, name))
+    // Every part of the model is registered under its name: a cue for one costs no walk over the whole body, which
+    // holds tens of thousands of objects with the landmarks' pins.
+    const auto find = [&](std::string_view wanted) {
+        if (SceneObject* part = viewer.Model().Scene().Parts().Find(wanted); part && part->IsWithin(*root))
+            return part;
+        return FindInHierarchy(*root, wanted);
+    };
+    if (SceneObject* found = find(name))
         return found;
     // "Humerus (r)_Caput humeri" stands in the model as its host.
     if (const std::optional<std::string_view> host = FirstToken(name))
-        return FindInHierarchy(*root, *host);
+        return find(*host);
     return nullptr;
 }
 

@@ -283,6 +283,39 @@ TEST_F(Drawing, TheOverlayLiesOnTopAndRedrawsOnlyTheWindow) {
     engine.compositor.SetOverlay(nullptr);
 }
 
+// The overlay is laid only over the parts of the window where it has ink, each pixel once: at the edges of those parts,
+// in the partial ones at the window's edges, and once a part is clear again, where the scene shows once more.
+TEST_F(Drawing, TheOverlayIsLaidOnceWhereverItHasInkAndNowhereElse) {
+    struct Sheet : Overlay {
+        OverlayFrame Paint() override { return {pixels.data(), {400, 300}, std::exchange(changed, {})}; }
+        void Set(glm::ivec2 at, std::uint32_t pixel) {
+            pixels[static_cast<std::size_t>(at.y) * 400 + at.x] = pixel;
+            changed.push_back({at.x, at.y, 1, 1});
+        }
+        std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(400 * 300);
+        std::vector<PixelRect> changed;
+    } sheet;
+    engine.compositor.SetOverlay(&sheet);
+    camera.SetClearColor(kBlue);
+    // Half-covering red, premultiplied, from the top left; the camera counts from the bottom.
+    constexpr std::uint32_t kHalfRed = 0x80800000;
+    const auto shownAt = [&](glm::ivec2 at) { return ColorAt({at.x, 299 - at.y}); };
+    const glm::ivec2 places[] = {{63, 10}, {64, 10}, {10, 63}, {10, 64}, {399, 299}, {120, 250}};
+    for (const glm::ivec2 at : places)
+        sheet.Set(at, kHalfRed);
+    for (const glm::ivec2 at : places)
+        EXPECT_THAT(shownAt(at), IsNear({128, 0, 127}, 2)) << at.x << ", " << at.y;
+    EXPECT_EQ(shownAt({65, 10}), Vec3(0, 0, 255)) << "no ink, no change";
+
+    sheet.Set({120, 250}, 0);
+    EXPECT_EQ(shownAt({120, 250}), Vec3(0, 0, 255));
+    EXPECT_THAT(shownAt({64, 10}), IsNear({128, 0, 127}, 2));
+    sheet.Set({64, 10}, 0xFF00FF00);
+    EXPECT_EQ(shownAt({64, 10}), Vec3(0, 255, 0));
+    engine.compositor.SetOverlay(nullptr);
+    EXPECT_EQ(shownAt({64, 10}), Vec3(0, 0, 255));
+}
+
 TEST_F(Drawing, LinesSpritesAndTextStandInTheWorld) {
     camera.SetClearColor(Color::FromHex(0xECF0F3));
     const Vec3 background = ColorAt({0, 0});

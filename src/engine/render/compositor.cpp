@@ -13,10 +13,15 @@ constexpr int kSmoothSamples = 4;
 // the still one after it has every pixel and smooth edges.
 constexpr float kMovingScale = 0.5f;
 
-// One triangle that covers the window.
+// The overlay is laid over the scene only where it has something to show: in tiles of this many pixels each way, those
+// with a pixel that is not wholly clear. Over the viewer, most of the window is clear.
+constexpr int kTile = 64;
+
+// The corners of the inked tiles, in the window's clip space.
 constexpr const char* kOverlayVertexShader = R"(
+layout(location = 0) in vec2 corner;
 void main() {
-    gl_Position = vec4(gl_VertexID == 1 ? 3 : -1, gl_VertexID == 2 ? 3 : -1, 0, 1);
+    gl_Position = vec4(corner, 0, 1);
 })";
 
 constexpr const char* kOverlayFragmentShader = R"(
@@ -55,10 +60,20 @@ struct Compositor::Surfaces {
     gl::Target scene{size, 0, true};
     gl::Target smoothScene{size, kSmoothSamples};
     gl::Target movingScene{glm::max(glm::ivec2(glm::round(Vec2(size) * kMovingScale)), 1), 0, true};
+    // What a screenshot reads: the window's picture composed again.
     gl::Target composed{size, 0};
     gl::Name overlayProgram = gl::LinkProgram(kOverlayVertexShader, kOverlayFragmentShader);
-    gl::Name emptyLayout = gl::Generate(glGenVertexArrays, glDeleteVertexArrays);
+    gl::Name tileLayout = gl::Generate(glGenVertexArrays, glDeleteVertexArrays);
+    gl::Name tileCorners = gl::Generate(glGenBuffers, glDeleteBuffers);
     std::optional<gl::Name> overlay;
+    // Whether each tile of the overlay, row by row from the top, has a pixel that is not clear.
+    glm::ivec2 tiles = (size + kTile - 1) / kTile;
+    std::vector<bool> inked = std::vector<bool>(static_cast<std::size_t>(tiles.x) * tiles.y);
+    // The vertices in tileCorners: two triangles a run of inked tiles in a row.
+    GLsizei tileVertices = 0;
+    bool inkChanged = false;
+    // The latest scene was drawn smaller, while the camera moved, and is stretched over the window as it is composed.
+    bool sceneMoving = false;
     std::optional<std::pair<std::uint64_t, std::uint64_t>> revision;
     std::optional<CameraPose> pose;
     bool movedLastFrame = false;
@@ -90,12 +105,18 @@ void Compositor::SetOverlay(Overlay* value) {
 }
 
 Image Compositor::Screenshot() const {
+    // The window is composed without a picture of its own to read, which only a screenshot needs.
+    ComposeInto(surfaces->composed.framebuffer);
     Image image(surfaces->size.x, surfaces->size.y);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, surfaces->composed.framebuffer);
     glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
     for (int y = 0; y < image.height / 2; ++y)
         std::swap_ranges(&image.At(0, y), &image.At(0, y) + image.width, &image.At(0, image.height - 1 - y));
     return image;
+}
+
+void Compositor::Finish() const {
+    glFinish();
 }
 
 void Compositor::Draw() {
@@ -121,7 +142,67 @@ bool Compositor::UpdateOverlay(const OverlayFrame& frame) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, rect.x, rect.y, rect.width, rect.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                         frame.pixels + rect.y * frame.size.x + rect.x);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    for (const PixelRect& rect : changed)
+        FindInk(frame, rect);
     return !changed.empty();
+}
+
+void Compositor::FindInk(const OverlayFrame& frame, const PixelRect& rect) {
+    Surfaces& at = *surfaces;
+    if (rect.width <= 0 || rect.height <= 0)
+        return;
+    const glm::ivec2 first = glm::max(glm::ivec2(rect.x, rect.y), 0) / kTile;
+    const glm::ivec2 last = glm::min((glm::ivec2(rect.x + rect.width, rect.y + rect.height) - 1) / kTile, at.tiles - 1);
+    for (int row = first.y; row <= last.y; ++row)
+        for (int column = first.x; column <= last.x; ++column) {
+            const glm::ivec2 corner = glm::ivec2(column, row) * kTile;
+            const glm::ivec2 end = glm::min(corner + kTile, frame.size);
+            bool ink = false;
+            for (int y = corner.y; y < end.y && !ink; ++y) {
+                const std::uint32_t* line = frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.size.x;
+                ink = std::any_of(line + corner.x, line + end.x, [](std::uint32_t pixel) { return pixel != 0; });
+            }
+            const std::size_t index = static_cast<std::size_t>(row) * at.tiles.x + column;
+            if (at.inked[index] != ink) {
+                at.inked[index] = ink;
+                at.inkChanged = true;
+            }
+        }
+}
+
+void Compositor::UpdateTileCorners() {
+    Surfaces& at = *surfaces;
+    if (!std::exchange(at.inkChanged, false))
+        return;
+    std::vector<Vec2> corners;
+    const Vec2 toClip = 2.0f / Vec2(at.size);
+    const auto clip = [&](int x, int y) {
+        return Vec2(static_cast<float>(std::min(x, at.size.x)) * toClip.x - 1,
+                    1 - static_cast<float>(std::min(y, at.size.y)) * toClip.y);
+    };
+    for (int row = 0; row < at.tiles.y; ++row)
+        for (int column = 0; column < at.tiles.x;) {
+            if (!at.inked[static_cast<std::size_t>(row) * at.tiles.x + column]) {
+                ++column;
+                continue;
+            }
+            const int start = column;
+            while (column < at.tiles.x && at.inked[static_cast<std::size_t>(row) * at.tiles.x + column])
+                ++column;
+            const Vec2 topLeft = clip(start * kTile, row * kTile);
+            const Vec2 bottomRight = clip(column * kTile, (row + 1) * kTile);
+            const Vec2 topRight{bottomRight.x, topLeft.y};
+            const Vec2 bottomLeft{topLeft.x, bottomRight.y};
+            corners.insert(corners.end(), {topLeft, bottomLeft, topRight, topRight, bottomLeft, bottomRight});
+        }
+    at.tileVertices = static_cast<GLsizei>(corners.size());
+    glBindVertexArray(at.tileLayout);
+    glBindBuffer(GL_ARRAY_BUFFER, at.tileCorners);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(Vec2)), corners.data(),
+                 GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void Compositor::SetBackground(Color color) {
@@ -149,9 +230,9 @@ bool Compositor::UpdateScene() {
     statistics.complete = painted.complete;
     if (!painted.complete)
         surfaces->revision.reset();
-    if (moving)
-        surfaces->movingScene.StretchTo(surfaces->scene.framebuffer, surfaces->size);
-    else if (!changed)
+    // The moving picture stays small until it is composed; the smooth one is resolved once, for every composing.
+    surfaces->sceneMoving = moving;
+    if (!moving && !changed)
         surfaces->smoothScene.CopyTo(surfaces->scene.framebuffer);
     surfaces->roughSince = changed ? std::optional(now) : std::nullopt;
     ++statistics.scenesDrawn;
@@ -159,19 +240,30 @@ bool Compositor::UpdateScene() {
 }
 
 void Compositor::Compose() {
-    surfaces->scene.CopyTo(surfaces->composed.framebuffer);
-    if (surfaces->overlay) {
-        glViewport(0, 0, surfaces->size.x, surfaces->size.y);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(surfaces->overlayProgram);
-        glBindTexture(GL_TEXTURE_2D, *surfaces->overlay);
-        glBindVertexArray(surfaces->emptyLayout);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
-    surfaces->composed.CopyTo(0);
+    UpdateTileCorners();
+    ComposeInto(0);
     window.Present();
     ++statistics.windowsDrawn;
+}
+
+// The scene, stretched if it was drawn smaller, and the overlay over it where it has ink: two passes over the window
+// at most, straight into the destination.
+void Compositor::ComposeInto(GLuint destination) const {
+    const Surfaces& at = *surfaces;
+    if (at.sceneMoving)
+        at.movingScene.StretchTo(destination, at.size);
+    else
+        at.scene.CopyTo(destination);
+    if (!at.overlay || at.tileVertices == 0)
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, destination);
+    glViewport(0, 0, at.size.x, at.size.y);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(at.overlayProgram);
+    glBindTexture(GL_TEXTURE_2D, *at.overlay);
+    glBindVertexArray(at.tileLayout);
+    glDrawArrays(GL_TRIANGLES, 0, at.tileVertices);
 }
 
 } // namespace soma

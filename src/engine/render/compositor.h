@@ -37,6 +37,8 @@ public:
 
     // What the window showed after the latest frame.
     Image Screenshot() const;
+    // Waits until the graphics driver has finished what it was given, the latest picture among it.
+    void Finish() const;
     const DrawStatistics& Statistics() const { return statistics; }
 
 private:
@@ -44,8 +46,12 @@ private:
 
     void Draw();
     bool UpdateOverlay(const OverlayFrame& frame);
+    // Which tiles of the changed area have ink.
+    void FindInk(const OverlayFrame& frame, const PixelRect& rect);
+    void UpdateTileCorners();
     bool UpdateScene();
     void Compose();
+    void ComposeInto(unsigned destination) const;
 
     Window& window;
     Scene& scene;
