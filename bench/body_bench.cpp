@@ -15,12 +15,16 @@ void ScannedOrbit(benchmark::State& state) {
     stand.Pointer(PointerInput::Kind::Down, from);
     stand.Frame();
     float step = 0;
+    const Seconds processor = ProcessorTime();
     for ([[maybe_unused]] const auto iteration : state) {
         // Back and forth, so that the pointer stays in the window.
         step += 1;
         stand.Pointer(PointerInput::Kind::Move, from + Vec2(400 * std::sin(step * 0.02f), 0));
         stand.Frame();
     }
+    // Of every thread, the rasteriser's among them: what the frame costs a machine whose cores are all busy.
+    state.counters["processor_ms"] =
+        (ProcessorTime() - processor).count() * 1000 / static_cast<double>(state.iterations());
     stand.Pointer(PointerInput::Kind::Up, from);
     stand.Frame();
     state.counters["triangles"] = static_cast<double>(stand.GetEngine().compositor.Statistics().triangles);
@@ -35,6 +39,20 @@ void ScannedIdle(benchmark::State& state) {
         stand.IdleFor(3s);
 }
 
+// The whole body opened from home: how long until its first whole picture, and the longest frame meanwhile.
+void ScannedLoad(benchmark::State& state) {
+    for ([[maybe_unused]] const auto iteration : state) {
+        state.PauseTiming();
+        ProgramStand stand("build/scanned-content");
+        state.ResumeTiming();
+        const ModelLoad load = stand.OpenFromHome();
+        state.counters["load_s"] = load.seconds.count();
+        state.counters["longest_frame_ms"] = std::ranges::max(load.frames).count() * 1000;
+        state.counters["peak_mib"] = PeakMebibytes();
+    }
+}
+
+BENCHMARK(ScannedLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(ScannedIdle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(ScannedOrbit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(150);
 
