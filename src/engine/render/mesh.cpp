@@ -16,7 +16,7 @@ constexpr float kThinnestFace = 1e-4f;
 // Room for rounding in the test of a cone of normals, as a share of the distances.
 constexpr float kConeSlack = 1e-3f;
 // The directions of faces are told apart in this many steps each way, of a square that folds onto all of them.
-constexpr int kTurnSteps = 8;
+constexpr int kTurnSteps = 4;
 constexpr std::uint32_t kTurns = kTurnSteps * kTurnSteps;
 // The places of triangles are told apart to a thousandth of their mesh's box each way.
 constexpr float kOrderSteps = 1023;
@@ -172,6 +172,8 @@ void Mesh::FindClusters() {
             }
             runs.push_back(run);
         }
+        // Kept for the life of the mesh, so without the room that growing left.
+        runs.shrink_to_fit();
     }
 }
 

@@ -69,7 +69,7 @@ public:
     // The level's triangles cut into runs of kClusterTriangles, the last fewer: a closer outline of the surface than
     // its one box, for telling what a curved or slanting mesh hides, and which part of it faces away. The mesh orders
     // each level's triangles so that those of a run turn about one way and lie close together.
-    static constexpr std::size_t kClusterTriangles = 32;
+    static constexpr std::size_t kClusterTriangles = 64;
     std::span<const MeshCluster> Clusters(std::size_t level) const { return clusters[level]; }
 
     // The index of the coarsest level that strays no more than this.
