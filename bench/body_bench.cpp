@@ -87,6 +87,20 @@ void ScannedIdle(benchmark::State& state) {
         stand.IdleFor(3s);
 }
 
+// The whole body opened from home: how long until its first whole picture, and the longest frame meanwhile.
+void ScannedLoad(benchmark::State& state) {
+    for ([[maybe_unused]] const auto iteration : state) {
+        state.PauseTiming();
+        ProgramStand stand("build/scanned-content");
+        state.ResumeTiming();
+        const ModelLoad load = stand.OpenFromHome();
+        state.counters["load_s"] = load.seconds.count();
+        state.counters["longest_frame_ms"] = std::ranges::max(load.frames).count() * 1000;
+        state.counters["peak_mib"] = PeakMebibytes();
+    }
+}
+
+BENCHMARK(ScannedLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(ScannedIdle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(ScannedCue)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(ScannedOrbit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(150);

@@ -213,12 +213,14 @@ TEST_F(Drawing, AHiddenMeshIsLeftOutUntilThePictureThatShowsIt) {
     hidden.AddComponent<MeshRenderer>(Ball({0, 0, 0}, 0.1f), Materials{Flat(kBlue)});
     hidden.SetPosition({0, 0, 1});
     RunFrames();
-    EXPECT_GT(statistics.triangles, seen);
-    // A frame between the steps, so that they are jumps, which are drawn whole, rather than a move.
+    const std::size_t withHidden = statistics.triangles;
+    EXPECT_GT(withHidden, seen);
+    // A frame between the steps, so that they are jumps, which are drawn whole, rather than a move. Which clusters
+    // face away moves a little with the camera.
     for (const float z : {-2.001f, -2.002f}) {
         camera.Owner().SetPosition({0, 0, z});
         RunFrames(2);
-        EXPECT_EQ(statistics.triangles, seen);
+        EXPECT_LT(statistics.triangles, (seen + withHidden) / 2);
     }
 
     const Vec3 aside{-0.9f, -0.6f, 1};
@@ -230,17 +232,90 @@ TEST_F(Drawing, AHiddenMeshIsLeftOutUntilThePictureThatShowsIt) {
 // A small ball half sunk into the front of the far one, hidden behind the near one until that moves away: most of its
 // box lies inside the far ball, but its front shows, and so it must be drawn.
 TEST_F(Drawing, AHiddenMeshThatLiesOnASurfaceIsDrawnOnceItWouldShow) {
-    const DrawStatistics& statistics = engine.compositor.Statistics();
     SceneObject& sunk = engine.scene.Create("sunk");
     sunk.AddComponent<MeshRenderer>(Ball({0, 0, 0}, 0.1f), Materials{Flat(kBlue)});
     sunk.SetPosition({0, 0, -0.25f});
     RunFrames(2);
-    const std::size_t hiding = statistics.triangles;
     EXPECT_GT(ColorAt(kMiddle).r, 200) << "the near ball, red";
 
     Part("near").Owner().SetPosition({0, -0.9f, -0.5f});
     EXPECT_EQ(ColorAt(kMiddle), Vec3(0, 0, 255));
-    EXPECT_GT(statistics.triangles, hiding - Part("near").GetMesh().Levels().front().indices.size() / 3);
+}
+
+// The clusters of a mesh that face away, lie outside the view or behind others are left out, and no pixel tells: two
+// balls, one of them mirrored, give the same pictures, moving and still, as the same triangles drawn each on its own.
+TEST_F(Drawing, TheClustersLeftOutChangeNoPixel) {
+    const auto ball = Ball({0, 0, 0}, 0.3f, 20);
+    const MeshLevel& finest = ball->Levels().front();
+    const auto lit = std::make_shared<Material>("lit", Color{0.8f, 0.6f, 0.5f});
+    std::vector<SceneObject*> whole;
+    std::vector<SceneObject*> single;
+    for (const auto& [place, scale] : {std::pair{Vec3(-0.35f, 0, 0), Vec3(1)}, {{0.35f, 0.1f, 0.4f}, {-1, 1, 1}}}) {
+        const auto add = [&](std::vector<SceneObject*>& into, std::vector<Vertex> vertices,
+                             std::vector<std::uint32_t> indices) {
+            SceneObject& object = engine.scene.Create(fmt::format("part {}", into.size()));
+            object.AddComponent<MeshRenderer>(
+                std::make_shared<Mesh>(std::move(vertices), std::vector<MeshLevel>{{std::move(indices)}}),
+                Materials{lit});
+            object.SetPosition(place);
+            object.SetLocalScale(scale);
+            into.push_back(&object);
+        };
+        add(whole, ball->Vertices(), finest.indices);
+        for (std::size_t first = 0; first < finest.indices.size(); first += 3)
+            add(single,
+                {ball->Vertices()[finest.indices[first]], ball->Vertices()[finest.indices[first + 1]],
+                 ball->Vertices()[finest.indices[first + 2]]},
+                {0, 1, 2});
+    }
+    for (const char* name : {"near", "far", "aside"})
+        Part(name).Owner().SetActive(false);
+    const DrawStatistics& statistics = engine.compositor.Statistics();
+    const auto picture = [&](bool wholeBalls, std::span<const Vec3> steps) {
+        for (SceneObject* object : whole)
+            object->SetActive(wholeBalls);
+        for (SceneObject* object : single)
+            object->SetActive(!wholeBalls);
+        // Twice, so that the second picture knows what the first found hidden; a moving camera after that.
+        RunFrames(2);
+        for (const Vec3 step : steps) {
+            camera.Owner().SetPosition(camera.Owner().Position() + step);
+            RunFrames();
+        }
+        return std::pair(engine.compositor.Screenshot().pixels, statistics.triangles);
+    };
+    // From the front, from the side with one ball behind the other, from above, and so close that most of the near
+    // one lies outside the view.
+    const std::pair<Vec3, Vec3> poses[] = {{{0, 0, -2}, {0, 0, 0}},
+                                           {{-2.5f, 0.2f, 0.1f}, {0, 0, 0.2f}},
+                                           {{0.1f, 2, 0.2f}, {0, 0, 0.2f}},
+                                           {{-0.35f, 0.05f, -0.45f}, {-0.2f, 0.1f, 0}}};
+    const std::vector<Vec3> moving{{0.002f, 0, 0}, {0.002f, 0, 0}};
+    for (const auto& [eye, target] : poses)
+        for (const std::span<const Vec3> steps : {std::span<const Vec3>(), std::span<const Vec3>(moving)}) {
+            SCOPED_TRACE(fmt::format("from ({}, {}, {}), moving {}", eye.x, eye.y, eye.z, !steps.empty()));
+            // A frame after the jump, so that the next is not taken for a move.
+            const auto from = [&] {
+                camera.Owner().SetPosition(eye);
+                camera.Owner().LookAt(target);
+                RunFrames();
+            };
+            from();
+            const auto [reference, every] = picture(false, steps);
+            EXPECT_LT(every, finest.indices.size() * 2 / 3);
+            from();
+            const auto [culled, fewer] = picture(true, steps);
+            EXPECT_TRUE(culled == reference);
+        }
+    // The still picture with smooth edges.
+    camera.Owner().SetPosition({0, 0, -2});
+    camera.Owner().LookAt({0, 0, 0});
+    const auto still = [&](bool wholeBalls) {
+        picture(wholeBalls, {});
+        RunFor(1s);
+        return engine.compositor.Screenshot().pixels;
+    };
+    EXPECT_TRUE(still(true) == still(false));
 }
 
 // Three balls of about 580,000 indices each and no coarser level, more than a picture sends, come to the card over

@@ -1,3 +1,4 @@
+#include "engine/core/random.h"
 #include "engine/render/mesh.h"
 #include "tests/support/ball.h"
 
@@ -45,23 +46,70 @@ TEST(MeshLevels, TheFinestLevelIsSimplifiedOnlyAsFarAsAsked) {
     }
 }
 
-// Every triangle of every level lies whole in one of the pieces; and those of a hollow ball leave out its middle.
-TEST(MeshLevels, ThePiecesHoldEveryTriangleAndOutlineTheSurface) {
+// The clusters of each level run over its triangles in order, each box holds its own, and those of a finely cut hollow
+// ball leave out its middle. One said to face away from an eye has not a triangle that faces it, wherever the eye is;
+// and from outside, many do.
+TEST(MeshLevels, TheClustersHoldTheirTrianglesAndFaceAwayOnlyWhenAllOfThemDo) {
     const Vec3 center{0.2f, 1.0f, 0};
-    const auto ball = Mesh::WithLevels(Ball(center, 0.1f, 48)->Vertices(), Ball(center, 0.1f, 48)->Levels()[0].indices);
+    const auto ball = Ball(center, 0.1f, 48);
     ASSERT_GT(ball->Levels().size(), 2u);
-    const std::vector<Bounds>& pieces = ball->Pieces();
-    for (const MeshLevel& level : ball->Levels())
-        for (std::size_t first = 0; first < level.indices.size(); first += 3)
-            EXPECT_TRUE(std::ranges::any_of(
-                pieces,
-                [&](const Bounds& piece) {
-                    return std::ranges::all_of(std::span(level.indices).subspan(first, 3), [&](std::uint32_t index) {
-                        return piece.Contains(ball->Vertices()[index].position);
-                    });
-                }))
-                << "triangle " << first / 3;
-    EXPECT_FALSE(std::ranges::any_of(pieces, [&](const Bounds& piece) { return piece.Contains(center); }));
+    const auto& vertices = ball->Vertices();
+    Random random;
+    random.Seed(3);
+    std::vector<Vec3> eyes{center, center + Vec3(0, 0, 0.1f)};
+    for (int eye = 0; eye < 40; ++eye)
+        eyes.push_back(center +
+                       (Vec3{random.Value(), random.Value(), random.Value()} - 0.5f) * (eye % 2 ? 0.3f : 4.0f));
+    for (std::size_t level = 0; level < ball->Levels().size(); ++level) {
+        SCOPED_TRACE(level);
+        const std::vector<std::uint32_t>& indices = ball->Levels()[level].indices;
+        const std::span<const MeshCluster> clusters = ball->Clusters(level);
+        std::uint32_t next = 0;
+        std::size_t away = 0;
+        for (const MeshCluster& cluster : clusters) {
+            EXPECT_EQ(cluster.first, next);
+            next += cluster.count;
+            EXPECT_TRUE(level > 0 || !cluster.box.Contains(center));
+            for (const Vec3 eye : eyes) {
+                bool facing = false;
+                for (std::uint32_t triangle = cluster.first; triangle < cluster.first + cluster.count; ++triangle) {
+                    const Vec3 a = vertices[indices[3 * triangle]].position;
+                    const Vec3 b = vertices[indices[3 * triangle + 1]].position;
+                    const Vec3 c = vertices[indices[3 * triangle + 2]].position;
+                    EXPECT_TRUE(cluster.box.Contains(a) && cluster.box.Contains(b) && cluster.box.Contains(c));
+                    // Clockwise seen from outside.
+                    facing |= glm::dot(glm::cross(b - a, c - a), a - eye) < 0;
+                }
+                if (cluster.FacesAway(eye)) {
+                    ++away;
+                    EXPECT_FALSE(facing) << "a cluster said to face away has a triangle facing the eye";
+                }
+            }
+        }
+        EXPECT_EQ(next * 3, indices.size());
+        if (level == 0)
+            EXPECT_GT(away, clusters.size() * eyes.size() / 5);
+    }
+}
+
+// A mesh too thin for its size gives infinities where its triangles are placed along its box, and a flat one nothing
+// to divide by; both are ordered and cut all the same, and face away from behind.
+TEST(MeshLevels, FlatAndThinMeshesAreCutIntoClusters) {
+    for (const float thickness : {0.0f, 1e-38f}) {
+        SCOPED_TRACE(thickness);
+        std::vector<Vertex> vertices(4);
+        for (std::size_t corner = 0; corner < vertices.size(); ++corner)
+            vertices[corner].position = {static_cast<float>(corner % 2), static_cast<float>(corner / 2),
+                                         corner == 3 ? thickness : 0.0f};
+        const Mesh square(vertices, {{{0, 2, 1, 1, 2, 3}}});
+        std::uint32_t triangles = 0;
+        for (const MeshCluster& cluster : square.Clusters(0)) {
+            triangles += cluster.count;
+            EXPECT_FALSE(cluster.FacesAway({0.5f, 0.5f, -1}));
+            EXPECT_TRUE(cluster.FacesAway({0.5f, 0.5f, 1}));
+        }
+        EXPECT_EQ(triangles, 2u);
+    }
 }
 
 } // namespace

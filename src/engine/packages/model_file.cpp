@@ -215,7 +215,9 @@ private:
                 .position = Mirror(positions[index]), .occlusion = occlusions[index].value, .tint = tints[index]};
             vertices[index].SetNormal(Mirror(normals[index]));
         }
-        std::vector<MeshLevel> levels{{Reverse(ReadIndices(primitive.at("indices")))}};
+        // Not from a list of one, whose element would be copied.
+        std::vector<MeshLevel> levels;
+        levels.push_back({Reverse(ReadIndices(primitive.at("indices")))});
         for (const Json& level : mesh.value("extras", Json::object()).value("levels", Json::array())) {
             levels.push_back({Reverse(ReadIndices(level.at("indices")))});
             ReadJson(level.at("error"), levels.back().error);

@@ -30,11 +30,14 @@ std::vector<Vec2> ConvexHull(std::array<Vec2, 8> points) {
 
 } // namespace
 
-DepthTiles::DepthTiles(glm::ivec2 size, std::span<const float> depths)
+DepthTiles::DepthTiles(glm::ivec2 size, std::span<const float> depths, bool anywhere)
     : size(size),
       depths(depths),
       tiles((size + kTile - 1) / kTile),
-      farthest(static_cast<std::size_t>(tiles.x * tiles.y), 0.0f) {
+      farthest(static_cast<std::size_t>(tiles.x * tiles.y), 0.0f),
+      // A pixel is drawn when its middle lies inside the triangle, or one of its samples, which lie within half a
+      // diagonal of the middle; the rest is for rounding.
+      room(anywhere ? 0.75f : 0.25f) {
     if (depths.size() != static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y))
         throw std::invalid_argument("the depths do not fill the picture");
     for (int y = 0; y < size.y; ++y) {
@@ -64,10 +67,9 @@ bool DepthTiles::MayShow(const Bounds& box, const Mat4& worldToClip) const {
         low = glm::min(low, point);
         high = glm::max(high, point);
     }
-    // A pixel is drawn when its middle lies inside the triangle, which lies inside the hull; the room is for rounding.
-    constexpr float kRoom = 0.25f;
-    const glm::ivec2 first = glm::max(glm::ivec2(glm::floor(low - kRoom)), 0);
-    const glm::ivec2 last = glm::min(glm::ivec2(glm::floor(high + kRoom)), size - 1);
+    // The triangles lie inside the hull.
+    const glm::ivec2 first = glm::max(glm::ivec2(glm::floor(low - room)), 0);
+    const glm::ivec2 last = glm::min(glm::ivec2(glm::floor(high + room)), size - 1);
     if (glm::any(glm::greaterThan(first, last)))
         return false;
     const auto inside = [&](Vec2 point) {
@@ -75,7 +77,7 @@ bool DepthTiles::MayShow(const Bounds& box, const Mat4& worldToClip) const {
             const Vec2 start = hull[index];
             const Vec2 edge = hull[(index + 1) % hull.size()] - start;
             // The hull runs counterclockwise, so its inside is to the left of each edge.
-            if (edge.x * (point.y - start.y) - edge.y * (point.x - start.x) < -kRoom * glm::length(edge))
+            if (edge.x * (point.y - start.y) - edge.y * (point.x - start.x) < -room * glm::length(edge))
                 return false;
         }
         return true;

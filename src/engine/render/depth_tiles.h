@@ -14,8 +14,9 @@ public:
     static constexpr int kTile = 4;
 
     // The depths of the window, from 0 at the near plane to 1 at the far one, a row at a time from the bottom. They
-    // must outlive this.
-    DepthTiles(glm::ivec2 size, std::span<const float> depths);
+    // must outlive this. Each is of the pixel's middle, or with `anywhere` the farthest of its samples, wherever they
+    // lie within it.
+    DepthTiles(glm::ivec2 size, std::span<const float> depths, bool anywhere = false);
 
     // Whether some point of the box could pass a test of less or equal against the depth at its pixel. The box must
     // lie wholly beyond the near plane of the projection.
@@ -26,6 +27,8 @@ private:
     std::span<const float> depths;
     glm::ivec2 tiles;
     std::vector<float> farthest;
+    // How far outside the box's picture, in pixels, a point that is drawn may lie.
+    float room;
 };
 
 } // namespace soma

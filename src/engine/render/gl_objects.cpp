@@ -55,7 +55,15 @@ Target::Target(glm::ivec2 size, int samples, bool withIds)
         return buffer;
     };
     color = attach(GL_RGBA8, GL_COLOR_ATTACHMENT0);
-    depth = attach(GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
+    if (samples == 0) {
+        depth = attach(GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
+    } else {
+        depth = Generate(glGenTextures, glDeleteTextures);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, depth);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_DEPTH_COMPONENT24, size.x, size.y, GL_TRUE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D_MULTISAMPLE, depth, 0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    }
     if (withIds && samples == 0)
         ids = attach(GL_R32UI, GL_COLOR_ATTACHMENT1);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)

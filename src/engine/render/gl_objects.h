@@ -23,8 +23,9 @@ Name LinkProgram(const char* vertexSource, const char* fragmentSource);
 // RGBA, clamped and left bound.
 Name CreateTexture(glm::ivec2 size, const void* pixels, GLint filter);
 
-// A picture with depth to draw into. With samples it has smooth edges. Without, it may have a second colour buffer of
-// unsigned integers, which tells what each pixel shows; only the first colour buffer is drawn into until asked.
+// A picture with depth to draw into. With samples it has smooth edges, and its depth is a texture of samples that a
+// shader may read. Without, it may have a second colour buffer of unsigned integers, which tells what each pixel shows;
+// only the first colour buffer is drawn into until asked.
 struct Target {
     Target(glm::ivec2 size, int samples, bool withIds = false);
 

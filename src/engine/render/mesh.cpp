@@ -11,8 +11,38 @@ constexpr float kCoarsestError = 0.016f;
 constexpr std::size_t kFewestIndices = 3 * 16;
 // Far beyond any scene, and small enough that products of coordinates stay finite.
 constexpr float kFarthestCoordinate = 1e6f;
-// The box of a mesh is cut this many times each way for its pieces.
-constexpr int kPieceCuts = 4;
+// Of the angle between the edges of a triangle, the least sine whose normal tells which way it faces.
+constexpr float kThinnestFace = 1e-4f;
+// Room for rounding in the test of a cone of normals, as a share of the distances.
+constexpr float kConeSlack = 1e-3f;
+// The directions of faces are told apart in this many steps each way, of a square that folds onto all of them.
+constexpr int kTurnSteps = 4;
+constexpr std::uint32_t kTurns = kTurnSteps * kTurnSteps;
+// The places of triangles are told apart to a thousandth of their mesh's box each way.
+constexpr float kOrderSteps = 1023;
+
+// Spreads the ten lowest bits of a number to every third bit.
+std::uint32_t Spread3(std::uint32_t bits) {
+    bits &= 0x3FF;
+    bits = (bits | (bits << 16)) & 0x030000FF;
+    bits = (bits | (bits << 8)) & 0x0300F00F;
+    bits = (bits | (bits << 4)) & 0x030C30C3;
+    return (bits | (bits << 2)) & 0x09249249;
+}
+
+// Which way a triangle's face turns: one of kTurns squares of its normal folded onto an octahedron, which cut the
+// directions into patches of about the same size; kTurns for none.
+std::uint32_t TurnOf(Vec3 a, Vec3 b, Vec3 c) {
+    const Vec3 face = glm::cross(b - a, c - a);
+    const float sum = std::abs(face.x) + std::abs(face.y) + std::abs(face.z);
+    if (!(sum > 0) || !std::isfinite(sum))
+        return kTurns;
+    Vec2 folded = Vec2(face) / sum;
+    if (face.z < 0)
+        folded = (1.0f - glm::abs(Vec2(folded.y, folded.x))) * glm::sign(folded);
+    const glm::ivec2 square = glm::clamp(glm::ivec2((folded + 1.0f) * 0.5f * float(kTurnSteps)), 0, kTurnSteps - 1);
+    return static_cast<std::uint32_t>(square.y * kTurnSteps + square.x);
+}
 
 } // namespace
 
@@ -32,6 +62,12 @@ void SetNormalsFromTriangles(std::span<Vertex> vertices, std::span<const std::ui
 }
 
 Mesh::Mesh(std::vector<Vertex> allVertices, std::vector<MeshLevel> allLevels)
+    : Mesh(std::move(allVertices), std::move(allLevels), std::nullopt) {}
+
+Mesh::Mesh(std::vector<Vertex> allVertices, std::vector<MeshLevel> allLevels, const Bounds& kept)
+    : Mesh(std::move(allVertices), std::move(allLevels), std::optional<Bounds>(kept)) {}
+
+Mesh::Mesh(std::vector<Vertex> allVertices, std::vector<MeshLevel> allLevels, std::optional<Bounds> kept)
     : vertices(std::move(allVertices)), levels(std::move(allLevels)) {
     if (vertices.empty() || levels.empty())
         throw std::invalid_argument("A mesh is empty");
@@ -45,42 +81,113 @@ Mesh::Mesh(std::vector<Vertex> allVertices, std::vector<MeshLevel> allLevels)
             throw std::invalid_argument("A vertex of a mesh is out of range");
         bounds.Encapsulate(vertex.position);
     }
-    FindPieces();
+    // The triangles are ordered and cut into clusters within the box, so a kept box comes first.
+    if (kept) {
+        if (!(glm::all(glm::lessThanEqual(kept->min, bounds.min)) &&
+              glm::all(glm::lessThanEqual(bounds.max, kept->max))))
+            throw std::invalid_argument("The box of a mesh does not hold its vertices");
+        bounds = *kept;
+    }
+    OrderTriangles();
+    FindClusters();
 }
 
-Mesh::Mesh(std::vector<Vertex> allVertices, std::vector<MeshLevel> allLevels, const Bounds& kept)
-    : Mesh(std::move(allVertices), std::move(allLevels)) {
-    if (!(glm::all(glm::lessThanEqual(kept.min, bounds.min)) && glm::all(glm::lessThanEqual(bounds.max, kept.max))))
-        throw std::invalid_argument("The box of a mesh does not hold its vertices");
-    bounds = kept;
-    FindPieces();
+bool MeshCluster::FacesAway(Vec3 eye) const {
+    if (spread <= 0)
+        return false;
+    // A triangle turns away when the eye lies behind its plane. Its normal lies within the cone and its points within
+    // the sphere around the box, so this holds for all of them when the way from the eye to the middle stays within a
+    // right angle less the cone's of the axis, however far the sphere reaches.
+    const Vec3 away = box.Center() - eye;
+    const float reach = glm::length(box.Extents());
+    const float distance = glm::length(away);
+    const float sine = std::sqrt(std::max(0.0f, 1 - spread * spread));
+    return glm::dot(axis, away) - reach > (distance + reach) * sine + kConeSlack * (distance + reach);
 }
 
-void Mesh::FindPieces() {
-    // Each triangle goes to the cell of the box that holds its middle, and the cell grows to hold it whole.
-    std::array<std::optional<Bounds>, kPieceCuts * kPieceCuts * kPieceCuts> cells;
-    const Vec3 size = bounds.Size();
-    const Vec3 perCell = glm::mix(Vec3(0), Vec3(kPieceCuts) / size, glm::greaterThan(size, Vec3(0)));
-    for (const MeshLevel& level : levels)
-        for (std::size_t first = 0; first < level.indices.size(); first += 3) {
-            const Vec3 a = vertices[level.indices[first]].position;
-            const Vec3 b = vertices[level.indices[first + 1]].position;
-            const Vec3 c = vertices[level.indices[first + 2]].position;
-            const Vec3 at = ((a + b + c) / 3.0f - bounds.min) * perCell;
-            // Clamped before it becomes a whole number, as a box too thin for its size gives infinities.
-            const auto cut = [](float along) {
-                return along >= 1 ? static_cast<int>(std::min(along, static_cast<float>(kPieceCuts - 1))) : 0;
-            };
-            const glm::ivec3 cell{cut(at.x), cut(at.y), cut(at.z)};
-            std::optional<Bounds>& piece =
-                cells[static_cast<std::size_t>((cell.z * kPieceCuts + cell.y) * kPieceCuts + cell.x)];
-            for (const Vec3 corner : {a, b, c})
-                Encapsulate(piece, {corner, corner});
+void Mesh::OrderTriangles() {
+    // A box too thin for its size would give infinities, and a flat one none.
+    Vec3 perStep(0);
+    for (int axis = 0; axis < 3; ++axis)
+        if (const float steps = kOrderSteps / bounds.Size()[axis]; bounds.Size()[axis] > 0 && std::isfinite(steps))
+            perStep[axis] = steps;
+    for (MeshLevel& level : levels) {
+        std::vector<std::uint32_t>& indices = level.indices;
+        // Of each triangle, the way its face turns, then its place along a curve that keeps near places together.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> keys(indices.size() / 3);
+        for (std::uint32_t triangle = 0; triangle < keys.size(); ++triangle) {
+            const Vec3 a = vertices[indices[3 * triangle]].position;
+            const Vec3 b = vertices[indices[3 * triangle + 1]].position;
+            const Vec3 c = vertices[indices[3 * triangle + 2]].position;
+            const std::uint64_t turn = TurnOf(a, b, c);
+            const glm::uvec3 step = glm::clamp(((a + b + c) / 3.0f - bounds.min) * perStep, 0.0f, kOrderSteps);
+            keys[triangle] = {turn << 32 | Spread3(step.x) | Spread3(step.y) << 1 | Spread3(step.z) << 2, triangle};
         }
-    pieces.clear();
-    for (const std::optional<Bounds>& cell : cells)
-        if (cell)
-            pieces.push_back(*cell);
+        std::ranges::sort(keys);
+        std::vector<std::uint32_t> ordered;
+        ordered.reserve(indices.size());
+        for (const auto& [key, triangle] : keys)
+            ordered.insert(ordered.end(),
+                           {indices[3 * triangle], indices[3 * triangle + 1], indices[3 * triangle + 2]});
+        indices = std::move(ordered);
+    }
+}
+
+void Mesh::FindClusters() {
+    clusters.assign(levels.size(), {});
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+        const std::vector<std::uint32_t>& indices = levels[level].indices;
+        std::vector<MeshCluster>& runs = clusters[level];
+        std::vector<Vec3> normals;
+        // A run ends after kClusterTriangles, or where the way the triangles turn changes.
+        const auto turnAt = [&](std::size_t corner) {
+            return TurnOf(vertices[indices[corner]].position, vertices[indices[corner + 1]].position,
+                          vertices[indices[corner + 2]].position);
+        };
+        for (std::size_t first = 0; first < indices.size();) {
+            const std::uint32_t turn = turnAt(first);
+            std::size_t end = first + 3;
+            while (end < indices.size() && end - first < 3 * kClusterTriangles && turnAt(end) == turn)
+                end += 3;
+            MeshCluster run{.first = static_cast<std::uint32_t>(first / 3),
+                            .count = static_cast<std::uint32_t>((end - first) / 3),
+                            .box = {vertices[indices[first]].position, vertices[indices[first]].position}};
+            normals.clear();
+            bool everyWay = false;
+            for (std::size_t corner = first; corner < end; corner += 3) {
+                const Vec3 a = vertices[indices[corner]].position;
+                const Vec3 b = vertices[indices[corner + 1]].position;
+                const Vec3 c = vertices[indices[corner + 2]].position;
+                for (const Vec3 point : {a, b, c})
+                    run.box.Encapsulate(point);
+                // Clockwise seen from outside, in a left-handed space.
+                const Vec3 face = glm::cross(b - a, c - a);
+                const float length = glm::length(face);
+                // Too thin to have a direction that can be trusted, yet perhaps drawn.
+                if (!(length > kThinnestFace * glm::length(b - a) * glm::length(c - a)))
+                    everyWay = true;
+                else
+                    normals.push_back(face / length);
+            }
+            first = end;
+            if (!everyWay && !normals.empty()) {
+                Vec3 sum(0);
+                for (const Vec3 normal : normals)
+                    sum += normal;
+                if (const float length = glm::length(sum); length > 0) {
+                    run.axis = sum / length;
+                    run.spread = 1;
+                    for (const Vec3 normal : normals)
+                        run.spread = std::min(run.spread, glm::dot(run.axis, normal));
+                    // Rounding in the products above.
+                    run.spread -= kConeSlack;
+                }
+            }
+            runs.push_back(run);
+        }
+        // Kept for the life of the mesh, so without the room that growing left.
+        runs.shrink_to_fit();
+    }
 }
 
 std::shared_ptr<const Mesh> Mesh::WithLevels(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices,
@@ -116,9 +223,8 @@ std::shared_ptr<const Mesh> Mesh::WithLevels(std::vector<Vertex> vertices, std::
         if (!level.indices.empty() && level.indices.size() * 4 <= mesh->levels.back().indices.size() * 3)
             mesh->levels.push_back({{level.indices.begin(), level.indices.end()}, level.error});
     }
-    for (MeshLevel& level : mesh->levels)
-        meshopt_optimizeVertexCache(level.indices.data(), level.indices.data(), level.indices.size(), count);
-    mesh->FindPieces();
+    mesh->OrderTriangles();
+    mesh->FindClusters();
     return mesh;
 }
 

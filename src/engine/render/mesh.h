@@ -6,6 +6,7 @@
 
 #include <glm/gtc/type_precision.hpp>
 
+#include <optional>
 #include <span>
 
 namespace soma {
@@ -36,6 +37,22 @@ struct MeshLevel {
     float error = 0;
 };
 
+// A run of consecutive triangles of a level, with what tells at once that none of them can show: the box that holds
+// them, and the cone of their outward normals.
+struct MeshCluster {
+    // Of the level's triangles.
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    Bounds box;
+    // The mean of the normals, and the least cosine of the angle between it and any of them; a spread of 0 or less
+    // faces too many ways to be turned away as a whole.
+    Vec3 axis{};
+    float spread = -1;
+
+    // Whether every triangle turns its back to an eye at that point of the mesh's space, so that none is drawn.
+    bool FacesAway(Vec3 eye) const;
+};
+
 // One surface at several levels of detail, finest first. It never changes, so any thread may make or read one.
 class Mesh final : public Object {
 public:
@@ -53,9 +70,11 @@ public:
     const std::vector<Vertex>& Vertices() const { return vertices; }
     const std::vector<MeshLevel>& Levels() const { return levels; }
     const Bounds& LocalBounds() const { return bounds; }
-    // Boxes within LocalBounds that between them hold every triangle of every level, each box whole triangles: a
-    // closer outline of the surface than its one box, for telling what a curved or slanting mesh hides.
-    const std::vector<Bounds>& Pieces() const { return pieces; }
+    // The level's triangles cut into runs of kClusterTriangles, the last fewer: a closer outline of the surface than
+    // its one box, for telling what a curved or slanting mesh hides, and which part of it faces away. The mesh orders
+    // each level's triangles so that those of a run turn about one way and lie close together.
+    static constexpr std::size_t kClusterTriangles = 64;
+    std::span<const MeshCluster> Clusters(std::size_t level) const { return clusters[level]; }
 
     // The index of the coarsest level that strays no more than this.
     std::size_t LevelFor(float error) const;
@@ -64,12 +83,16 @@ public:
     std::pair<std::vector<Vertex>, std::vector<std::uint32_t>> Compact(std::size_t level) const;
 
 private:
-    void FindPieces();
+    // Each level's triangles in clusters that turn one way and lie close together; the same order again for triangles
+    // so ordered.
+    Mesh(std::vector<Vertex> vertices, std::vector<MeshLevel> levels, std::optional<Bounds> kept);
+    void OrderTriangles();
+    void FindClusters();
 
     std::vector<Vertex> vertices;
     std::vector<MeshLevel> levels;
     Bounds bounds;
-    std::vector<Bounds> pieces;
+    std::vector<std::vector<MeshCluster>> clusters;
 };
 
 } // namespace soma

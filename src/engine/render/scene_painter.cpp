@@ -88,23 +88,22 @@ void main() {
     result = vec4(texel.rgb / max(texel.a, 0.001), texel.a) * color;
 })";
 
-// Only the depth test matters, and the query that counts what passes it.
-constexpr const char* kBoxVertexShader = R"(
-uniform mat4 worldToClip;
-layout(location = 0) in vec3 position;
+// One triangle over the whole target, which gives each pixel the farthest depth of its samples.
+constexpr const char* kFarthestVertexShader = R"(
 void main() {
-    gl_Position = worldToClip * vec4(position, 1);
+    gl_Position = vec4(gl_VertexID == 1 ? 3 : -1, gl_VertexID == 2 ? 3 : -1, 0, 1);
 })";
 
-constexpr const char* kBoxFragmentShader = R"(
-out vec4 result;
+constexpr const char* kFarthestFragmentShader = R"(
+uniform sampler2DMS depths;
+uniform int samples;
+out float result;
 void main() {
-    result = vec4(1);
+    float farthest = 0;
+    for (int sample = 0; sample < samples; ++sample)
+        farthest = max(farthest, texelFetch(depths, ivec2(gl_FragCoord.xy), sample).r);
+    result = farthest;
 })";
-
-// The twelve triangles of a box, as corners of Bounds::Corners.
-constexpr std::array<std::uint8_t, 36> kBoxCorners{0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
-                                                   2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
 
 void SetAttribute(GLuint location, GLint size, GLenum type, GLsizei stride, std::size_t offset) {
     glEnableVertexAttribArray(location);
@@ -156,7 +155,7 @@ struct ScenePainter::Pass {
 ScenePainter::ScenePainter()
     : meshProgram(gl::LinkProgram(kMeshVertexShader, kMeshFragmentShader)),
       flatProgram(gl::LinkProgram(kFlatVertexShader, kFlatFragmentShader)),
-      boxProgram(gl::LinkProgram(kBoxVertexShader, kBoxFragmentShader)),
+      farthestProgram(gl::LinkProgram(kFarthestVertexShader, kFarthestFragmentShader)),
       uniforms{glGetUniformLocation(meshProgram, "toView"),       glGetUniformLocation(meshProgram, "projection"),
                glGetUniformLocation(meshProgram, "normalToView"), glGetUniformLocation(meshProgram, "color"),
                glGetUniformLocation(meshProgram, "lit"),          glGetUniformLocation(meshProgram, "coatColor"),
@@ -164,23 +163,23 @@ ScenePainter::ScenePainter()
                glGetUniformLocation(meshProgram, "number")},
       flatToClip(glGetUniformLocation(flatProgram, "worldToClip")),
       flatColor(glGetUniformLocation(flatProgram, "color")),
-      boxToClip(glGetUniformLocation(boxProgram, "worldToClip")),
+      farthestSamples(glGetUniformLocation(farthestProgram, "samples")),
       flatGeometry{BindNewLayout(), BindNewBuffer(GL_ARRAY_BUFFER, {})} {
     SetAttribute(0, 3, GL_FLOAT, sizeof(FlatVertex), offsetof(FlatVertex, position));
     SetAttribute(1, 2, GL_FLOAT, sizeof(FlatVertex), offsetof(FlatVertex, uv));
-    boxGeometry = {BindNewLayout(), BindNewBuffer(GL_ARRAY_BUFFER, {})};
-    SetAttribute(0, 3, GL_FLOAT, sizeof(Vec3), 0);
+    emptyLayout = BindNewLayout();
 }
 
 ScenePainter::~ScenePainter() = default;
 
 PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithoutCamera, const gl::Target& target,
                                 float scale) {
-    std::erase_if(geometries, [](const auto& entry) { return !entry.first.first; });
+    std::erase_if(geometries, [](const auto& entry) { return !entry.second.mesh; });
     std::erase_if(textures, [](const auto& entry) { return !entry.first; });
     LearnWhatWasHidden();
-    // Others draw in between, so nothing is known of the state.
+    // Others draw in between, so nothing is known of the state but the mesh program's own.
     blend = culling = depthWrites = std::nullopt;
+    meshState.frontFace = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
 
     const Camera* camera = world.cameras.empty() ? nullptr : world.cameras.begin()->second;
@@ -246,7 +245,7 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glUseProgram(meshProgram);
     SetMatrix(uniforms.projection, projection);
-    const View view{*camera, projection, nearPlane, corner, size, target.ids.id != 0};
+    const View view{*camera, projection, nearPlane, corner, size, target, target.ids.id != 0};
     if (view.numbered) {
         constexpr std::array<GLenum, 2> kBoth{GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
         glDrawBuffers(kBoth.size(), kBoth.data());
@@ -281,86 +280,103 @@ void ScenePainter::DrawOpaque(std::span<const Pass> passes, const View& view, Pa
     for (const Pass& pass : passes) {
         if (hidden.contains(pass.Key()) && pass.depths.x > view.nearPlane)
             doubtful.push_back(&pass);
-        else
+        else if (ChooseClusters(pass, view))
             drawNumbered(pass);
+        else if (view.numbered)
+            // Nothing of it faces the camera; it is tested against the depth next time.
+            numbered.push_back(pass.Key());
     }
     hidden.clear();
     if (doubtful.empty())
         return;
 
-    std::vector<bool> shows;
-    if (view.numbered) {
-        shows = PiecesShowInDepth(doubtful, view);
-    } else {
-        std::vector<Bounds> boxes;
-        for (const Pass* pass : doubtful)
-            boxes.push_back(pass->renderer->WorldBounds());
-        shows = BoxesShowToQueries(boxes, view.projection * view.camera.ViewMatrix());
-    }
+    const DepthTiles tiles(view.size, ReadDepth(view), view.target.samples > 0);
     glUseProgram(meshProgram);
-    for (std::size_t index = 0; index < doubtful.size(); ++index) {
-        if (shows[index]) {
-            drawNumbered(*doubtful[index]);
+    for (const Pass* pass : doubtful) {
+        // In the mesh's own space, a box turned with its object is tested as it lies rather than by the box around it.
+        const Mat4 toClip = view.projection * view.camera.ViewMatrix() * pass->mesh->Owner().LocalToWorld();
+        if (tiles.MayShow(pass->mesh->GetMesh().LocalBounds(), toClip) && ChooseClusters(*pass, view, &tiles)) {
+            drawNumbered(*pass);
         } else {
-            hidden.insert(doubtful[index]->Key());
+            hidden.insert(pass->Key());
             ++result.hidden;
         }
     }
 }
 
-std::vector<bool> ScenePainter::PiecesShowInDepth(std::span<const Pass* const> doubtful, const View& view) {
-    // Reading waits for what was drawn so far.
-    depths.resize(static_cast<std::size_t>(view.size.x) * static_cast<std::size_t>(view.size.y));
-    glReadPixels(view.corner.x, view.corner.y, view.size.x, view.size.y, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
-    const DepthTiles tiles(view.size, depths);
-    const Mat4 worldToClip = view.projection * view.camera.ViewMatrix();
-    std::vector<bool> shows;
-    shows.reserve(doubtful.size());
-    // In the mesh's own space, a box turned with its object is tested as it lies rather than by the box around it.
-    for (const Pass* pass : doubtful) {
-        const Mesh& mesh = pass->mesh->GetMesh();
-        const Mat4 toClip = worldToClip * pass->mesh->Owner().LocalToWorld();
-        const auto mayShow = [&](const Bounds& box) { return tiles.MayShow(box, toClip); };
-        shows.push_back(mayShow(mesh.LocalBounds()) && std::ranges::any_of(mesh.Pieces(), mayShow));
+bool ScenePainter::ChooseClusters(const Pass& pass, const View& view, const DepthTiles* depth) {
+    runFirsts.clear();
+    runCounts.clear();
+    const Mat4 localToWorld = pass.mesh->Owner().LocalToWorld();
+    const Mat4 toClip = view.projection * view.camera.ViewMatrix() * localToWorld;
+    const Vec3 eye = Vec3(glm::inverse(localToWorld) * glm::vec4(view.camera.Owner().Position(), 1));
+    // Outside when every corner lies beyond the same plane of the view.
+    const auto outside = [&](const Bounds& box) {
+        std::array<glm::vec4, 8> corners;
+        for (std::size_t index = 0; const Vec3 corner : box.Corners())
+            corners[index++] = toClip * glm::vec4(corner, 1);
+        for (int axis = 0; axis < 3; ++axis)
+            for (const float side : {-1.0f, 1.0f})
+                if (std::ranges::all_of(corners, [&](const glm::vec4& at) { return side * at[axis] > at.w; }))
+                    return true;
+        return false;
+    };
+    const bool wholly = !depth && [&] {
+        for (const Vec3 corner : pass.mesh->GetMesh().LocalBounds().Corners())
+            if (const glm::vec4 at = toClip * glm::vec4(corner, 1);
+                !(glm::all(glm::lessThanEqual(glm::abs(Vec3(at)), Vec3(at.w)))))
+                return false;
+        return true;
+    }();
+    const std::span<const MeshCluster> clusters = pass.mesh->GetMesh().Clusters(pass.level);
+    const GLsizei total = pass.geometry->count;
+    for (std::size_t index = 0; index < clusters.size(); ++index) {
+        const MeshCluster& cluster = clusters[index];
+        if (cluster.FacesAway(eye) || (!wholly && outside(cluster.box)) ||
+            (depth && !depth->MayShow(cluster.box, toClip)))
+            continue;
+        const auto first = static_cast<GLsizei>(cluster.first * 3);
+        const auto count = std::min(static_cast<GLsizei>(cluster.count * 3), total - first);
+        // Runs that follow each other make one.
+        if (!runCounts.empty() && runFirsts.back() + runCounts.back() == first)
+            runCounts.back() += count;
+        else
+            runFirsts.push_back(first), runCounts.push_back(count);
     }
-    return shows;
+    return !runCounts.empty();
 }
 
-std::vector<bool> ScenePainter::BoxesShowToQueries(std::span<const Bounds> boxes, const Mat4& worldToClip) {
-    std::vector<Vec3> triangles;
-    triangles.reserve(boxes.size() * kBoxCorners.size());
-    for (const Bounds& box : boxes) {
-        const std::array<Vec3, 8> corners = box.Corners();
-        for (const std::uint8_t corner : kBoxCorners)
-            triangles.push_back(corners[corner]);
+std::span<const float> ScenePainter::ReadDepth(const View& view) {
+    depths.resize(static_cast<std::size_t>(view.size.x) * static_cast<std::size_t>(view.size.y));
+    if (view.target.samples == 0) {
+        glReadPixels(view.corner.x, view.corner.y, view.size.x, view.size.y, GL_DEPTH_COMPONENT, GL_FLOAT,
+                     depths.data());
+        return depths;
     }
-    glUseProgram(boxProgram);
-    SetMatrix(boxToClip, worldToClip);
-    glBindVertexArray(boxGeometry.layout);
-    glBindBuffer(GL_ARRAY_BUFFER, boxGeometry.vertices);
-    glBufferData(GL_ARRAY_BUFFER, std::ssize(std::as_bytes(std::span(triangles))), triangles.data(), GL_STREAM_DRAW);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    SetDepthWrites(false);
-    // The near faces, which appear counterclockwise: whatever lies inside the box is behind them at each pixel, so
-    // it can show only where they do. (Its far faces would not do: a part lying on a surface shows while its box's
-    // far faces are behind that surface.)
-    glFrontFace(GL_CCW);
-    SetCulling(true);
-    std::vector<GLuint> asking;
-    for (std::size_t index = 0; index < boxes.size(); ++index) {
-        asking.push_back(NextQuery());
-        glBeginQuery(GL_ANY_SAMPLES_PASSED, asking.back());
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(index * kBoxCorners.size()), kBoxCorners.size());
-        glEndQuery(GL_ANY_SAMPLES_PASSED);
+    // The samples of a picture with smooth edges cannot be read as they are: each pixel's farthest is drawn into a
+    // picture of its own, and that is read.
+    if (!farthest || farthest->size != view.target.size) {
+        farthest.emplace(view.target.size, gl::Generate(glGenFramebuffers, glDeleteFramebuffers),
+                         gl::Generate(glGenRenderbuffers, glDeleteRenderbuffers));
+        glBindFramebuffer(GL_FRAMEBUFFER, farthest->framebuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, farthest->color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_R32F, farthest->size.x, farthest->size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, farthest->color);
     }
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    std::vector<bool> shows;
-    for (const GLuint query : asking) {
-        GLuint passed = GL_TRUE;
-        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &passed);
-        shows.push_back(passed != GL_FALSE);
-    }
-    return shows;
+    glBindFramebuffer(GL_FRAMEBUFFER, farthest->framebuffer);
+    glDisable(GL_DEPTH_TEST);
+    SetBlend(false);
+    SetCulling(false);
+    glUseProgram(farthestProgram);
+    glUniform1i(farthestSamples, view.target.samples);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, view.target.depth);
+    glBindVertexArray(emptyLayout);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glReadPixels(view.corner.x, view.corner.y, view.size.x, view.size.y, GL_RED, GL_FLOAT, depths.data());
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, view.target.framebuffer);
+    glEnable(GL_DEPTH_TEST);
+    return depths;
 }
 
 void ScenePainter::ReadNumbers(const View& view) {
@@ -379,7 +395,6 @@ void ScenePainter::ReadNumbers(const View& view) {
 }
 
 void ScenePainter::LearnWhatWasHidden() {
-    queriesUsed = 0;
     if (pixelsRead == 0)
         return;
     glBindBuffer(GL_PIXEL_PACK_BUFFER, numbersRead);
@@ -402,12 +417,6 @@ void ScenePainter::LearnWhatWasHidden() {
     pixelsRead = 0;
 }
 
-GLuint ScenePainter::NextQuery() {
-    if (queriesUsed == queries.size())
-        queries.push_back(gl::Generate(glGenQueries, glDeleteQueries));
-    return queries[queriesUsed++];
-}
-
 void ScenePainter::SetBlend(bool on) {
     if (std::exchange(blend, on) != on)
         (on ? glEnable : glDisable)(GL_BLEND);
@@ -428,7 +437,7 @@ std::size_t ScenePainter::Draw(const Pass& pass, const View& view, GLuint number
     SetCulling(pass.mesh);
     SetDepthWrites(!pass.transparent);
     if (pass.mesh)
-        return DrawMesh(pass, view.camera.ViewMatrix(), number);
+        return pass.transparent && !ChooseClusters(pass, view) ? 0 : DrawMesh(pass, view.camera.ViewMatrix(), number);
     DrawFlat(static_cast<const FlatRenderer&>(*pass.renderer), view.camera.Owner().Position(),
              view.projection * view.camera.ViewMatrix());
     return 0;
@@ -447,21 +456,47 @@ std::size_t ScenePainter::DrawMesh(const Pass& pass, const Mat4& view, GLuint nu
         coatLit[coat] = over.shading == Shading::Lit;
     }
     const Mat4 toView = view * pass.mesh->Owner().LocalToWorld();
-    const glm::mat3 normalToView = glm::transpose(glm::inverse(glm::mat3(toView)));
+    const glm::vec4 linearColor(linear(color), pass.transparent ? color.a : 1);
+    const float isLit = material.shading == Shading::Lit;
+    const auto coats = static_cast<GLint>(pass.coats);
 
     glUseProgram(meshProgram);
-    glFrontFace(glm::determinant(toView) < 0 ? GL_CCW : GL_CW);
-    SetMatrix(uniforms.toView, toView);
-    glUniformMatrix3fv(uniforms.normalToView, 1, GL_FALSE, glm::value_ptr(normalToView));
-    glUniform4fv(uniforms.color, 1, glm::value_ptr(glm::vec4(linear(color), pass.transparent ? color.a : 1)));
-    glUniform1f(uniforms.lit, material.shading == Shading::Lit);
-    glUniform4fv(uniforms.coatColor, static_cast<GLsizei>(kMostCoats), glm::value_ptr(coatColors.front()));
-    glUniform1fv(uniforms.coatLit, static_cast<GLsizei>(kMostCoats), coatLit.data());
-    glUniform1i(uniforms.coats, static_cast<GLint>(pass.coats));
-    glUniform1ui(uniforms.number, number);
+    // The parts of a model share their object's place, so most of this stays as the mesh before had it.
+    MeshState& last = meshState;
+    if (const GLenum frontFace = glm::determinant(toView) < 0 ? GL_CCW : GL_CW; last.frontFace != frontFace)
+        glFrontFace(last.frontFace = frontFace);
+    if (last.toView != toView) {
+        last.toView = toView;
+        const glm::mat3 normalToView = glm::transpose(glm::inverse(glm::mat3(toView)));
+        SetMatrix(uniforms.toView, toView);
+        glUniformMatrix3fv(uniforms.normalToView, 1, GL_FALSE, glm::value_ptr(normalToView));
+    }
+    if (last.color != linearColor)
+        glUniform4fv(uniforms.color, 1, glm::value_ptr(last.color = linearColor));
+    if (last.lit != isLit)
+        glUniform1f(uniforms.lit, last.lit = isLit);
+    if (last.coatColors != coatColors)
+        glUniform4fv(uniforms.coatColor, static_cast<GLsizei>(kMostCoats),
+                     glm::value_ptr((last.coatColors = coatColors).front()));
+    if (last.coatLit != coatLit)
+        glUniform1fv(uniforms.coatLit, static_cast<GLsizei>(kMostCoats), (last.coatLit = coatLit).data());
+    if (last.coats != coats)
+        glUniform1i(uniforms.coats, last.coats = coats);
+    if (last.number != number)
+        glUniform1ui(uniforms.number, last.number = number);
     glBindVertexArray(pass.geometry->layout);
-    glDrawElements(GL_TRIANGLES, pass.geometry->count, GL_UNSIGNED_INT, nullptr);
-    return static_cast<std::size_t>(pass.geometry->count) / 3;
+    runOffsets.clear();
+    for (const GLsizei first : runFirsts)
+        runOffsets.push_back(reinterpret_cast<const void*>(static_cast<std::size_t>(first) * sizeof(std::uint32_t)));
+    if (runCounts.size() == 1)
+        glDrawElements(GL_TRIANGLES, runCounts.front(), GL_UNSIGNED_INT, runOffsets.front());
+    else
+        glMultiDrawElements(GL_TRIANGLES, runCounts.data(), GL_UNSIGNED_INT, runOffsets.data(),
+                            static_cast<GLsizei>(runCounts.size()));
+    GLsizei drawn = 0;
+    for (const GLsizei count : runCounts)
+        drawn += count;
+    return static_cast<std::size_t>(drawn) / 3;
 }
 
 void ScenePainter::DrawFlat(const FlatRenderer& renderer, Vec3 eye, const Mat4& worldToClip) {
@@ -478,7 +513,12 @@ void ScenePainter::DrawFlat(const FlatRenderer& renderer, Vec3 eye, const Mat4& 
 }
 
 const ScenePainter::Geometry& ScenePainter::Upload(const Mesh& mesh, std::size_t level) {
-    Geometry& geometry = geometries[{mesh, level}];
+    Resident& resident = geometries[mesh.InstanceId()];
+    if (!resident.mesh) {
+        resident.mesh = mesh;
+        resident.levels.resize(mesh.Levels().size());
+    }
+    Geometry& geometry = resident.levels[level];
     if (geometry.count == 0) {
         const auto [vertices, indices] = mesh.Compact(level);
         geometry = {BindNewLayout(), BindNewBuffer(GL_ARRAY_BUFFER, std::as_bytes(std::span(vertices))),
@@ -493,8 +533,9 @@ const ScenePainter::Geometry& ScenePainter::Upload(const Mesh& mesh, std::size_t
 }
 
 const ScenePainter::Geometry* ScenePainter::MakeResident(const Mesh& mesh, std::size_t level, std::size_t& sent) {
-    if (const auto found = geometries.find({mesh, level}); found != geometries.end() && found->second.count > 0)
-        return &found->second;
+    if (const auto found = geometries.find(mesh.InstanceId());
+        found != geometries.end() && found->second.levels[level].count > 0)
+        return &found->second.levels[level];
     if (sent > 0 && sent >= kUploadBudget)
         return nullptr;
     const Geometry& geometry = Upload(mesh, level);

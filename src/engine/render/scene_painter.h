@@ -6,8 +6,11 @@
 #include "engine/render/renderers.h"
 
 #include <set>
+#include <unordered_map>
 
 namespace soma {
+
+class DepthTiles;
 
 struct PaintResult {
     // Of meshes.
@@ -25,13 +28,15 @@ struct PaintResult {
 // about kUploadBudget indices of meshes, and at least one mesh, so that a whole body arriving at once spreads its
 // upload over several short frames.
 //
+// Of each mesh, only the clusters of its triangles that may show are given to the graphics card, in one call: not
+// those that lie outside the view or whose every triangle turns its back to the camera.
 // Most of a whole body lies behind its outer layers, and the rasteriser pays for every triangle it is given. So an
 // opaque mesh that the latest picture found wholly covered is not drawn at first: once what was seen has been drawn,
-// its bounding box is tested against the depth so far, and only a mesh whose box may show somewhere is drawn after
-// all. The picture is therefore the same as if every mesh had been drawn.
+// the boxes of its clusters are tested against the depth so far, read back, and only the clusters that may show
+// somewhere are drawn after all. The picture is therefore the same as if every mesh had been drawn whole.
 // Into a target that can tell what each pixel shows, every opaque pass writes its number there, and the numbers read
-// back say which passes were seen; the boxes are tested on the processor against the depth read back. Into one with
-// smooth edges, which cannot, each box is tested with a query of the graphics card, and what was drawn counts as seen.
+// back say which passes were seen. Into one with smooth edges, which cannot, what was drawn counts as seen, and the
+// depth tested is the farthest of each pixel's samples.
 class ScenePainter {
 public:
     static constexpr std::size_t kUploadBudget = std::size_t{1} << 18;
@@ -55,6 +60,11 @@ private:
         gl::Name indices;
         GLsizei count = 0;
     };
+    // The levels of a mesh on the card, by their index; one not sent has no indices.
+    struct Resident {
+        Handle<const Mesh> mesh;
+        std::vector<Geometry> levels;
+    };
 
     // Transparent materials over an opaque one that are mixed into its pass.
     static constexpr std::size_t kMostCoats = 2;
@@ -69,26 +79,40 @@ private:
         Mat4 projection;
         float nearPlane;
         glm::ivec2 corner, size;
+        const gl::Target& target;
         // Whether the target tells what each pixel shows.
         bool numbered;
+    };
+
+    // What the mesh program was last given, so that only what changes is given again.
+    struct MeshState {
+        Mat4 toView{0};
+        glm::vec4 color{-1};
+        float lit = -1;
+        std::array<glm::vec4, kMostCoats> coatColors{};
+        std::array<float, kMostCoats> coatLit{};
+        GLint coats = -1;
+        GLuint number = 0;
+        GLenum frontFace = 0;
     };
 
     // Give the number of triangles drawn.
     // A number other than 0 is written where an opaque pass shows.
     std::size_t Draw(const Pass& pass, const View& view, GLuint number = 0);
+    // Draws the clusters that ChooseClusters chose.
     std::size_t DrawMesh(const Pass& pass, const Mat4& view, GLuint number);
     void DrawFlat(const FlatRenderer& renderer, Vec3 eye, const Mat4& worldToClip);
-    // Draws the opaque passes; those hidden in the latest picture only where their boxes may show past what the others
-    // drew.
+    // Draws the opaque passes; those hidden in the latest picture only where their clusters may show past what the
+    // others drew.
     void DrawOpaque(std::span<const Pass> passes, const View& view, PaintResult& result);
-    // Which of the passes may show anywhere past the depth drawn so far: on the processor, the pieces of each mesh
-    // against the depth read back; or the boxes by queries.
-    std::vector<bool> PiecesShowInDepth(std::span<const Pass* const> doubtful, const View& view);
-    std::vector<bool> BoxesShowToQueries(std::span<const Bounds> boxes, const Mat4& worldToClip);
+    // The clusters of the pass's level that lie in view and face the camera, and with the depth so far only those that
+    // may show past it, as runs of indices for one call. Gives whether there is any.
+    bool ChooseClusters(const Pass& pass, const View& view, const DepthTiles* depth = nullptr);
+    // The depth drawn so far, which reading waits for.
+    std::span<const float> ReadDepth(const View& view);
     // Sends the numbers of the picture back, and reads which passes they show once they are there.
     void ReadNumbers(const View& view);
     void LearnWhatWasHidden();
-    GLuint NextQuery();
     const Geometry& Upload(const Mesh& mesh, std::size_t level);
     // That level of the mesh on the card, if it is there or has been sent now within the budget.
     const Geometry* MakeResident(const Mesh& mesh, std::size_t level, std::size_t& sent);
@@ -99,14 +123,22 @@ private:
 
     gl::Name meshProgram;
     gl::Name flatProgram;
-    gl::Name boxProgram;
+    gl::Name farthestProgram;
     MeshUniforms uniforms;
-    GLint flatToClip, flatColor, boxToClip;
+    GLint flatToClip, flatColor, farthestSamples;
     Geometry flatGeometry;
-    Geometry boxGeometry;
+    gl::Name emptyLayout;
     Texture white{Image(1, 1, {255, 255, 255, 255})};
-    std::map<std::pair<Handle<const Mesh>, std::size_t>, Geometry> geometries;
+    // By the meshes' InstanceId.
+    std::unordered_map<std::uint64_t, Resident> geometries;
     std::map<Handle<const Texture>, gl::Name> textures;
+    MeshState meshState;
+
+    // The runs of indices of the latest ChooseClusters, where they start and how many, and the offsets of their
+    // starts in bytes, as the call takes them.
+    std::vector<GLsizei> runFirsts;
+    std::vector<GLsizei> runCounts;
+    std::vector<const void*> runOffsets;
 
     // Opaque passes that the latest picture did not show.
     std::set<PassKey> hidden;
@@ -118,8 +150,13 @@ private:
     std::size_t pixelsRead = 0;
     // Of the picture so far, kept for the next.
     std::vector<float> depths;
-    std::vector<gl::Name> queries;
-    std::size_t queriesUsed = 0;
+    // The farthest depth of each pixel of a picture with smooth edges, as a colour that can be read back.
+    struct Farthest {
+        glm::ivec2 size;
+        gl::Name framebuffer;
+        gl::Name color;
+    };
+    std::optional<Farthest> farthest;
     // The state last set, so that it is set again only when it changes.
     std::optional<bool> blend, culling, depthWrites;
 };
