@@ -2,6 +2,7 @@
 
 #include "engine/io/crypto.h"
 #include "engine/io/files.h"
+#include "tools/content/cache_bytes.h"
 
 #include <cstring>
 #include <type_traits>
@@ -12,49 +13,22 @@ namespace {
 
 static_assert(std::is_trivially_copyable_v<Vertex>);
 
-template <class T>
-void Append(std::string& bytes, const T& value) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-template <class T>
-void AppendAll(std::string& bytes, const std::vector<T>& values) {
-    Append(bytes, static_cast<std::uint64_t>(values.size()));
-    bytes.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
-}
-
 void AppendPrimitive(std::string& bytes, const Primitive& primitive) {
-    Append(bytes, primitive.kind);
-    Append(bytes, primitive.operation);
-    AppendAll(bytes, primitive.points);
-    AppendAll(bytes, primitive.numbers);
-    Append(bytes, static_cast<std::uint64_t>(primitive.options.size()));
+    AppendBytes(bytes, primitive.kind);
+    AppendBytes(bytes, primitive.operation);
+    AppendArray(bytes, primitive.points);
+    AppendArray(bytes, primitive.numbers);
+    AppendBytes(bytes, static_cast<std::uint64_t>(primitive.options.size()));
     for (const auto& [name, value] : primitive.options) {
         bytes += name;
         bytes.push_back('\0');
-        Append(bytes, value);
+        AppendBytes(bytes, value);
     }
-    Append(bytes, primitive.along.has_value());
+    AppendBytes(bytes, primitive.along.has_value());
     if (primitive.along) {
-        Append(bytes, primitive.along->first);
-        Append(bytes, primitive.along->second);
+        AppendBytes(bytes, primitive.along->first);
+        AppendBytes(bytes, primitive.along->second);
     }
-}
-
-template <class T>
-bool Take(std::string_view& bytes, std::vector<T>& values) {
-    std::uint64_t count = 0;
-    if (bytes.size() < sizeof count)
-        return false;
-    std::memcpy(&count, bytes.data(), sizeof count);
-    bytes.remove_prefix(sizeof count);
-    if (count > bytes.size() / sizeof(T))
-        return false;
-    values.resize(count);
-    std::memcpy(values.data(), bytes.data(), count * sizeof(T));
-    bytes.remove_prefix(count * sizeof(T));
-    return true;
 }
 
 } // namespace
@@ -67,13 +41,13 @@ std::string MeshCache::KeyOf(const std::vector<Primitive>& primitives, BodySide 
                              const std::vector<BodySide>& sides) const {
     std::string bytes = identity;
     bytes.push_back('\0');
-    Append(bytes, side);
-    Append(bytes, static_cast<std::uint64_t>(primitives.size()));
+    AppendBytes(bytes, side);
+    AppendBytes(bytes, static_cast<std::uint64_t>(primitives.size()));
     for (const Primitive& primitive : primitives)
         AppendPrimitive(bytes, primitive);
     for (std::size_t structure = 0; structure < beneath.size(); ++structure) {
-        Append(bytes, sides[structure]);
-        Append(bytes, static_cast<std::uint64_t>(beneath[structure].size()));
+        AppendBytes(bytes, sides[structure]);
+        AppendBytes(bytes, static_cast<std::uint64_t>(beneath[structure].size()));
         for (const Primitive& primitive : beneath[structure])
             AppendPrimitive(bytes, primitive);
     }
@@ -104,9 +78,9 @@ std::optional<SurfaceMesh> MeshCache::Find(const std::string& key) const {
     const std::optional<std::string> file = FindBytes(key);
     if (!file)
         return std::nullopt;
-    std::string_view bytes = *file;
+    CacheReader reader(*file);
     SurfaceMesh surface;
-    if (!Take(bytes, surface.vertices) || !Take(bytes, surface.indices) || !bytes.empty())
+    if (!reader.TakeArray(surface.vertices) || !reader.TakeArray(surface.indices) || !reader.AtEnd())
         return std::nullopt;
     for (const std::uint32_t index : surface.indices)
         if (index >= surface.vertices.size())
@@ -118,8 +92,8 @@ void MeshCache::Store(const std::string& key, const SurfaceMesh& surface) const 
     if (folder.empty())
         return;
     std::string bytes;
-    AppendAll(bytes, surface.vertices);
-    AppendAll(bytes, surface.indices);
+    AppendArray(bytes, surface.vertices);
+    AppendArray(bytes, surface.indices);
     StoreBytes(key, bytes);
 }
 
