@@ -127,6 +127,30 @@ TEST_F(Drawing, TransparencyExtraPassesAndOverridesBlendInOrder) {
     EXPECT_THAT(ColorAt(kMiddle), IsNear({64, 191, 0}, 2));
 }
 
+// One mesh drawn by several renderers, and by several materials of one, each in its own colours: the passes of a
+// picture that share a mesh on the card do not share what they are drawn with.
+TEST_F(Drawing, PassesThatShareAMeshKeepTheirOwnColours) {
+    const auto ball = Ball({0, 0, 0}, 0.1f);
+    const std::array places{Vec3(-0.3f, 0, 0), Vec3(0, 0, 0), Vec3(0.3f, 0, 0)};
+    const std::array colors{kRed, kGreen, kBlue};
+    for (std::size_t index = 0; index < places.size(); ++index) {
+        SceneObject& object = engine.scene.Create(fmt::format("shared {}", index));
+        object.AddComponent<MeshRenderer>(ball, Materials{Flat(colors[index])});
+        object.SetPosition(places[index] + Vec3(0, 0, -1));
+    }
+    for (const char* name : {"near", "far", "aside"})
+        Part(name).Owner().SetActive(false);
+    for (std::size_t index = 0; index < places.size(); ++index) {
+        const Vec3 expected = Vec3(colors[index].r, colors[index].g, colors[index].b) * 255.0f;
+        EXPECT_EQ(ColorAt(Vec2(camera.WorldToScreenPoint(places[index] + Vec3(0, 0, -1.1f)))), expected) << index;
+    }
+    // The middle one with a coat of another colour over it, and one of its own material below that.
+    auto& middle = *engine.scene.Find("shared 1")->GetComponent<MeshRenderer>();
+    middle.SetMaterials({Flat(kBlue), Flat(kRed.WithAlpha(0.5f))});
+    EXPECT_THAT(ColorAt(Vec2(camera.WorldToScreenPoint({0, 0, -1.1f}))), IsNear({128, 0, 128}, 2));
+    EXPECT_EQ(ColorAt(Vec2(camera.WorldToScreenPoint({0.3f, 0, -1.1f}))), Vec3(0, 0, 255));
+}
+
 TEST_F(Drawing, SurfacesHalfAMillimetreApartDoNotFightNearOrFar) {
     Part("near").SetMaterials({Flat(kRed)});
     // The same surface just behind the first, and drawn after it.

@@ -5,22 +5,32 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <numeric>
+
 namespace soma {
 
 namespace {
 
 // The position is invariant so that a second pass over a mesh lands on exactly the depth of the first.
+// What a pass is drawn with, its colours and its number, lies in a row of a table rather than in uniforms: the
+// software rasteriser flushes its work whenever a uniform changes between two draws, which cost more than the draws
+// themselves. A mesh on the card reads the row of its own slot, through an attribute that is the same for all its
+// vertices; a pass whose mesh's slot another pass of the picture took names its row in rowOverride.
 constexpr const char* kMeshVertexShader = R"(
 uniform mat4 toView, projection;
 uniform mat3 normalToView;
+uniform int rowOverride;
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 vertexNormal;
 layout(location = 2) in vec3 vertexTint;
 layout(location = 3) in float vertexOcclusion;
+layout(location = 4) in uint slot;
 out vec3 normal, tint;
 out float occlusion;
+flat out int row;
 invariant gl_Position;
 void main() {
+    row = rowOverride >= 0 ? rowOverride : int(slot);
     normal = normalToView * vertexNormal;
     tint = vertexTint;
     occlusion = vertexOcclusion;
@@ -35,20 +45,25 @@ void main() {
 // on exactly this depth and blend over the colour written here; mixed in here, they give that colour at once, and the
 // mesh is drawn once.
 constexpr const char* kMeshFragmentShader = R"(
-uniform vec4 color;
-uniform float lit;
-uniform vec4 coatColor[2];
-uniform float coatLit[2];
-uniform int coats;
-uniform uint number;
+uniform usamplerBuffer rows;
 in vec3 normal, tint;
 in float occlusion;
+flat in int row;
 layout(location = 0) out vec4 result;
 layout(location = 1) out uint seen;
 const vec3 key = normalize(vec3(-0.45, 0.6, -0.66));
 const vec3 fill = normalize(vec3(0.75, -0.2, -0.5));
 const vec3 highlight = normalize(key + vec3(0, 0, -1));
 void main() {
+    // The colour, the coats', their being lit and how many coats there are, and the number.
+    vec4 color = uintBitsToFloat(texelFetch(rows, 5 * row));
+    vec4 coatColor[2] = vec4[2](uintBitsToFloat(texelFetch(rows, 5 * row + 1)),
+                                uintBitsToFloat(texelFetch(rows, 5 * row + 2)));
+    vec4 lits = uintBitsToFloat(texelFetch(rows, 5 * row + 3));
+    float lit = lits.x;
+    float coatLit[2] = float[2](lits.y, lits.z);
+    int coats = int(lits.w);
+    uint number = texelFetch(rows, 5 * row + 4).r;
     vec3 n = normalize(normal);
     float open = clamp(occlusion, 0, 1);
     float soft = (0.15 + 0.05 * n.y + 0.22 * max(dot(n, fill), 0)) * open;
@@ -143,6 +158,8 @@ struct ScenePainter::Pass {
     // That level on the card.
     const Geometry* geometry = nullptr;
     bool transparent = true;
+    // Its row in the table of passes, when that is not its mesh's slot.
+    GLint rowOverride = -1;
 
     PassKey Key() const { return {id, slot}; }
 
@@ -156,11 +173,9 @@ ScenePainter::ScenePainter()
     : meshProgram(gl::LinkProgram(kMeshVertexShader, kMeshFragmentShader)),
       flatProgram(gl::LinkProgram(kFlatVertexShader, kFlatFragmentShader)),
       farthestProgram(gl::LinkProgram(kFarthestVertexShader, kFarthestFragmentShader)),
-      uniforms{glGetUniformLocation(meshProgram, "toView"),       glGetUniformLocation(meshProgram, "projection"),
-               glGetUniformLocation(meshProgram, "normalToView"), glGetUniformLocation(meshProgram, "color"),
-               glGetUniformLocation(meshProgram, "lit"),          glGetUniformLocation(meshProgram, "coatColor"),
-               glGetUniformLocation(meshProgram, "coatLit"),      glGetUniformLocation(meshProgram, "coats"),
-               glGetUniformLocation(meshProgram, "number")},
+      uniforms{glGetUniformLocation(meshProgram, "toView"), glGetUniformLocation(meshProgram, "projection"),
+               glGetUniformLocation(meshProgram, "normalToView"), glGetUniformLocation(meshProgram, "rowOverride"),
+               glGetUniformLocation(meshProgram, "rows")},
       flatToClip(glGetUniformLocation(flatProgram, "worldToClip")),
       flatColor(glGetUniformLocation(flatProgram, "color")),
       farthestSamples(glGetUniformLocation(farthestProgram, "samples")),
@@ -168,13 +183,32 @@ ScenePainter::ScenePainter()
     SetAttribute(0, 3, GL_FLOAT, sizeof(FlatVertex), offsetof(FlatVertex, position));
     SetAttribute(1, 2, GL_FLOAT, sizeof(FlatVertex), offsetof(FlatVertex, uv));
     emptyLayout = BindNewLayout();
+    std::vector<GLuint> numbers(kSlots);
+    std::iota(numbers.begin(), numbers.end(), GLuint{0});
+    slotNumbers = BindNewBuffer(GL_ARRAY_BUFFER, std::as_bytes(std::span(numbers)));
+    rowTable = BindNewBuffer(GL_TEXTURE_BUFFER, {});
+    rowTexture = gl::Generate(glGenTextures, glDeleteTextures);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_BUFFER, rowTexture);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32UI, rowTable);
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(meshProgram);
+    glUniform1i(uniforms.rows, 1);
+    glUniform1i(uniforms.rowOverride, meshState.rowOverride);
 }
 
 ScenePainter::~ScenePainter() = default;
 
 PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithoutCamera, const gl::Target& target,
                                 float scale) {
-    std::erase_if(geometries, [](const auto& entry) { return !entry.second.mesh; });
+    std::erase_if(geometries, [&](const auto& entry) {
+        if (entry.second.mesh)
+            return false;
+        for (const Geometry& level : entry.second.levels)
+            if (level.slot)
+                slotsFree.push_back(*level.slot);
+        return true;
+    });
     std::erase_if(textures, [](const auto& entry) { return !entry.first; });
     LearnWhatWasHidden();
     // Others draw in between, so nothing is known of the state but the mesh program's own.
@@ -252,6 +286,7 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
         constexpr std::array<GLuint, 4> kNothing{};
         glClearBufferuiv(GL_COLOR, 1, kNothing.data());
     }
+    FillRows(passes, view);
     const auto firstTransparent = std::ranges::find_if(passes, &Pass::transparent);
     DrawOpaque({passes.begin(), firstTransparent}, view, result);
     // What lies behind a transparent pass still shows.
@@ -270,11 +305,7 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
 }
 
 void ScenePainter::DrawOpaque(std::span<const Pass> passes, const View& view, PaintResult& result) {
-    const auto drawNumbered = [&](const Pass& pass) {
-        if (view.numbered)
-            numbered.push_back(pass.Key());
-        result.triangles += Draw(pass, view, static_cast<GLuint>(numbered.size()));
-    };
+    const auto drawNumbered = [&](const Pass& pass) { result.triangles += Draw(pass, view); };
     // A box that reaches the near plane cannot be tested, as it is cut there.
     std::vector<const Pass*> doubtful;
     for (const Pass& pass : passes) {
@@ -282,9 +313,6 @@ void ScenePainter::DrawOpaque(std::span<const Pass> passes, const View& view, Pa
             doubtful.push_back(&pass);
         else if (ChooseClusters(pass, view))
             drawNumbered(pass);
-        else if (view.numbered)
-            // Nothing of it faces the camera; it is tested against the depth next time.
-            numbered.push_back(pass.Key());
     }
     hidden.clear();
     if (doubtful.empty())
@@ -432,34 +460,65 @@ void ScenePainter::SetDepthWrites(bool on) {
         glDepthMask(on);
 }
 
-std::size_t ScenePainter::Draw(const Pass& pass, const View& view, GLuint number) {
+std::size_t ScenePainter::Draw(const Pass& pass, const View& view) {
     SetBlend(pass.transparent);
     SetCulling(pass.mesh);
     SetDepthWrites(!pass.transparent);
     if (pass.mesh)
-        return pass.transparent && !ChooseClusters(pass, view) ? 0 : DrawMesh(pass, view.camera.ViewMatrix(), number);
+        return pass.transparent && !ChooseClusters(pass, view) ? 0 : DrawMesh(pass, view.camera.ViewMatrix());
     DrawFlat(static_cast<const FlatRenderer&>(*pass.renderer), view.camera.Owner().Position(),
              view.projection * view.camera.ViewMatrix());
     return 0;
 }
 
-std::size_t ScenePainter::DrawMesh(const Pass& pass, const Mat4& view, GLuint number) {
-    const Materials& materials = pass.mesh->GetMaterials();
-    const Material& material = *materials[pass.slot];
-    const Color color = pass.slot == 0 ? pass.mesh->ColorOverride().value_or(material.GetColor()) : material.GetColor();
+void ScenePainter::FillRows(std::span<Pass> passes, const View& view) {
+    rows.assign(std::size_t{slotsTaken} * kRowTexels, glm::uvec4(0));
+    std::vector<bool> taken(slotsTaken);
     const auto linear = [](Color color) { return glm::pow(Vec3(color.r, color.g, color.b), Vec3(2.2f)); };
-    std::array<glm::vec4, kMostCoats> coatColors{};
-    std::array<float, kMostCoats> coatLit{};
-    for (std::size_t coat = 0; coat < pass.coats; ++coat) {
-        const Material& over = *materials[pass.coatSlots[coat]];
-        coatColors[coat] = glm::vec4(linear(over.GetColor()), over.GetColor().a);
-        coatLit[coat] = over.shading == Shading::Lit;
+    const auto texel = [](glm::vec4 value) { return glm::floatBitsToUint(value); };
+    for (Pass& pass : passes) {
+        if (!pass.mesh)
+            continue;
+        std::size_t row = 0;
+        if (const std::optional<GLuint> slot = pass.geometry->slot; slot && !taken[*slot]) {
+            taken[*slot] = true;
+            row = *slot;
+            pass.rowOverride = -1;
+        } else {
+            row = rows.size() / kRowTexels;
+            rows.resize(rows.size() + kRowTexels);
+            pass.rowOverride = static_cast<GLint>(row);
+        }
+        const Materials& materials = pass.mesh->GetMaterials();
+        const Material& material = *materials[pass.slot];
+        const Color color =
+            pass.slot == 0 ? pass.mesh->ColorOverride().value_or(material.GetColor()) : material.GetColor();
+        std::span<glm::uvec4, kRowTexels> at(rows.data() + row * kRowTexels, kRowTexels);
+        at[0] = texel(glm::vec4(linear(color), pass.transparent ? color.a : 1));
+        glm::vec4 lits(material.shading == Shading::Lit, 0, 0, static_cast<float>(pass.coats));
+        for (std::size_t coat = 0; coat < pass.coats; ++coat) {
+            const Material& over = *materials[pass.coatSlots[coat]];
+            at[1 + coat] = texel(glm::vec4(linear(over.GetColor()), over.GetColor().a));
+            lits[static_cast<int>(coat) + 1] = over.shading == Shading::Lit;
+        }
+        at[3] = texel(lits);
+        // A number other than 0 is written where an opaque pass shows.
+        if (view.numbered && !pass.transparent) {
+            numbered.push_back(pass.Key());
+            at[4] = glm::uvec4(static_cast<GLuint>(numbered.size()), 0, 0, 0);
+        }
     }
-    const Mat4 toView = view * pass.mesh->Owner().LocalToWorld();
-    const glm::vec4 linearColor(linear(color), pass.transparent ? color.a : 1);
-    const float isLit = material.shading == Shading::Lit;
-    const auto coats = static_cast<GLint>(pass.coats);
+    glBindBuffer(GL_TEXTURE_BUFFER, rowTable);
+    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(rows.size() * sizeof(glm::uvec4)), rows.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_BUFFER, rowTexture);
+    glActiveTexture(GL_TEXTURE0);
+}
 
+std::size_t ScenePainter::DrawMesh(const Pass& pass, const Mat4& view) {
+    const Mat4 toView = view * pass.mesh->Owner().LocalToWorld();
     glUseProgram(meshProgram);
     // The parts of a model share their object's place, so most of this stays as the mesh before had it.
     MeshState& last = meshState;
@@ -471,19 +530,8 @@ std::size_t ScenePainter::DrawMesh(const Pass& pass, const Mat4& view, GLuint nu
         SetMatrix(uniforms.toView, toView);
         glUniformMatrix3fv(uniforms.normalToView, 1, GL_FALSE, glm::value_ptr(normalToView));
     }
-    if (last.color != linearColor)
-        glUniform4fv(uniforms.color, 1, glm::value_ptr(last.color = linearColor));
-    if (last.lit != isLit)
-        glUniform1f(uniforms.lit, last.lit = isLit);
-    if (last.coatColors != coatColors)
-        glUniform4fv(uniforms.coatColor, static_cast<GLsizei>(kMostCoats),
-                     glm::value_ptr((last.coatColors = coatColors).front()));
-    if (last.coatLit != coatLit)
-        glUniform1fv(uniforms.coatLit, static_cast<GLsizei>(kMostCoats), (last.coatLit = coatLit).data());
-    if (last.coats != coats)
-        glUniform1i(uniforms.coats, last.coats = coats);
-    if (last.number != number)
-        glUniform1ui(uniforms.number, last.number = number);
+    if (last.rowOverride != pass.rowOverride)
+        glUniform1i(uniforms.rowOverride, last.rowOverride = pass.rowOverride);
     glBindVertexArray(pass.geometry->layout);
     runOffsets.clear();
     for (const GLsizei first : runFirsts)
@@ -528,6 +576,18 @@ const ScenePainter::Geometry& ScenePainter::Upload(const Mesh& mesh, std::size_t
         SetAttribute(1, 3, GL_BYTE, sizeof(Vertex), offsetof(Vertex, packedNormal));
         SetAttribute(2, 4, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, tint));
         SetAttribute(3, 1, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, occlusion));
+        if (!slotsFree.empty()) {
+            geometry.slot = slotsFree.back();
+            slotsFree.pop_back();
+        } else if (slotsTaken < kSlots) {
+            geometry.slot = slotsTaken++;
+        }
+        // The same number for every vertex: that of the slot, or of none for a pass that names its row.
+        glBindBuffer(GL_ARRAY_BUFFER, slotNumbers);
+        glEnableVertexAttribArray(4);
+        glVertexAttribIPointer(4, 1, GL_UNSIGNED_INT, 0,
+                               reinterpret_cast<const void*>(std::size_t{geometry.slot.value_or(0)} * sizeof(GLuint)));
+        glVertexAttribDivisor(4, 1);
     }
     return geometry;
 }

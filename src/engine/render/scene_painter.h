@@ -59,6 +59,8 @@ private:
         gl::Name vertices;
         gl::Name indices;
         GLsizei count = 0;
+        // Its row in the table of passes, unless all are taken.
+        std::optional<GLuint> slot;
     };
     // The levels of a mesh on the card, by their index; one not sent has no indices.
     struct Resident {
@@ -70,8 +72,12 @@ private:
     static constexpr std::size_t kMostCoats = 2;
 
     struct MeshUniforms {
-        GLint toView, projection, normalToView, color, lit, coatColor, coatLit, coats, number;
+        GLint toView, projection, normalToView, rowOverride, rows;
     };
+    // The slots of meshes on the card, each with its row of the table of passes.
+    static constexpr GLuint kSlots = 1 << 16;
+    // Of a row: the colour, the two coats', their being lit and the coats' count, and the number.
+    static constexpr std::size_t kRowTexels = 5;
 
     // What one picture is drawn with.
     struct View {
@@ -87,20 +93,17 @@ private:
     // What the mesh program was last given, so that only what changes is given again.
     struct MeshState {
         Mat4 toView{0};
-        glm::vec4 color{-1};
-        float lit = -1;
-        std::array<glm::vec4, kMostCoats> coatColors{};
-        std::array<float, kMostCoats> coatLit{};
-        GLint coats = -1;
-        GLuint number = 0;
+        GLint rowOverride = -1;
         GLenum frontFace = 0;
     };
 
     // Give the number of triangles drawn.
-    // A number other than 0 is written where an opaque pass shows.
-    std::size_t Draw(const Pass& pass, const View& view, GLuint number = 0);
+    std::size_t Draw(const Pass& pass, const View& view);
     // Draws the clusters that ChooseClusters chose.
-    std::size_t DrawMesh(const Pass& pass, const Mat4& view, GLuint number);
+    std::size_t DrawMesh(const Pass& pass, const Mat4& view);
+    // Gives every mesh pass its row, numbers the opaque ones where the picture tells what each pixel shows, and sends
+    // the table.
+    void FillRows(std::span<Pass> passes, const View& view);
     void DrawFlat(const FlatRenderer& renderer, Vec3 eye, const Mat4& worldToClip);
     // Draws the opaque passes; those hidden in the latest picture only where their clusters may show past what the
     // others drew.
@@ -133,6 +136,14 @@ private:
     std::unordered_map<std::uint64_t, Resident> geometries;
     std::map<Handle<const Texture>, gl::Name> textures;
     MeshState meshState;
+    // Each slot's number, from 0, which a mesh's slot attribute reads at its own place; the slots given back.
+    gl::Name slotNumbers;
+    GLuint slotsTaken = 0;
+    std::vector<GLuint> slotsFree;
+    // The table of passes, as texels of four unsigned integers, and where the shader reads it.
+    std::vector<glm::uvec4> rows;
+    gl::Name rowTable;
+    gl::Name rowTexture;
 
     // The runs of indices of the latest ChooseClusters, where they start and how many, and the offsets of their
     // starts in bytes, as the call takes them.
