@@ -63,5 +63,43 @@ TEST(DepthTiles, ATurnedBoxIsTestedWhereItsPictureLiesNotItsRectangle) {
     EXPECT_TRUE(tiles.MayShow(nearer, turn)) << "moved until its corner lies over the hole";
 }
 
+// A triangle from the window's pixels and a depth, as InWindow has them.
+std::vector<Vertex> TriangleInWindow(Vec2 a, Vec2 b, Vec2 c, float depth) {
+    std::vector<Vertex> corners;
+    for (const Vec2 pixel : {a, b, c})
+        corners.push_back({.position = Vec3(pixel / Vec2(kSize) * 2.0f - 1.0f, depth * 2 - 1)});
+    return corners;
+}
+
+// What a box cannot tell, a triangle can: the box of a thin sliver from corner to corner reaches over the hole, the
+// sliver itself does not.
+TEST(DepthTiles, ATriangleShowsOnlyWhereItsOwnPixelsCouldPassTheDepth) {
+    const std::vector<float> wall = WallWithHole();
+    const DepthTiles tiles(kSize, wall);
+    const std::vector<std::uint32_t> one{0, 1, 2};
+    const struct {
+        const char* what;
+        std::vector<Vertex> triangle;
+        bool shows;
+    } cases[] = {
+        {"before the wall", TriangleInWindow({4, 4}, {12, 4}, {4, 12}, 0.3f), true},
+        {"behind the wall", TriangleInWindow({4, 4}, {30, 4}, {4, 30}, 0.7f), false},
+        {"behind the wall over the hole", TriangleInWindow({30, 30}, {46, 42}, {42, 46}, 0.7f), true},
+        {"behind the wall, its box over the hole but not itself", TriangleInWindow({20, 20}, {50, 20}, {20, 50}, 0.7f),
+         false},
+        {"clockwise, over the hole", TriangleInWindow({30, 30}, {42, 46}, {46, 42}, 0.7f), true},
+        {"an edge a tenth of a pixel short of the middle of the hole's first pixel",
+         TriangleInWindow({30, 30}, {40.4f, 30}, {40.4f, 47}, 0.7f), true},
+        {"an edge half a pixel short of it", TriangleInWindow({30, 30}, {40, 30}, {40, 47}, 0.7f), false},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(tiles.MayShowTriangles(test.triangle, one, Mat4(1)), test.shows) << test.what;
+    // Of several, any one that shows will do.
+    std::vector<Vertex> both = cases[1].triangle;
+    both.insert(both.end(), cases[2].triangle.begin(), cases[2].triangle.end());
+    EXPECT_TRUE(tiles.MayShowTriangles(both, std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}, Mat4(1)));
+    EXPECT_FALSE(tiles.MayShowTriangles(both, one, Mat4(1)));
+}
+
 } // namespace
 } // namespace soma

@@ -51,4 +51,58 @@ void WorkerPool::Work(std::stop_token stop) {
     }
 }
 
+ForkJoin::ForkJoin(unsigned helpers) {
+    for (unsigned helper = 0; helper < helpers; ++helper)
+        threads.emplace_back([this](std::stop_token stop) { Help(stop); });
+}
+
+ForkJoin::~ForkJoin() {
+    for (std::jthread& thread : threads)
+        thread.request_stop();
+    started.notify_all();
+}
+
+void ForkJoin::ForEach(std::size_t count, const std::function<void(std::size_t)>& body) {
+    if (threads.empty() || count <= 1) {
+        for (std::size_t index = 0; index < count; ++index)
+            body(index);
+        return;
+    }
+    const auto burst = std::make_shared<Burst>(body, count);
+    {
+        const std::lock_guard lock(mutex);
+        latest = burst;
+        ++bursts;
+    }
+    started.notify_all();
+    Take(*burst);
+    std::unique_lock lock(mutex);
+    finished.wait(lock, [&] { return burst->done == count; });
+}
+
+void ForkJoin::Take(Burst& burst) {
+    for (std::size_t index = burst.next++; index < burst.count; index = burst.next++) {
+        burst.body(index);
+        if (++burst.done == burst.count) {
+            const std::lock_guard lock(mutex);
+            finished.notify_all();
+        }
+    }
+}
+
+void ForkJoin::Help(std::stop_token stop) {
+    std::uint64_t seen = 0;
+    while (true) {
+        std::shared_ptr<Burst> burst;
+        {
+            std::unique_lock lock(mutex);
+            if (!started.wait(lock, stop, [&] { return bursts != seen; }))
+                return;
+            seen = bursts;
+            burst = latest;
+        }
+        Take(*burst);
+    }
+}
+
 } // namespace soma

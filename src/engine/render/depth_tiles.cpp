@@ -97,4 +97,40 @@ bool DepthTiles::MayShow(const Bounds& box, const Mat4& worldToClip) const {
     return false;
 }
 
+bool DepthTiles::MayShowTriangles(std::span<const Vertex> vertices, std::span<const std::uint32_t> corners,
+                                  const Mat4& worldToClip) const {
+    const Vec3 toWindow(Vec2(size) * 0.5f, 0.5f);
+    for (std::size_t corner = 0; corner + 2 < corners.size(); corner += 3) {
+        std::array<Vec2, 3> points;
+        float nearest = std::numeric_limits<float>::max();
+        for (std::size_t at = 0; at < 3; ++at) {
+            const glm::vec4 clip = worldToClip * glm::vec4(vertices[corners[corner + at]].position, 1);
+            const Vec3 window = (Vec3(clip) / clip.w + 1.0f) * toWindow;
+            points[at] = Vec2(window);
+            nearest = std::min(nearest, window.z);
+        }
+        // Counterclockwise, so that the inside lies to the left of each edge.
+        if (Cross(points[0], points[1], points[2]) < 0)
+            std::swap(points[1], points[2]);
+        const Vec2 low = glm::min(points[0], glm::min(points[1], points[2]));
+        const Vec2 high = glm::max(points[0], glm::max(points[1], points[2]));
+        const glm::ivec2 first = glm::max(glm::ivec2(glm::floor(low - room)), 0);
+        const glm::ivec2 last = glm::min(glm::ivec2(glm::floor(high + room)), size - 1);
+        std::array<float, 3> slack;
+        for (std::size_t edge = 0; edge < 3; ++edge)
+            slack[edge] = -room * glm::length(points[(edge + 1) % 3] - points[edge]);
+        const float deepEnough = nearest - kDepthSlack;
+        for (int y = first.y; y <= last.y; ++y)
+            for (int x = first.x; x <= last.x; ++x) {
+                if (depths[static_cast<std::size_t>(y * size.x + x)] < deepEnough)
+                    continue;
+                const Vec2 middle = Vec2(x, y) + 0.5f;
+                if (Cross(points[0], points[1], middle) >= slack[0] &&
+                    Cross(points[1], points[2], middle) >= slack[1] && Cross(points[2], points[0], middle) >= slack[2])
+                    return true;
+            }
+    }
+    return false;
+}
+
 } // namespace soma

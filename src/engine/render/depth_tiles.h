@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/core/geometry.h"
+#include "engine/render/mesh.h"
 
+#include <cstdint>
 #include <span>
 
 namespace soma {
@@ -21,6 +23,10 @@ public:
     // Whether some point of the box could pass a test of less or equal against the depth at its pixel. The box must
     // lie wholly beyond the near plane of the projection.
     bool MayShow(const Bounds& box, const Mat4& worldToClip) const;
+    // The same of any of the triangles, each by the box of its pixels, which at the size of a few pixels is close to
+    // the triangle itself. They must lie wholly beyond the near plane.
+    bool MayShowTriangles(std::span<const Vertex> vertices, std::span<const std::uint32_t> corners,
+                          const Mat4& worldToClip) const;
 
 private:
     glm::ivec2 size;

@@ -292,8 +292,11 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     // What lies behind a transparent pass still shows.
     if (view.numbered)
         glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    for (const Pass& pass : std::span(firstTransparent, passes.end()))
-        result.triangles += Draw(pass, view);
+    for (const Pass& pass : std::span(firstTransparent, passes.end())) {
+        if (pass.mesh)
+            ChooseClusters(pass, PlacedOf(pass, view), nullptr, overTheRest);
+        result.triangles += Draw(pass, view, overTheRest);
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     if (view.numbered) {
@@ -304,74 +307,95 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     return result;
 }
 
+ScenePainter::Placed ScenePainter::PlacedOf(const Pass& pass, const View& view) {
+    const Mat4 localToWorld = pass.mesh->Owner().LocalToWorld();
+    return {view.projection * view.camera.ViewMatrix() * localToWorld,
+            Vec3(glm::inverse(localToWorld) * glm::vec4(view.camera.Owner().Position(), 1))};
+}
+
 void ScenePainter::DrawOpaque(std::span<const Pass> passes, const View& view, PaintResult& result) {
-    const auto drawNumbered = [&](const Pass& pass) { result.triangles += Draw(pass, view); };
+    // Where they lie is asked on this thread, and what follows from it on several.
+    placed.clear();
+    for (const Pass& pass : passes)
+        placed.push_back(PlacedOf(pass, view));
+    if (choices.size() < passes.size())
+        choices.resize(passes.size());
     // A box that reaches the near plane cannot be tested, as it is cut there.
-    std::vector<const Pass*> doubtful;
-    for (const Pass& pass : passes) {
-        if (hidden.contains(pass.Key()) && pass.depths.x > view.nearPlane)
-            doubtful.push_back(&pass);
-        else if (ChooseClusters(pass, view))
-            drawNumbered(pass);
-    }
+    std::vector<std::size_t> doubtful;
+    for (std::size_t index = 0; index < passes.size(); ++index)
+        if (hidden.contains(passes[index].Key()) && passes[index].depths.x > view.nearPlane)
+            doubtful.push_back(index);
     hidden.clear();
+    helpers.ForEach(passes.size(), [&](std::size_t index) {
+        choices[index].Clear();
+        if (!std::ranges::binary_search(doubtful, index))
+            ChooseClusters(passes[index], placed[index], nullptr, choices[index]);
+    });
+    for (std::size_t index = 0; index < passes.size(); ++index)
+        if (!choices[index].counts.empty())
+            result.triangles += Draw(passes[index], view, choices[index]);
     if (doubtful.empty())
         return;
 
     const DepthTiles tiles(view.size, ReadDepth(view), view.target.samples > 0);
-    glUseProgram(meshProgram);
-    for (const Pass* pass : doubtful) {
+    helpers.ForEach(doubtful.size(), [&](std::size_t at) {
+        const std::size_t index = doubtful[at];
         // In the mesh's own space, a box turned with its object is tested as it lies rather than by the box around it.
-        const Mat4 toClip = view.projection * view.camera.ViewMatrix() * pass->mesh->Owner().LocalToWorld();
-        if (tiles.MayShow(pass->mesh->GetMesh().LocalBounds(), toClip) && ChooseClusters(*pass, view, &tiles)) {
-            drawNumbered(*pass);
+        if (tiles.MayShow(passes[index].mesh->GetMesh().LocalBounds(), placed[index].toClip))
+            ChooseClusters(passes[index], placed[index], &tiles, choices[index]);
+    });
+    glUseProgram(meshProgram);
+    for (const std::size_t index : doubtful) {
+        if (!choices[index].counts.empty()) {
+            result.triangles += Draw(passes[index], view, choices[index]);
         } else {
-            hidden.insert(pass->Key());
+            hidden.insert(passes[index].Key());
             ++result.hidden;
         }
     }
 }
 
-bool ScenePainter::ChooseClusters(const Pass& pass, const View& view, const DepthTiles* depth) {
-    runFirsts.clear();
-    runCounts.clear();
-    const Mat4 localToWorld = pass.mesh->Owner().LocalToWorld();
-    const Mat4 toClip = view.projection * view.camera.ViewMatrix() * localToWorld;
-    const Vec3 eye = Vec3(glm::inverse(localToWorld) * glm::vec4(view.camera.Owner().Position(), 1));
+void ScenePainter::ChooseClusters(const Pass& pass, const Placed& at, const DepthTiles* depth, Runs& into) {
+    into.Clear();
     // Outside when every corner lies beyond the same plane of the view.
     const auto outside = [&](const Bounds& box) {
         std::array<glm::vec4, 8> corners;
         for (std::size_t index = 0; const Vec3 corner : box.Corners())
-            corners[index++] = toClip * glm::vec4(corner, 1);
+            corners[index++] = at.toClip * glm::vec4(corner, 1);
         for (int axis = 0; axis < 3; ++axis)
             for (const float side : {-1.0f, 1.0f})
-                if (std::ranges::all_of(corners, [&](const glm::vec4& at) { return side * at[axis] > at.w; }))
+                if (std::ranges::all_of(corners, [&](const glm::vec4& point) { return side * point[axis] > point.w; }))
                     return true;
         return false;
     };
+    const Mesh& mesh = pass.mesh->GetMesh();
     const bool wholly = !depth && [&] {
-        for (const Vec3 corner : pass.mesh->GetMesh().LocalBounds().Corners())
-            if (const glm::vec4 at = toClip * glm::vec4(corner, 1);
-                !(glm::all(glm::lessThanEqual(glm::abs(Vec3(at)), Vec3(at.w)))))
+        for (const Vec3 corner : mesh.LocalBounds().Corners())
+            if (const glm::vec4 point = at.toClip * glm::vec4(corner, 1);
+                !(glm::all(glm::lessThanEqual(glm::abs(Vec3(point)), Vec3(point.w)))))
                 return false;
         return true;
     }();
-    const std::span<const MeshCluster> clusters = pass.mesh->GetMesh().Clusters(pass.level);
+    const std::span<const std::uint32_t> indices = mesh.Levels()[pass.level].indices;
+    // Against the depth, the box first, as it is quicker, and then the triangles, as it is closer.
+    const auto hidden = [&](const MeshCluster& cluster) {
+        return depth && (!depth->MayShow(cluster.box, at.toClip) ||
+                         !depth->MayShowTriangles(mesh.Vertices(),
+                                                  indices.subspan(cluster.first * 3, cluster.count * 3), at.toClip));
+    };
+    const std::span<const MeshCluster> clusters = mesh.Clusters(pass.level);
     const GLsizei total = pass.geometry->count;
-    for (std::size_t index = 0; index < clusters.size(); ++index) {
-        const MeshCluster& cluster = clusters[index];
-        if (cluster.FacesAway(eye) || (!wholly && outside(cluster.box)) ||
-            (depth && !depth->MayShow(cluster.box, toClip)))
+    for (const MeshCluster& cluster : clusters) {
+        if (cluster.FacesAway(at.eye) || (!wholly && outside(cluster.box)) || hidden(cluster))
             continue;
         const auto first = static_cast<GLsizei>(cluster.first * 3);
         const auto count = std::min(static_cast<GLsizei>(cluster.count * 3), total - first);
         // Runs that follow each other make one.
-        if (!runCounts.empty() && runFirsts.back() + runCounts.back() == first)
-            runCounts.back() += count;
+        if (!into.counts.empty() && into.firsts.back() + into.counts.back() == first)
+            into.counts.back() += count;
         else
-            runFirsts.push_back(first), runCounts.push_back(count);
+            into.firsts.push_back(first), into.counts.push_back(count);
     }
-    return !runCounts.empty();
 }
 
 std::span<const float> ScenePainter::ReadDepth(const View& view) {
@@ -460,12 +484,12 @@ void ScenePainter::SetDepthWrites(bool on) {
         glDepthMask(on);
 }
 
-std::size_t ScenePainter::Draw(const Pass& pass, const View& view) {
+std::size_t ScenePainter::Draw(const Pass& pass, const View& view, const Runs& runs) {
     SetBlend(pass.transparent);
     SetCulling(pass.mesh);
     SetDepthWrites(!pass.transparent);
     if (pass.mesh)
-        return pass.transparent && !ChooseClusters(pass, view) ? 0 : DrawMesh(pass, view.camera.ViewMatrix());
+        return runs.counts.empty() ? 0 : DrawMesh(pass, view.camera.ViewMatrix(), runs);
     DrawFlat(static_cast<const FlatRenderer&>(*pass.renderer), view.camera.Owner().Position(),
              view.projection * view.camera.ViewMatrix());
     return 0;
@@ -517,7 +541,7 @@ void ScenePainter::FillRows(std::span<Pass> passes, const View& view) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-std::size_t ScenePainter::DrawMesh(const Pass& pass, const Mat4& view) {
+std::size_t ScenePainter::DrawMesh(const Pass& pass, const Mat4& view, const Runs& runs) {
     const Mat4 toView = view * pass.mesh->Owner().LocalToWorld();
     glUseProgram(meshProgram);
     // The parts of a model share their object's place, so most of this stays as the mesh before had it.
@@ -534,15 +558,15 @@ std::size_t ScenePainter::DrawMesh(const Pass& pass, const Mat4& view) {
         glUniform1i(uniforms.rowOverride, last.rowOverride = pass.rowOverride);
     glBindVertexArray(pass.geometry->layout);
     runOffsets.clear();
-    for (const GLsizei first : runFirsts)
+    for (const GLsizei first : runs.firsts)
         runOffsets.push_back(reinterpret_cast<const void*>(static_cast<std::size_t>(first) * sizeof(std::uint32_t)));
-    if (runCounts.size() == 1)
-        glDrawElements(GL_TRIANGLES, runCounts.front(), GL_UNSIGNED_INT, runOffsets.front());
+    if (runs.counts.size() == 1)
+        glDrawElements(GL_TRIANGLES, runs.counts.front(), GL_UNSIGNED_INT, runOffsets.front());
     else
-        glMultiDrawElements(GL_TRIANGLES, runCounts.data(), GL_UNSIGNED_INT, runOffsets.data(),
-                            static_cast<GLsizei>(runCounts.size()));
+        glMultiDrawElements(GL_TRIANGLES, runs.counts.data(), GL_UNSIGNED_INT, runOffsets.data(),
+                            static_cast<GLsizei>(runs.counts.size()));
     GLsizei drawn = 0;
-    for (const GLsizei count : runCounts)
+    for (const GLsizei count : runs.counts)
         drawn += count;
     return static_cast<std::size_t>(drawn) / 3;
 }

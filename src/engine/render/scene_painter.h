@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/workers.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_objects.h"
 #include "engine/render/render_world.h"
@@ -32,8 +33,9 @@ struct PaintResult {
 // those that lie outside the view or whose every triangle turns its back to the camera.
 // Most of a whole body lies behind its outer layers, and the rasteriser pays for every triangle it is given. So an
 // opaque mesh that the latest picture found wholly covered is not drawn at first: once what was seen has been drawn,
-// the boxes of its clusters are tested against the depth so far, read back, and only the clusters that may show
-// somewhere are drawn after all. The picture is therefore the same as if every mesh had been drawn whole.
+// each of its clusters is tested against the depth so far, read back, by its box and then by the pixels of its
+// triangles, and only the clusters that may show somewhere are drawn after all. The picture is therefore the same as
+// if every mesh had been drawn whole. The clusters of many meshes are chosen on several threads at once.
 // Into a target that can tell what each pixel shows, every opaque pass writes its number there, and the numbers read
 // back say which passes were seen. Into one with smooth edges, which cannot, what was drawn counts as seen, and the
 // depth tested is the farthest of each pixel's samples.
@@ -97,10 +99,23 @@ private:
         GLenum frontFace = 0;
     };
 
-    // Give the number of triangles drawn.
-    std::size_t Draw(const Pass& pass, const View& view);
-    // Draws the clusters that ChooseClusters chose.
-    std::size_t DrawMesh(const Pass& pass, const Mat4& view);
+    // Runs of indices of a level for one call, where they start and how many.
+    struct Runs {
+        std::vector<GLsizei> firsts;
+        std::vector<GLsizei> counts;
+
+        void Clear() { firsts.clear(), counts.clear(); }
+    };
+    // Where a mesh lies as seen: from its own space to the clip space, and the eye in its own space.
+    struct Placed {
+        Mat4 toClip;
+        Vec3 eye;
+    };
+    static Placed PlacedOf(const Pass& pass, const View& view);
+
+    // Give the number of triangles drawn; of a mesh, the runs given.
+    std::size_t Draw(const Pass& pass, const View& view, const Runs& runs);
+    std::size_t DrawMesh(const Pass& pass, const Mat4& view, const Runs& runs);
     // Gives every mesh pass its row, numbers the opaque ones where the picture tells what each pixel shows, and sends
     // the table.
     void FillRows(std::span<Pass> passes, const View& view);
@@ -109,8 +124,8 @@ private:
     // others drew.
     void DrawOpaque(std::span<const Pass> passes, const View& view, PaintResult& result);
     // The clusters of the pass's level that lie in view and face the camera, and with the depth so far only those that
-    // may show past it, as runs of indices for one call. Gives whether there is any.
-    bool ChooseClusters(const Pass& pass, const View& view, const DepthTiles* depth = nullptr);
+    // may show past it, as runs of indices for one call. Any thread.
+    static void ChooseClusters(const Pass& pass, const Placed& at, const DepthTiles* depth, Runs& into);
     // The depth drawn so far, which reading waits for.
     std::span<const float> ReadDepth(const View& view);
     // Sends the numbers of the picture back, and reads which passes they show once they are there.
@@ -145,11 +160,14 @@ private:
     gl::Name rowTable;
     gl::Name rowTexture;
 
-    // The runs of indices of the latest ChooseClusters, where they start and how many, and the offsets of their
-    // starts in bytes, as the call takes them.
-    std::vector<GLsizei> runFirsts;
-    std::vector<GLsizei> runCounts;
+    // What DrawOpaque works out, by pass, kept between pictures for their room: where each lies and the runs chosen;
+    // those of a transparent pass; and the offsets of the starts of runs in bytes, as the call takes them.
+    std::vector<Placed> placed;
+    std::vector<Runs> choices;
+    Runs overTheRest;
     std::vector<const void*> runOffsets;
+    // Choose the clusters of many meshes at once.
+    ForkJoin helpers{std::clamp(std::thread::hardware_concurrency(), 1u, 8u) - 1};
 
     // Opaque passes that the latest picture did not show.
     std::set<PassKey> hidden;
