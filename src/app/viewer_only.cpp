@@ -21,6 +21,8 @@
 #include "services/settings/secure_prefs.h"
 #include "services/settings/settings_store.h"
 #include "services/settings/user_settings.h"
+#include "study/quiz_screen/quiz_screen_memory.h"
+#include "study/study_installer.h"
 #include "ui/navigation_service.h"
 #include "ui/popup_service.h"
 #include "ui/screen_registry.h"
@@ -235,6 +237,9 @@ void InstallViewerOnlyProgram(Container& container, const LaunchOptions& options
     container.Bind<OneShotFlag>();
     container.Bind<WindowControls>();
     InstallViewerScreenServices(container);
+    // The viewer's quiz runs over the model it shows, and keeps its runs and results as the whole program does.
+    InstallStudy(container);
+    container.Bind<QuizScreenMemory>();
 
     container.Bind<ViewStateStore>().As<ViewStateStore, IViewStateStore>().Eager();
     container.Bind<ViewerStartupService>().Eager();
