@@ -1,6 +1,8 @@
 // Label and structure quizzes on the right arm of the small test body, in the whole program: the questions they ask,
 // what they offer and count, and what they give back to the viewer at the end.
 #include "content/model/part_info.h"
+#include "engine/render/renderers.h"
+#include "model/tools/part_set_tool.h"
 #include "study/quiz/label_quiz_session.h"
 #include "study/quiz/quiz_choices.h"
 #include "study/quiz/scene_object_ids.h"
@@ -149,6 +151,88 @@ TEST_F(QuizOnTheArm, ANerveIsHighlightedInPlaceWithPickingOffUntilTheEnd) {
     EXPECT_FALSE(Viewer().Focus().Highlighter().IsHighlighted(&nerve));
 }
 
+// The share of rays from the camera to points of the part's surface, taken just inside it, whose first hit is the part.
+float ShareSeenFromTheCamera(const Physics& physics, Vec3 camera, SceneObject& part) {
+    const MeshRenderer* renderer = part.GetComponent<MeshRenderer>();
+    if (!renderer)
+        return 0;
+    const std::vector<Vertex>& vertices = renderer->GetMesh().Vertices();
+    const Vec3 centre = part.TransformPoint(renderer->GetMesh().LocalBounds().Center());
+    int rays = 0;
+    int seen = 0;
+    for (std::size_t index = 0; index < vertices.size(); index += std::max<std::size_t>(1, vertices.size() / 40)) {
+        const Vec3 point = glm::mix(part.TransformPoint(vertices[index].position), centre, 0.05f);
+        const std::optional<RayHit> hit = physics.Raycast({camera, Normalized(point - camera)}, Triggers::Ignore);
+        ++rays;
+        seen += hit && hit->collider->Owner().IsWithin(part) ? 1 : 0;
+    }
+    return rays ? static_cast<float>(seen) / static_cast<float>(rays) : 0.0f;
+}
+
+// A bone that stands between the camera and a question's target is set apart for that question alone, as the display
+// mode sets apart the rest, or hidden where the target is highlighted in place; the camera then sees the target.
+TEST_F(QuizOnTheArm, WhatHidesAQuestionsTargetIsSetApartForThatQuestion) {
+    LoadArm();
+    SceneObject& cover = Part("Scapula (r)");
+    const struct {
+        std::string_view target;
+        DisplayMode mode;
+        bool covered;
+    } cases[] = {
+        {"Musculus brachialis (r)", DisplayMode::XRay, false},
+        {"Musculus brachialis (r)", DisplayMode::XRay, true},
+        {"Musculus brachialis (r)", DisplayMode::Isolate, true},
+        {"Nervus musculocutaneus (r)", DisplayMode::XRay, true},
+    };
+    const Vec3 position = cover.LocalPosition();
+    const Vec3 scale = cover.LocalScale();
+    const Vec3 coverCentre = cover.GetComponent<MeshRenderer>()->GetMesh().LocalBounds().Center();
+    for (const auto& each : cases) {
+        SCOPED_TRACE(fmt::format("{}, mode {}, covered {}", each.target, static_cast<int>(each.mode), each.covered));
+        Get<IUserSettings>().Set(&UserSettingsData::displayMode, each.mode);
+        SceneObject& target = Part(each.target);
+        if (each.covered) {
+            // The scapula, a plate of bone, made large and put across the line from the target to the camera, which
+            // the framing keeps.
+            const Vec3 centre = FramingService::RendererBounds(target).value().Center();
+            const Vec3 towardsCamera = Normalized(Viewer().Camera().Controller().CameraPosition() - centre);
+            cover.SetLocalScale(Vec3(3));
+            cover.SetLocalPosition(centre + towardsCamera * 0.12f - coverCentre * 3.0f);
+            ASSERT_LT(ShareSeenFromTheCamera(Get<Physics>(), Viewer().Camera().Controller().CameraPosition(), target),
+                      0.2f)
+                << "the fixture hides the target";
+        }
+        SceneObject* const parts[] = {&target};
+        StructureQuizSession session(parts, {}, Get<ILocalizationService>(), Get<IStructureCatalog>(), Viewer(),
+                                     Get<Physics>(), "en", true, Get<Random>());
+        ASSERT_TRUE(session.Start());
+        std::vector<std::string> cleared;
+        for (const Handle<SceneObject>& part : session.ClearedParts())
+            cleared.push_back(part ? part->Name() : "");
+        if (!each.covered) {
+            EXPECT_THAT(cleared, IsEmpty()) << "nothing is set apart that does not hide the target";
+        } else {
+            EXPECT_THAT(cleared, ElementsAre("Scapula (r)")) << "only what hides it";
+            if (session.UsesDisplayMode() && each.mode == DisplayMode::XRay)
+                EXPECT_TRUE(XRayTool::IsXRayed(cover));
+            else
+                EXPECT_FALSE(cover.IsActiveSelf());
+        }
+        EXPECT_TRUE(Part("Humerus (r)").IsActiveSelf() && !XRayTool::IsXRayed(Part("Humerus (r)")))
+            << "the rest of the backdrop stays";
+        Frames().RunFor(2s);
+        EXPECT_GE(ShareSeenFromTheCamera(Get<Physics>(), Viewer().Camera().Controller().CameraPosition(), target),
+                  StructureQuizSession::kShownShare);
+
+        session.End();
+        EXPECT_TRUE(cover.IsActiveSelf());
+        EXPECT_FALSE(XRayTool::IsXRayed(cover));
+        cover.SetLocalScale(scale);
+        cover.SetLocalPosition(position);
+        Frames().RunFrames(1);
+    }
+}
+
 TEST_F(QuizOnTheArm, LabelsNamedInTheSavedOrderComeFirstAndTheRestByTheirNumbers) {
     LoadArm();
     std::unique_ptr<IQuizSession> session = Factory().CreateSession(
@@ -171,7 +255,7 @@ TEST_F(QuizOnTheArm, EveryTypedSuggestionOfTheRightNameCountsAsRight) {
     brachialis.SetName("Caput Longum");
     SceneObject* const parts[] = {&biceps, &brachialis};
     StructureQuizSession session(parts, {}, Get<ILocalizationService>(), Get<IStructureCatalog>(), Viewer(),
-                                 std::string(kObjectNameMode), true, Get<Random>());
+                                 Get<Physics>(), std::string(kObjectNameMode), true, Get<Random>());
     EXPECT_THAT(session.AllAnswerNames(), ElementsAre("Biceps brachii", "caput longum"));
     ASSERT_TRUE(session.Start());
     EXPECT_EQ(session.CurrentQuestion().correct, "Biceps brachii, caput longum");
