@@ -72,8 +72,6 @@ TEST_F(ViewerOnlyProgram, OpensTheViewerOnTheWholeSkeletonWithoutGuideOrFocus) {
     EXPECT_FALSE(dynamic_cast<ViewerPresenter&>(navigation.At(navigation.Depth() - 1).Presenter()).IsGuideActive());
     EXPECT_THAT(Get<IViewerContext>().Selection().Set().Selected(), IsEmpty());
     EXPECT_TRUE(Get<IUserSettings>().Values().viewerHintShown);
-    // Nothing can be asked: every question is answered no.
-    EXPECT_FALSE(Await(Get<IPopupService>().ConfirmAsync("Reset the view?", "Viewer")));
 
     // The common packages are looked at in the background; the test body's are all here already.
     Frames().RunUntil([&] { return Get<ViewerStartupService>().Predownload().IsDone(); }, 60s);
@@ -131,10 +129,20 @@ TEST_F(ViewerOnlyProgram, StartsAgainWithoutWhatTheViewerKeptBetweenVisits) {
     EXPECT_FALSE(Get<ViewerVisitMemory>().reopenLayersPanel.ConsumeOneShot());
 }
 
-// The viewer's quiz button starts a quiz on the selected bone, which runs to its results and back to the viewer.
+// The viewer's quiz button starts a quiz on the selected bone, which runs to its results and back to the viewer. With
+// nothing selected it says why it cannot, and a quiz left early asks first, as in the whole program.
 TEST_F(ViewerOnlyProgram, TheQuizButtonRunsAQuizOnTheSelectionToItsResults) {
     RunStartup();
     Frames().RunFor(0.5s);
+    ASSERT_TRUE(Ui().Click("sheet-quiz"));
+    Frames().RunFor(0.5s);
+    ASSERT_EQ(TopName(), "ViewerView");
+    auto* message = dynamic_cast<ui::Label*>(Ui().Find("popup-message"));
+    ASSERT_TRUE(message && message->IsDisplayed());
+    EXPECT_EQ(message->Text(), "Select a structure first.");
+    ASSERT_TRUE(Ui().Click("popup-close"));
+    Frames().RunFor(0.5s);
+
     SceneObject* humerus = GetEngine().scene.Find("Humerus (r)");
     ASSERT_TRUE(humerus);
     Get<ISelectionController>().SelectPart(humerus);
@@ -148,8 +156,14 @@ TEST_F(ViewerOnlyProgram, TheQuizButtonRunsAQuizOnTheSelectionToItsResults) {
     auto& quiz = dynamic_cast<QuizPresenter&>(navigation.At(navigation.Depth() - 1).Presenter());
     ASSERT_TRUE(quiz.IsRunning());
     const int count = quiz.CurrentQuestion()->total;
-    ASSERT_GT(count, 0);
+    ASSERT_GT(count, 1);
     Ui().SaveScreenshot("viewer-only-quiz");
+    ASSERT_TRUE(Ui().Click(QuizView::kFinishName));
+    Frames().RunFor(0.5s);
+    Ui().SaveScreenshot("viewer-only-quiz-finish");
+    ASSERT_TRUE(Ui().Click("confirm-no"));
+    Frames().RunFor(0.5s);
+    ASSERT_TRUE(quiz.IsRunning()) << "refused, the quiz goes on";
 
     for (int question = 1; question <= count; ++question) {
         ASSERT_EQ(quiz.CurrentQuestion()->number, question);
