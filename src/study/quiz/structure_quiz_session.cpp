@@ -162,14 +162,39 @@ void StructureQuizSession::Next() {
 }
 
 // The display mode keeps the bones as a backdrop, and the highlight keeps the whole body: either may hide a deep
-// structure from the side the camera frames it from. A question must show what it asks about, so what covers it is
-// set apart as the rest of the model is, and only for that question.
+// structure from the side the camera frames it from. A question must show what it asks about: the camera turns to the
+// side from which most of it is seen, and when it is still hidden there, what covers it is set apart as the rest of the
+// model is, for that question alone.
 void StructureQuizSession::ClearTheView(SceneObject& target) {
     const SceneObject* root = viewer.Model().Scene().Root();
-    if (!root)
+    const std::optional<Bounds> bounds = FramingService::RendererBounds(target);
+    if (!root || !bounds)
         return;
-    const TargetSight sight = LookAt(physics, target, *root, viewer.Camera().Controller().GoalPosition());
-    std::vector<SceneObject*> covering = sight.PartsToClear(kShownShare);
+    ICameraController& camera = viewer.Camera().Controller();
+    const Vec3 centre = bounds->Center();
+    const float distance = glm::length(camera.GoalPosition() - centre);
+    if (distance <= 1e-4f)
+        return;
+
+    std::optional<TargetSight> best;
+    Vec3 bestDirection{};
+    const std::vector<Vec3> directions = ViewDirections(camera.GoalPosition() - centre);
+    for (const Vec3 direction : directions) {
+        TargetSight sight = LookAt(physics, target, *root, centre + direction * distance);
+        if (!best || sight.SeenShare() > best->SeenShare()) {
+            best = std::move(sight);
+            bestDirection = direction;
+        }
+        if (best->SeenShare() >= kShownShare)
+            break;
+    }
+    if (bestDirection != directions.front()) {
+        const Vec3 eye = centre + bestDirection * distance;
+        viewer.Focus().Framing().SetView(
+            {.position = eye, .rotation = LookRotation(centre - eye), .pivot = centre, .keepClear = bounds});
+    }
+
+    std::vector<SceneObject*> covering = best->PartsToClear(kShownShare);
     if (covering.empty())
         return;
     SceneObject* const targets[] = {&target};

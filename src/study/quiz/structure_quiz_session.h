@@ -25,8 +25,9 @@ public:
     static constexpr std::string_view kBackdropCategory = "bone";
     // How many of the nearest parts the next question is drawn from.
     static constexpr int kNearestCount = 3;
-    // The share of a target that must be in sight from where the camera frames it. Less, and the parts in front of it
-    // are set apart for that question: through the display mode like the rest of the model, or else hidden.
+    // The share of a target that must be in sight from where the camera frames it. Less, and the camera turns to the
+    // side that shows most of it; still less there, and the parts in front of it are set apart for that question:
+    // through the display mode like the rest of the model, or else hidden.
     static constexpr float kShownShare = 0.5f;
 
     // The parts in their given order with `keepOrder`, else in the order of QuizTargetSequence. The rays that tell
@@ -68,7 +69,7 @@ private:
     void IsolateCategoryGroup();
     void RestoreHiddenParts();
     void ShowQuizParts();
-    // Sets apart what hides the target from where the camera is going, when too little of it would show.
+    // Turns the camera, and sets apart what hides the target, when too little of it would show.
     void ClearTheView(SceneObject& target);
     void RestoreClearedParts();
 

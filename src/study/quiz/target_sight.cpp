@@ -89,6 +89,20 @@ std::vector<SceneObject*> TargetSight::PartsToClear(float share) const {
     return cleared;
 }
 
+std::vector<Vec3> ViewDirections(Vec3 current) {
+    current = Normalized(current);
+    Vec3 level(current.x, 0, current.z);
+    // Straight above or below: the level way is the one the model faces.
+    level = glm::length(level) > 1e-3f ? Normalized(level) : kForward;
+    std::vector<Vec3> directions{current};
+    for (const float degrees : {90.0f, 180.0f, 270.0f})
+        directions.push_back(glm::angleAxis(glm::radians(degrees), kUp) * level);
+    constexpr float kSteep = glm::radians(60.0f);
+    for (const float sign : {1.0f, -1.0f})
+        directions.push_back(Normalized(level * std::cos(kSteep) + kUp * (sign * std::sin(kSteep))));
+    return directions;
+}
+
 TargetSight LookAt(const Physics& physics, SceneObject& part, const SceneObject& root, Vec3 eye) {
     TargetSight sight;
     for (const Vec3 point : AimPoints(part)) {

@@ -27,6 +27,11 @@ struct TargetSight {
     std::vector<SceneObject*> PartsToClear(float share) const;
 };
 
+// The ways to look at a part from, as unit vectors from it towards the eye: `current` first, then turned about the
+// upright axis by a quarter, a half and three quarters, then from above and from below at 60 degrees. Main thread
+// only.
+std::vector<Vec3> ViewDirections(Vec3 current);
+
 // Casts rays from the eye at the part's centre and at points of its surface, taken just under it, against every
 // collider of the scene but triggers. Only the top-level parts under `root` can cover it; what lies below a
 // group-tagged object (a pin) is not aimed at. Main thread only.

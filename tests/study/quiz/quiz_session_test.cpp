@@ -169,39 +169,48 @@ float ShareSeenFromTheCamera(const Physics& physics, Vec3 camera, SceneObject& p
     return rays ? static_cast<float>(seen) / static_cast<float>(rays) : 0.0f;
 }
 
-// A bone that stands between the camera and a question's target is set apart for that question alone, as the display
-// mode sets apart the rest, or hidden where the target is highlighted in place; the camera then sees the target.
-TEST_F(QuizOnTheArm, WhatHidesAQuestionsTargetIsSetApartForThatQuestion) {
+// A question shows its target. A bone that hides it from where the camera frames it turns the camera to a side from
+// which it is seen; a bone that hides it from every side is set apart for that question alone, as the display mode
+// sets apart the rest, or hidden where the target is highlighted in place.
+TEST_F(QuizOnTheArm, AQuestionsTargetIsSeenFromTheCamera) {
     LoadArm();
     SceneObject& cover = Part("Scapula (r)");
+    enum class Cover { None, Front, AllAround };
     const struct {
         std::string_view target;
         DisplayMode mode;
-        bool covered;
+        Cover cover;
     } cases[] = {
-        {"Musculus brachialis (r)", DisplayMode::XRay, false},
-        {"Musculus brachialis (r)", DisplayMode::XRay, true},
-        {"Musculus brachialis (r)", DisplayMode::Isolate, true},
-        {"Nervus musculocutaneus (r)", DisplayMode::XRay, true},
+        {"Musculus brachialis (r)", DisplayMode::XRay, Cover::None},
+        {"Musculus brachialis (r)", DisplayMode::XRay, Cover::Front},
+        {"Musculus brachialis (r)", DisplayMode::XRay, Cover::AllAround},
+        {"Musculus brachialis (r)", DisplayMode::Isolate, Cover::AllAround},
+        {"Nervus musculocutaneus (r)", DisplayMode::XRay, Cover::AllAround},
     };
     const Vec3 position = cover.LocalPosition();
     const Vec3 scale = cover.LocalScale();
     const Vec3 coverCentre = cover.GetComponent<MeshRenderer>()->GetMesh().LocalBounds().Center();
+    ICameraController& camera = Viewer().Camera().Controller();
     for (const auto& each : cases) {
-        SCOPED_TRACE(fmt::format("{}, mode {}, covered {}", each.target, static_cast<int>(each.mode), each.covered));
+        SCOPED_TRACE(fmt::format("{}, mode {}, cover {}", each.target, static_cast<int>(each.mode),
+                                 static_cast<int>(each.cover)));
         Get<IUserSettings>().Set(&UserSettingsData::displayMode, each.mode);
         SceneObject& target = Part(each.target);
-        if (each.covered) {
-            // The scapula, a plate of bone, made large and put across the line from the target to the camera, which
-            // the framing keeps.
-            const Vec3 centre = FramingService::RendererBounds(target).value().Center();
-            const Vec3 towardsCamera = Normalized(Viewer().Camera().Controller().CameraPosition() - centre);
+        const Vec3 centre = FramingService::RendererBounds(target).value().Center();
+        const Vec3 before = Normalized(camera.CameraPosition() - centre);
+        // The scapula, an ellipsoid of bone, made large: a plate across the line from the target to the camera, which
+        // the framing keeps, or a shell around the target.
+        if (each.cover == Cover::Front) {
             cover.SetLocalScale(Vec3(3));
-            cover.SetLocalPosition(centre + towardsCamera * 0.12f - coverCentre * 3.0f);
-            ASSERT_LT(ShareSeenFromTheCamera(Get<Physics>(), Viewer().Camera().Controller().CameraPosition(), target),
-                      0.2f)
-                << "the fixture hides the target";
+            cover.SetLocalPosition(centre + before * 0.12f - coverCentre * 3.0f);
+        } else if (each.cover == Cover::AllAround) {
+            cover.SetLocalScale({2, 2, 8});
+            cover.SetLocalPosition(centre - coverCentre * Vec3(2, 2, 8));
         }
+        if (each.cover != Cover::None)
+            ASSERT_LT(ShareSeenFromTheCamera(Get<Physics>(), camera.CameraPosition(), target), 0.2f)
+                << "the fixture hides the target";
+
         SceneObject* const parts[] = {&target};
         StructureQuizSession session(parts, {}, Get<ILocalizationService>(), Get<IStructureCatalog>(), Viewer(),
                                      Get<Physics>(), "en", true, Get<Random>());
@@ -209,19 +218,24 @@ TEST_F(QuizOnTheArm, WhatHidesAQuestionsTargetIsSetApartForThatQuestion) {
         std::vector<std::string> cleared;
         for (const Handle<SceneObject>& part : session.ClearedParts())
             cleared.push_back(part ? part->Name() : "");
-        if (!each.covered) {
-            EXPECT_THAT(cleared, IsEmpty()) << "nothing is set apart that does not hide the target";
-        } else {
+        if (each.cover == Cover::AllAround) {
             EXPECT_THAT(cleared, ElementsAre("Scapula (r)")) << "only what hides it";
             if (session.UsesDisplayMode() && each.mode == DisplayMode::XRay)
                 EXPECT_TRUE(XRayTool::IsXRayed(cover));
             else
                 EXPECT_FALSE(cover.IsActiveSelf());
+        } else {
+            EXPECT_THAT(cleared, IsEmpty()) << "nothing is set apart where the camera can see past it";
         }
         EXPECT_TRUE(Part("Humerus (r)").IsActiveSelf() && !XRayTool::IsXRayed(Part("Humerus (r)")))
             << "the rest of the backdrop stays";
         Frames().RunFor(2s);
-        EXPECT_GE(ShareSeenFromTheCamera(Get<Physics>(), Viewer().Camera().Controller().CameraPosition(), target),
+        const float turned = glm::dot(before, Normalized(camera.CameraPosition() - centre));
+        if (each.cover == Cover::Front)
+            EXPECT_LT(turned, 0.5f) << "turned to another side";
+        else
+            EXPECT_GT(turned, 0.99f) << "framed from where it was";
+        EXPECT_GE(ShareSeenFromTheCamera(Get<Physics>(), camera.CameraPosition(), target),
                   StructureQuizSession::kShownShare);
 
         session.End();
@@ -229,7 +243,9 @@ TEST_F(QuizOnTheArm, WhatHidesAQuestionsTargetIsSetApartForThatQuestion) {
         EXPECT_FALSE(XRayTool::IsXRayed(cover));
         cover.SetLocalScale(scale);
         cover.SetLocalPosition(position);
-        Frames().RunFrames(1);
+        // Back to the front for the next case.
+        camera.ResetView();
+        Frames().RunFor(2s);
     }
 }
 
