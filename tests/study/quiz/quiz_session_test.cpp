@@ -7,6 +7,7 @@
 #include "study/quiz/quiz_choices.h"
 #include "study/quiz/scene_object_ids.h"
 #include "study/quiz/structure_quiz_session.h"
+#include "study/quiz/target_sight.h"
 #include "tests/study/quiz/quiz_body_fixture.h"
 #include "viewer/selection/selection_set.h"
 
@@ -247,6 +248,32 @@ TEST_F(QuizOnTheArm, AQuestionsTargetIsSeenFromTheCamera) {
         camera.ResetView();
         Frames().RunFor(2s);
     }
+}
+
+// The fewest parts whose going leaves enough of a target in sight: first the one in front of most of its hidden points.
+TEST(TargetSights, ClearTheFewestPartsThatLeaveEnoughInSight) {
+    ManualClock clock;
+    MainLoop loop{clock};
+    Scene scene{loop};
+    SceneObject* rib = &scene.Create("rib");
+    SceneObject* sternum = &scene.Create("sternum");
+    SceneObject* spine = &scene.Create("spine");
+    const TargetSight sight{.reached = 10,
+                            .seen = 2,
+                            .covers = {{rib}, {rib}, {rib}, {sternum, rib}, {sternum}, {spine}, {rib}, {sternum}}};
+    const struct {
+        float share;
+        std::vector<SceneObject*> cleared;
+    } cases[] = {
+        {0.2f, {}},
+        {0.5f, {rib}},
+        {0.8f, {rib, sternum}},
+        {1.0f, {rib, sternum, spine}},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(sight.PartsToClear(each.share), each.cleared) << each.share;
+    EXPECT_THAT(TargetSight{}.PartsToClear(1), IsEmpty()) << "a part that no ray reaches";
+    EXPECT_EQ(TargetSight{}.SeenShare(), 1.0f);
 }
 
 TEST_F(QuizOnTheArm, LabelsNamedInTheSavedOrderComeFirstAndTheRestByTheirNumbers) {
