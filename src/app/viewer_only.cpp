@@ -21,6 +21,8 @@
 #include "services/settings/secure_prefs.h"
 #include "services/settings/settings_store.h"
 #include "services/settings/user_settings.h"
+#include "study/quiz_screen/quiz_screen_memory.h"
+#include "study/study_installer.h"
 #include "ui/navigation_service.h"
 #include "ui/popup_service.h"
 #include "ui/screen_registry.h"
@@ -45,7 +47,7 @@ namespace {
 constexpr std::string_view kStartupOperation = "viewer start-up";
 constexpr std::string_view kPredownloadOperation = "package pre-download";
 
-// Nothing to show: every pop-up becomes a log line, and every question is answered no.
+// Nothing to show: every notice of a failed request becomes a log line.
 class NullPopupService final : public IPopupService {
 public:
     explicit NullPopupService(ILogService& log) : log(log) {}
@@ -199,7 +201,10 @@ void InstallViewerOnlyProgram(Container& container, const LaunchOptions& options
     container.BindValue(std::move(config));
     container.Bind<ConsoleLogger>().As<ILogService>();
     container.Bind<SilentEventReporter>().As<IEventReporter>();
-    container.Bind<NullPopupService>().As<IPopupService, IRequestNotices>();
+    // The viewer works without the backend, so a request that fails is only logged. The pop-ups of the screens do
+    // show, though, unlike the rest of this reduced program: the viewer says why its quiz cannot start, and the quiz
+    // asks before it ends early; a pop-up that only logged would leave both buttons doing nothing.
+    container.Bind<NullPopupService>().As<IRequestNotices>();
     container.Bind<FixedPlatformProfile>().As<IPlatformProfile, ITouchDevice>();
 
     container.Bind<SecurePrefs>();
@@ -229,12 +234,16 @@ void InstallViewerOnlyProgram(Container& container, const LaunchOptions& options
     container.Bind<UiTextLocalizer>();
     container.Bind<ThemeService>().Eager();
     container.Bind<ScreenRouter>();
+    container.Bind<PopupService>().As<IPopupService>();
     container.Bind<NavigationService>().As<INavigationService>();
     // The loading screen, which a search result opens, shows its hints here too.
     container.Bind<LoadingHintsProvider>().As<ILoadingHints>();
     container.Bind<OneShotFlag>();
     container.Bind<WindowControls>();
     InstallViewerScreenServices(container);
+    // The viewer's quiz runs over the model it shows, and keeps its runs and results as the whole program does.
+    InstallStudy(container);
+    container.Bind<QuizScreenMemory>();
 
     container.Bind<ViewStateStore>().As<ViewStateStore, IViewStateStore>().Eager();
     container.Bind<ViewerStartupService>().Eager();

@@ -1,5 +1,5 @@
-// The program reduced to its 3D viewer: no launch, no sign-in, no analytics, pop-ups that only log and silent audio.
-// It loads the model the user last looked at, or the whole skeleton, and opens the viewer on it.
+// The program reduced to its 3D viewer: no launch, no sign-in, no analytics, notices of failed requests that only log
+// and silent audio. It loads the model the user last looked at, or the whole skeleton, and opens the viewer on it.
 #pragma once
 
 #include "app/installers.h"

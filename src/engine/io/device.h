@@ -45,6 +45,9 @@ public:
     // kOpenerVerdictTime.
     virtual Task<bool> OpenUrlAsync(std::string url);
 
+    // Where files go that need not outlive the program: the system's temporary folder.
+    virtual std::filesystem::path TemporaryFilesFolder() const { return std::filesystem::temp_directory_path(); }
+
     // Starts the program file itself with these arguments, with no shell between, and leaves it running after this
     // program ends. False when it could not be started.
     virtual bool StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments);

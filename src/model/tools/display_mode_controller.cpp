@@ -119,7 +119,7 @@ bool DisplayModeController::IsActive() const {
     return savedDepth && *savedDepth < history.SnapshotCount();
 }
 
-void DisplayModeController::Apply(std::span<SceneObject* const> parts) {
+void DisplayModeController::Apply(std::span<SceneObject* const> parts, std::span<SceneObject* const> setApart) {
     if (parts.empty())
         return;
     savedDepth = history.SnapshotCount();
@@ -147,6 +147,7 @@ void DisplayModeController::Apply(std::span<SceneObject* const> parts) {
             AppendNew(keep, std::array{part});
         }
     }
+    std::erase_if(keep, [&](SceneObject* part) { return std::ranges::find(setApart, part) != setApart.end(); });
     highlighter.ClearHighlight();
     if (current->Mode() != ModeFromSettings())
         current = &ToolFor(ModeFromSettings());

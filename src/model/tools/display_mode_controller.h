@@ -18,9 +18,10 @@ public:
 
     // A mode is on and its record is still in the part-state history.
     virtual bool IsActive() const = 0;
-    // Widens the parts into a keep set by their categories and lets the tool of the user's mode act on the rest.
-    // An empty span does nothing.
-    virtual void Apply(std::span<SceneObject* const> parts) = 0;
+    // Widens the parts into a keep set by their categories and lets the tool of the user's mode act on the rest,
+    // and on those of `setApart` that the keep set would hold. An empty span of parts does nothing.
+    virtual void Apply(std::span<SceneObject* const> parts, std::span<SceneObject* const> setApart) = 0;
+    void Apply(std::span<SceneObject* const> parts) { Apply(parts, {}); }
     // Leaves the mode and shows the parts as they were when it was applied.
     virtual void Exit() = 0;
     // Ends the mode without restoring, once an undo has gone back past its record.
@@ -133,8 +134,10 @@ public:
                           std::vector<IPartSetTool*> tools, IModelScene& scene, IPartHighlighter& highlighter,
                           const IUserSettings& settings);
 
+    using IDisplayModeController::Apply;
+
     bool IsActive() const override;
-    void Apply(std::span<SceneObject* const> parts) override;
+    void Apply(std::span<SceneObject* const> parts, std::span<SceneObject* const> setApart) override;
     void Exit() override;
     void SyncWithHistory() override;
 

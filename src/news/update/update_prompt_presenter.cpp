@@ -132,7 +132,7 @@ Task<> UpdatePromptPresenter::UpdateAsync(CancellationToken token) {
 
     std::filesystem::path folder;
     try {
-        folder = files::CreatePrivateFolder(std::filesystem::temp_directory_path(), "soma-update-");
+        folder = files::CreatePrivateFolder(device.TemporaryFilesFolder(), "soma-update-");
         const std::filesystem::path installer = folder / kInstallerName;
         files::WriteNew(installer, response.body, 0700);
         if (!device.StartProgram(installer, {"--from-version", std::string(kAppVersion)})) {

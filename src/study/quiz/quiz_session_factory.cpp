@@ -51,7 +51,7 @@ std::unique_ptr<IQuizSession> QuizSessionFactory::StructureQuiz(std::vector<Scen
                                                                 std::vector<SceneObject*> contextParts,
                                                                 std::string mode, bool keepOrder) const {
     return std::make_unique<StructureQuizSession>(quizTargets, std::move(contextParts), localization, structures,
-                                                  viewer, std::move(mode), keepOrder, random);
+                                                  viewer, physics, std::move(mode), keepOrder, random);
 }
 
 std::unique_ptr<IQuizSession> QuizSessionFactory::CreateSession(const QuizRequest& request) {

@@ -12,6 +12,7 @@ class ILogService;
 class IPartInfoProvider;
 class IStructureCatalog;
 class IViewerContext;
+class Physics;
 class Random;
 
 class IQuizSessionFactory {
@@ -26,8 +27,15 @@ public:
 class QuizSessionFactory final : public IQuizSessionFactory {
 public:
     QuizSessionFactory(ILocalizationService& localization, const IStructureCatalog& structures,
-                       IPartInfoProvider& parts, const IViewerContext& viewer, ILogService& log, Random& random)
-        : localization(localization), structures(structures), parts(parts), viewer(viewer), log(log), random(random) {}
+                       IPartInfoProvider& parts, const IViewerContext& viewer, const Physics& physics, ILogService& log,
+                       Random& random)
+        : localization(localization),
+          structures(structures),
+          parts(parts),
+          viewer(viewer),
+          physics(physics),
+          log(log),
+          random(random) {}
 
     std::unique_ptr<IQuizSession> CreateSession(const QuizRequest& request) override;
 
@@ -50,6 +58,7 @@ private:
     const IStructureCatalog& structures;
     IPartInfoProvider& parts;
     const IViewerContext& viewer;
+    const Physics& physics;
     ILogService& log;
     Random& random;
 };

@@ -6,6 +6,7 @@
 #include "study/quiz/quiz_choices.h"
 #include "study/quiz/quiz_target_sequence.h"
 #include "study/quiz/scene_object_ids.h"
+#include "study/quiz/target_sight.h"
 #include "viewer/viewer_context.h"
 
 namespace soma {
@@ -36,9 +37,14 @@ bool PrefersIsolation(std::string_view categories) {
 
 StructureQuizSession::StructureQuizSession(std::span<SceneObject* const> given, std::vector<SceneObject*> context,
                                            ILocalizationService& localization, const IStructureCatalog& structures,
-                                           const IViewerContext& viewer, std::string mode, bool keepOrder,
-                                           Random& random)
-    : localization(localization), structures(structures), viewer(viewer), random(random), mode(std::move(mode)) {
+                                           const IViewerContext& viewer, const Physics& physics, std::string mode,
+                                           bool keepOrder, Random& random)
+    : localization(localization),
+      structures(structures),
+      viewer(viewer),
+      physics(physics),
+      random(random),
+      mode(std::move(mode)) {
     const std::vector<SceneObject*> ordered =
         keepOrder ? LiveDistinct(given) : QuizTargetSequence(given, StructurePosition, kNearestCount, random);
     for (SceneObject* part : ordered) {
@@ -137,6 +143,7 @@ void StructureQuizSession::Next() {
     if (index + 1 >= QuestionCount())
         return;
     ++index;
+    RestoreClearedParts();
     SceneObject* target = parts[static_cast<std::size_t>(index)].Get();
     if (target) {
         if (displayMode) {
@@ -149,8 +156,66 @@ void StructureQuizSession::Next() {
             highlighter.DimAllExcept(std::span(&target, 1));
         }
         viewer.Focus().Framing().Frame(std::span(&target, 1));
+        ClearTheView(*target);
     }
     question = BuildQuestion(target);
+}
+
+// The display mode keeps the bones as a backdrop, and the highlight keeps the whole body: either may hide a deep
+// structure from the side the camera frames it from. A question must show what it asks about: the camera turns to the
+// side from which most of it is seen, and when it is still hidden there, what covers it is set apart as the rest of the
+// model is, for that question alone.
+void StructureQuizSession::ClearTheView(SceneObject& target) {
+    const SceneObject* root = viewer.Model().Scene().Root();
+    const std::optional<Bounds> bounds = FramingService::RendererBounds(target);
+    if (!root || !bounds)
+        return;
+    ICameraController& camera = viewer.Camera().Controller();
+    const Vec3 centre = bounds->Center();
+    const float distance = glm::length(camera.GoalPosition() - centre);
+    if (distance <= 1e-4f)
+        return;
+
+    std::optional<TargetSight> best;
+    Vec3 bestDirection{};
+    const std::vector<Vec3> directions = ViewDirections(camera.GoalPosition() - centre);
+    for (const Vec3 direction : directions) {
+        TargetSight sight = LookAt(physics, target, *root, centre + direction * distance);
+        if (!best || sight.SeenShare() > best->SeenShare()) {
+            best = std::move(sight);
+            bestDirection = direction;
+        }
+        if (best->SeenShare() >= kShownShare)
+            break;
+    }
+    if (bestDirection != directions.front()) {
+        const Vec3 eye = centre + bestDirection * distance;
+        viewer.Focus().Framing().SetView(
+            {.position = eye, .rotation = LookRotation(centre - eye), .pivot = centre, .keepClear = bounds});
+    }
+
+    std::vector<SceneObject*> covering = best->PartsToClear(kShownShare);
+    if (covering.empty())
+        return;
+    SceneObject* const targets[] = {&target};
+    if (displayMode) {
+        viewer.Tools().DisplayModes().Exit();
+        viewer.Tools().DisplayModes().Apply(targets, covering);
+    } else {
+        for (SceneObject* part : covering)
+            part->SetActive(false);
+    }
+    clearedByHiding = !displayMode;
+    cleared.assign(covering.begin(), covering.end());
+}
+
+void StructureQuizSession::RestoreClearedParts() {
+    if (clearedByHiding)
+        for (const Handle<SceneObject>& part : cleared)
+            if (SceneObject* live = part.Get())
+                live->SetActive(true);
+    cleared.clear();
+    clearedByHiding = false;
 }
 
 bool StructureQuizSession::Resume(int answeredCount, int correct) {
@@ -176,6 +241,7 @@ bool StructureQuizSession::CheckAnswer(std::string_view answer) {
 void StructureQuizSession::End() {
     if (!std::exchange(started, false))
         return;
+    RestoreClearedParts();
     if (displayMode) {
         viewer.Tools().DisplayModes().Exit();
     } else {

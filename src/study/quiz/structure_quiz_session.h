@@ -8,6 +8,7 @@ namespace soma {
 class ILocalizationService;
 class IStructureCatalog;
 class IViewerContext;
+class Physics;
 class Random;
 
 // Whether a part of these categories is shown through the display mode rather than by highlighting: every category
@@ -24,11 +25,17 @@ public:
     static constexpr std::string_view kBackdropCategory = "bone";
     // How many of the nearest parts the next question is drawn from.
     static constexpr int kNearestCount = 3;
+    // The share of a target that must be in sight from where the camera frames it. Less, and the camera turns to the
+    // side that shows most of it; still less there, and the parts in front of it are set apart for that question:
+    // through the display mode like the rest of the model, or else hidden.
+    static constexpr float kShownShare = 0.5f;
 
-    // The parts in their given order with `keepOrder`, else in the order of QuizTargetSequence.
+    // The parts in their given order with `keepOrder`, else in the order of QuizTargetSequence. The rays that tell
+    // whether a target is in sight are cast in `physics`.
     StructureQuizSession(std::span<SceneObject* const> parts, std::vector<SceneObject*> contextParts,
                          ILocalizationService& localization, const IStructureCatalog& structures,
-                         const IViewerContext& viewer, std::string mode, bool keepOrder, Random& random);
+                         const IViewerContext& viewer, const Physics& physics, std::string mode, bool keepOrder,
+                         Random& random);
 
     QuizKind Kind() const override { return QuizKind::Structures; }
     int QuestionNumber() const override { return index + 1; }
@@ -52,6 +59,8 @@ public:
 
     const std::vector<Handle<SceneObject>>& Parts() const { return parts; }
     bool UsesDisplayMode() const { return displayMode; }
+    // The parts set apart because they stood in front of the current question's target.
+    const std::vector<Handle<SceneObject>>& ClearedParts() const { return cleared; }
 
 private:
     std::string AnswerNameOf(const SceneObject* part) const;
@@ -60,16 +69,23 @@ private:
     void IsolateCategoryGroup();
     void RestoreHiddenParts();
     void ShowQuizParts();
+    // Turns the camera, and sets apart what hides the target, when too little of it would show.
+    void ClearTheView(SceneObject& target);
+    void RestoreClearedParts();
 
     std::vector<Handle<SceneObject>> parts;
     std::vector<Handle<SceneObject>> contextParts;
     ILocalizationService& localization;
     const IStructureCatalog& structures;
     const IViewerContext& viewer;
+    const Physics& physics;
     Random& random;
     bool displayMode = true;
     bool started = false;
     std::vector<Handle<SceneObject>> hiddenParts;
+    std::vector<Handle<SceneObject>> cleared;
+    // Whether the cleared parts are hidden by the session, rather than set apart by the display mode.
+    bool clearedByHiding = false;
     std::string mode;
     int index = -1;
     int correctCount = 0;

@@ -26,8 +26,6 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
-#include <set>
-
 namespace soma {
 namespace {
 
@@ -40,10 +38,16 @@ public:
     inline static std::vector<std::string> opened;
 };
 
-// Programs would start; here what would start is written down, with what the file was when it would have.
+// Programs would start; here what would start is written down, with what the file was when it would have. Its
+// temporary files go to a folder of the test's own, so that runs beside it leave nothing there.
 class RecordingDevice final : public Device {
 public:
-    explicit RecordingDevice(const DataFolder& data) : Device(data.path) {}
+    explicit RecordingDevice(const DataFolder& data) : Device(data.path), temporary(TemporaryFilesOf(data)) {
+        std::filesystem::create_directories(temporary);
+    }
+
+    static std::filesystem::path TemporaryFilesOf(const DataFolder& data) { return data.path / "temporary"; }
+    std::filesystem::path TemporaryFilesFolder() const override { return temporary; }
 
     bool StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments) override {
         struct stat file{};
@@ -62,6 +66,9 @@ public:
         unsigned folderMode = 0;
     };
     inline static std::vector<Start> started;
+
+private:
+    std::filesystem::path temporary;
 };
 
 WholeProgramOptions NewsOptions(bool news, std::function<void(Container&)> more = {}) {
@@ -447,20 +454,15 @@ struct UpdateProgram : NewsProgram {
         Frames().RunUntil([&] { return !TopPresenter<UpdatePromptPresenter>().IsDownloading(); }, 30s);
         Frames().RunFor(0.3s);
     }
-    // The installers in the temporary folder; one that a real update of this machine left there is no fault.
-    static std::set<std::filesystem::path> Installers() {
-        std::set<std::filesystem::path> found;
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+    // Whether an installer is left in the program's temporary folder.
+    bool InstallerLeft() {
+        const std::filesystem::path temporary = RecordingDevice::TemporaryFilesOf(Get<DataFolder>());
+        for (const auto& entry : std::filesystem::directory_iterator(temporary))
             if (entry.path().filename().string().starts_with("soma-update-") &&
                 std::filesystem::exists(entry.path() / UpdatePromptPresenter::kInstallerName))
-                found.insert(entry.path());
-        return found;
+                return true;
+        return false;
     }
-    bool InstallerLeft() const {
-        return std::ranges::any_of(Installers(), [&](const auto& path) { return !installersBefore.contains(path); });
-    }
-
-    const std::set<std::filesystem::path> installersBefore = Installers();
 };
 
 TEST_F(UpdateProgram, RefusesAWrongDigestAndAWrongSignatureAndLeavesNoFile) {
@@ -489,6 +491,7 @@ TEST_F(UpdateProgram, DownloadsWithProgressStartsTheCheckedInstallerAndQuits) {
     EXPECT_EQ(start.bytes, backend::kLocalInstaller);
     EXPECT_EQ(start.fileMode, 0700u);
     EXPECT_EQ(start.folderMode, 0700u) << "a folder of the user's alone";
+    EXPECT_EQ(start.program.parent_path().parent_path(), RecordingDevice::TemporaryFilesOf(Get<DataFolder>()));
     EXPECT_THAT(start.arguments, ElementsAre("--from-version", "1.0"));
     EXPECT_EQ(Top<UpdatePromptView>().Progress(), 1.0f);
     EXPECT_TRUE(GetEngine().loop.IsQuitRequested());

@@ -2,10 +2,14 @@
 #include "app/viewer_only.h"
 #include "content/model/model_loader.h"
 #include "engine/io/preferences.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "services/log/log_service.h"
 #include "services/records/current_model_key.h"
 #include "services/settings/user_settings.h"
+#include "study/quiz/quiz_records_store.h"
+#include "study/quiz_screen/quiz_presenter.h"
+#include "study/results/quiz_results_view.h"
 #include "tests/support/program/program_screens.h"
 #include "tests/support/screens/screen_stack.h"
 #include "ui/content_loading_args.h"
@@ -68,8 +72,6 @@ TEST_F(ViewerOnlyProgram, OpensTheViewerOnTheWholeSkeletonWithoutGuideOrFocus) {
     EXPECT_FALSE(dynamic_cast<ViewerPresenter&>(navigation.At(navigation.Depth() - 1).Presenter()).IsGuideActive());
     EXPECT_THAT(Get<IViewerContext>().Selection().Set().Selected(), IsEmpty());
     EXPECT_TRUE(Get<IUserSettings>().Values().viewerHintShown);
-    // Nothing can be asked: every question is answered no.
-    EXPECT_FALSE(Await(Get<IPopupService>().ConfirmAsync("Reset the view?", "Viewer")));
 
     // The common packages are looked at in the background; the test body's are all here already.
     Frames().RunUntil([&] { return Get<ViewerStartupService>().Predownload().IsDone(); }, 60s);
@@ -125,6 +127,67 @@ TEST_F(ViewerOnlyProgram, StartsAgainWithoutWhatTheViewerKeptBetweenVisits) {
     auto& navigation = Get<NavigationService>();
     EXPECT_FALSE(dynamic_cast<ViewerView&>(navigation.At(navigation.Depth() - 1).View()).IsLayersPanelOpen());
     EXPECT_FALSE(Get<ViewerVisitMemory>().reopenLayersPanel.ConsumeOneShot());
+}
+
+// The viewer's quiz button starts a quiz on the selected bone, which runs to its results and back to the viewer. With
+// nothing selected it says why it cannot, and a quiz left early asks first, as in the whole program.
+TEST_F(ViewerOnlyProgram, TheQuizButtonRunsAQuizOnTheSelectionToItsResults) {
+    RunStartup();
+    Frames().RunFor(0.5s);
+    ASSERT_TRUE(Ui().Click("sheet-quiz"));
+    Frames().RunFor(0.5s);
+    ASSERT_EQ(TopName(), "ViewerView");
+    auto* message = dynamic_cast<ui::Label*>(Ui().Find("popup-message"));
+    ASSERT_TRUE(message && message->IsDisplayed());
+    EXPECT_EQ(message->Text(), "Select a structure first.");
+    ASSERT_TRUE(Ui().Click("popup-close"));
+    Frames().RunFor(0.5s);
+
+    SceneObject* humerus = GetEngine().scene.Find("Humerus (r)");
+    ASSERT_TRUE(humerus);
+    Get<ISelectionController>().SelectPart(humerus);
+    Frames().RunFor(0.5s);
+    auto* button = dynamic_cast<ui::Button*>(Ui().Find("tool-quiz"));
+    ASSERT_TRUE(button && button->IsDisplayed() && button->IsEnabled());
+    ASSERT_TRUE(Ui().Click(*button));
+    Frames().RunFor(1s);
+    ASSERT_EQ(TopName(), "QuizView");
+    auto& navigation = Get<NavigationService>();
+    auto& quiz = dynamic_cast<QuizPresenter&>(navigation.At(navigation.Depth() - 1).Presenter());
+    ASSERT_TRUE(quiz.IsRunning());
+    const int count = quiz.CurrentQuestion()->total;
+    ASSERT_GT(count, 1);
+    Ui().SaveScreenshot("viewer-only-quiz");
+    ASSERT_TRUE(Ui().Click(QuizView::kFinishName));
+    Frames().RunFor(0.5s);
+    Ui().SaveScreenshot("viewer-only-quiz-finish");
+    ASSERT_TRUE(Ui().Click("confirm-no"));
+    Frames().RunFor(0.5s);
+    ASSERT_TRUE(quiz.IsRunning()) << "refused, the quiz goes on";
+
+    for (int question = 1; question <= count; ++question) {
+        ASSERT_EQ(quiz.CurrentQuestion()->number, question);
+        const std::string correct = quiz.CurrentQuestion()->correct;
+        bool chosen = false;
+        for (int index = 0; index < QuizView::kOptionCount && !chosen; ++index) {
+            const std::string name = fmt::format("{}{}", QuizView::kOptionPrefix, index);
+            ui::Element* option = Ui().Find(name);
+            if (option && option->IsDisplayed() &&
+                option->FindAll<ui::Label>({.className = QuizView::kOptionLabelClass})[0]->Text() == correct)
+                chosen = Ui().Click(name);
+        }
+        ASSERT_TRUE(chosen) << "question " << question;
+        Frames().RunFor(0.3s);
+        ASSERT_TRUE(Ui().Click(QuizView::kNextName));
+        Frames().RunFor(0.5s);
+    }
+    ASSERT_EQ(TopName(), "QuizResultsView");
+    EXPECT_EQ(Get<IQuizResultHistory>().GetRecentResults(1).front().correct, count);
+    Ui().SaveScreenshot("viewer-only-quiz-results");
+    ASSERT_TRUE(Ui().Click(QuizResultsView::kCloseName));
+    Frames().RunFor(1s);
+    EXPECT_EQ(TopName(), "ViewerView");
+    EXPECT_FALSE(Logged("Nothing is bound"));
 }
 
 TEST_F(ViewerOnlyProgram, WithoutAViewerScreenItSaysSoAfterLoading) {

@@ -101,6 +101,12 @@ TEST_F(DisplayModes, XRayTheRestWithTheToolOfTheSetting) {
     controller.Apply(parts);
     EXPECT_THAT(XRayed(), Contains("Bare"));
     EXPECT_THAT(XRayed(), Not(Contains("Nervus medianus (r)")));
+    // A part set apart goes with the rest, though the keep set would hold it.
+    SceneObject* const muscle[] = {&Part("Musculus biceps (r)")};
+    SceneObject* const apart[] = {&Part("Humerus (r)")};
+    controller.Apply(muscle, apart);
+    EXPECT_THAT(XRayed(), Contains("Humerus (r)"));
+    EXPECT_THAT(XRayed(), Not(Contains("Musculus biceps (r)")));
     controller.Exit();
     EXPECT_THAT(XRayed(), IsEmpty());
 }

@@ -3,6 +3,7 @@
 
 #include "content/model/model_loader.h"
 #include "engine/core/random.h"
+#include "engine/physics/colliders.h"
 #include "study/quiz/part_info_provider.h"
 #include "study/quiz/quiz_session_factory.h"
 #include "tests/study/quiz/records_fixture.h"
@@ -36,7 +37,7 @@ struct QuizBodyFixture : testing::Test, WholeProgram {
     // A factory of the program's services that logs into `log`.
     QuizSessionFactory Factory() {
         return QuizSessionFactory(Get<ILocalizationService>(), Get<IStructureCatalog>(), Get<IPartInfoProvider>(),
-                                  Viewer(), log, Get<Random>());
+                                  Viewer(), Get<Physics>(), log, Get<Random>());
     }
 
     RecordingLog log;

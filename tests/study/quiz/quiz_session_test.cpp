@@ -1,10 +1,13 @@
 // Label and structure quizzes on the right arm of the small test body, in the whole program: the questions they ask,
 // what they offer and count, and what they give back to the viewer at the end.
 #include "content/model/part_info.h"
+#include "engine/render/renderers.h"
+#include "model/tools/part_set_tool.h"
 #include "study/quiz/label_quiz_session.h"
 #include "study/quiz/quiz_choices.h"
 #include "study/quiz/scene_object_ids.h"
 #include "study/quiz/structure_quiz_session.h"
+#include "study/quiz/target_sight.h"
 #include "tests/study/quiz/quiz_body_fixture.h"
 #include "viewer/selection/selection_set.h"
 
@@ -149,6 +152,130 @@ TEST_F(QuizOnTheArm, ANerveIsHighlightedInPlaceWithPickingOffUntilTheEnd) {
     EXPECT_FALSE(Viewer().Focus().Highlighter().IsHighlighted(&nerve));
 }
 
+// The share of rays from the camera to points of the part's surface, taken just inside it, whose first hit is the part.
+float ShareSeenFromTheCamera(const Physics& physics, Vec3 camera, SceneObject& part) {
+    const MeshRenderer* renderer = part.GetComponent<MeshRenderer>();
+    if (!renderer)
+        return 0;
+    const std::vector<Vertex>& vertices = renderer->GetMesh().Vertices();
+    const Vec3 centre = part.TransformPoint(renderer->GetMesh().LocalBounds().Center());
+    int rays = 0;
+    int seen = 0;
+    for (std::size_t index = 0; index < vertices.size(); index += std::max<std::size_t>(1, vertices.size() / 40)) {
+        const Vec3 point = glm::mix(part.TransformPoint(vertices[index].position), centre, 0.05f);
+        const std::optional<RayHit> hit = physics.Raycast({camera, Normalized(point - camera)}, Triggers::Ignore);
+        ++rays;
+        seen += hit && hit->collider->Owner().IsWithin(part) ? 1 : 0;
+    }
+    return rays ? static_cast<float>(seen) / static_cast<float>(rays) : 0.0f;
+}
+
+// A question shows its target. A bone that hides it from where the camera frames it turns the camera to a side from
+// which it is seen; a bone that hides it from every side is set apart for that question alone, as the display mode
+// sets apart the rest, or hidden where the target is highlighted in place.
+TEST_F(QuizOnTheArm, AQuestionsTargetIsSeenFromTheCamera) {
+    LoadArm();
+    SceneObject& cover = Part("Scapula (r)");
+    enum class Cover { None, Front, AllAround };
+    const struct {
+        std::string_view target;
+        DisplayMode mode;
+        Cover cover;
+    } cases[] = {
+        {"Musculus brachialis (r)", DisplayMode::XRay, Cover::None},
+        {"Musculus brachialis (r)", DisplayMode::XRay, Cover::Front},
+        {"Musculus brachialis (r)", DisplayMode::XRay, Cover::AllAround},
+        {"Musculus brachialis (r)", DisplayMode::Isolate, Cover::AllAround},
+        {"Nervus musculocutaneus (r)", DisplayMode::XRay, Cover::AllAround},
+    };
+    const Vec3 position = cover.LocalPosition();
+    const Vec3 scale = cover.LocalScale();
+    const Vec3 coverCentre = cover.GetComponent<MeshRenderer>()->GetMesh().LocalBounds().Center();
+    ICameraController& camera = Viewer().Camera().Controller();
+    for (const auto& each : cases) {
+        SCOPED_TRACE(fmt::format("{}, mode {}, cover {}", each.target, static_cast<int>(each.mode),
+                                 static_cast<int>(each.cover)));
+        Get<IUserSettings>().Set(&UserSettingsData::displayMode, each.mode);
+        SceneObject& target = Part(each.target);
+        const Vec3 centre = FramingService::RendererBounds(target).value().Center();
+        const Vec3 before = Normalized(camera.CameraPosition() - centre);
+        // The scapula, an ellipsoid of bone, made large: a plate across the line from the target to the camera, which
+        // the framing keeps, or a shell around the target.
+        if (each.cover == Cover::Front) {
+            cover.SetLocalScale(Vec3(3));
+            cover.SetLocalPosition(centre + before * 0.12f - coverCentre * 3.0f);
+        } else if (each.cover == Cover::AllAround) {
+            cover.SetLocalScale({2, 2, 8});
+            cover.SetLocalPosition(centre - coverCentre * Vec3(2, 2, 8));
+        }
+        if (each.cover != Cover::None)
+            ASSERT_LT(ShareSeenFromTheCamera(Get<Physics>(), camera.CameraPosition(), target), 0.2f)
+                << "the fixture hides the target";
+
+        SceneObject* const parts[] = {&target};
+        StructureQuizSession session(parts, {}, Get<ILocalizationService>(), Get<IStructureCatalog>(), Viewer(),
+                                     Get<Physics>(), "en", true, Get<Random>());
+        ASSERT_TRUE(session.Start());
+        std::vector<std::string> cleared;
+        for (const Handle<SceneObject>& part : session.ClearedParts())
+            cleared.push_back(part ? part->Name() : "");
+        if (each.cover == Cover::AllAround) {
+            EXPECT_THAT(cleared, ElementsAre("Scapula (r)")) << "only what hides it";
+            if (session.UsesDisplayMode() && each.mode == DisplayMode::XRay)
+                EXPECT_TRUE(XRayTool::IsXRayed(cover));
+            else
+                EXPECT_FALSE(cover.IsActiveSelf());
+        } else {
+            EXPECT_THAT(cleared, IsEmpty()) << "nothing is set apart where the camera can see past it";
+        }
+        EXPECT_TRUE(Part("Humerus (r)").IsActiveSelf() && !XRayTool::IsXRayed(Part("Humerus (r)")))
+            << "the rest of the backdrop stays";
+        Frames().RunFor(2s);
+        const float turned = glm::dot(before, Normalized(camera.CameraPosition() - centre));
+        if (each.cover == Cover::Front)
+            EXPECT_LT(turned, 0.5f) << "turned to another side";
+        else
+            EXPECT_GT(turned, 0.99f) << "framed from where it was";
+        EXPECT_GE(ShareSeenFromTheCamera(Get<Physics>(), camera.CameraPosition(), target),
+                  StructureQuizSession::kShownShare);
+
+        session.End();
+        EXPECT_TRUE(cover.IsActiveSelf());
+        EXPECT_FALSE(XRayTool::IsXRayed(cover));
+        cover.SetLocalScale(scale);
+        cover.SetLocalPosition(position);
+        // Back to the front for the next case.
+        camera.ResetView();
+        Frames().RunFor(2s);
+    }
+}
+
+// The fewest parts whose going leaves enough of a target in sight: first the one in front of most of its hidden points.
+TEST(TargetSights, ClearTheFewestPartsThatLeaveEnoughInSight) {
+    ManualClock clock;
+    MainLoop loop{clock};
+    Scene scene{loop};
+    SceneObject* rib = &scene.Create("rib");
+    SceneObject* sternum = &scene.Create("sternum");
+    SceneObject* spine = &scene.Create("spine");
+    const TargetSight sight{.reached = 10,
+                            .seen = 2,
+                            .covers = {{rib}, {rib}, {rib}, {sternum, rib}, {sternum}, {spine}, {rib}, {sternum}}};
+    const struct {
+        float share;
+        std::vector<SceneObject*> cleared;
+    } cases[] = {
+        {0.2f, {}},
+        {0.5f, {rib}},
+        {0.8f, {rib, sternum}},
+        {1.0f, {rib, sternum, spine}},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(sight.PartsToClear(each.share), each.cleared) << each.share;
+    EXPECT_THAT(TargetSight{}.PartsToClear(1), IsEmpty()) << "a part that no ray reaches";
+    EXPECT_EQ(TargetSight{}.SeenShare(), 1.0f);
+}
+
 TEST_F(QuizOnTheArm, LabelsNamedInTheSavedOrderComeFirstAndTheRestByTheirNumbers) {
     LoadArm();
     std::unique_ptr<IQuizSession> session = Factory().CreateSession(
@@ -171,7 +298,7 @@ TEST_F(QuizOnTheArm, EveryTypedSuggestionOfTheRightNameCountsAsRight) {
     brachialis.SetName("Caput Longum");
     SceneObject* const parts[] = {&biceps, &brachialis};
     StructureQuizSession session(parts, {}, Get<ILocalizationService>(), Get<IStructureCatalog>(), Viewer(),
-                                 std::string(kObjectNameMode), true, Get<Random>());
+                                 Get<Physics>(), std::string(kObjectNameMode), true, Get<Random>());
     EXPECT_THAT(session.AllAnswerNames(), ElementsAre("Biceps brachii", "caput longum"));
     ASSERT_TRUE(session.Start());
     EXPECT_EQ(session.CurrentQuestion().correct, "Biceps brachii, caput longum");
