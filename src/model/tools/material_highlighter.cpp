@@ -129,7 +129,9 @@ MaterialHighlighter::PartSet MaterialHighlighter::AllBut(std::span<SceneObject* 
         if (part->IsActiveInHierarchy() && std::ranges::find(parts, part) == parts.end() &&
             !XRayTool::IsXRayed(*part) && part->GetComponent<MeshRenderer>())
             found.emplace_back(part);
-    std::ranges::sort(found);
+    // The model's children stand in the order they were made, which is nearly always that of their handles.
+    if (!std::ranges::is_sorted(found))
+        std::ranges::sort(found);
     return found;
 }
 
