@@ -377,10 +377,12 @@ Seconds Cues(ProgramStand& stand) {
     const PlayedCues played = PlayCues(stand, kCues);
     std::string each;
     for (std::size_t cue = 0; cue < played.delays.size(); ++cue)
-        each +=
-            fmt::format(" {:.1f} ({:.1f}, {} frame{})", Milliseconds(played.delays[cue]),
-                        Milliseconds(played.processor[cue]), played.frames[cue], played.frames[cue] == 1 ? "" : "s");
-    fmt::print(stderr, "soma-bench: from a cue's time to its structure drawn, in ms (processor):{}; the slowest: {}\n",
+        each += fmt::format(" {:.1f} ({:.1f}, {:.1f}, {} frame{})", Milliseconds(played.delays[cue]),
+                            Milliseconds(played.processor[cue]), Milliseconds(played.own[cue]), played.frames[cue],
+                            played.frames[cue] == 1 ? "" : "s");
+    fmt::print(stderr,
+               "soma-bench: from a cue's time to its structure drawn, in ms (processor, the cue's own run before the "
+               "frame):{}; the slowest: {}\n",
                each, played.slowest);
     return Median(played.delays);
 }

@@ -83,6 +83,7 @@ TEST_F(ModelWiring, TheContainerMakesEveryToolInTheOrderOfItsRules) {
     container.Get<IDisplayModeController>().Apply(std::vector{&Part("Humerus (r)")});
     container.Get<IColourTool>().Enable();
     container.Get<IPartHighlighter>().Highlight(&Part("Humerus (r)"));
+    RunFrames();
     EXPECT_EQ(Part("Hepar").GetComponent<MeshRenderer>()->GetMaterials()[0]->GetColor().a,
               container.Get<ToolMaterials>().xRayOpacity);
     EXPECT_THAT(errors, IsEmpty());

@@ -1,17 +1,54 @@
 #include "model/tools/material_highlighter.h"
 
+#include "engine/core/main_loop.h"
 #include "model/tools/part_set_tool.h"
 
+#include <algorithm>
+
 namespace soma {
+
+namespace {
+
+bool Contains(const std::vector<Handle<SceneObject>>& set, const Handle<SceneObject>& part) {
+    return std::ranges::binary_search(set, part);
+}
+
+void Insert(std::vector<Handle<SceneObject>>& set, Handle<SceneObject> part) {
+    if (const auto at = std::ranges::lower_bound(set, part); at == set.end() || *at != part)
+        set.insert(at, std::move(part));
+}
+
+bool Erase(std::vector<Handle<SceneObject>>& set, const Handle<SceneObject>& part) {
+    const auto at = std::ranges::lower_bound(set, part);
+    if (at == set.end() || *at != part)
+        return false;
+    set.erase(at);
+    return true;
+}
+
+// The parts in one of the two sets and not in the other, added in order to those already found.
+void AddDifference(const std::vector<Handle<SceneObject>>& left, const std::vector<Handle<SceneObject>>& right,
+                   std::vector<Handle<SceneObject>>& found) {
+    std::vector<Handle<SceneObject>> difference;
+    std::ranges::set_symmetric_difference(left, right, std::back_inserter(difference));
+    std::vector<Handle<SceneObject>> merged;
+    merged.reserve(found.size() + difference.size());
+    std::ranges::set_union(found, difference, std::back_inserter(merged));
+    found = std::move(merged);
+}
+
+} // namespace
 
 MaterialHighlighter::MaterialHighlighter(ISelectionSet& selection, IUserSettings& settings, IModelScene& scene,
                                          MaterialLayers& layers, const ToolMaterials& materials,
                                          const IMaterialRegistry* registry)
     : selection(selection), settings(settings), scene(scene), layers(layers), materials(materials), registry(registry) {
+    // After the user interface's pass, whose clicks may select, and before the picture.
+    if (MainLoop* loop = MainLoop::Find())
+        frame = loop->On(FramePhase::Ui, [this] { ApplyChanges(); });
     connections += settings.OnChanged(&UserSettingsData::theme, [this] {
-        for (const Handle<SceneObject>& part : std::vector(dimmed.begin(), dimmed.end()))
-            if (part)
-                Show(*part);
+        restyle = true;
+        Changed();
     });
     connections += settings.OnChanged(&UserSettingsData::modelWideHighlight, [this] {
         std::vector<SceneObject*> parts;
@@ -19,20 +56,24 @@ MaterialHighlighter::MaterialHighlighter(ISelectionSet& selection, IUserSettings
             if (part)
                 parts.push_back(part.Get());
         HighlightAll(parts);
+        restyle = true;
+        Changed();
     });
 }
 
 MaterialHighlighter::~MaterialHighlighter() {
     ClearHighlight();
+    ApplyChanges();
 }
 
 void MaterialHighlighter::Highlight(SceneObject* part) {
     if (!part)
         return;
     if (DimStyle()) {
-        ClearHighlight();
         SceneObject* const kept[] = {part};
-        DimAllBut(kept);
+        overlaid.clear();
+        dimmed = AllBut(kept);
+        Changed();
     } else {
         Overlay(*part);
     }
@@ -42,9 +83,9 @@ bool MaterialHighlighter::Unhighlight(SceneObject* part) {
     if (!part)
         return false;
     const Handle<SceneObject> handle(part);
-    dimmed.erase(handle);
-    const bool wasOverlaid = overlaid.erase(handle) > 0;
-    Show(*part);
+    Erase(dimmed, handle);
+    const bool wasOverlaid = Erase(overlaid, handle);
+    Changed();
     return wasOverlaid;
 }
 
@@ -52,60 +93,83 @@ bool MaterialHighlighter::IsHighlighted(const SceneObject* part) const {
     if (!part)
         return false;
     const Handle<SceneObject> handle(const_cast<SceneObject*>(part));
-    return overlaid.contains(handle) || (!dimmed.empty() && !dimmed.contains(handle));
+    return Contains(overlaid, handle) || (!dimmed.empty() && !Contains(dimmed, handle));
 }
 
 void MaterialHighlighter::HighlightAll(std::span<SceneObject* const> parts) {
-    ClearHighlight();
-    if (parts.empty())
-        return;
-    if (DimStyle()) {
-        DimAllBut(parts);
-    } else {
-        for (SceneObject* part : parts)
-            if (part)
-                Overlay(*part);
+    dimmed.clear();
+    overlaid.clear();
+    if (!parts.empty()) {
+        if (DimStyle()) {
+            dimmed = AllBut(parts);
+        } else {
+            for (SceneObject* part : parts)
+                if (part)
+                    Overlay(*part);
+        }
     }
+    Changed();
 }
 
 void MaterialHighlighter::ClearHighlight() {
-    std::set<Handle<SceneObject>> changed = std::exchange(dimmed, {});
-    changed.merge(std::exchange(overlaid, {}));
-    for (const Handle<SceneObject>& part : changed)
-        if (part)
-            Show(*part);
+    dimmed.clear();
+    overlaid.clear();
+    Changed();
 }
 
 void MaterialHighlighter::DimAllExcept(std::span<SceneObject* const> parts) {
-    ClearHighlight();
-    if (!parts.empty())
-        DimAllBut(parts);
+    overlaid.clear();
+    dimmed = parts.empty() ? PartSet() : AllBut(parts);
+    Changed();
 }
 
-std::vector<SceneObject*> MaterialHighlighter::ActiveTopLevelParts() const {
-    std::vector<SceneObject*> parts = scene.ChildObjects();
-    std::erase_if(parts, [](const SceneObject* part) { return !part->IsActiveInHierarchy(); });
-    return parts;
-}
-
-void MaterialHighlighter::DimAllBut(std::span<SceneObject* const> parts) {
-    for (SceneObject* part : ActiveTopLevelParts())
-        if (std::ranges::find(parts, part) == parts.end())
-            Dim(*part);
-}
-
-void MaterialHighlighter::Dim(SceneObject& part) {
-    if (XRayTool::IsXRayed(part) || !part.GetComponent<MeshRenderer>())
-        return;
-    if (dimmed.insert(Handle(part)).second)
-        Show(part);
+MaterialHighlighter::PartSet MaterialHighlighter::AllBut(std::span<SceneObject* const> parts) const {
+    PartSet found;
+    for (SceneObject* part : scene.ChildObjects())
+        if (part->IsActiveInHierarchy() && std::ranges::find(parts, part) == parts.end() &&
+            !XRayTool::IsXRayed(*part) && part->GetComponent<MeshRenderer>())
+            found.emplace_back(part);
+    // The model's children stand in the order they were made, which is nearly always that of their handles.
+    if (!std::ranges::is_sorted(found))
+        std::ranges::sort(found);
+    return found;
 }
 
 void MaterialHighlighter::Overlay(SceneObject& part) {
-    if (!part.GetComponent<MeshRenderer>())
+    if (part.GetComponent<MeshRenderer>()) {
+        Insert(overlaid, Handle(part));
+        Changed();
+    }
+}
+
+void MaterialHighlighter::Changed() {
+    pending = true;
+    if (!frame)
+        ApplyChanges();
+}
+
+void MaterialHighlighter::ApplyChanges() {
+    if (!std::exchange(pending, false))
         return;
-    if (overlaid.insert(Handle(part)).second)
-        Show(part);
+    PartSet changed;
+    if (std::exchange(restyle, false)) {
+        for (const PartSet* set : {&dimmed, &overlaid, &shownDimmed, &shownOverlaid}) {
+            PartSet merged;
+            std::ranges::set_union(changed, *set, std::back_inserter(merged));
+            changed = std::move(merged);
+        }
+    } else {
+        AddDifference(dimmed, shownDimmed, changed);
+        AddDifference(overlaid, shownOverlaid, changed);
+    }
+    // Destroyed parts have taken their renderers with them.
+    std::erase_if(dimmed, [](const Handle<SceneObject>& part) { return !part; });
+    std::erase_if(overlaid, [](const Handle<SceneObject>& part) { return !part; });
+    shownDimmed = dimmed;
+    shownOverlaid = overlaid;
+    for (const Handle<SceneObject>& part : changed)
+        if (part)
+            Show(*part);
 }
 
 void MaterialHighlighter::Show(SceneObject& part) {
@@ -113,8 +177,8 @@ void MaterialHighlighter::Show(SceneObject& part) {
     if (!renderer)
         return;
     const Handle<SceneObject> handle(part);
-    const bool isDimmed = dimmed.contains(handle);
-    const bool isOverlaid = overlaid.contains(handle);
+    const bool isDimmed = Contains(dimmed, handle);
+    const bool isOverlaid = Contains(overlaid, handle);
     if (!isDimmed && !isOverlaid) {
         layers.Remove(*renderer, MaterialLayer::Highlight);
         return;

@@ -8,13 +8,16 @@
 #include "model/tools/part_highlighter.h"
 #include "model/tools/tool_materials.h"
 
-#include <set>
-
 namespace soma {
 
 // The user's dim-others setting chooses the style; the theme chooses the dim. Only the renderer on a part's own object
 // changes, through the highlight layer, so whatever the other tools do meanwhile, clearing gives every part its own
 // materials back. Parts under x-ray are never dimmed. Main thread only.
+//
+// Each call says what the model should show and answers at once; the renderers follow once a frame, before the
+// picture is drawn, and only those of the parts whose dimming or overlay changed since. A selection that moves from
+// one part to another, cleared and highlighted again within the frame, touches two parts, not the whole body. Without
+// a main loop the renderers follow at each call.
 class MaterialHighlighter final : public IPartHighlighter {
 public:
     MaterialHighlighter(ISelectionSet& selection, IUserSettings& settings, IModelScene& scene, MaterialLayers& layers,
@@ -29,13 +32,19 @@ public:
     void ClearHighlight() override;
     void DimAllExcept(std::span<SceneObject* const> parts) override;
 
+    // Lays over the renderers what has been asked since they last followed. The frame calls it.
+    void ApplyChanges();
+
 private:
+    // Parts in the order of their handles, which stays put when a part is destroyed.
+    using PartSet = std::vector<Handle<SceneObject>>;
+
     bool DimStyle() const { return settings.Values().modelWideHighlight; }
-    std::vector<SceneObject*> ActiveTopLevelParts() const;
-    void DimAllBut(std::span<SceneObject* const> parts);
-    void Dim(SceneObject& part);
+    // Every active top-level part but those, that has a renderer and is not under x-ray.
+    PartSet AllBut(std::span<SceneObject* const> parts) const;
     void Overlay(SceneObject& part);
-    // Lays the part's highlight layer over it as its memberships say, or takes the layer off.
+    void Changed();
+    // Lays the part's highlight layer over it as the asked-for sets say, or takes the layer off.
     void Show(SceneObject& part);
     Materials DimArray(const std::string& name, const Materials& below) const;
 
@@ -45,8 +54,15 @@ private:
     MaterialLayers& layers;
     const ToolMaterials& materials;
     const IMaterialRegistry* registry;
-    std::set<Handle<SceneObject>> dimmed;
-    std::set<Handle<SceneObject>> overlaid;
+    // What is asked for, and what the renderers show.
+    PartSet dimmed;
+    PartSet overlaid;
+    PartSet shownDimmed;
+    PartSet shownOverlaid;
+    bool pending = false;
+    // The dim or the style changed: every part of the four sets is laid again.
+    bool restyle = false;
+    Connection frame;
     Connections connections;
 };
 

@@ -139,9 +139,11 @@ TEST_F(Colouring, AnyOrderOfTheThreeToolsLeavesThePartsAsLoaded) {
         switch (step) {
         case HighlightOn:
             highlighter.Highlight(&Part("Humerus (r)"));
+            RunFrames();
             break;
         case HighlightOff:
             highlighter.ClearHighlight();
+            RunFrames();
             break;
         case ColourOn:
             colours.Enable();
@@ -172,8 +174,10 @@ TEST_F(Colouring, AnyOrderOfTheThreeToolsLeavesThePartsAsLoaded) {
 
     // Select, colour on, tap the empty space, colour off.
     highlighter.Highlight(&Part("Humerus (r)"));
+    RunFrames();
     colours.Enable();
     highlighter.ClearHighlight();
+    RunFrames();
     // The part is coloured and no longer dimmed.
     const Materials& left = Part("Humerus (l)").GetComponent<MeshRenderer>()->GetMaterials();
     ASSERT_EQ(left.size(), 1u);
