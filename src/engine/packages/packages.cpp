@@ -12,7 +12,6 @@ namespace {
 
 constexpr Seconds kCatalogueTimeout = 30s;
 constexpr Seconds kDownloadTimeout = 10min;
-constexpr Seconds kReleaseAfterOpening = 200ms;
 
 template <class T>
 constexpr AssetType kTypeOf = std::is_same_v<T, Prefab>      ? AssetType::Prefab
@@ -230,13 +229,10 @@ Task<std::shared_ptr<const Packages::Content>> Packages::Open(PackageEntry packa
 
 // Each worker that reads takes memory into a heap of its own, and the buffers of a model are freed later on the main
 // thread; what becomes free so goes back to that heap, where only that worker finds it again. Without a release the
-// process grows with every model change, by whatever the busiest worker held at some time. The release waits until
-// the parts that the new ones replace have gone too, at the end of the frames that put the new ones in place, and a
-// heap keeps free memory up to the allocator's bound until then.
+// process grows with every model change, by whatever the busiest worker held at some time.
 void Packages::Opened() {
     if (--openings == 0)
-        releasing = MainLoop::Current().After(kReleaseAfterOpening,
-                                              [] { MainLoop::Current().StartJob(memory::ReleaseFreedMemory, [] {}); });
+        MainLoop::Current().StartJob(memory::ReleaseFreedMemory, [] {});
 }
 
 Task<std::shared_ptr<const Packages::Content>> Packages::Read(PackageEntry package, bool isModel) {

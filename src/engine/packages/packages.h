@@ -100,7 +100,6 @@ private:
     std::map<std::string, Work> work;
     // Packages being read and decoded.
     int openings = 0;
-    Connection releasing;
     std::map<std::tuple<std::string, AssetType, std::string>, std::weak_ptr<const void>> loaded;
 };
 
