@@ -45,7 +45,7 @@ constexpr float kOrbitStep = 8;
 constexpr int kPlainFrames = 8;
 constexpr int kTaps = 21;
 constexpr int kModelChanges = 50;
-constexpr int kSettledChanges = 5;
+constexpr int kSettledChanges = 6;
 constexpr Seconds kIdleSpan = 2s;
 // Longer than the rest before the picture is drawn again with smooth edges.
 constexpr Seconds kSettling = 500ms;
@@ -543,18 +543,22 @@ IdleLoad Idle(ProgramStand& stand) {
             engine.compositor.Statistics().scenesDrawn - drawn};
 }
 
-// Back to home and into the viewer again, with a region added to the whole body or taken away again each time.
+// Back to home and into the viewer again, with a region added to the whole body or taken away again each time. Like
+// is compared with like: the whole body after an early change and after the last, each once the frames after it have
+// let the memory it freed go back.
 double MemoryGrowth(ProgramStand& stand) {
+    static_assert(kSettledChanges % 2 == 0 && kModelChanges % 2 == 0, "both on the whole body");
+    const auto settledResident = [&] {
+        stand.FramesFor(kSettling);
+        return ResidentMebibytes();
+    };
     double settled = 0;
     for (int change = 1; change <= kModelChanges; ++change) {
         stand.RoundTrip(kChangedRegion);
         if (change == kSettledChanges)
-            settled = ResidentMebibytes();
+            settled = settledResident();
     }
-    // Back on the whole body, for the plain loop.
-    if (kModelChanges % 2)
-        stand.RoundTrip(kChangedRegion);
-    return 100 * (ResidentMebibytes() - settled) / settled;
+    return 100 * (settledResident() - settled) / settled;
 }
 
 // Every triangle of the archive the content was built from, where it lies; without the archive, the finest level of

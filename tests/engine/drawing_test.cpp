@@ -227,6 +227,18 @@ TEST_F(Drawing, AMovingCameraGivesASmallerCoarserPictureAndRestTheWholeOne) {
     EXPECT_EQ(statistics.triangles, still);
 }
 
+// An empty scene, as the viewer has it while its model loads, is the background alone, with no edges to smooth.
+TEST_F(Drawing, AnEmptySceneDrawsNoSmoothPicture) {
+    const DrawStatistics& statistics = engine.compositor.Statistics();
+    for (const char* name : {"near", "far", "aside"})
+        engine.scene.Find(name)->Destroy();
+    // Objects go at the end of a frame, so the second one draws the empty scene.
+    RunFrames(2);
+    const std::uint64_t scenes = statistics.scenesDrawn;
+    RunFor(1s);
+    EXPECT_EQ(statistics.scenesDrawn, scenes);
+}
+
 // A mesh that the others hide is left out of the pictures after the one that found it hidden, and is back in the first
 // picture that would show it.
 TEST_F(Drawing, AHiddenMeshIsLeftOutUntilThePictureThatShowsIt) {

@@ -12,11 +12,18 @@ namespace {
 // mesh, the copies made for the graphics card) came from the heaps and stayed there.
 constexpr int kMappedBlockSize = 256 * 1024;
 
+// Without a graphics card, the driver takes megabytes of working memory for each picture and frees them again. The
+// allocator would hand them back to the system each time, and every page would fault in anew in the next picture:
+// that was up to half of a moving frame's time on the main thread. Free memory up to this much at the top of a heap
+// stays with the process, until ReleaseFreedMemory hands back all of it.
+constexpr int kKeptFreeMemory = 64 << 20;
+
 } // namespace
 
 void ConfigureAllocator() {
 #ifdef __GLIBC__
-    [[maybe_unused]] static const bool configured = mallopt(M_MMAP_THRESHOLD, kMappedBlockSize) == 1;
+    [[maybe_unused]] static const bool configured =
+        mallopt(M_MMAP_THRESHOLD, kMappedBlockSize) == 1 && mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory) == 1;
 #endif
 }
 

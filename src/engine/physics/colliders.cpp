@@ -6,7 +6,7 @@ namespace soma {
 
 namespace {
 
-// Finer than a finger or a mouse can tell, at a fraction of the finest level's memory.
+// The level of a mesh that rays meet: finer than a finger or a mouse can tell, and quicker to search than the finest.
 constexpr float kShapeError = 0.00025f;
 
 struct PlacedCollider {
@@ -18,19 +18,11 @@ struct PlacedCollider {
 using PlacedColliders = std::map<std::uint64_t, PlacedCollider>;
 
 RTCDevice SharedDevice() {
-    // Shapes are built on our own workers, so it needs no threads of its own.
+    // Occluders are built on our own workers, so it needs no threads of its own.
     static const std::shared_ptr<RTCDeviceTy> device(rtcNewDevice("threads=1"), rtcReleaseDevice);
     if (!device)
         throw std::runtime_error("Ray casting does not work on this processor");
     return device.get();
-}
-
-// The normal that Embree reports points out of our triangles.
-void RefuseInsides(const RTCFilterFunctionNArguments* arguments) {
-    const auto& ray = *reinterpret_cast<const RTCRay*>(arguments->ray);
-    const auto& hit = *reinterpret_cast<const RTCHit*>(arguments->hit);
-    if (ray.dir_x * hit.Ng_x + ray.dir_y * hit.Ng_y + ray.dir_z * hit.Ng_z > 0)
-        arguments->valid[0] = 0;
 }
 
 } // namespace
@@ -46,7 +38,7 @@ void Collider::OnMoved() {
 namespace {
 
 // The rays read the mesh's own vertices and triangles, which never change, so the scene keeps no copy of them.
-void AttachMesh(RTCScene scene, const Mesh& mesh, float error, RTCFilterFunctionN filter) {
+void AttachMesh(RTCScene scene, const Mesh& mesh, float error) {
     const std::vector<Vertex>& vertices = mesh.Vertices();
     const std::vector<std::uint32_t>& indices = mesh.Levels()[mesh.LevelFor(error)].indices;
     const std::shared_ptr<RTCGeometryTy> geometry(rtcNewGeometry(SharedDevice(), RTC_GEOMETRY_TYPE_TRIANGLE),
@@ -57,8 +49,6 @@ void AttachMesh(RTCScene scene, const Mesh& mesh, float error, RTCFilterFunction
                                sizeof(Vertex), vertices.size());
     rtcSetSharedGeometryBuffer(geometry.get(), RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, indices.data(), 0,
                                3 * sizeof(std::uint32_t), indices.size() / 3);
-    if (filter)
-        rtcSetGeometryIntersectFilterFunction(geometry.get(), filter);
     rtcCommitGeometry(geometry.get());
     rtcAttachGeometry(scene, geometry.get());
 }
@@ -83,23 +73,108 @@ std::optional<float> FirstHit(RTCScene scene, Vec3 origin, Vec3 direction, float
     return query.hit.geomID != RTC_INVALID_GEOMETRY_ID ? std::optional(query.ray.tfar) : std::nullopt;
 }
 
+// Where a ray enters boxes, tested against each pair of faces in turn. A box is widened by a hair, so that a ray
+// through a corner of a triangle on its face is not lost to rounding.
+class BoxCrossing {
+public:
+    BoxCrossing(Vec3 origin, Vec3 direction) : origin(origin), direction(direction) {}
+
+    std::optional<float> Entry(const Bounds& box) const {
+        const Vec3 slack = kBoxSlack * (glm::abs(box.min) + glm::abs(box.max) + kBoxFloor);
+        const Vec3 low = box.min - slack - origin;
+        const Vec3 high = box.max + slack - origin;
+        float entry = 0;
+        float exit = std::numeric_limits<float>::infinity();
+        for (int axis = 0; axis < 3; ++axis) {
+            if (direction[axis] == 0) {
+                if (low[axis] > 0 || high[axis] < 0)
+                    return std::nullopt;
+                continue;
+            }
+            const float near = low[axis] / direction[axis];
+            const float far = high[axis] / direction[axis];
+            entry = std::max(entry, std::min(near, far));
+            exit = std::min(exit, std::max(near, far));
+        }
+        return entry <= exit ? std::optional(entry) : std::nullopt;
+    }
+
+private:
+    static constexpr float kBoxSlack = 1e-5f;
+    static constexpr float kBoxFloor = 1e-3f;
+
+    Vec3 origin;
+    Vec3 direction;
+};
+
+// How many times the direction away from the origin the ray meets the triangle, if it meets it from outside: from the
+// side its corners run clockwise, in a left-handed space. The test of the three edges is the same for a triangle and
+// its neighbour across an edge, only of the opposite sign, so a ray through a shared edge or corner meets at least one
+// of them.
+std::optional<float> FrontHit(Vec3 a, Vec3 b, Vec3 c, Vec3 origin, Vec3 direction) {
+    const Vec3 v0 = a - origin;
+    const Vec3 v1 = b - origin;
+    const Vec3 v2 = c - origin;
+    const Vec3 e0 = v2 - v0;
+    const Vec3 e1 = v0 - v1;
+    const Vec3 e2 = v1 - v2;
+    const float u = glm::dot(glm::cross(e0, v2 + v0), direction);
+    const float v = glm::dot(glm::cross(e1, v0 + v1), direction);
+    const float w = glm::dot(glm::cross(e2, v1 + v2), direction);
+    const float slack = std::numeric_limits<float>::epsilon() * std::abs(u + v + w);
+    if (!(std::min({u, v, w}) >= -slack || std::max({u, v, w}) <= slack))
+        return std::nullopt;
+    // The outward normal: a ray along it comes from inside.
+    const Vec3 normal = glm::cross(e0, e1);
+    const float facing = glm::dot(normal, direction);
+    if (!(facing < 0))
+        return std::nullopt;
+    const float distance = glm::dot(v0, normal) / facing;
+    return distance >= 0 ? std::optional(distance) : std::nullopt;
+}
+
 } // namespace
 
 CollisionShape::CollisionShape(std::shared_ptr<const Mesh> shared)
-    : bounds(shared->LocalBounds()), mesh(std::move(shared)), triangles(NewScene()) {
-    AttachMesh(triangles.get(), *mesh, kShapeError, RefuseInsides);
-    rtcSetSceneFlags(triangles.get(), RTC_SCENE_FLAG_COMPACT | RTC_SCENE_FLAG_ROBUST);
-    rtcCommitScene(triangles.get());
+    : bounds(shared->LocalBounds()), mesh(std::move(shared)), level(mesh->LevelFor(kShapeError)) {}
+
+std::optional<float> CollisionShape::Intersect(Vec3 origin, Vec3 direction) const {
+    const std::vector<Vertex>& vertices = mesh->Vertices();
+    const std::vector<std::uint32_t>& indices = mesh->Levels()[level].indices;
+    const std::span<const MeshCluster> clusters = mesh->Clusters(level);
+    // The clusters whose boxes the ray meets, nearest entry first: once one is entered beyond the nearest hit so far,
+    // none after it can hold a nearer one.
+    std::vector<std::pair<float, std::uint32_t>> met;
+    const BoxCrossing crossing(origin, direction);
+    for (std::uint32_t cluster = 0; cluster < clusters.size(); ++cluster)
+        if (const std::optional<float> entry = crossing.Entry(clusters[cluster].box))
+            met.emplace_back(*entry, cluster);
+    std::ranges::sort(met);
+    std::optional<float> nearest;
+    for (const auto& [entry, cluster] : met) {
+        if (nearest && entry > *nearest)
+            break;
+        const MeshCluster& run = clusters[cluster];
+        for (std::size_t corner = 3 * std::size_t{run.first}; corner < 3 * std::size_t{run.first + run.count};
+             corner += 3) {
+            const std::optional<float> hit =
+                FrontHit(vertices[indices[corner]].position, vertices[indices[corner + 1]].position,
+                         vertices[indices[corner + 2]].position, origin, direction);
+            if (hit && (!nearest || *hit < *nearest))
+                nearest = hit;
+        }
+    }
+    return nearest;
 }
 
 std::optional<float> MeshCollider::Intersect(Vec3 origin, Vec3 direction) const {
-    return FirstHit(shape->triangles.get(), origin, direction, INFINITY);
+    return shape->Intersect(origin, direction);
 }
 
 Occluders::Occluders(std::vector<std::shared_ptr<const Mesh>> all, float error)
     : meshes(std::move(all)), triangles(NewScene()) {
     for (const auto& mesh : meshes)
-        AttachMesh(triangles.get(), *mesh, error, nullptr);
+        AttachMesh(triangles.get(), *mesh, error);
     rtcSetSceneFlags(triangles.get(), RTC_SCENE_FLAG_ROBUST);
     rtcCommitScene(triangles.get());
 }

@@ -28,17 +28,22 @@ private:
     void OnMoved() override;
 };
 
-// A mesh made ready for rays, which it keeps. Building one takes a while, and any thread may do it.
+// A mesh made ready for rays, which it keeps: rays read its vertices, one level of its triangles and that level's
+// clusters, so a shape takes no memory of its own. Any thread may make one, and cast at it.
 class CollisionShape {
 public:
     explicit CollisionShape(std::shared_ptr<const Mesh> mesh);
+
+    // The first triangle that the ray meets from outside, in the mesh's space, where the direction need not be of unit
+    // length: how many times it the hit is away.
+    std::optional<float> Intersect(Vec3 origin, Vec3 direction) const;
 
 private:
     friend class MeshCollider;
 
     Bounds bounds;
     std::shared_ptr<const Mesh> mesh;
-    std::shared_ptr<RTCSceneTy> triangles;
+    std::size_t level;
 };
 
 // Like the picture, it has only the outside of its surface.

@@ -56,12 +56,28 @@ std::pair<std::uint64_t, std::uint64_t> RevisionOf(const RenderWorld& world) {
 
 // All that depends on the size of the window, and what it holds at present.
 struct Compositor::Surfaces {
+    // The pictures other than the scene's own are made when first drawn into: a model is opened while nothing moves,
+    // and its load is when the process holds most, so the smooth picture's samples (eight times the memory of the
+    // window's picture) come only once that has passed; a screenshot's picture only in a program that takes one.
+    const gl::Target& SmoothScene() { return Made(smoothScene, size, kSmoothSamples); }
+    const gl::Target& MovingScene() {
+        return Made(movingScene, glm::max(glm::ivec2(glm::round(Vec2(size) * kMovingScale)), 1), 0, true);
+    }
+    const gl::Target& Composed() { return Made(composed, size, 0); }
+
+    static const gl::Target& Made(std::optional<gl::Target>& target, glm::ivec2 targetSize, int samples,
+                                  bool withIds = false) {
+        if (!target)
+            target.emplace(targetSize, samples, withIds);
+        return *target;
+    }
+
     glm::ivec2 size;
     gl::Target scene{size, 0, true};
-    gl::Target smoothScene{size, kSmoothSamples};
-    gl::Target movingScene{glm::max(glm::ivec2(glm::round(Vec2(size) * kMovingScale)), 1), 0, true};
+    std::optional<gl::Target> smoothScene;
+    std::optional<gl::Target> movingScene;
     // What a screenshot reads: the window's picture composed again.
-    gl::Target composed{size, 0};
+    std::optional<gl::Target> composed;
     gl::Name overlayProgram = gl::LinkProgram(kOverlayVertexShader, kOverlayFragmentShader);
     gl::Name tileLayout = gl::Generate(glGenVertexArrays, glDeleteVertexArrays);
     gl::Name tileCorners = gl::Generate(glGenBuffers, glDeleteBuffers);
@@ -106,9 +122,10 @@ void Compositor::SetOverlay(Overlay* value) {
 
 Image Compositor::Screenshot() const {
     // The window is composed without a picture of its own to read, which only a screenshot needs.
-    ComposeInto(surfaces->composed.framebuffer);
+    const GLuint composed = surfaces->Composed().framebuffer;
+    ComposeInto(composed);
     Image image(surfaces->size.x, surfaces->size.y);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, surfaces->composed.framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, composed);
     glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
     for (int y = 0; y < image.height / 2; ++y)
         std::swap_ranges(&image.At(0, y), &image.At(0, y) + image.width, &image.At(0, image.height - 1 - y));
@@ -223,7 +240,7 @@ bool Compositor::UpdateScene() {
     if (!changed && !(surfaces->roughSince && now - *surfaces->roughSince >= kRestBeforeSmoothing))
         return false;
 
-    const gl::Target& target = moving ? surfaces->movingScene : changed ? surfaces->scene : surfaces->smoothScene;
+    const gl::Target& target = moving ? surfaces->MovingScene() : changed ? surfaces->scene : surfaces->SmoothScene();
     const PaintResult painted = painter->Paint(world, background, target, moving ? kMovingScale : 1);
     statistics.triangles = painted.triangles;
     statistics.scale = moving ? kMovingScale : 1;
@@ -233,8 +250,10 @@ bool Compositor::UpdateScene() {
     // The moving picture stays small until it is composed; the smooth one is resolved once, for every composing.
     surfaces->sceneMoving = moving;
     if (!moving && !changed)
-        surfaces->smoothScene.CopyTo(surfaces->scene.framebuffer);
-    surfaces->roughSince = changed ? std::optional(now) : std::nullopt;
+        surfaces->smoothScene->CopyTo(surfaces->scene.framebuffer);
+    // Without a camera or anything to draw the picture is the background alone, which has no edges to smooth: so the
+    // viewer that waits for its model draws no smooth picture before the model's load has passed.
+    surfaces->roughSince = changed && pose && !world.renderers.empty() ? std::optional(now) : std::nullopt;
     ++statistics.scenesDrawn;
     return true;
 }
@@ -251,7 +270,7 @@ void Compositor::Compose() {
 void Compositor::ComposeInto(GLuint destination) const {
     const Surfaces& at = *surfaces;
     if (at.sceneMoving)
-        at.movingScene.StretchTo(destination, at.size);
+        at.movingScene->StretchTo(destination, at.size);
     else
         at.scene.CopyTo(destination);
     if (!at.overlay || at.tileVertices == 0)

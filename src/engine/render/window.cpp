@@ -1,15 +1,12 @@
 #include "engine/render/window.h"
 
+#include "engine/core/memory.h"
 #include "engine/render/window_events.h"
 #include "engine/text/numbers.h"
-
-#include <malloc.h>
 
 namespace soma {
 
 namespace {
-
-constexpr int kKeptFreeMemory = 64 << 20;
 
 [[noreturn]] void Fail(std::string_view problem) {
     throw std::runtime_error(fmt::format("{} ({})", problem, SDL_GetError()));
@@ -30,11 +27,8 @@ float DesktopScale() {
 } // namespace
 
 Window::Window(MainLoop& loop, Input& input, const WindowOptions& options) : loop(loop), input(input) {
-    // Without a graphics card, the driver takes megabytes of working memory for each picture and frees them again. The
-    // allocator would hand them back to the system each time, and every page would fault in anew in the next picture:
-    // that was up to half of a moving frame's time on the main thread. Memory this size stays with the process.
-    mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory);
-    mallopt(M_MMAP_THRESHOLD, kKeptFreeMemory / 2);
+    // Before the driver takes its first memory.
+    memory::ConfigureAllocator();
     // The loop has its own handlers for the signals, and a reference work is no reason to keep the screen awake.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
