@@ -8,6 +8,8 @@
 
 namespace soma {
 
+class CollisionShape;
+
 class PackageError : public std::runtime_error {
 public:
     using runtime_error::runtime_error;
@@ -100,6 +102,8 @@ private:
     std::map<std::string, Work> work;
     // Packages being read and decoded.
     int openings = 0;
+    // Of the models read since the latest time that no package was being read; built once none is.
+    std::vector<std::weak_ptr<const CollisionShape>> unbuiltShapes;
     std::map<std::tuple<std::string, AssetType, std::string>, std::weak_ptr<const void>> loaded;
 };
 

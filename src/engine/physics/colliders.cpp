@@ -86,14 +86,25 @@ std::optional<float> FirstHit(RTCScene scene, Vec3 origin, Vec3 direction, float
 } // namespace
 
 CollisionShape::CollisionShape(std::shared_ptr<const Mesh> shared)
-    : bounds(shared->LocalBounds()), mesh(std::move(shared)), triangles(NewScene()) {
-    AttachMesh(triangles.get(), *mesh, kShapeError, RefuseInsides);
-    rtcSetSceneFlags(triangles.get(), RTC_SCENE_FLAG_COMPACT | RTC_SCENE_FLAG_ROBUST);
-    rtcCommitScene(triangles.get());
+    : bounds(shared->LocalBounds()), mesh(std::move(shared)) {}
+
+void CollisionShape::Build() const {
+    std::call_once(built, [this] {
+        std::shared_ptr<RTCSceneTy> scene = NewScene();
+        AttachMesh(scene.get(), *mesh, kShapeError, RefuseInsides);
+        rtcSetSceneFlags(scene.get(), RTC_SCENE_FLAG_COMPACT | RTC_SCENE_FLAG_ROBUST);
+        rtcCommitScene(scene.get());
+        triangles = std::move(scene);
+    });
+}
+
+RTCSceneTy* CollisionShape::Triangles() const {
+    Build();
+    return triangles.get();
 }
 
 std::optional<float> MeshCollider::Intersect(Vec3 origin, Vec3 direction) const {
-    return FirstHit(shape->triangles.get(), origin, direction, INFINITY);
+    return FirstHit(shape->Triangles(), origin, direction, INFINITY);
 }
 
 Occluders::Occluders(std::vector<std::shared_ptr<const Mesh>> all, float error)

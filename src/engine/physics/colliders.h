@@ -4,6 +4,8 @@
 #include "engine/render/mesh.h"
 #include "engine/scene/scene.h"
 
+#include <mutex>
+
 struct RTCSceneTy;
 
 namespace soma {
@@ -28,17 +30,23 @@ private:
     void OnMoved() override;
 };
 
-// A mesh made ready for rays, which it keeps. Building one takes a while, and any thread may do it.
+// A mesh made ready for rays, which it keeps. Making it ready takes a while, so it waits for Build or for the first
+// ray, whichever comes first; any thread may call Build, and a ray meanwhile waits for the build under way.
 class CollisionShape {
 public:
     explicit CollisionShape(std::shared_ptr<const Mesh> mesh);
 
+    void Build() const;
+
 private:
     friend class MeshCollider;
 
+    RTCSceneTy* Triangles() const;
+
     Bounds bounds;
     std::shared_ptr<const Mesh> mesh;
-    std::shared_ptr<RTCSceneTy> triangles;
+    mutable std::once_flag built;
+    mutable std::shared_ptr<RTCSceneTy> triangles;
 };
 
 // Like the picture, it has only the outside of its surface.
