@@ -94,7 +94,13 @@ void ScannedLoad(benchmark::State& state) {
         ProgramStand stand("build/scanned-content");
         stand.WatchFrames();
         state.ResumeTiming();
+        const Seconds processor = ProcessorTime();
+        const Seconds mainThread = ThreadProcessorTime();
         const ModelLoad load = stand.OpenFromHome();
+        // The work of every thread, the driver's among them, and of the main thread: on a busy machine the clock tells
+        // more of the others' work than of this.
+        state.counters["process_s"] = (ProcessorTime() - processor).count();
+        state.counters["main_thread_s"] = (ThreadProcessorTime() - mainThread).count();
         // Where each frame's time went, for a profile to be read against.
         for (std::size_t frame = 0; frame < load.frames.size(); ++frame)
             fmt::print(stderr, "soma-bench: frame {} of the load, {:.1f} ms: {}\n", frame + 1,
