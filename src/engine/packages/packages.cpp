@@ -14,7 +14,9 @@ namespace {
 
 constexpr Seconds kCatalogueTimeout = 30s;
 constexpr Seconds kDownloadTimeout = 10min;
-// Workers that build the shapes for rays of the models just read, a share each.
+// The shapes for rays of the models just read are built this long after the reading, by this many workers, a share
+// each: after the pictures that bring a whole body to the graphics card, which are slower for every core taken.
+constexpr Seconds kShapeDelay = 500ms;
 constexpr std::size_t kShapeBuilders = 4;
 // The most workers among which the parts of one model file are shared: a whole body's largest files took three times
 // as long as most others, and held up its first picture.
@@ -265,17 +267,27 @@ Task<std::shared_ptr<const Packages::Content>> Packages::Open(PackageEntry packa
 // thread; what becomes free so goes back to that heap, where only that worker finds it again. Without a release the
 // process grows with every model change, by whatever the busiest worker held at some time.
 //
-// The shapes that rays are cast against are built then too, on workers of their own, rather than as each model is
-// read: the first picture needs none of them, and they were the most of a whole body's reading. A ray that comes
-// sooner builds, or waits for, the shapes it meets.
+// The shapes that rays are cast against are built a while later, rather than as each model is read: the first pictures
+// need none of them, and they were the most of a whole body's reading. A ray that comes sooner builds, or waits for,
+// the shapes it meets.
 void Packages::Opened() {
     if (--openings > 0)
+        return;
+    MainLoop::Current().StartJob(memory::ReleaseFreedMemory, [] {});
+    shapeBuilding = MainLoop::Current().After(kShapeDelay, [this] { BuildShapes(); });
+}
+
+void Packages::BuildShapes() {
+    // Another reading has begun, and arms this again when it ends.
+    if (openings > 0)
         return;
     std::vector<std::shared_ptr<const CollisionShape>> shapes;
     for (const std::weak_ptr<const CollisionShape>& unbuilt : std::exchange(unbuiltShapes, {}))
         if (std::shared_ptr<const CollisionShape> shape = unbuilt.lock())
             shapes.push_back(std::move(shape));
-    const std::size_t jobs = std::clamp<std::size_t>(shapes.size(), 1, kShapeBuilders);
+    if (shapes.empty())
+        return;
+    const std::size_t jobs = std::min(shapes.size(), kShapeBuilders);
     const auto shared = std::make_shared<const std::vector<std::shared_ptr<const CollisionShape>>>(std::move(shapes));
     const auto left = std::make_shared<std::atomic<std::size_t>>(jobs);
     for (std::size_t job = 0; job < jobs; ++job)

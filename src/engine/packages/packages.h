@@ -87,6 +87,7 @@ private:
     // Reads, and lets the freed memory go once no other package is being read.
     Task<std::shared_ptr<const Content>> Open(PackageEntry package, bool isModel);
     void Opened();
+    void BuildShapes();
     Task<std::shared_ptr<const Content>> Read(PackageEntry package, bool isModel);
     Task<std::shared_ptr<const void>> Load(AssetLocation location);
     Task<std::shared_ptr<const void>> Decode(AssetLocation location, std::shared_ptr<const Content> content);
@@ -102,8 +103,9 @@ private:
     std::map<std::string, Work> work;
     // Packages being read and decoded.
     int openings = 0;
-    // Of the models read since the latest time that no package was being read; built once none is.
+    // Of the models read since the shapes were last built, which happens a while after no package is being read.
     std::vector<std::weak_ptr<const CollisionShape>> unbuiltShapes;
+    Connection shapeBuilding;
     std::map<std::tuple<std::string, AssetType, std::string>, std::weak_ptr<const void>> loaded;
 };
 
