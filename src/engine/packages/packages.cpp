@@ -257,6 +257,9 @@ Task<std::shared_ptr<const Packages::Content>> Packages::Open(PackageEntry packa
         Opened();
         throw;
     }
+    // Those of models let go meanwhile are passed over, as model changes may follow each other sooner than shapes are
+    // built.
+    std::erase_if(unbuiltShapes, [](const std::weak_ptr<const CollisionShape>& shape) { return shape.expired(); });
     for (const auto& [name, part] : content->parts)
         unbuiltShapes.push_back(part.second);
     Opened();
