@@ -92,8 +92,19 @@ void ScannedLoad(benchmark::State& state) {
     for ([[maybe_unused]] const auto iteration : state) {
         state.PauseTiming();
         ProgramStand stand("build/scanned-content");
+        stand.WatchFrames();
         state.ResumeTiming();
+        const Seconds processor = ProcessorTime();
+        const Seconds mainThread = ThreadProcessorTime();
         const ModelLoad load = stand.OpenFromHome();
+        // The work of every thread, the driver's among them, and of the main thread: on a busy machine the clock tells
+        // more of the others' work than of this.
+        state.counters["process_s"] = (ProcessorTime() - processor).count();
+        state.counters["main_thread_s"] = (ThreadProcessorTime() - mainThread).count();
+        // Where each frame's time went, for a profile to be read against.
+        for (std::size_t frame = 0; frame < load.frames.size(); ++frame)
+            fmt::print(stderr, "soma-bench: frame {} of the load, {:.1f} ms: {}\n", frame + 1,
+                       load.frames[frame].count() * 1000, load.described[frame]);
         state.counters["load_s"] = load.seconds.count();
         state.counters["longest_frame_ms"] = std::ranges::max(load.frames).count() * 1000;
         state.counters["peak_mib"] = PeakMebibytes();

@@ -155,6 +155,7 @@ void ProgramStand::IdleFor(Seconds span) {
 }
 
 void ProgramStand::WatchFrames() {
+    watched = true;
     phaseWatches.Clear();
     for (std::size_t phase = 0; phase < phaseEnds.size(); ++phase)
         phaseWatches += engine->loop.On(static_cast<FramePhase>(phase), [this, phase] {
@@ -293,6 +294,12 @@ ModelLoad ProgramStand::OpenFromHome() {
     Seconds longest{};
     load.frames = FramesUntil(
         [&] {
+            if (watched) {
+                const DrawStatistics& drawn = engine->compositor.Statistics();
+                load.described.push_back(fmt::format("{}; {} on top, {} scenes drawn, the latest with {} triangles{}",
+                                                     DescribeLastFrame(), TopScreen(), drawn.scenesDrawn,
+                                                     drawn.triangles, drawn.complete ? "" : ", not yet whole"));
+            }
             if (lastFrame >= longest) {
                 longest = lastFrame;
                 load.longest = DescribeLastFrame();

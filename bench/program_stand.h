@@ -16,8 +16,10 @@ class ViewerView;
 struct ModelLoad {
     Seconds seconds{};
     std::vector<Seconds> frames;
-    // Where the time of the longest frame went, when the frames are watched.
+    // Where the time of the longest frame went, when the frames are watched; and that of each frame, with the screen
+    // on top and the scene drawn by its end.
     std::string longest;
+    std::vector<std::string> described;
 };
 
 class ProgramStand {
@@ -109,6 +111,8 @@ private:
     std::uint64_t scenesAtLoad = 0;
     Connection loads;
     Connections phaseWatches;
+    // Since WatchFrames.
+    bool watched = false;
     PhaseEnds phaseEnds{};
     std::array<Seconds, std::tuple_size_v<PhaseEnds>> phaseProcessor{};
     std::chrono::steady_clock::time_point frameStart;

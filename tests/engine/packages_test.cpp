@@ -1,6 +1,8 @@
 #include "engine/io/files.h"
+#include "engine/render/renderers.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/ball.h"
+#include "tests/support/geometry_matchers.h"
 #include "tests/support/http/loopback_server.h"
 
 #include <random>
@@ -99,6 +101,33 @@ TEST_F(ContentPackages, DownloadsAreCheckedCachedAndLeaveNothingWhenTheyFail) {
     EXPECT_EQ(engine.packages.DownloadSize("label"), 0u);
 }
 
+// The parts of a file are read on several workers at once, each a share in turn, and the shapes for rays are built
+// once the reading is done: neither may change what comes under a name, nor what a ray meets as soon as it is there.
+TEST_F(ContentPackages, AModelsPartsKeepTheirNamesAndMeetRaysAtOnce) {
+    std::vector<PackageWriter::Part> parts;
+    for (int index = 0; index < 11; ++index)
+        parts.push_back({{fmt::format("part {}", index), Ball({static_cast<float>(index), 0, 0}, 0.25f, 6)}, {"many"}});
+    writer.AddModel("many.glb", parts);
+    writer.WriteCatalogue();
+
+    const std::vector<Packages::Asset<Prefab>> prefabs = Await(engine.packages.LoadAllAsync<Prefab>("many"));
+    ASSERT_EQ(prefabs.size(), parts.size());
+    for (std::size_t index = 0; index < prefabs.size(); ++index) {
+        const SceneObject& pattern = prefabs[index]->Pattern();
+        EXPECT_EQ(pattern.Name(), parts[index].model.name);
+        EXPECT_THAT(pattern.GetComponent<MeshRenderer>()->GetMesh().LocalBounds().Center(),
+                    IsNear({static_cast<float>(index), 0, 0}, 1e-3f));
+    }
+    for (const std::size_t index : {0u, 7u, 10u}) {
+        SceneObject& copy = engine.scene.Clone(prefabs[index]->Pattern());
+        const auto hit = engine.physics.Raycast({{static_cast<float>(index), 0, -2}, kForward});
+        ASSERT_TRUE(hit) << index;
+        EXPECT_NEAR(hit->distance, 1.75f, 0.05f);
+        copy.Destroy();
+        engine.loop.RunFrame();
+    }
+}
+
 TEST(ModelFile, IsRightHandedKeepsItsLevelsAndSurvivesAnyDamage) {
     const ModelPart part{"ball", Ball({0, 0, 2}, 0.0625f, 8), {0.5f, 0.25f, 1}};
     const std::string bytes = WriteModel({&part, 1});
@@ -124,7 +153,7 @@ TEST(ModelFile, IsRightHandedKeepsItsLevelsAndSurvivesAnyDamage) {
             damaged[random() % bytes.size()] = static_cast<char>(random());
         try {
             for (const ModelPart& survivor : ReadModel(damaged))
-                CollisionShape{survivor.mesh};
+                CollisionShape{survivor.mesh}.Intersect({0, 0, -10}, {0, 0, 1});
         } catch (const std::exception&) {
             ++refused;
         }

@@ -118,6 +118,8 @@ tinygltf::Mesh WriteMesh(tinygltf::Model& model, const Mesh& mesh, int material)
     return written;
 }
 
+} // namespace
+
 // The library trusts the indices and offsets of what it loads, so reading goes through checks of our own. Every lookup
 // in the document throws when it finds nothing.
 class ModelReader {
@@ -131,18 +133,23 @@ public:
         binary = bytes.empty() ? bytes : TakeChunk(bytes);
     }
 
-    std::vector<ModelPart> Parts() const {
-        std::vector<ModelPart> parts;
-        for (const Json& node : document.value("nodes", Json::array())) {
-            const Json& mesh = Item("meshes", node.at("mesh"));
-            if (mesh.at("primitives").size() != 1)
-                throw std::runtime_error("A mesh must have exactly one primitive");
-            parts.push_back({node.at("name").get<std::string>(), ReadMesh(mesh), ReadColor(mesh["primitives"].at(0))});
-        }
-        return parts;
+    std::size_t PartCount() const { return Nodes().size(); }
+
+    ModelPart Part(std::size_t index) const {
+        const Json& node = Nodes().at(index);
+        const Json& mesh = Item("meshes", node.at("mesh"));
+        if (mesh.at("primitives").size() != 1)
+            throw std::runtime_error("A mesh must have exactly one primitive");
+        return {node.at("name").get<std::string>(), ReadMesh(mesh), ReadColor(mesh.at("primitives").at(0))};
     }
 
 private:
+    const Json& Nodes() const {
+        static const Json kNone = Json::array();
+        const auto found = document.find("nodes");
+        return found == document.end() ? kNone : *found;
+    }
+
     static std::string_view TakeChunk(std::string_view& bytes) {
         constexpr std::size_t kChunkHeaderSize = 8;
         std::uint32_t size = 0;
@@ -237,8 +244,6 @@ private:
     std::string_view binary;
 };
 
-} // namespace
-
 std::string WriteModel(std::span<const ModelPart> parts, std::string_view copyright) {
     tinygltf::Model model;
     model.asset.generator = "Soma";
@@ -265,7 +270,23 @@ std::string WriteModel(std::span<const ModelPart> parts, std::string_view copyri
 }
 
 std::vector<ModelPart> ReadModel(std::string_view bytes) {
-    return ModelReader(bytes).Parts();
+    const ModelFile file(bytes);
+    std::vector<ModelPart> parts;
+    for (std::size_t index = 0; index < file.PartCount(); ++index)
+        parts.push_back(file.ReadPart(index));
+    return parts;
+}
+
+ModelFile::ModelFile(std::string_view bytes) : reader(std::make_unique<const ModelReader>(bytes)) {}
+
+ModelFile::~ModelFile() = default;
+
+std::size_t ModelFile::PartCount() const {
+    return reader->PartCount();
+}
+
+ModelPart ModelFile::ReadPart(std::size_t index) const {
+    return reader->Part(index);
 }
 
 } // namespace soma

@@ -22,4 +22,22 @@ std::string WriteModel(std::span<const ModelPart> parts, std::string_view copyri
 // Throws for a file that is damaged or not of this form, whatever its indices and offsets say.
 std::vector<ModelPart> ReadModel(std::string_view bytes);
 
+class ModelReader;
+
+// The same in two steps, so that several threads can share the parts of one large file: its table is read and checked
+// at once, each part when asked for, by any thread and by several at the same time. It reads from the bytes, which
+// must outlive it. Each step throws as ReadModel does.
+class ModelFile {
+public:
+    explicit ModelFile(std::string_view bytes);
+    ~ModelFile();
+
+    std::size_t PartCount() const;
+    // In the file's order.
+    ModelPart ReadPart(std::size_t index) const;
+
+private:
+    std::unique_ptr<const ModelReader> reader;
+};
+
 } // namespace soma

@@ -12,6 +12,9 @@ namespace {
 
 constexpr Seconds kCatalogueTimeout = 30s;
 constexpr Seconds kDownloadTimeout = 10min;
+// The most workers among which the parts of one model file are shared: a whole body's largest files took three times
+// as long as most others, and held up its first picture.
+constexpr std::size_t kPartReaders = 6;
 
 template <class T>
 constexpr AssetType kTypeOf = std::is_same_v<T, Prefab>      ? AssetType::Prefab
@@ -31,6 +34,31 @@ PackageCatalogue ParseCatalogue(const std::string& text, std::string_view source
         throw PackageError(fmt::format("The content catalogue {} is damaged: {}", source, error.what()));
     }
     throw PackageError(fmt::format("There is no content catalogue at {}", source));
+}
+
+// The file's table first, then its parts on several workers at once, each a share in turn so that the shares come out
+// about even; in the file's order.
+Task<std::vector<ModelPart>> ReadModelParts(std::shared_ptr<const std::string> bytes) {
+    const std::shared_ptr<const ModelFile> file =
+        co_await RunOnWorker([bytes] { return std::make_shared<const ModelFile>(*bytes); });
+    const std::size_t count = file->PartCount();
+    const std::size_t shares = std::clamp<std::size_t>(count, 1, kPartReaders);
+    std::vector<Task<std::vector<ModelPart>>> reads;
+    for (std::size_t share = 0; share < shares; ++share)
+        reads.push_back(RunOnWorker([bytes, file, share, shares, count] {
+            std::vector<ModelPart> parts;
+            for (std::size_t index = share; index < count; index += shares)
+                parts.push_back(file->ReadPart(index));
+            return parts;
+        }));
+    co_await WhenAll(reads);
+    std::vector<std::vector<ModelPart>> shared;
+    for (const Task<std::vector<ModelPart>>& read : reads)
+        shared.push_back(read.Result());
+    std::vector<ModelPart> parts;
+    for (std::size_t index = 0; index < count; ++index)
+        parts.push_back(std::move(shared[index % shares][index / shares]));
+    co_return parts;
 }
 
 } // namespace
@@ -237,20 +265,42 @@ void Packages::Opened() {
 
 Task<std::shared_ptr<const Packages::Content>> Packages::Read(PackageEntry package, bool isModel) {
     co_await Download(package);
-    co_return co_await RunOnWorker([package, isModel, path = PathOf(package)]() -> std::shared_ptr<const Content> {
-        const auto content = std::make_shared<Content>();
-        content->bytes = files::Read(path).value_or("");
-        if (!IsIntact(package, content->bytes)) {
-            // The next load fetches it afresh.
-            if (!package.url.empty())
-                std::filesystem::remove(path);
-            throw PackageError("it is missing or damaged");
-        }
-        if (isModel)
-            for (const ModelPart& part : ReadModel(std::exchange(content->bytes, {})))
-                content->parts.try_emplace(part.name, part, std::make_shared<CollisionShape>(part.mesh));
-        return content;
+    const std::filesystem::path path = PathOf(package);
+    const std::shared_ptr<Content> content = co_await RunOnWorker([path] {
+        const auto read = std::make_shared<Content>();
+        read->bytes = files::Read(path).value_or("");
+        return read;
     });
+    // A model is read while its bytes are checked, as reading survives any damage; what it gave counts only once they
+    // are found intact.
+    const Task<bool> checking = RunOnWorker([package, path, content] {
+        if (IsIntact(package, content->bytes))
+            return true;
+        // The next load fetches it afresh.
+        if (!package.url.empty())
+            std::filesystem::remove(path);
+        return false;
+    });
+    std::vector<ModelPart> parts;
+    std::exception_ptr unread;
+    if (isModel) {
+        try {
+            parts = co_await ReadModelParts(std::shared_ptr<const std::string>(content, &content->bytes));
+        } catch (const std::exception&) {
+            unread = std::current_exception();
+        }
+    }
+    if (!co_await checking)
+        throw PackageError("it is missing or damaged");
+    if (unread)
+        std::rethrow_exception(unread);
+    if (!isModel)
+        co_return content;
+    // The first part of a name wins, as the file lists them.
+    for (const ModelPart& part : parts)
+        content->parts.try_emplace(part.name, part, std::make_shared<CollisionShape>(part.mesh));
+    content->bytes = {};
+    co_return content;
 }
 
 Task<std::shared_ptr<const void>> Packages::Load(AssetLocation location) {
