@@ -239,6 +239,27 @@ TEST_F(Drawing, AnEmptySceneDrawsNoSmoothPicture) {
     EXPECT_EQ(statistics.scenesDrawn, scenes);
 }
 
+// While the camera moves, a mesh that is only seen through is drawn coarser than one that is not; at rest, both as
+// finely.
+TEST_F(Drawing, AMovingPictureDrawsAGhostCoarser) {
+    for (const char* name : {"near", "aside"})
+        Part(name).Owner().SetActive(false);
+    const DrawStatistics& statistics = engine.compositor.Statistics();
+    const auto triangles = [&](Color color, bool moving) {
+        Part("far").SetMaterials({Flat(color)});
+        RunFor(1s);
+        if (moving)
+            for (const float x : {0.001f, 0.002f, 0.003f}) {
+                camera.Owner().SetPosition({x, 0, -2});
+                RunFrames();
+            }
+        camera.Owner().SetPosition({0, 0, -2});
+        return statistics.triangles;
+    };
+    EXPECT_LT(triangles(kGreen.WithAlpha(0.3f), true), triangles(kGreen, true));
+    EXPECT_EQ(triangles(kGreen.WithAlpha(0.3f), false), triangles(kGreen, false));
+}
+
 // A mesh that the others hide is left out of the pictures after the one that found it hidden, and is back in the first
 // picture that would show it.
 TEST_F(Drawing, AHiddenMeshIsLeftOutUntilThePictureThatShowsIt) {

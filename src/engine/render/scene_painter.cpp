@@ -11,6 +11,8 @@ namespace soma {
 
 namespace {
 
+constexpr float kGhostPixels = 2;
+
 // The position is invariant so that a second pass over a mesh lands on exactly the depth of the first.
 // What a pass is drawn with, its colours and its number, lies in a row of a table rather than in uniforms: the
 // software rasteriser flushes its work whenever a uniform changes between two draws, which cost more than the draws
@@ -239,7 +241,15 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
             continue;
         }
         const Vec3 size = glm::abs(pass.mesh->Owner().WorldScale());
-        pass.level = pass.mesh->GetMesh().LevelFor(camera->PixelSizeAt(pass.depths.x) /
+        // A mesh seen only through, as x-ray shows the rest of a body, is a faint ghost: while the camera moves, its
+        // error may reach kGhostPixels of the smaller picture.
+        const Materials& all = pass.mesh->GetMaterials();
+        const bool ghost = scale < 1 && std::ranges::all_of(
+                                            all,
+                                            [](const std::shared_ptr<Material>& material) {
+                                                return !material || material->blending == Blending::Transparent;
+                                            });
+        pass.level = pass.mesh->GetMesh().LevelFor(camera->PixelSizeAt(pass.depths.x) * (ghost ? kGhostPixels : 1) /
                                                    (scale * std::max({size.x, size.y, size.z})));
         pass.geometry = MakeResident(pass.mesh->GetMesh(), pass.level, sent);
         if (!pass.geometry) {
