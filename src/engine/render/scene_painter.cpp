@@ -14,10 +14,10 @@ namespace {
 constexpr float kGhostPixels = 2;
 
 // The position is invariant so that a second pass over a mesh lands on exactly the depth of the first.
-// What a pass is drawn with, its colours and its number, lies in a row of a table rather than in uniforms: the
-// software rasteriser flushes its work whenever a uniform changes between two draws, which cost more than the draws
-// themselves. A mesh on the card reads the row of its own slot, through an attribute that is the same for all its
-// vertices; a pass whose mesh's slot another pass of the picture took names its row in rowOverride.
+// What a pass is drawn with, its colours and its number, lies in a row of a table rather than in uniforms: with the
+// software rasteriser, a uniform changed between two draws costs more than the draws themselves. A mesh on the card
+// reads the row of its own slot, through an attribute that is the same for all its vertices; a pass whose mesh's slot
+// another pass of the picture took names its row in rowOverride.
 constexpr const char* kMeshVertexShader = R"(
 uniform mat4 toView, projection;
 uniform mat3 normalToView;
