@@ -227,6 +227,31 @@ TEST_F(Drawing, AMovingCameraGivesASmallerCoarserPictureAndRestTheWholeOne) {
     EXPECT_EQ(statistics.triangles, still);
 }
 
+// A camera on its way is drawn small from the first picture of its flight, though the change that starts the flight
+// moves nothing yet, as a lesson's cue selects a structure and starts the camera towards it; the picture at rest is
+// whole, whatever the camera says of itself.
+TEST_F(Drawing, ACameraOnItsWayIsDrawnSmallFromItsFirstPicture) {
+    const DrawStatistics& statistics = engine.compositor.Statistics();
+    for (const auto& [name, color] : {std::pair{"near", kRed}, {"far", kGreen}, {"aside", kBlue}})
+        Part(name).SetMaterials({Flat(color)});
+    RunFor(1s);
+    ASSERT_EQ(statistics.scale, 1);
+
+    camera.SetInMotion(true);
+    Part("near").SetColorOverride(kBlue);
+    EXPECT_EQ(ColorAt(kMiddle), Vec3(0, 0, 255));
+    EXPECT_LT(statistics.scale, 1);
+    const std::uint64_t scenes = statistics.scenesDrawn;
+    RunFor(1s);
+    EXPECT_EQ(statistics.scenesDrawn, scenes + 1) << "once at rest, with smooth edges";
+    EXPECT_EQ(statistics.scale, 1);
+
+    camera.SetInMotion(false);
+    Part("near").SetColorOverride(kRed);
+    EXPECT_EQ(ColorAt(kMiddle), Vec3(255, 0, 0));
+    EXPECT_EQ(statistics.scale, 1);
+}
+
 // An empty scene, as the viewer has it while its model loads, is the background alone, with no edges to smooth.
 TEST_F(Drawing, AnEmptySceneDrawsNoSmoothPicture) {
     const DrawStatistics& statistics = engine.compositor.Statistics();

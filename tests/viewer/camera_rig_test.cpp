@@ -101,6 +101,34 @@ TEST_F(Rig, ResetViewStopsAFlightAndSnapsBackToTheStartPose) {
     EXPECT_EQ(pivots.GetPivot().Name(), PivotProvider::kFallbackName);
 }
 
+// The camera is said to be on its way from the frame that starts a move, though it has not stirred yet, until it rests
+// on the goal: so the picture of what starts a move is drawn as the first of a moving series.
+TEST_F(Rig, TheCameraIsOnItsWayFromTheStartOfAMoveUntilItRests) {
+    RunFor(3s);
+    ASSERT_FALSE(camera.InMotion());
+    SceneObject& part = AddBall("Hepar", {0.3f, 1.2f, 0}, 0.1f);
+    const auto flights = std::to_array<std::pair<const char*, std::function<void()>>>({
+        {"fly-to", [&] { rig.FlyTo(&part, 0.5f); }},
+        {"set view", [&] { rig.SetView({.position = {1, 1, -2}, .rotation = LookRotation({-1, -1, 2})}); }},
+        {"focus", [&] { rig.FocusPoint({0, 1, 0}, false); }},
+    });
+    for (const auto& [name, start] : flights) {
+        SCOPED_TRACE(name);
+        start();
+        const Vec3 before = cameraObject.Position();
+        RunFrames();
+        EXPECT_TRUE(camera.InMotion());
+        RunFor(5s);
+        EXPECT_NE(cameraObject.Position(), before);
+        EXPECT_FALSE(camera.InMotion());
+    }
+    rig.FlyTo(&part, 1);
+    RunFrames();
+    ASSERT_TRUE(camera.InMotion());
+    rig.SetEnabled(false);
+    EXPECT_FALSE(camera.InMotion()) << "a rig that stops driving lets go of the camera";
+}
+
 TEST_F(Rig, AFlightEndsInFrontOfThePartAlongItsForwardAxisAndOrbitsAboutIt) {
     SceneObject& part = AddBall("Hepar", {0.3f, 1.2f, 0}, 0.1f);
     part.SetRotation(LookRotation({-1, 0, 0}));

@@ -65,23 +65,25 @@ Ray Camera::ScreenPointToRay(Vec2 point) const {
     return {Owner().Position(), glm::normalize(ScreenToWorldPoint({point, 1}) - Owner().Position())};
 }
 
-bool Camera::IsInFrustum(const Bounds& bounds) const {
+Camera::Sight Camera::Seen() const {
     const Vec2 spread = Spread();
-    const Vec3 inwards[] = {{1, 0, spread.x}, {-1, 0, spread.x}, {0, 1, spread.y}, {0, -1, spread.y}};
-    const auto reachesInside = [&](Vec3 inward) {
-        const Vec3 normal = Owner().Rotation() * inward;
-        return glm::dot(bounds.Center() - Owner().Position(), normal) + Reach(bounds, normal) >= 0;
+    const Quat rotation = Owner().Rotation();
+    return {Owner().Position(),
+            Owner().Forward(),
+            {rotation * Vec3(1, 0, spread.x), rotation * Vec3(-1, 0, spread.x), rotation * Vec3(0, 1, spread.y),
+             rotation * Vec3(0, -1, spread.y)},
+            2 * spread.y / std::max(PixelRect().height, 1.0f)};
+}
+
+bool Camera::Sight::IsInFrustum(const Bounds& bounds) const {
+    const auto reachesInside = [&](Vec3 normal) {
+        return glm::dot(bounds.Center() - position, normal) + Reach(bounds, normal) >= 0;
     };
     return DepthRange(bounds).y >= kNearestDepth && std::ranges::all_of(inwards, reachesInside);
 }
 
-Vec2 Camera::DepthRange(const Bounds& bounds) const {
-    const Vec3 forward = Owner().Forward();
-    return glm::dot(bounds.Center() - Owner().Position(), forward) + Vec2(-1, 1) * Reach(bounds, forward);
-}
-
-float Camera::PixelSizeAt(float depth) const {
-    return 2 * Spread().y * depth / std::max(PixelRect().height, 1.0f);
+Vec2 Camera::Sight::DepthRange(const Bounds& bounds) const {
+    return glm::dot(bounds.Center() - position, forward) + Vec2(-1, 1) * Reach(bounds, forward);
 }
 
 Mat4 Camera::ViewMatrix() const {

@@ -29,14 +29,33 @@ public:
     Vec3 ScreenToWorldPoint(Vec3 point) const;
     Ray ScreenPointToRay(Vec2 point) const;
 
+    // What the camera sees from where it stands, worked out once to be asked of many boxes, on any thread.
+    struct Sight {
+        Vec3 position, forward;
+        // Of the four sides of the view, the normals that point inwards.
+        std::array<Vec3, 4> inwards;
+        // Of one pixel at a depth of 1.
+        float pixelSize;
+
+        bool IsInFrustum(const Bounds& bounds) const;
+        Vec2 DepthRange(const Bounds& bounds) const;
+        float PixelSizeAt(float depth) const { return pixelSize * depth; }
+    };
+    Sight Seen() const;
+
     // False only for a box that lies wholly outside what the camera sees.
-    bool IsInFrustum(const Bounds& bounds) const;
+    bool IsInFrustum(const Bounds& bounds) const { return Seen().IsInFrustum(bounds); }
     // The least and the greatest depth of the box.
-    Vec2 DepthRange(const Bounds& bounds) const;
+    Vec2 DepthRange(const Bounds& bounds) const { return Seen().DepthRange(bounds); }
     // How much of the world one pixel covers at this depth.
-    float PixelSizeAt(float depth) const;
+    float PixelSizeAt(float depth) const { return Seen().PixelSizeAt(depth); }
 
     Mat4 ViewMatrix() const;
+
+    // Whether what drives the camera has it on its way: it moves in the frames to come even where it stands in this
+    // one, as at the start of a flight, so that the picture of a change may be drawn as a moving one at once.
+    bool InMotion() const { return inMotion; }
+    void SetInMotion(bool value) { inMotion = value; }
 
 private:
     void OnEnable() override;
@@ -49,6 +68,7 @@ private:
     float fieldOfView = 60;
     Color clearColor = kBlack;
     Rect viewport{0, 0, 1, 1};
+    bool inMotion = false;
 };
 
 } // namespace soma

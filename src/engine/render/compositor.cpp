@@ -40,11 +40,14 @@ struct CameraPose {
     bool operator==(const CameraPose&) const = default;
 };
 
-std::optional<CameraPose> PoseOf(const RenderWorld& world) {
-    if (world.cameras.empty())
+const Camera* CameraOf(const RenderWorld& world) {
+    return world.cameras.empty() ? nullptr : world.cameras.begin()->second;
+}
+
+std::optional<CameraPose> PoseOf(const Camera* camera) {
+    if (!camera)
         return std::nullopt;
-    const Camera& camera = *world.cameras.begin()->second;
-    return CameraPose{camera.ViewMatrix(), camera.FieldOfView()};
+    return CameraPose{camera->ViewMatrix(), camera->FieldOfView()};
 }
 
 // Differs from its last value when the picture would: the counters only rise, and swapping a material raises the first.
@@ -232,10 +235,13 @@ bool Compositor::UpdateScene() {
     const Seconds now = scene.Loop().GetClock().Now();
     const auto revision = RevisionOf(world);
     const bool changed = std::exchange(surfaces->revision, revision) != revision;
-    // A camera that jumps once is drawn whole; one that moves frame after frame is moving.
-    const std::optional<CameraPose> pose = PoseOf(world);
+    // A camera that jumps once is drawn whole; one that moves frame after frame is moving, and so is one on its way,
+    // from the first frame of its flight: a change that starts one, as a lesson's cue does, is drawn small at once.
+    // The picture at rest is drawn whole, whatever the camera says of itself.
+    const Camera* camera = CameraOf(world);
+    const std::optional<CameraPose> pose = PoseOf(camera);
     const bool moved = std::exchange(surfaces->pose, pose) != pose;
-    const bool moving = moved && std::exchange(surfaces->movedLastFrame, moved);
+    const bool moving = changed && ((moved && surfaces->movedLastFrame) || (camera && camera->InMotion()));
     surfaces->movedLastFrame = moved;
     if (!changed && !(surfaces->roughSince && now - *surfaces->roughSince >= kRestBeforeSmoothing))
         return false;

@@ -162,6 +162,7 @@ struct ScenePainter::Pass {
     bool transparent = true;
     // Its row in the table of passes, when that is not its mesh's slot.
     GLint rowOverride = -1;
+    std::tuple<bool, int, float> order;
 
     PassKey Key() const { return {id, slot}; }
 
@@ -226,31 +227,33 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     if (!camera)
         return {};
 
-    std::vector<Pass> passes;
+    // What each renderer shows of itself from here is worked out on several threads: the renderers, their objects and
+    // their meshes lie all over memory, and the walk over them is mostly a wait for it.
+    const Camera::Sight sight = camera->Seen();
+    seenFromHere.clear();
+    for (const auto& [id, renderer] : world.renderers)
+        seenFromHere.push_back({renderer, id});
+    constexpr std::size_t kRun = 64;
+    helpers.ForEach((seenFromHere.size() + kRun - 1) / kRun, [&](std::size_t run) {
+        for (Candidate& candidate :
+             std::span(seenFromHere).subspan(run * kRun).first(std::min(kRun, seenFromHere.size() - run * kRun)))
+            Consider(candidate, sight, scale);
+    });
+
+    passes.clear();
     PaintResult result;
     std::size_t sent = 0;
     Vec2 depths{1e9f, 0};
-    for (const auto& [id, renderer] : world.renderers) {
-        const Bounds bounds = renderer->WorldBounds();
-        if (!camera->IsInFrustum(bounds))
+    for (const Candidate& candidate : seenFromHere) {
+        if (!candidate.inView)
             continue;
-        Pass pass{renderer, camera->DepthRange(bounds), id, dynamic_cast<const MeshRenderer*>(renderer)};
+        Pass pass{candidate.renderer, candidate.depths, candidate.id, candidate.mesh};
         depths = {std::min(depths.x, pass.depths.x), std::max(depths.y, pass.depths.y)};
         if (!pass.mesh) {
             passes.push_back(pass);
             continue;
         }
-        const Vec3 size = glm::abs(pass.mesh->Owner().WorldScale());
-        // A mesh seen only through, as x-ray shows the rest of a body, is a faint ghost: while the camera moves, its
-        // error may reach kGhostPixels of the smaller picture.
-        const Materials& all = pass.mesh->GetMaterials();
-        const bool ghost = scale < 1 && std::ranges::all_of(
-                                            all,
-                                            [](const std::shared_ptr<Material>& material) {
-                                                return !material || material->blending == Blending::Transparent;
-                                            });
-        pass.level = pass.mesh->GetMesh().LevelFor(camera->PixelSizeAt(pass.depths.x) * (ghost ? kGhostPixels : 1) /
-                                                   (scale * std::max({size.x, size.y, size.z})));
+        pass.level = candidate.level;
         pass.geometry = MakeResident(pass.mesh->GetMesh(), pass.level, sent);
         if (!pass.geometry) {
             result.complete = false;
@@ -275,7 +278,9 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
             passes.push_back(pass);
         }
     }
-    std::ranges::stable_sort(passes, {}, &Pass::Order);
+    for (Pass& pass : passes)
+        pass.order = pass.Order();
+    std::ranges::stable_sort(passes, {}, &Pass::order);
 
     // The planes hug what is seen, which keeps the depth precise both close up and far away.
     const float nearPlane = std::max(depths.x * 0.9f, Camera::kNearestDepth);
@@ -289,7 +294,17 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glUseProgram(meshProgram);
     SetMatrix(uniforms.projection, projection);
-    const View view{*camera, projection, nearPlane, corner, size, target, target.ids.id != 0};
+    const Mat4 worldToView = camera->ViewMatrix();
+    const View view{*camera,
+                    projection,
+                    nearPlane,
+                    corner,
+                    size,
+                    target,
+                    target.ids.id != 0,
+                    worldToView,
+                    projection * worldToView,
+                    sight.position};
     if (view.numbered) {
         constexpr std::array<GLenum, 2> kBoth{GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
         glDrawBuffers(kBoth.size(), kBoth.data());
@@ -312,31 +327,52 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     if (view.numbered) {
         glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         ReadNumbers(view);
+
         glDrawBuffer(GL_COLOR_ATTACHMENT0);
     }
     return result;
 }
 
+void ScenePainter::Consider(Candidate& candidate, const Camera::Sight& sight, float scale) {
+    const Bounds bounds = candidate.renderer->WorldBounds();
+    candidate.inView = sight.IsInFrustum(bounds);
+    if (!candidate.inView)
+        return;
+    candidate.depths = sight.DepthRange(bounds);
+    candidate.mesh = dynamic_cast<const MeshRenderer*>(candidate.renderer);
+    if (!candidate.mesh)
+        return;
+    const Vec3 size = glm::abs(candidate.mesh->Owner().WorldScale());
+    // A mesh seen only through, as x-ray shows the rest of a body, is a faint ghost: while the camera moves, its
+    // error may reach kGhostPixels of the smaller picture.
+    const bool ghost = scale < 1 && std::ranges::all_of(
+                                        candidate.mesh->GetMaterials(),
+                                        [](const std::shared_ptr<Material>& material) {
+                                            return !material || material->blending == Blending::Transparent;
+                                        });
+    candidate.level =
+        candidate.mesh->GetMesh().LevelFor(sight.PixelSizeAt(candidate.depths.x) * (ghost ? kGhostPixels : 1) /
+                                           (scale * std::max({size.x, size.y, size.z})));
+}
+
 ScenePainter::Placed ScenePainter::PlacedOf(const Pass& pass, const View& view) {
-    const Mat4 localToWorld = pass.mesh->Owner().LocalToWorld();
-    return {view.projection * view.camera.ViewMatrix() * localToWorld,
-            Vec3(glm::inverse(localToWorld) * glm::vec4(view.camera.Owner().Position(), 1))};
+    const Mat4& localToWorld = pass.mesh->Owner().LocalToWorld();
+    return {view.worldToClip * localToWorld, Vec3(glm::inverse(localToWorld) * glm::vec4(view.eye, 1))};
 }
 
 void ScenePainter::DrawOpaque(std::span<const Pass> passes, const View& view, PaintResult& result) {
-    // Where they lie is asked on this thread, and what follows from it on several.
-    placed.clear();
-    for (const Pass& pass : passes)
-        placed.push_back(PlacedOf(pass, view));
+    placed.resize(passes.size());
     if (choices.size() < passes.size())
         choices.resize(passes.size());
     // A box that reaches the near plane cannot be tested, as it is cut there.
-    std::vector<std::size_t> doubtful;
+    std::ranges::sort(hidden);
+    doubtful.clear();
     for (std::size_t index = 0; index < passes.size(); ++index)
-        if (hidden.contains(passes[index].Key()) && passes[index].depths.x > view.nearPlane)
+        if (passes[index].depths.x > view.nearPlane && std::ranges::binary_search(hidden, passes[index].Key()))
             doubtful.push_back(index);
     hidden.clear();
     helpers.ForEach(passes.size(), [&](std::size_t index) {
+        placed[index] = PlacedOf(passes[index], view);
         choices[index].Clear();
         if (!std::ranges::binary_search(doubtful, index))
             ChooseClusters(passes[index], placed[index], nullptr, choices[index]);
@@ -359,7 +395,7 @@ void ScenePainter::DrawOpaque(std::span<const Pass> passes, const View& view, Pa
         if (!choices[index].counts.empty()) {
             result.triangles += Draw(passes[index], view, choices[index]);
         } else {
-            hidden.insert(passes[index].Key());
+            hidden.push_back(passes[index].Key());
             ++result.hidden;
         }
     }
@@ -474,7 +510,7 @@ void ScenePainter::LearnWhatWasHidden() {
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     for (std::size_t index = 0; index < numbered.size(); ++index)
         if (!seen[index + 1])
-            hidden.insert(numbered[index]);
+            hidden.push_back(numbered[index]);
     numbered.clear();
     pixelsRead = 0;
 }
@@ -499,9 +535,8 @@ std::size_t ScenePainter::Draw(const Pass& pass, const View& view, const Runs& r
     SetCulling(pass.mesh);
     SetDepthWrites(!pass.transparent);
     if (pass.mesh)
-        return runs.counts.empty() ? 0 : DrawMesh(pass, view.camera.ViewMatrix(), runs);
-    DrawFlat(static_cast<const FlatRenderer&>(*pass.renderer), view.camera.Owner().Position(),
-             view.projection * view.camera.ViewMatrix());
+        return runs.counts.empty() ? 0 : DrawMesh(pass, view.worldToView, runs);
+    DrawFlat(static_cast<const FlatRenderer&>(*pass.renderer), view.eye, view.worldToClip);
     return 0;
 }
 

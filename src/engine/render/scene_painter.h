@@ -6,7 +6,6 @@
 #include "engine/render/render_world.h"
 #include "engine/render/renderers.h"
 
-#include <set>
 #include <unordered_map>
 
 namespace soma {
@@ -90,6 +89,8 @@ private:
         const gl::Target& target;
         // Whether the target tells what each pixel shows.
         bool numbered;
+        Mat4 worldToView, worldToClip;
+        Vec3 eye;
     };
 
     // What the mesh program was last given, so that only what changes is given again.
@@ -112,6 +113,18 @@ private:
         Vec3 eye;
     };
     static Placed PlacedOf(const Pass& pass, const View& view);
+
+    // A renderer, and what it shows of itself from where the camera stands.
+    struct Candidate {
+        const Renderer* renderer;
+        std::uint64_t id;
+        bool inView = false;
+        Vec2 depths{};
+        const MeshRenderer* mesh = nullptr;
+        std::size_t level = 0;
+    };
+    // Any thread.
+    static void Consider(Candidate& candidate, const Camera::Sight& sight, float scale);
 
     // Give the number of triangles drawn; of a mesh, the runs given.
     std::size_t Draw(const Pass& pass, const View& view, const Runs& runs);
@@ -160,6 +173,9 @@ private:
     gl::Name rowTable;
     gl::Name rowTexture;
 
+    // Kept between pictures for their room.
+    std::vector<Candidate> seenFromHere;
+    std::vector<Pass> passes;
     // What DrawOpaque works out, by pass, kept between pictures for their room: where each lies and the runs chosen;
     // those of a transparent pass; and the offsets of the starts of runs in bytes, as the call takes them.
     std::vector<Placed> placed;
@@ -169,8 +185,9 @@ private:
     // Choose the clusters of many meshes at once.
     ForkJoin helpers{std::clamp(std::thread::hardware_concurrency(), 1u, 8u) - 1};
 
-    // Opaque passes that the latest picture did not show.
-    std::set<PassKey> hidden;
+    // Opaque passes that the latest picture did not show, in no order until sorted.
+    std::vector<PassKey> hidden;
+    std::vector<std::size_t> doubtful;
     // The opaque passes drawn into the latest numbered picture, by their numbers from 1, and the pixels of those
     // numbers on their way back.
     std::vector<PassKey> numbered;

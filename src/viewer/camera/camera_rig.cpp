@@ -62,11 +62,24 @@ SceneObject& CameraRig::EnsureGoal() {
 
 void CameraRig::OnLateUpdate() {
     Camera* driven = camera.Get();
-    if (animating || !driven || !goal)
+    if (!driven || !goal)
         return;
+    if (!animating)
+        EaseTowardGoal(*driven);
+    // On its way while a move runs or the camera has yet to reach its goal: a picture drawn now is the first of many.
+    driven->SetInMotion(animating || flying || driven->Owner().Position() != goal->Position() ||
+                        driven->Owner().Rotation() != goal->Rotation());
+}
+
+void CameraRig::OnDisable() {
+    if (Camera* driven = camera.Get())
+        driven->SetInMotion(false);
+}
+
+void CameraRig::EaseTowardGoal(Camera& driven) {
     // The same share of the remaining way per second, whatever the frame rate.
     const float share = Clamp01(1 - std::exp(-kSmoothingRate * Time().deltaTime));
-    SceneObject& body = driven->Owner();
+    SceneObject& body = driven.Owner();
     Vec3 position = Lerp(body.Position(), goal->Position(), share);
     Quat rotation = Lerp(body.Rotation(), goal->Rotation(), share);
     // The ends of the view's axes stand as far from the goal's as its angle.

@@ -70,6 +70,8 @@ public:
 private:
     void OnAwake() override;
     void OnLateUpdate() override;
+    void OnDisable() override;
+    void EaseTowardGoal(Camera& driven);
 
     // Gestures.
     void OnGesture(const InputFrame& frame);
@@ -128,6 +130,8 @@ private:
     Vec3 selectionPivotPoint{};
     bool hasSelectionPivotPoint = false;
     bool animating = false;
+    // A fly-to move runs, which carries the goal.
+    bool flying = false;
     bool keepRotationOnInsets = false;
     Vec3 homeCameraPosition{};
     Quat homeCameraRotation = kNoRotation;

@@ -6,6 +6,7 @@ namespace soma {
 void CameraRig::StopMoves() {
     StopAllRoutines();
     animating = false;
+    flying = false;
     framedBounds.reset();
 }
 
@@ -106,6 +107,7 @@ void CameraRig::FlyTo(SceneObject* part, float duration) {
     EnsureGoal();
     keepRotationOnInsets = false;
     StopMoves();
+    flying = true;
     StartRoutine(FlyToMove(part, duration));
 }
 
@@ -126,10 +128,13 @@ Routine CameraRig::FlyToMove(Handle<SceneObject> part, float duration) {
         if (elapsed >= duration) {
             if (movedGoal)
                 movedGoal->SetPose(endPosition, endRotation);
+            flying = false;
             co_return;
         }
-        if (!part || !movedGoal)
+        if (!part || !movedGoal) {
+            flying = false;
             co_return;
+        }
         const float eased = SmoothStep(0, 1, elapsed / duration);
         const Vec3 centre = part->Position();
         movedGoal->SetPose(centre + Slerp(startPosition - centre, endPosition - centre, eased),
