@@ -204,14 +204,22 @@ ScenePainter::~ScenePainter() = default;
 
 PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithoutCamera, const gl::Target& target,
                                 float scale) {
-    std::erase_if(geometries, [&](const auto& entry) {
-        if (entry.second.mesh)
-            return false;
-        for (const Geometry& level : entry.second.levels)
+    // Meshes gone leave the card a few at a time, so that no picture walks them all.
+    for (std::size_t checked = 0; checked < kSweep && !residentIds.empty(); ++checked) {
+        if (sweepAt >= residentIds.size())
+            sweepAt = 0;
+        const auto found = geometries.find(residentIds[sweepAt]);
+        if (found->second.mesh) {
+            ++sweepAt;
+            continue;
+        }
+        for (const Geometry& level : found->second.levels)
             if (level.slot)
                 slotsFree.push_back(*level.slot);
-        return true;
-    });
+        geometries.erase(found);
+        residentIds[sweepAt] = residentIds.back();
+        residentIds.pop_back();
+    }
     std::erase_if(textures, [](const auto& entry) { return !entry.first; });
     LearnWhatWasHidden();
     // Others draw in between, so nothing is known of the state but the mesh program's own.
@@ -254,7 +262,7 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
             continue;
         }
         pass.level = candidate.level;
-        pass.geometry = MakeResident(pass.mesh->GetMesh(), pass.level, sent);
+        pass.geometry = candidate.geometry ? candidate.geometry : MakeResident(pass.mesh->GetMesh(), pass.level, sent);
         if (!pass.geometry) {
             result.complete = false;
             continue;
@@ -333,7 +341,7 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     return result;
 }
 
-void ScenePainter::Consider(Candidate& candidate, const Camera::Sight& sight, float scale) {
+void ScenePainter::Consider(Candidate& candidate, const Camera::Sight& sight, float scale) const {
     const Bounds bounds = candidate.renderer->WorldBounds();
     candidate.inView = sight.IsInFrustum(bounds);
     if (!candidate.inView)
@@ -353,6 +361,9 @@ void ScenePainter::Consider(Candidate& candidate, const Camera::Sight& sight, fl
     candidate.level =
         candidate.mesh->GetMesh().LevelFor(sight.PixelSizeAt(candidate.depths.x) * (ghost ? kGhostPixels : 1) /
                                            (scale * std::max({size.x, size.y, size.z})));
+    if (const auto found = geometries.find(candidate.mesh->GetMesh().InstanceId());
+        found != geometries.end() && found->second.levels[candidate.level].count > 0)
+        candidate.geometry = &found->second.levels[candidate.level];
 }
 
 ScenePainter::Placed ScenePainter::PlacedOf(const Pass& pass, const View& view) {
@@ -499,7 +510,10 @@ void ScenePainter::LearnWhatWasHidden() {
     const auto* numbers = static_cast<const GLuint*>(glMapBufferRange(
         GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(pixelsRead * sizeof(GLuint)), GL_MAP_READ_BIT));
     // Unread, everything counts as seen.
-    std::vector<std::uint8_t> seen(numbered.size() + 1, numbers ? 0 : 1);
+    GLuint most = 0;
+    for (const auto& [number, key] : numbered)
+        most = std::max(most, number);
+    std::vector<std::uint8_t> seen(std::size_t{most} + 1, numbers ? 0 : 1);
     if (numbers) {
         GLuint last = 0;
         for (const GLuint number : std::span(numbers, pixelsRead))
@@ -508,9 +522,9 @@ void ScenePainter::LearnWhatWasHidden() {
         glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
     }
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    for (std::size_t index = 0; index < numbered.size(); ++index)
-        if (!seen[index + 1])
-            hidden.push_back(numbered[index]);
+    for (const auto& [number, key] : numbered)
+        if (!seen[number])
+            hidden.push_back(key);
     numbered.clear();
     pixelsRead = 0;
 }
@@ -542,7 +556,7 @@ std::size_t ScenePainter::Draw(const Pass& pass, const View& view, const Runs& r
 
 void ScenePainter::FillRows(std::span<Pass> passes, const View& view) {
     rows.assign(std::size_t{slotsTaken} * kRowTexels, glm::uvec4(0));
-    std::vector<bool> taken(slotsTaken);
+    taken.assign(slotsTaken, 0);
     const auto linear = [](Color color) { return glm::pow(Vec3(color.r, color.g, color.b), Vec3(2.2f)); };
     const auto texel = [](glm::vec4 value) { return glm::floatBitsToUint(value); };
     for (Pass& pass : passes) {
@@ -550,7 +564,7 @@ void ScenePainter::FillRows(std::span<Pass> passes, const View& view) {
             continue;
         std::size_t row = 0;
         if (const std::optional<GLuint> slot = pass.geometry->slot; slot && !taken[*slot]) {
-            taken[*slot] = true;
+            taken[*slot] = 1;
             row = *slot;
             pass.rowOverride = -1;
         } else {
@@ -572,15 +586,20 @@ void ScenePainter::FillRows(std::span<Pass> passes, const View& view) {
         }
         at[3] = texel(lits);
         // A number other than 0 is written where an opaque pass shows.
+        // The row's own, so that the table stays as it was while only the camera moves.
         if (view.numbered && !pass.transparent) {
-            numbered.push_back(pass.Key());
-            at[4] = glm::uvec4(static_cast<GLuint>(numbered.size()), 0, 0, 0);
+            numbered.emplace_back(static_cast<GLuint>(row + 1), pass.Key());
+            at[4] = glm::uvec4(static_cast<GLuint>(row + 1), 0, 0, 0);
         }
     }
-    glBindBuffer(GL_TEXTURE_BUFFER, rowTable);
-    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(rows.size() * sizeof(glm::uvec4)), rows.data(),
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    // While only the camera moves, the table stays as it was.
+    if (rows != sentRows) {
+        glBindBuffer(GL_TEXTURE_BUFFER, rowTable);
+        glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(rows.size() * sizeof(glm::uvec4)), rows.data(),
+                     GL_STREAM_DRAW);
+        glBindBuffer(GL_TEXTURE_BUFFER, 0);
+        sentRows = rows;
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_BUFFER, rowTexture);
     glActiveTexture(GL_TEXTURE0);
@@ -632,6 +651,8 @@ void ScenePainter::DrawFlat(const FlatRenderer& renderer, Vec3 eye, const Mat4& 
 const ScenePainter::Geometry& ScenePainter::Upload(const Mesh& mesh, std::size_t level) {
     Resident& resident = geometries[mesh.InstanceId()];
     if (!resident.mesh) {
+        if (resident.levels.empty())
+            residentIds.push_back(mesh.InstanceId());
         resident.mesh = mesh;
         resident.levels.resize(mesh.Levels().size());
     }

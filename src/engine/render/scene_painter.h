@@ -122,9 +122,11 @@ private:
         Vec2 depths{};
         const MeshRenderer* mesh = nullptr;
         std::size_t level = 0;
+        // That level on the card, if it is there.
+        const Geometry* geometry = nullptr;
     };
-    // Any thread.
-    static void Consider(Candidate& candidate, const Camera::Sight& sight, float scale);
+    // Any thread, while no other changes what is on the card.
+    void Consider(Candidate& candidate, const Camera::Sight& sight, float scale) const;
 
     // Give the number of triangles drawn; of a mesh, the runs given.
     std::size_t Draw(const Pass& pass, const View& view, const Runs& runs);
@@ -160,8 +162,11 @@ private:
     Geometry flatGeometry;
     gl::Name emptyLayout;
     Texture white{Image(1, 1, {255, 255, 255, 255})};
-    // By the meshes' InstanceId.
+    // By the meshes' InstanceId, which residentIds holds too, for the sweep that takes kSweep of them a picture.
     std::unordered_map<std::uint64_t, Resident> geometries;
+    static constexpr std::size_t kSweep = 128;
+    std::vector<std::uint64_t> residentIds;
+    std::size_t sweepAt = 0;
     std::map<Handle<const Texture>, gl::Name> textures;
     MeshState meshState;
     // Each slot's number, from 0, which a mesh's slot attribute reads at its own place; the slots given back.
@@ -169,7 +174,9 @@ private:
     GLuint slotsTaken = 0;
     std::vector<GLuint> slotsFree;
     // The table of passes, as texels of four unsigned integers, and where the shader reads it.
-    std::vector<glm::uvec4> rows;
+    std::vector<glm::uvec4> rows, sentRows;
+    // Whether each slot's row was taken in this picture.
+    std::vector<std::uint8_t> taken;
     gl::Name rowTable;
     gl::Name rowTexture;
 
@@ -188,9 +195,9 @@ private:
     // Opaque passes that the latest picture did not show, in no order until sorted.
     std::vector<PassKey> hidden;
     std::vector<std::size_t> doubtful;
-    // The opaque passes drawn into the latest numbered picture, by their numbers from 1, and the pixels of those
+    // The opaque passes drawn into the latest numbered picture with their numbers, from 1, and the pixels of those
     // numbers on their way back.
-    std::vector<PassKey> numbered;
+    std::vector<std::pair<GLuint, PassKey>> numbered;
     gl::Name numbersRead;
     std::size_t numbersCapacity = 0;
     std::size_t pixelsRead = 0;
