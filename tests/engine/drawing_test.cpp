@@ -440,6 +440,40 @@ TEST_F(Drawing, TheOverlayLiesOnTopAndRedrawsOnlyTheWindow) {
     engine.compositor.SetOverlay(nullptr);
 }
 
+// The overlay is painted once a frame, whether the scene is drawn in it or not, and one that covers the window keeps
+// the scene from being drawn at all.
+TEST_F(Drawing, TheOverlayIsPaintedOnceAFrameAndOneThatCoversAllHidesTheScene) {
+    struct Sheet : Overlay {
+        OverlayFrame Paint() override {
+            ++paints;
+            return {pixels.data(), {400, 300}, {}, covers};
+        }
+        bool HidesScene() const override { return covers; }
+        std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(400 * 300);
+        int paints = 0;
+        bool covers = false;
+    } sheet;
+    engine.compositor.SetOverlay(&sheet);
+    RunFor(1s);
+    const DrawStatistics& statistics = engine.compositor.Statistics();
+    for (const float x : {0.0f, 0.001f, 0.002f}) {
+        const int paints = sheet.paints;
+        const std::uint64_t scenes = statistics.scenesDrawn;
+        camera.Owner().SetPosition({x, 0, -2});
+        RunFrames(2);
+        EXPECT_EQ(sheet.paints, paints + 2);
+        EXPECT_EQ(statistics.scenesDrawn, scenes + (x > 0 ? 1 : 0));
+    }
+    sheet.covers = true;
+    const std::uint64_t scenes = statistics.scenesDrawn;
+    const int paints = sheet.paints;
+    camera.Owner().SetPosition({0.003f, 0, -2});
+    RunFrames(2);
+    EXPECT_EQ(statistics.scenesDrawn, scenes);
+    EXPECT_EQ(sheet.paints, paints + 2);
+    engine.compositor.SetOverlay(nullptr);
+}
+
 // The overlay is laid only over the parts of the window where it has ink, each pixel once: at the edges of those parts,
 // in the partial ones at the window's edges, and once a part is clear again, where the scene shows once more.
 TEST_F(Drawing, TheOverlayIsLaidOnceWhereverItHasInkAndNowhereElse) {

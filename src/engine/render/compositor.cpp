@@ -142,9 +142,16 @@ void Compositor::Finish() const {
 void Compositor::Draw() {
     if (scene.Loop().IsPaused())
         return;
-    const OverlayFrame frame = overlay ? overlay->Paint() : OverlayFrame();
-    surfaces->stale |= UpdateOverlay(frame);
-    surfaces->stale |= !frame.hidesScene && UpdateScene();
+    // The overlay is painted while the driver fills the scene's pixels, which it does on threads of its own.
+    std::optional<OverlayFrame> frame;
+    const auto paintOverlay = [&] {
+        if (!frame)
+            frame = overlay ? overlay->Paint() : OverlayFrame();
+    };
+    const bool sceneChanged = !(overlay && overlay->HidesScene()) && UpdateScene(paintOverlay);
+    paintOverlay();
+    surfaces->stale |= UpdateOverlay(*frame);
+    surfaces->stale |= sceneChanged;
     if (std::exchange(surfaces->stale, false))
         Compose();
 }
@@ -230,7 +237,7 @@ void Compositor::SetBackground(Color color) {
         surfaces->revision.reset();
 }
 
-bool Compositor::UpdateScene() {
+bool Compositor::UpdateScene(const std::function<void()>& meanwhile) {
     const RenderWorld& world = scene.Shared<RenderWorld>();
     const Seconds now = scene.Loop().GetClock().Now();
     const auto revision = RevisionOf(world);
@@ -247,7 +254,7 @@ bool Compositor::UpdateScene() {
         return false;
 
     const gl::Target& target = moving ? surfaces->MovingScene() : changed ? surfaces->scene : surfaces->SmoothScene();
-    const PaintResult painted = painter->Paint(world, background, target, moving ? kMovingScale : 1);
+    const PaintResult painted = painter->Paint(world, background, target, moving ? kMovingScale : 1, meanwhile);
     statistics.triangles = painted.triangles;
     statistics.scale = moving ? kMovingScale : 1;
     statistics.complete = painted.complete;

@@ -49,7 +49,8 @@ private:
     // Which tiles of the changed area have ink.
     void FindInk(const OverlayFrame& frame, const PixelRect& rect);
     void UpdateTileCorners();
-    bool UpdateScene();
+    // Calls meanwhile once while the driver draws, if it draws the scene.
+    bool UpdateScene(const std::function<void()>& meanwhile);
     void Compose();
     void ComposeInto(unsigned destination) const;
 

@@ -32,8 +32,11 @@ class Overlay {
 public:
     virtual ~Overlay() = default;
 
-    // Brings the picture up to date. Called once a frame, in the drawing phase.
+    // Brings the picture up to date. Called once a frame, in the drawing phase, while the graphics driver fills the
+    // scene's pixels on threads of its own: it must not use the graphics context.
     virtual OverlayFrame Paint() = 0;
+    // What the next Paint will say of hiding the scene.
+    virtual bool HidesScene() const { return false; }
 };
 
 } // namespace soma

@@ -203,7 +203,7 @@ ScenePainter::ScenePainter()
 ScenePainter::~ScenePainter() = default;
 
 PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithoutCamera, const gl::Target& target,
-                                float scale) {
+                                float scale, const std::function<void()>& meanwhileGiven) {
     // Meshes gone leave the card a few at a time, so that no picture walks them all.
     for (std::size_t checked = 0; checked < kSweep && !residentIds.empty(); ++checked) {
         if (sweepAt >= residentIds.size())
@@ -234,6 +234,7 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera)
         return {};
+    meanwhile = meanwhileGiven;
 
     // What each renderer shows of itself from here is worked out on several threads: the renderers, their objects and
     // their meshes lie all over memory, and the walk over them is mostly a wait for it.
@@ -332,6 +333,7 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    DoMeanwhile();
     if (view.numbered) {
         glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         ReadNumbers(view);
@@ -394,6 +396,7 @@ void ScenePainter::DrawOpaque(std::span<const Pass> passes, const View& view, Pa
     if (doubtful.empty())
         return;
 
+    DoMeanwhile();
     const DepthTiles tiles(view.size, ReadDepth(view), view.target.samples > 0);
     helpers.ForEach(doubtful.size(), [&](std::size_t at) {
         const std::size_t index = doubtful[at];
@@ -691,6 +694,13 @@ const ScenePainter::Geometry* ScenePainter::MakeResident(const Mesh& mesh, std::
     const Geometry& geometry = Upload(mesh, level);
     sent += static_cast<std::size_t>(geometry.count);
     return &geometry;
+}
+
+void ScenePainter::DoMeanwhile() {
+    if (!meanwhile)
+        return;
+    glFlush();
+    std::exchange(meanwhile, nullptr)();
 }
 
 void ScenePainter::BindTexture(const Texture& texture) {

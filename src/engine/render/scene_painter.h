@@ -46,9 +46,10 @@ public:
     ~ScenePainter();
 
     // At a scale under 1 the picture is that much smaller than the camera's rectangle, and the meshes as coarse as its
-    // pixels allow.
+    // pixels allow. Meanwhile is called once, unless there is no camera, while the driver fills the first of the
+    // picture's pixels: work of the caller's that does not use the graphics context.
     PaintResult Paint(const RenderWorld& world, Color backgroundWithoutCamera, const gl::Target& target,
-                      float scale = 1);
+                      float scale = 1, const std::function<void()>& meanwhile = {});
 
 private:
     struct Pass;
@@ -150,6 +151,8 @@ private:
     // That level of the mesh on the card, if it is there or has been sent now within the budget.
     const Geometry* MakeResident(const Mesh& mesh, std::size_t level, std::size_t& sent);
     void BindTexture(const Texture& texture);
+    // Sets the driver to work on what it was given, and calls what the caller gave to do meanwhile, once.
+    void DoMeanwhile();
     void SetBlend(bool on);
     void SetCulling(bool on);
     void SetDepthWrites(bool on);
@@ -169,6 +172,7 @@ private:
     std::size_t sweepAt = 0;
     std::map<Handle<const Texture>, gl::Name> textures;
     MeshState meshState;
+    std::function<void()> meanwhile;
     // Each slot's number, from 0, which a mesh's slot attribute reads at its own place; the slots given back.
     gl::Name slotNumbers;
     GLuint slotsTaken = 0;

@@ -71,6 +71,7 @@ public:
     const UiStatistics& Statistics() const { return statistics; }
 
     OverlayFrame Paint() override;
+    bool HidesScene() const override;
     void HandleInput(const InputEvent& event) override;
     bool IsOverUi(Vec2 position) const override { return ElementAt(position) != nullptr; }
     bool IsTextFieldFocused() const override;
@@ -105,7 +106,6 @@ private:
     // Painting.
     void AddDirty(Rect physical);
     void PaintElement(Canvas& canvas, Element& element, std::span<const Rect> areas);
-    bool HidesScene() const;
 
     // Input.
     void Dispatch(const InputEvent& event);
