@@ -1,6 +1,7 @@
 #include "model/pins/pin_tooltip.h"
 
 #include "content/model/part_info.h"
+#include "engine/render/render_world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/document.h"
 #include "engine/ui/ui_system.h"
@@ -14,11 +15,24 @@ namespace {
 
 // Above the screens, below the interface's own tooltip.
 constexpr int kTooltipOrder = std::numeric_limits<int>::max() - 1;
+constexpr Seconds kRecheck = 250ms;
 
 } // namespace
 
 PinTooltip::~PinTooltip() {
     Hide();
+}
+
+PinTooltip::Sight PinTooltip::SightNow() const {
+    const Vec2 pointer = input.MousePosition();
+    const bool picking = camera && !input.IsOverUi(pointer) && !input.IsHeld(MouseButton::Left) &&
+                         !input.IsHeld(MouseButton::Right) && !input.IsHeld(MouseButton::Middle);
+    return {pointer,
+            picking,
+            camera ? camera->ViewMatrix() : Mat4(1),
+            camera ? camera->FieldOfView() : 0,
+            ui.Window().PixelSize(),
+            GetScene().Shared<RenderWorld>().revision};
 }
 
 SceneObject* PinTooltip::PinUnderPointer() const {
@@ -37,7 +51,14 @@ SceneObject* PinTooltip::PinUnderPointer() const {
 }
 
 void PinTooltip::OnUpdate() {
-    SceneObject* pin = PinUnderPointer();
+    // A ray meets every collider of the scene, which while the mouse rests would be once a frame for the same answer.
+    const Sight sight = SightNow();
+    const bool again = sight != lastSight || ui.Now() - lookedAt >= kRecheck;
+    if (again) {
+        lastSight = sight;
+        lookedAt = ui.Now();
+    }
+    SceneObject* pin = again ? PinUnderPointer() : resting.Get();
     if (pin != resting.Get()) {
         Hide();
         resting = pin;

@@ -31,6 +31,20 @@ private:
     void OnUpdate() override;
     void OnDisable() override { Hide(); }
     SceneObject* PinUnderPointer() const;
+    // What the pin under the pointer follows from: the pointer and whether it may pick, the camera's view of the
+    // window, and what the scene draws where. While none of it changes the pin found stays, but for a look again every
+    // kRecheck for what moves only a collider.
+    struct Sight {
+        Vec2 pointer;
+        bool picking;
+        Mat4 view;
+        float fieldOfView;
+        glm::ivec2 window;
+        std::uint64_t revision;
+
+        bool operator==(const Sight&) const = default;
+    };
+    Sight SightNow() const;
     void Show(const SceneObject& pin);
     void Hide();
 
@@ -41,6 +55,8 @@ private:
     const ILocalizationService& localization;
     Handle<SceneObject> resting;
     Seconds restingSince{};
+    std::optional<Sight> lastSight;
+    Seconds lookedAt{};
     ui::Document* document = nullptr;
     std::string shown;
 };

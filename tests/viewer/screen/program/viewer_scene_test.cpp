@@ -299,6 +299,16 @@ TEST_F(ViewerScene, APickedMuscleRevealsItsRelatedStructuresAndATappedPinChooses
         EXPECT_EQ(tooltip->Shown(), "") << "not before the interface's delay";
         Frames().RunFor(0.5s);
         EXPECT_THAT(tooltip->Shown(), HasSubstr(name));
+        if (landmark == "Epicondylus lateralis humeri") {
+            // A pin that moves from under the resting pointer loses its name, and has it again once back.
+            const Vec3 place = pin->LocalPosition();
+            pin->SetLocalPosition(place + Vec3(0.2f, 0, 0));
+            Frames().RunFor(0.1s);
+            EXPECT_EQ(tooltip->Shown(), "");
+            pin->SetLocalPosition(place);
+            Frames().RunFor(0.8s);
+            EXPECT_THAT(tooltip->Shown(), HasSubstr(name));
+        }
         if (landmark == "Caput humeri")
             Photograph("42-pin-tooltip");
         TapAt(head());
