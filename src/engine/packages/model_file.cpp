@@ -41,7 +41,8 @@ Vec3 Mirror(Vec3 vector) {
 }
 
 // Mirroring turns the triangles inside out.
-std::vector<std::uint32_t> Reverse(std::vector<std::uint32_t> indices) {
+template <class Index>
+std::vector<Index> Reverse(std::vector<Index> indices) {
     for (std::size_t corner = 2; corner < indices.size(); corner += 3)
         std::swap(indices[corner - 1], indices[corner]);
     return indices;
@@ -106,13 +107,14 @@ tinygltf::Mesh WriteMesh(tinygltf::Model& model, const Mesh& mesh, int material)
     if (std::ranges::any_of(occlusions, [](const Occlusion& occlusion) { return occlusion.value < 255; }))
         primitive.attributes[std::string(kOcclusionAttribute)] = AddAccessor(model, kOcclusions, occlusions);
     const std::size_t vertexCount = mesh.Vertices().size();
-    primitive.indices = AddIndices(model, Reverse(mesh.Levels().front().indices), vertexCount);
+    primitive.indices = AddIndices(model, Reverse<std::uint32_t>(mesh.Levels().front().indices), vertexCount);
 
     using tinygltf::Value;
     Value::Array levels;
     for (const MeshLevel& level : std::span(mesh.Levels()).subspan(1))
-        levels.emplace_back(Value::Object{{"indices", Value(AddIndices(model, Reverse(level.indices), vertexCount))},
-                                          {"error", Value(static_cast<double>(level.error))}});
+        levels.emplace_back(
+            Value::Object{{"indices", Value(AddIndices(model, Reverse<std::uint32_t>(level.indices), vertexCount))},
+                          {"error", Value(static_cast<double>(level.error))}});
     if (!levels.empty())
         written.extras = Value(Value::Object{{"levels", Value(levels)}});
     return written;
@@ -186,12 +188,11 @@ private:
         return values;
     }
 
-    std::vector<std::uint32_t> ReadIndices(const Json& index) const {
-        if (Item("accessors", index).at("componentType") == kShortIndices.component) {
-            const std::vector<std::uint16_t> indices = Read(kShortIndices, index);
-            return {indices.begin(), indices.end()};
-        }
-        return Read(kIndices, index);
+    // Short ones stay short.
+    MeshIndices ReadIndices(const Json& index) const {
+        if (Item("accessors", index).at("componentType") == kShortIndices.component)
+            return MeshIndices(Reverse(Read(kShortIndices, index)));
+        return Reverse(Read(kIndices, index));
     }
 
     // Only as this file writes them, a value to every 4 bytes.
@@ -224,9 +225,9 @@ private:
         }
         // Not from a list of one, whose element would be copied.
         std::vector<MeshLevel> levels;
-        levels.push_back({Reverse(ReadIndices(primitive.at("indices")))});
+        levels.push_back({ReadIndices(primitive.at("indices"))});
         for (const Json& level : mesh.value("extras", Json::object()).value("levels", Json::array())) {
-            levels.push_back({Reverse(ReadIndices(level.at("indices")))});
+            levels.push_back({ReadIndices(level.at("indices"))});
             ReadJson(level.at("error"), levels.back().error);
         }
         return std::make_shared<Mesh>(std::move(vertices), std::move(levels));
