@@ -20,6 +20,11 @@ constexpr int kTurnSteps = 4;
 constexpr std::uint32_t kTurns = kTurnSteps * kTurnSteps;
 // The places of triangles are told apart to a thousandth of their mesh's box each way.
 constexpr float kOrderSteps = 1023;
+// A triangle's key for ordering: the way it turns, its place in ten bits each way, and its number.
+constexpr int kPlaceBits = 30;
+constexpr int kTriangleBits = 64 - 5 - kPlaceBits;
+static_assert(kTurns < 32);
+constexpr std::size_t kMostTriangles = std::size_t{1} << kTriangleBits;
 
 // Spreads the ten lowest bits of a number to every third bit.
 std::uint32_t Spread3(std::uint32_t bits) {
@@ -52,6 +57,20 @@ MeshIndices::MeshIndices(std::vector<std::uint32_t> indices) {
         narrow.assign(indices.begin(), indices.end());
     else
         wide = std::move(indices);
+}
+
+MeshIndices MeshIndices::InOrder(std::span<const std::uint32_t> triangles) const {
+    MeshIndices ordered;
+    const auto reorder = [&](const auto& from, auto& into) {
+        into.reserve(triangles.size() * 3);
+        for (const std::uint32_t triangle : triangles)
+            into.insert(into.end(), {from[3 * triangle], from[3 * triangle + 1], from[3 * triangle + 2]});
+    };
+    if (Narrow())
+        reorder(narrow, ordered.narrow);
+    else
+        reorder(wide, ordered.wide);
+    return ordered;
 }
 
 void SetNormalsFromTriangles(std::span<Vertex> vertices, std::span<const std::uint32_t> indices) {
@@ -121,23 +140,27 @@ void Mesh::OrderTriangles() {
             perStep[axis] = steps;
     for (MeshLevel& level : levels) {
         const IndexSpan indices = level.indices;
-        // Of each triangle, the way its face turns, then its place along a curve that keeps near places together.
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> keys(indices.size() / 3);
+        // Of each triangle, the way its face turns, then its place along a curve that keeps near places together, and
+        // below them its number.
+        const std::size_t count = indices.size() / 3;
+        if (count > kMostTriangles)
+            throw std::invalid_argument("A level of a mesh has too many triangles");
+        std::vector<std::uint64_t> keys(count);
         for (std::uint32_t triangle = 0; triangle < keys.size(); ++triangle) {
             const Vec3 a = vertices[indices[3 * triangle]].position;
             const Vec3 b = vertices[indices[3 * triangle + 1]].position;
             const Vec3 c = vertices[indices[3 * triangle + 2]].position;
             const std::uint64_t turn = TurnOf(a, b, c);
             const glm::uvec3 step = glm::clamp(((a + b + c) / 3.0f - bounds.min) * perStep, 0.0f, kOrderSteps);
-            keys[triangle] = {turn << 32 | Spread3(step.x) | Spread3(step.y) << 1 | Spread3(step.z) << 2, triangle};
+            const std::uint64_t place = Spread3(step.x) | Spread3(step.y) << 1 | Spread3(step.z) << 2;
+            keys[triangle] = (turn << kPlaceBits | place) << kTriangleBits | triangle;
         }
         std::ranges::sort(keys);
-        std::vector<std::uint32_t> ordered;
-        ordered.reserve(indices.size());
-        for (const auto& [key, triangle] : keys)
-            ordered.insert(ordered.end(),
-                           {indices[3 * triangle], indices[3 * triangle + 1], indices[3 * triangle + 2]});
-        level.indices = std::move(ordered);
+        std::vector<std::uint32_t> order(count);
+        for (std::size_t at = 0; at < count; ++at)
+            order[at] = static_cast<std::uint32_t>(keys[at] & ((std::uint64_t{1} << kTriangleBits) - 1));
+        keys = {};
+        level.indices = level.indices.InOrder(order);
     }
 }
 

@@ -65,7 +65,7 @@ public:
     MeshIndices() = default;
     MeshIndices(std::initializer_list<std::uint32_t> indices) : MeshIndices(std::vector(indices)) {}
     MeshIndices(std::vector<std::uint32_t> indices);
-    explicit MeshIndices(std::span<const std::uint16_t> indices) : narrow(indices.begin(), indices.end()) {}
+    explicit MeshIndices(std::vector<std::uint16_t> indices) : narrow(std::move(indices)) {}
 
     std::size_t size() const { return narrow.empty() ? wide.size() : narrow.size(); }
     bool empty() const { return narrow.empty() && wide.empty(); }
@@ -78,6 +78,8 @@ public:
         return Narrow() ? std::as_bytes(std::span(narrow)) : std::as_bytes(std::span(wide));
     }
     operator IndexSpan() const { return Narrow() ? IndexSpan(narrow) : IndexSpan(wide); }
+    // The same triangles, of the same width, in the order given by their numbers.
+    MeshIndices InOrder(std::span<const std::uint32_t> triangles) const;
     // A copy in 32 bits, for work on plain arrays of indices, as the content tool's.
     operator std::vector<std::uint32_t>() const;
 
