@@ -29,8 +29,10 @@
 #include "viewer/screen/viewer_view.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
+#include <fstream>
 #include <thread>
 
 namespace soma {
@@ -543,6 +545,33 @@ IdleLoad Idle(ProgramStand& stand) {
             engine.compositor.Statistics().scenesDrawn - drawn};
 }
 
+// Where the resident memory lies, in MiB: as the system counts it, and of the heap; and how much the meshes in the
+// scene take of it, each counted once.
+std::string DescribeMemory(ProgramStand& stand) {
+    std::map<std::string, double> status;
+    std::ifstream lines("/proc/self/status");
+    for (std::string line; std::getline(lines, line);)
+        if (const std::size_t colon = line.find(':'); line.ends_with(" kB") && colon != std::string::npos)
+            status[line.substr(0, colon)] = std::stod(line.substr(colon + 1)) / 1024;
+    std::set<const Mesh*> counted;
+    std::size_t meshBytes = 0;
+    for (const auto& entry : stand.GetEngine().scene.Shared<RenderWorld>().renderers)
+        if (const auto* renderer = dynamic_cast<const MeshRenderer*>(entry.second);
+            renderer && counted.insert(&renderer->GetMesh()).second) {
+            const Mesh& mesh = renderer->GetMesh();
+            meshBytes += mesh.Vertices().size() * sizeof(Vertex);
+            for (std::size_t level = 0; level < mesh.Levels().size(); ++level)
+                meshBytes += mesh.Levels()[level].indices.Bytes().size() + mesh.Clusters(level).size_bytes();
+        }
+    const struct mallinfo2 heap = mallinfo2();
+    constexpr double kMebibyte = 1 << 20;
+    return fmt::format(
+        "resident {:.0f} (anonymous {:.0f}, of files {:.0f}); the heap: {:.0f} in use, {:.0f} free, {:.0f} "
+        "in blocks mapped on their own; {} meshes {:.0f}",
+        status["VmRSS"], status["RssAnon"], status["RssFile"], heap.uordblks / kMebibyte, heap.fordblks / kMebibyte,
+        heap.hblkhd / kMebibyte, counted.size(), meshBytes / kMebibyte);
+}
+
 // Back to home and into the viewer again, with a region added to the whole body or taken away again each time. Like
 // is compared with like: the whole body after an early change and after the last, each once the frames after it have
 // let the memory it freed go back.
@@ -607,6 +636,7 @@ int Summary(const std::filesystem::path& content, const std::optional<std::files
     stand.WatchFrames();
     const ModelLoad load = stand.OpenFromHome();
     const double peak = PeakMebibytes();
+    fmt::print(stderr, "soma-bench: the peak, {:.0f} MiB, after the load; now {}\n", peak, DescribeMemory(stand));
     std::string lengths;
     for (const Seconds length : load.frames)
         lengths += fmt::format(" {:.0f}", Milliseconds(length));

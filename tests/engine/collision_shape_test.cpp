@@ -38,15 +38,15 @@ TEST(CollisionShapes, RaysFindTheNearestFrontFaceAsTryingEveryTriangleWould) {
     const Vec3 center{0.2f, 1.0f, 0};
     constexpr float kRadius = 0.1f;
     std::vector<Vertex> vertices;
-    MeshLevel level;
+    std::vector<std::uint32_t> indices;
     for (const float radius : {kRadius, kRadius / 2}) {
         const auto ball = Ball(center, radius, 48);
         const auto first = static_cast<std::uint32_t>(vertices.size());
         vertices.insert(vertices.end(), ball->Vertices().begin(), ball->Vertices().end());
         for (const std::uint32_t index : ball->Levels().front().indices)
-            level.indices.push_back(first + index);
+            indices.push_back(first + index);
     }
-    const auto single = std::make_shared<Mesh>(vertices, std::vector<MeshLevel>{level});
+    const auto single = std::make_shared<Mesh>(vertices, std::vector<MeshLevel>{{indices}});
     ASSERT_GT(single->Clusters(0).size(), 100u);
     const CollisionShape shape(single);
 

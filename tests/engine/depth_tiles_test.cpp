@@ -76,7 +76,7 @@ std::vector<Vertex> TriangleInWindow(Vec2 a, Vec2 b, Vec2 c, float depth) {
 TEST(DepthTiles, ATriangleShowsOnlyWhereItsOwnPixelsCouldPassTheDepth) {
     const std::vector<float> wall = WallWithHole();
     const DepthTiles tiles(kSize, wall);
-    const std::vector<std::uint32_t> one{0, 1, 2};
+    const MeshIndices one{0, 1, 2};
     const struct {
         const char* what;
         std::vector<Vertex> triangle;
@@ -97,7 +97,7 @@ TEST(DepthTiles, ATriangleShowsOnlyWhereItsOwnPixelsCouldPassTheDepth) {
     // Of several, any one that shows will do.
     std::vector<Vertex> both = cases[1].triangle;
     both.insert(both.end(), cases[2].triangle.begin(), cases[2].triangle.end());
-    EXPECT_TRUE(tiles.MayShowTriangles(both, std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}, Mat4(1)));
+    EXPECT_TRUE(tiles.MayShowTriangles(both, MeshIndices{0, 1, 2, 3, 4, 5}, Mat4(1)));
     EXPECT_FALSE(tiles.MayShowTriangles(both, one, Mat4(1)));
 }
 

@@ -112,5 +112,36 @@ TEST(MeshLevels, FlatAndThinMeshesAreCutIntoClusters) {
     }
 }
 
+// Indices take 16 bits each where every one of them fits, and read the same either way, whole or in part.
+TEST(MeshLevels, IndicesTakeSixteenBitsWhereEveryOneFits) {
+    const struct {
+        std::vector<std::uint32_t> values;
+        bool narrow;
+    } cases[] = {{{0, 1, 2}, true}, {{7, 65535, 0, 3, 2, 1}, true}, {{7, 65536, 0, 3, 2, 1}, false}, {{}, false}};
+    for (const auto& [values, narrow] : cases) {
+        SCOPED_TRACE(values.size() > 1 ? values[1] : 0);
+        const MeshIndices indices(values);
+        EXPECT_EQ(indices.Narrow(), narrow);
+        EXPECT_EQ(indices.Bytes().size(), values.size() * (narrow ? 2 : 4));
+        EXPECT_EQ(std::vector<std::uint32_t>(indices), values);
+        const IndexSpan all = indices;
+        ASSERT_EQ(all.size(), values.size());
+        for (std::size_t at = 0; at < values.size(); ++at)
+            EXPECT_EQ(all[at], values[at]) << at;
+        if (values.size() > 3) {
+            const IndexSpan part = all.subspan(3, 2);
+            EXPECT_EQ(std::pair(part[0], part[1]), std::pair(values[3], values[4]));
+        }
+    }
+    // A mesh orders its triangles in the width they came in.
+    std::vector<Vertex> vertices(65537);
+    for (std::size_t index = 0; index < vertices.size(); ++index)
+        vertices[index].position = {static_cast<float>(index % 256), static_cast<float>(index / 256), 0};
+    const Mesh mesh(vertices, {{{0, 1, 256, 65536, 65535, 65280}}, {{0, 1, 256}}});
+    EXPECT_FALSE(mesh.Levels()[0].indices.Narrow());
+    EXPECT_TRUE(mesh.Levels()[1].indices.Narrow());
+    EXPECT_EQ(std::ranges::max(mesh.Levels()[0].indices), 65536u);
+}
+
 } // namespace
 } // namespace soma

@@ -60,6 +60,37 @@ TEST_F(ContentPackages, ABadPackageOrCatalogueFailsOnlyItsOwnLoads) {
     EXPECT_TRUE(Load<Texture>("picture"));
 }
 
+// Only so many bytes of packages are held at once: loads of more than that, started together, wait their turn, and
+// each arrives or fails on its own, the first ones too.
+TEST_F(ContentPackages, LoadsOfMoreBytesThanAreHeldAtOnceEachArriveOrFailAlone) {
+    constexpr int kPackages = 5;
+    for (int index = 0; index < kPackages; ++index) {
+        const PackageWriter::File files[] = {
+            {fmt::format("large {}", index), AssetType::Text, std::string(12 << 20, static_cast<char>('a' + index))}};
+        writer.AddFiles(fmt::format("large{}.pack", index), files);
+    }
+    writer.WriteCatalogue();
+    for (const int damaged : {0, 3})
+        std::filesystem::resize_file(folder / fmt::format("content/large{}.pack", damaged), 100);
+
+    std::vector<Task<Packages::Asset<std::string>>> loads;
+    for (int index = 0; index < kPackages; ++index)
+        loads.push_back(engine.packages.LoadAsync<std::string>(fmt::format("large {}", index)));
+    for (int index = 0; index < kPackages; ++index) {
+        SCOPED_TRACE(index);
+        if (index == 0 || index == 3) {
+            EXPECT_THROW(Await(loads[index]), PackageError);
+            continue;
+        }
+        const auto text = Await(loads[index]);
+        ASSERT_EQ(text->size(), std::size_t{12} << 20);
+        EXPECT_EQ(text->front(), 'a' + index);
+    }
+    // Nothing is held any longer, so a load that comes later is not kept waiting.
+    loads.clear();
+    EXPECT_EQ(Load<std::string>("large 4")->back(), 'e');
+}
+
 TEST_F(ContentPackages, DownloadsAreCheckedCachedAndLeaveNothingWhenTheyFail) {
     enum class Answer { Cut, Altered, Whole };
     std::atomic<Answer> answer;

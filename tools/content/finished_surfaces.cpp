@@ -38,7 +38,7 @@ std::string EncodeFinished(const FinishedSurface& finished) {
         AppendBytes(bytes, static_cast<std::uint64_t>(finished.mesh->Levels().size()));
         for (const MeshLevel& level : finished.mesh->Levels()) {
             AppendBytes(bytes, level.error);
-            AppendArray(bytes, level.indices);
+            AppendArray(bytes, std::vector<std::uint32_t>(level.indices));
         }
     }
     const SurfaceDefects& defects = finished.defects;
@@ -67,9 +67,12 @@ std::optional<FinishedSurface> DecodeFinished(std::string_view bytes) {
         if (!reader.Take(bounds) || !reader.TakeArray(vertices) || !reader.Take(levelCount) || levelCount > 64)
             return std::nullopt;
         std::vector<MeshLevel> levels(levelCount);
-        for (MeshLevel& level : levels)
-            if (!reader.Take(level.error) || !reader.TakeArray(level.indices))
+        for (MeshLevel& level : levels) {
+            std::vector<std::uint32_t> indices;
+            if (!reader.Take(level.error) || !reader.TakeArray(indices))
                 return std::nullopt;
+            level.indices = std::move(indices);
+        }
         try {
             finished.mesh = std::make_shared<const Mesh>(std::move(vertices), std::move(levels), bounds);
         } catch (const std::invalid_argument&) {

@@ -41,7 +41,8 @@ Vec3 Mirror(Vec3 vector) {
 }
 
 // Mirroring turns the triangles inside out.
-std::vector<std::uint32_t> Reverse(std::vector<std::uint32_t> indices) {
+template <class Index>
+std::vector<Index> Reverse(std::vector<Index> indices) {
     for (std::size_t corner = 2; corner < indices.size(); corner += 3)
         std::swap(indices[corner - 1], indices[corner]);
     return indices;
@@ -106,13 +107,14 @@ tinygltf::Mesh WriteMesh(tinygltf::Model& model, const Mesh& mesh, int material)
     if (std::ranges::any_of(occlusions, [](const Occlusion& occlusion) { return occlusion.value < 255; }))
         primitive.attributes[std::string(kOcclusionAttribute)] = AddAccessor(model, kOcclusions, occlusions);
     const std::size_t vertexCount = mesh.Vertices().size();
-    primitive.indices = AddIndices(model, Reverse(mesh.Levels().front().indices), vertexCount);
+    primitive.indices = AddIndices(model, Reverse<std::uint32_t>(mesh.Levels().front().indices), vertexCount);
 
     using tinygltf::Value;
     Value::Array levels;
     for (const MeshLevel& level : std::span(mesh.Levels()).subspan(1))
-        levels.emplace_back(Value::Object{{"indices", Value(AddIndices(model, Reverse(level.indices), vertexCount))},
-                                          {"error", Value(static_cast<double>(level.error))}});
+        levels.emplace_back(
+            Value::Object{{"indices", Value(AddIndices(model, Reverse<std::uint32_t>(level.indices), vertexCount))},
+                          {"error", Value(static_cast<double>(level.error))}});
     if (!levels.empty())
         written.extras = Value(Value::Object{{"levels", Value(levels)}});
     return written;
@@ -173,60 +175,89 @@ private:
         return document.at(list).at(position);
     }
 
+    // The values of an accessor where they lie in the binary chunk, which may not be aligned for them.
     template <class T>
-    std::vector<T> Read(Layout<T> layout, const Json& index) const {
+    class Values {
+    public:
+        Values(const char* data, std::size_t count) : data(data), count(count) {}
+        std::size_t size() const { return count; }
+        T operator[](std::size_t at) const {
+            T value;
+            std::memcpy(&value, data + at * sizeof(T), sizeof(T));
+            return value;
+        }
+        std::vector<T> Copy() const {
+            std::vector<T> values(count);
+            std::memcpy(values.data(), data, count * sizeof(T));
+            return values;
+        }
+
+    private:
+        const char* data;
+        std::size_t count;
+    };
+
+    template <class T>
+    Values<T> View(Layout<T> layout, const Json& index) const {
         const Json& accessor = Item("accessors", index);
         const Json& view = Item("bufferViews", accessor.at("bufferView"));
         const std::size_t start = Count(view, "byteOffset") + Count(accessor, "byteOffset");
         const std::size_t count = Count(accessor, "count");
         if (accessor.at("componentType") != layout.component || count == 0 || start + count * sizeof(T) > binary.size())
             throw std::runtime_error("An accessor is of the wrong type or reaches beyond the data");
-        std::vector<T> values(count);
-        std::memcpy(values.data(), binary.data() + start, count * sizeof(T));
-        return values;
+        return {binary.data() + start, count};
     }
 
-    std::vector<std::uint32_t> ReadIndices(const Json& index) const {
-        if (Item("accessors", index).at("componentType") == kShortIndices.component) {
-            const std::vector<std::uint16_t> indices = Read(kShortIndices, index);
-            return {indices.begin(), indices.end()};
-        }
-        return Read(kIndices, index);
+    // Short ones stay short.
+    MeshIndices ReadIndices(const Json& index) const {
+        if (Item("accessors", index).at("componentType") == kShortIndices.component)
+            return MeshIndices(Reverse(View(kShortIndices, index).Copy()));
+        return Reverse(View(kIndices, index).Copy());
     }
 
     // Only as this file writes them, a value to every 4 bytes.
-    std::vector<Occlusion> ReadOcclusions(const Json& index) const {
+    Values<Occlusion> ReadOcclusions(const Json& index) const {
         const Json& accessor = Item("accessors", index);
         if (accessor.at("type") != "SCALAR" ||
             Count(Item("bufferViews", accessor.at("bufferView")), "byteStride") != sizeof(Occlusion))
             throw std::runtime_error("The occlusion of a mesh is not laid out as it should be");
-        return Read(kOcclusions, index);
+        return View(kOcclusions, index);
     }
 
     std::shared_ptr<const Mesh> ReadMesh(const Json& mesh) const {
         const Json& primitive = mesh.at("primitives").at(0);
         const Json& attributes = primitive.at("attributes");
-        const std::vector<Vec3> positions = Read(kVectors, attributes.at("POSITION"));
-        const std::vector<Vec3> normals = Read(kVectors, attributes.at("NORMAL"));
-        const std::vector<Pixel> tints = Read(kTints, attributes.at("COLOR_0"));
-        std::vector<Occlusion> occlusions(positions.size());
+        // Straight into the vertices, with no copy of each attribute on the way.
+        const Values<Vec3> positions = View(kVectors, attributes.at("POSITION"));
+        const Values<Vec3> normals = View(kVectors, attributes.at("NORMAL"));
+        const Values<Pixel> tints = View(kTints, attributes.at("COLOR_0"));
+        std::optional<Values<Occlusion>> occlusions;
         if (const auto found = attributes.find(std::string(kOcclusionAttribute)); found != attributes.end())
             occlusions = ReadOcclusions(*found);
-        if (normals.size() != positions.size() || tints.size() != positions.size() ||
-            occlusions.size() != positions.size() || !std::ranges::all_of(normals, IsFinite))
+        const auto fits = [&] {
+            if (normals.size() != positions.size() || tints.size() != positions.size() ||
+                (occlusions && occlusions->size() != positions.size()))
+                return false;
+            for (std::size_t index = 0; index < normals.size(); ++index)
+                if (!IsFinite(normals[index]))
+                    return false;
+            return true;
+        };
+        if (!fits())
             throw std::runtime_error("The attributes of a mesh do not fit together");
 
         std::vector<Vertex> vertices(positions.size());
         for (std::size_t index = 0; index < vertices.size(); ++index) {
-            vertices[index] = {
-                .position = Mirror(positions[index]), .occlusion = occlusions[index].value, .tint = tints[index]};
+            vertices[index] = {.position = Mirror(positions[index]),
+                               .occlusion = occlusions ? (*occlusions)[index].value : std::uint8_t{255},
+                               .tint = tints[index]};
             vertices[index].SetNormal(Mirror(normals[index]));
         }
         // Not from a list of one, whose element would be copied.
         std::vector<MeshLevel> levels;
-        levels.push_back({Reverse(ReadIndices(primitive.at("indices")))});
+        levels.push_back({ReadIndices(primitive.at("indices"))});
         for (const Json& level : mesh.value("extras", Json::object()).value("levels", Json::array())) {
-            levels.push_back({Reverse(ReadIndices(level.at("indices")))});
+            levels.push_back({ReadIndices(level.at("indices"))});
             ReadJson(level.at("error"), levels.back().error);
         }
         return std::make_shared<Mesh>(std::move(vertices), std::move(levels));

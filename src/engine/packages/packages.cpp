@@ -15,6 +15,10 @@ constexpr Seconds kDownloadTimeout = 10min;
 // The most workers among which the parts of one model file are shared: a whole body's largest files took three times
 // as long as most others, and held up its first picture.
 constexpr std::size_t kPartReaders = 6;
+// How many bytes of packages are held at once, but for one package that is larger on its own. The workers take jobs in
+// order, so every file of a whole body was read before most were turned into meshes, and all their bytes were held at
+// the same time: a sixth of the process at its peak. This is enough to keep every worker busy.
+constexpr std::uint64_t kBytesInMemory = 32 << 20;
 
 template <class T>
 constexpr AssetType kTypeOf = std::is_same_v<T, Prefab>      ? AssetType::Prefab
@@ -263,9 +267,37 @@ void Packages::Opened() {
         MainLoop::Current().StartJob(memory::ReleaseFreedMemory, [] {});
 }
 
+Task<> Packages::HoldBytes(std::uint64_t size) {
+    // In turn, so that a large package is not passed over for ever by small ones.
+    if (!waitingToHold.empty() || (bytesHeld > 0 && bytesHeld + size > kBytesInMemory)) {
+        const TaskCompletionSource<> turn;
+        waitingToHold.emplace_back(size, turn);
+        // The bytes are counted as the turn is given.
+        co_await turn.GetTask();
+        co_return;
+    }
+    bytesHeld += size;
+}
+
+void Packages::ReleaseBytes(std::uint64_t size) {
+    bytesHeld -= size;
+    while (!waitingToHold.empty() && (bytesHeld == 0 || bytesHeld + waitingToHold.front().first <= kBytesInMemory)) {
+        const auto [next, turn] = std::move(waitingToHold.front());
+        waitingToHold.pop_front();
+        bytesHeld += next;
+        turn.SetResult();
+    }
+}
+
 Task<std::shared_ptr<const Packages::Content>> Packages::Read(PackageEntry package, bool isModel) {
     co_await Download(package);
     const std::filesystem::path path = PathOf(package);
+    co_await HoldBytes(package.size);
+    struct Held {
+        Packages& packages;
+        std::uint64_t size;
+        ~Held() { packages.ReleaseBytes(size); }
+    } const held{*this, package.size};
     const std::shared_ptr<Content> content = co_await RunOnWorker([path] {
         const auto read = std::make_shared<Content>();
         read->bytes = files::Read(path).value_or("");

@@ -6,6 +6,8 @@
 #include "engine/render/material.h"
 #include "engine/scene/scene.h"
 
+#include <deque>
+
 namespace soma {
 
 class PackageError : public std::runtime_error {
@@ -85,6 +87,10 @@ private:
     // Reads, and lets the freed memory go once no other package is being read.
     Task<std::shared_ptr<const Content>> Open(PackageEntry package, bool isModel);
     void Opened();
+    // Waits until the bytes of a package of this size may be held along with those of the others being read, and counts
+    // them; ReleaseBytes lets the reads that wait go on, in the order they came.
+    Task<> HoldBytes(std::uint64_t size);
+    void ReleaseBytes(std::uint64_t size);
     Task<std::shared_ptr<const Content>> Read(PackageEntry package, bool isModel);
     Task<std::shared_ptr<const void>> Load(AssetLocation location);
     Task<std::shared_ptr<const void>> Decode(AssetLocation location, std::shared_ptr<const Content> content);
@@ -100,6 +106,8 @@ private:
     std::map<std::string, Work> work;
     // Packages being read and decoded.
     int openings = 0;
+    std::uint64_t bytesHeld = 0;
+    std::deque<std::pair<std::uint64_t, TaskCompletionSource<>>> waitingToHold;
     std::map<std::tuple<std::string, AssetType, std::string>, std::weak_ptr<const void>> loaded;
 };
 

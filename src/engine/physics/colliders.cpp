@@ -37,18 +37,20 @@ void Collider::OnMoved() {
 
 namespace {
 
-// The rays read the mesh's own vertices and triangles, which never change, so the scene keeps no copy of them.
+// The rays read the mesh's own vertices, which never change, so the scene keeps no copy of them; it keeps its own of
+// the triangles, since it reads only indices of 32 bits.
 void AttachMesh(RTCScene scene, const Mesh& mesh, float error) {
     const std::vector<Vertex>& vertices = mesh.Vertices();
-    const std::vector<std::uint32_t>& indices = mesh.Levels()[mesh.LevelFor(error)].indices;
+    const MeshIndices& indices = mesh.Levels()[mesh.LevelFor(error)].indices;
     const std::shared_ptr<RTCGeometryTy> geometry(rtcNewGeometry(SharedDevice(), RTC_GEOMETRY_TYPE_TRIANGLE),
                                                   rtcReleaseGeometry);
     // A vertex's position comes first, and the 16 bytes that Embree reads of the last one lie within it.
     static_assert(offsetof(Vertex, position) == 0 && sizeof(Vertex) >= 16);
     rtcSetSharedGeometryBuffer(geometry.get(), RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, vertices.data(), 0,
                                sizeof(Vertex), vertices.size());
-    rtcSetSharedGeometryBuffer(geometry.get(), RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, indices.data(), 0,
-                               3 * sizeof(std::uint32_t), indices.size() / 3);
+    auto* corners = static_cast<std::uint32_t*>(rtcSetNewGeometryBuffer(
+        geometry.get(), RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(std::uint32_t), indices.size() / 3));
+    std::ranges::copy(indices, corners);
     rtcCommitGeometry(geometry.get());
     rtcAttachGeometry(scene, geometry.get());
 }
@@ -140,7 +142,7 @@ CollisionShape::CollisionShape(std::shared_ptr<const Mesh> shared)
 
 std::optional<float> CollisionShape::Intersect(Vec3 origin, Vec3 direction) const {
     const std::vector<Vertex>& vertices = mesh->Vertices();
-    const std::vector<std::uint32_t>& indices = mesh->Levels()[level].indices;
+    const IndexSpan indices = mesh->Levels()[level].indices;
     const std::span<const MeshCluster> clusters = mesh->Clusters(level);
     // The clusters whose boxes the ray meets, nearest entry first: once one is entered beyond the nearest hit so far,
     // none after it can hold a nearer one.

@@ -97,8 +97,7 @@ bool DepthTiles::MayShow(const Bounds& box, const Mat4& worldToClip) const {
     return false;
 }
 
-bool DepthTiles::MayShowTriangles(std::span<const Vertex> vertices, std::span<const std::uint32_t> corners,
-                                  const Mat4& worldToClip) const {
+bool DepthTiles::MayShowTriangles(std::span<const Vertex> vertices, IndexSpan corners, const Mat4& worldToClip) const {
     const Vec3 toWindow(Vec2(size) * 0.5f, 0.5f);
     for (std::size_t corner = 0; corner + 2 < corners.size(); corner += 3) {
         std::array<Vec2, 3> points;

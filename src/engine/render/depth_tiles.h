@@ -25,8 +25,7 @@ public:
     bool MayShow(const Bounds& box, const Mat4& worldToClip) const;
     // The same of any of the triangles, each by the box of its pixels, which at the size of a few pixels is close to
     // the triangle itself. They must lie wholly beyond the near plane.
-    bool MayShowTriangles(std::span<const Vertex> vertices, std::span<const std::uint32_t> corners,
-                          const Mat4& worldToClip) const;
+    bool MayShowTriangles(std::span<const Vertex> vertices, IndexSpan corners, const Mat4& worldToClip) const;
 
 private:
     glm::ivec2 size;

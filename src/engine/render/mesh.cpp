@@ -20,6 +20,11 @@ constexpr int kTurnSteps = 4;
 constexpr std::uint32_t kTurns = kTurnSteps * kTurnSteps;
 // The places of triangles are told apart to a thousandth of their mesh's box each way.
 constexpr float kOrderSteps = 1023;
+// A triangle's key for ordering: the way it turns, its place in ten bits each way, and its number.
+constexpr int kPlaceBits = 30;
+constexpr int kTriangleBits = 64 - 5 - kPlaceBits;
+static_assert(kTurns < 32);
+constexpr std::size_t kMostTriangles = std::size_t{1} << kTriangleBits;
 
 // Spreads the ten lowest bits of a number to every third bit.
 std::uint32_t Spread3(std::uint32_t bits) {
@@ -45,6 +50,28 @@ std::uint32_t TurnOf(Vec3 a, Vec3 b, Vec3 c) {
 }
 
 } // namespace
+
+MeshIndices::MeshIndices(std::vector<std::uint32_t> indices) {
+    if (std::ranges::all_of(indices,
+                            [](std::uint32_t index) { return index <= std::numeric_limits<std::uint16_t>::max(); }))
+        narrow.assign(indices.begin(), indices.end());
+    else
+        wide = std::move(indices);
+}
+
+MeshIndices MeshIndices::InOrder(std::span<const std::uint32_t> triangles) const {
+    MeshIndices ordered;
+    const auto reorder = [&](const auto& from, auto& into) {
+        into.reserve(triangles.size() * 3);
+        for (const std::uint32_t triangle : triangles)
+            into.insert(into.end(), {from[3 * triangle], from[3 * triangle + 1], from[3 * triangle + 2]});
+    };
+    if (Narrow())
+        reorder(narrow, ordered.narrow);
+    else
+        reorder(wide, ordered.wide);
+    return ordered;
+}
 
 void SetNormalsFromTriangles(std::span<Vertex> vertices, std::span<const std::uint32_t> indices) {
     std::vector<Vec3> normals(vertices.size(), Vec3(0));
@@ -112,31 +139,35 @@ void Mesh::OrderTriangles() {
         if (const float steps = kOrderSteps / bounds.Size()[axis]; bounds.Size()[axis] > 0 && std::isfinite(steps))
             perStep[axis] = steps;
     for (MeshLevel& level : levels) {
-        std::vector<std::uint32_t>& indices = level.indices;
-        // Of each triangle, the way its face turns, then its place along a curve that keeps near places together.
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> keys(indices.size() / 3);
+        const IndexSpan indices = level.indices;
+        // Of each triangle, the way its face turns, then its place along a curve that keeps near places together, and
+        // below them its number.
+        const std::size_t count = indices.size() / 3;
+        if (count > kMostTriangles)
+            throw std::invalid_argument("A level of a mesh has too many triangles");
+        std::vector<std::uint64_t> keys(count);
         for (std::uint32_t triangle = 0; triangle < keys.size(); ++triangle) {
             const Vec3 a = vertices[indices[3 * triangle]].position;
             const Vec3 b = vertices[indices[3 * triangle + 1]].position;
             const Vec3 c = vertices[indices[3 * triangle + 2]].position;
             const std::uint64_t turn = TurnOf(a, b, c);
             const glm::uvec3 step = glm::clamp(((a + b + c) / 3.0f - bounds.min) * perStep, 0.0f, kOrderSteps);
-            keys[triangle] = {turn << 32 | Spread3(step.x) | Spread3(step.y) << 1 | Spread3(step.z) << 2, triangle};
+            const std::uint64_t place = Spread3(step.x) | Spread3(step.y) << 1 | Spread3(step.z) << 2;
+            keys[triangle] = (turn << kPlaceBits | place) << kTriangleBits | triangle;
         }
         std::ranges::sort(keys);
-        std::vector<std::uint32_t> ordered;
-        ordered.reserve(indices.size());
-        for (const auto& [key, triangle] : keys)
-            ordered.insert(ordered.end(),
-                           {indices[3 * triangle], indices[3 * triangle + 1], indices[3 * triangle + 2]});
-        indices = std::move(ordered);
+        std::vector<std::uint32_t> order(count);
+        for (std::size_t at = 0; at < count; ++at)
+            order[at] = static_cast<std::uint32_t>(keys[at] & ((std::uint64_t{1} << kTriangleBits) - 1));
+        keys = {};
+        level.indices = level.indices.InOrder(order);
     }
 }
 
 void Mesh::FindClusters() {
     clusters.assign(levels.size(), {});
     for (std::size_t level = 0; level < levels.size(); ++level) {
-        const std::vector<std::uint32_t>& indices = levels[level].indices;
+        const IndexSpan indices = levels[level].indices;
         std::vector<MeshCluster>& runs = clusters[level];
         std::vector<Vec3> normals;
         // A run ends after kClusterTriangles, or where the way the triangles turn changes.
@@ -198,13 +229,13 @@ std::shared_ptr<const Mesh> Mesh::WithLevels(std::vector<Vertex> vertices, std::
     if (const float scale =
             meshopt_simplifyScale(&mesh->vertices.front().position.x, mesh->vertices.size(), sizeof(Vertex));
         finest > 0 && scale > 0) {
-        std::vector<std::uint32_t>& all = mesh->levels.front().indices;
+        const std::vector<std::uint32_t> all = mesh->levels.front().indices;
         std::vector<std::uint32_t> simplified(all.size());
         simplified.resize(meshopt_simplify(simplified.data(), all.data(), all.size(),
                                            &mesh->vertices.front().position.x, mesh->vertices.size(), sizeof(Vertex),
                                            std::min(kFewestIndices, all.size()), finest / scale, 0, nullptr));
         if (!simplified.empty()) {
-            all = std::move(simplified);
+            mesh->levels.front().indices = std::move(simplified);
             std::tie(mesh->vertices, mesh->levels.front().indices) = mesh->Compact(0);
         }
     }
@@ -212,16 +243,15 @@ std::shared_ptr<const Mesh> Mesh::WithLevels(std::vector<Vertex> vertices, std::
     const std::size_t count = mesh->vertices.size();
     const float scale = meshopt_simplifyScale(positions, count, sizeof(Vertex));
 
+    const std::vector<std::uint32_t> all = mesh->levels.front().indices;
     for (float limit = kFinestError; limit <= kCoarsestError && scale > 0; limit *= 2) {
-        const std::vector<std::uint32_t>& finest = mesh->levels.front().indices;
-        MeshLevel level{std::vector<std::uint32_t>(finest.size())};
-        level.indices.resize(meshopt_simplify(level.indices.data(), finest.data(), finest.size(), positions, count,
-                                              sizeof(Vertex), std::min(kFewestIndices, finest.size()), limit / scale, 0,
-                                              &level.error));
-        level.error *= scale;
+        std::vector<std::uint32_t> indices(all.size());
+        float error = 0;
+        indices.resize(meshopt_simplify(indices.data(), all.data(), all.size(), positions, count, sizeof(Vertex),
+                                        std::min(kFewestIndices, all.size()), limit / scale, 0, &error));
         // A level must save enough to be worth its memory.
-        if (!level.indices.empty() && level.indices.size() * 4 <= mesh->levels.back().indices.size() * 3)
-            mesh->levels.push_back({{level.indices.begin(), level.indices.end()}, level.error});
+        if (!indices.empty() && indices.size() * 4 <= mesh->levels.back().indices.size() * 3)
+            mesh->levels.push_back({std::move(indices), error * scale});
     }
     mesh->OrderTriangles();
     mesh->FindClusters();
@@ -235,12 +265,12 @@ std::size_t Mesh::LevelFor(float error) const {
     return level;
 }
 
-std::pair<std::vector<Vertex>, std::vector<std::uint32_t>> Mesh::Compact(std::size_t level) const {
+std::pair<std::vector<Vertex>, MeshIndices> Mesh::Compact(std::size_t level) const {
     std::vector<std::uint32_t> indices = levels[level].indices;
     std::vector<Vertex> used(vertices.size());
     used.resize(meshopt_optimizeVertexFetch(used.data(), indices.data(), indices.size(), vertices.data(),
                                             vertices.size(), sizeof(Vertex)));
-    return {std::move(used), std::move(indices)};
+    return {std::move(used), MeshIndices(std::move(indices))};
 }
 
 } // namespace soma

@@ -30,9 +30,118 @@ struct Vertex {
 // triangle with an area uses keeps its normal. Triangles run clockwise seen from outside.
 void SetNormalsFromTriangles(std::span<Vertex> vertices, std::span<const std::uint32_t> indices);
 
+// A read-only run of indices of vertices, of either width; cheap to copy.
+class IndexSpan {
+public:
+    IndexSpan() = default;
+    IndexSpan(std::span<const std::uint16_t> narrow) : narrow(narrow.data()), count(narrow.size()) {}
+    IndexSpan(std::span<const std::uint32_t> wide) : wide(wide.data()), count(wide.size()) {}
+
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    std::uint32_t operator[](std::size_t at) const { return narrow ? narrow[at] : wide[at]; }
+    IndexSpan subspan(std::size_t offset, std::size_t length) const {
+        IndexSpan part = *this;
+        if (narrow)
+            part.narrow += offset;
+        else
+            part.wide += offset;
+        part.count = length;
+        return part;
+    }
+
+private:
+    const std::uint16_t* narrow = nullptr;
+    const std::uint32_t* wide = nullptr;
+    std::size_t count = 0;
+};
+
+// The indices of a level's triangles, kept in 16 bits each where every one fits: a mesh of fewer than 65,536
+// vertices, as most of a body's are, takes half the memory for them.
+class MeshIndices {
+public:
+    class Iterator;
+
+    MeshIndices() = default;
+    MeshIndices(std::initializer_list<std::uint32_t> indices) : MeshIndices(std::vector(indices)) {}
+    MeshIndices(std::vector<std::uint32_t> indices);
+    explicit MeshIndices(std::vector<std::uint16_t> indices) : narrow(std::move(indices)) {}
+
+    std::size_t size() const { return narrow.empty() ? wide.size() : narrow.size(); }
+    bool empty() const { return narrow.empty() && wide.empty(); }
+    std::uint32_t operator[](std::size_t at) const { return narrow.empty() ? wide[at] : narrow[at]; }
+    Iterator begin() const;
+    Iterator end() const;
+    // Whether they take 16 bits each, and the bytes they take.
+    bool Narrow() const { return !narrow.empty(); }
+    std::span<const std::byte> Bytes() const {
+        return Narrow() ? std::as_bytes(std::span(narrow)) : std::as_bytes(std::span(wide));
+    }
+    operator IndexSpan() const { return Narrow() ? IndexSpan(narrow) : IndexSpan(wide); }
+    // The same triangles, of the same width, in the order given by their numbers.
+    MeshIndices InOrder(std::span<const std::uint32_t> triangles) const;
+    // A copy in 32 bits, for work on plain arrays of indices, as the content tool's.
+    operator std::vector<std::uint32_t>() const;
+
+    bool operator==(const MeshIndices& other) const;
+
+private:
+    // One of them, or neither.
+    std::vector<std::uint16_t> narrow;
+    std::vector<std::uint32_t> wide;
+};
+
+class MeshIndices::Iterator {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::uint32_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = std::uint32_t;
+
+    Iterator() = default;
+    Iterator(const MeshIndices* indices, std::size_t at) : indices(indices), at(at) {}
+
+    std::uint32_t operator*() const { return (*indices)[at]; }
+    std::uint32_t operator[](difference_type offset) const { return (*indices)[at + offset]; }
+    Iterator& operator++() { return ++at, *this; }
+    Iterator operator++(int) { return {indices, at++}; }
+    Iterator& operator--() { return --at, *this; }
+    Iterator operator--(int) { return {indices, at--}; }
+    Iterator& operator+=(difference_type offset) { return at += offset, *this; }
+    Iterator& operator-=(difference_type offset) { return at -= offset, *this; }
+    friend Iterator operator+(Iterator it, difference_type offset) { return it += offset; }
+    friend Iterator operator+(difference_type offset, Iterator it) { return it += offset; }
+    friend Iterator operator-(Iterator it, difference_type offset) { return it -= offset; }
+    friend difference_type operator-(const Iterator& a, const Iterator& b) {
+        return static_cast<difference_type>(a.at) - static_cast<difference_type>(b.at);
+    }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.at == b.at; }
+    friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.at <=> b.at; }
+
+private:
+    const MeshIndices* indices = nullptr;
+    std::size_t at = 0;
+};
+
+inline MeshIndices::Iterator MeshIndices::begin() const {
+    return {this, 0};
+}
+
+inline MeshIndices::Iterator MeshIndices::end() const {
+    return {this, size()};
+}
+
+inline MeshIndices::operator std::vector<std::uint32_t>() const {
+    return {begin(), end()};
+}
+
+inline bool MeshIndices::operator==(const MeshIndices& other) const {
+    return std::ranges::equal(*this, other);
+}
+
 struct MeshLevel {
     // Triangles, clockwise seen from outside.
-    std::vector<std::uint32_t> indices;
+    MeshIndices indices;
     // How far, in metres, it strays from the finest level.
     float error = 0;
 };
@@ -80,7 +189,7 @@ public:
     std::size_t LevelFor(float error) const;
 
     // A level with only the vertices that it uses.
-    std::pair<std::vector<Vertex>, std::vector<std::uint32_t>> Compact(std::size_t level) const;
+    std::pair<std::vector<Vertex>, MeshIndices> Compact(std::size_t level) const;
 
 private:
     // Each level's triangles in clusters that turn one way and lie close together; the same order again for triangles

@@ -63,7 +63,7 @@ std::size_t PlainDraw::Draw(std::span<const Item> items, const Camera& camera) {
             glBindBuffer(GL_ARRAY_BUFFER, geometry.vertices);
             glBufferData(GL_ARRAY_BUFFER, std::ssize(std::as_bytes(std::span(mesh.Vertices()))), mesh.Vertices().data(),
                          GL_STATIC_DRAW);
-            const std::vector<std::uint32_t>& indices = mesh.Levels().front().indices;
+            const std::vector<std::uint32_t> indices = mesh.Levels().front().indices;
             geometry.indices = gl::Generate(glGenBuffers, glDeleteBuffers);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, geometry.indices);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, std::ssize(std::as_bytes(std::span(indices))), indices.data(),

@@ -436,7 +436,7 @@ void ScenePainter::ChooseClusters(const Pass& pass, const Placed& at, const Dept
                 return false;
         return true;
     }();
-    const std::span<const std::uint32_t> indices = mesh.Levels()[pass.level].indices;
+    const IndexSpan indices = mesh.Levels()[pass.level].indices;
     // Against the depth, the box first, as it is quicker, and then the triangles, as it is closer.
     const auto hidden = [&](const MeshCluster& cluster) {
         return depth && (!depth->MayShow(cluster.box, at.toClip) ||
@@ -625,12 +625,14 @@ std::size_t ScenePainter::DrawMesh(const Pass& pass, const Mat4& view, const Run
         glUniform1i(uniforms.rowOverride, last.rowOverride = pass.rowOverride);
     glBindVertexArray(pass.geometry->layout);
     runOffsets.clear();
+    const GLenum indexType = pass.geometry->indexType;
+    const std::size_t indexSize = indexType == GL_UNSIGNED_SHORT ? sizeof(std::uint16_t) : sizeof(std::uint32_t);
     for (const GLsizei first : runs.firsts)
-        runOffsets.push_back(reinterpret_cast<const void*>(static_cast<std::size_t>(first) * sizeof(std::uint32_t)));
+        runOffsets.push_back(reinterpret_cast<const void*>(static_cast<std::size_t>(first) * indexSize));
     if (runs.counts.size() == 1)
-        glDrawElements(GL_TRIANGLES, runs.counts.front(), GL_UNSIGNED_INT, runOffsets.front());
+        glDrawElements(GL_TRIANGLES, runs.counts.front(), indexType, runOffsets.front());
     else
-        glMultiDrawElements(GL_TRIANGLES, runs.counts.data(), GL_UNSIGNED_INT, runOffsets.data(),
+        glMultiDrawElements(GL_TRIANGLES, runs.counts.data(), indexType, runOffsets.data(),
                             static_cast<GLsizei>(runs.counts.size()));
     GLsizei drawn = 0;
     for (const GLsizei count : runs.counts)
@@ -663,8 +665,8 @@ const ScenePainter::Geometry& ScenePainter::Upload(const Mesh& mesh, std::size_t
     if (geometry.count == 0) {
         const auto [vertices, indices] = mesh.Compact(level);
         geometry = {BindNewLayout(), BindNewBuffer(GL_ARRAY_BUFFER, std::as_bytes(std::span(vertices))),
-                    BindNewBuffer(GL_ELEMENT_ARRAY_BUFFER, std::as_bytes(std::span(indices))),
-                    static_cast<GLsizei>(indices.size())};
+                    BindNewBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.Bytes()), static_cast<GLsizei>(indices.size()),
+                    indices.Narrow() ? GLenum{GL_UNSIGNED_SHORT} : GLenum{GL_UNSIGNED_INT}};
         SetAttribute(0, 3, GL_FLOAT, sizeof(Vertex), offsetof(Vertex, position));
         SetAttribute(1, 3, GL_BYTE, sizeof(Vertex), offsetof(Vertex, packedNormal));
         SetAttribute(2, 4, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, tint));

@@ -61,6 +61,7 @@ private:
         gl::Name vertices;
         gl::Name indices;
         GLsizei count = 0;
+        GLenum indexType = GL_UNSIGNED_INT;
         // Its row in the table of passes, unless all are taken.
         std::optional<GLuint> slot;
     };
