@@ -35,6 +35,11 @@ bool LessonSceneController::NameMatches(std::string_view name, std::string_view 
                                                  name[key.size()] == markup::kTokenSeparator);
 }
 
+bool LessonSceneController::IsSoleSelection(const SceneObject& object) const {
+    const ISelectionSet& set = viewer.Selection().Set();
+    return !set.GroupObject() && set.Selected().size() == 1 && set.Selected().front().Get() == &object;
+}
+
 bool LessonSceneController::CueMatches(const PartCue& cue, std::string_view name) {
     return !text::IsBlank(name) && (NameMatches(cue.name, name) || NameMatches(cue.targetName.value_or(""), name) ||
                                     NameMatches(cue.rawName.value_or(""), name));
@@ -104,7 +109,9 @@ Task<> LessonSceneController::ShowPartCueAsync(PartCue cue, Step step) {
             MoveCameraToPose(*cue.pose, AnchorPoint(&object));
         else
             framing.Focus(&object);
-        if (cue.select)
+        // A focus selects what it turns to. Selecting it again would repeat the highlight, the labels and the sheet
+        // on the cue's frame, and where several selections are allowed it would take the structure out again.
+        if (cue.select && !IsSoleSelection(object))
             selection.SelectPart(&object);
     }
     RaiseCueShown(cue, HandlesOf({&object}));

@@ -82,6 +82,7 @@ private:
     bool IsCueInShownGroup(const PartCue& cue);
     std::vector<std::string> CueMemberPatterns(const PartCue& cue) const;
     void RaiseCueShown(const PartCue& cue, std::span<const Handle<SceneObject>> objects);
+    bool IsSoleSelection(const SceneObject& object) const;
     std::optional<std::string> DisplayKeyOf(const PartCue& cue, SceneObject* object) const;
 
     static bool NameMatches(std::string_view name, std::string_view key);

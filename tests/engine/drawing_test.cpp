@@ -1,3 +1,4 @@
+#include "engine/core/random.h"
 #include "engine/io/files.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
@@ -111,6 +112,54 @@ TEST_F(Drawing, CollidersFollowTheirObjectsAtOnce) {
     EXPECT_EQ(HitAt(kMiddle), "far");
     Part("far").Owner().GetComponent<Collider>()->SetEnabled(false);
     EXPECT_EQ(HitAt(kMiddle), "");
+}
+
+// The first hit stops at the boxes entered beyond the nearest hit so far, and finds what the list of every hit puts
+// first: among turned, stretched balls whose boxes are entered well before their surfaces, with triggers, and with two
+// balls in the same place, of which the one placed first wins as it does in the list.
+TEST_F(Drawing, TheFirstHitIsTheFirstOfAllHits) {
+    Random random;
+    random.Seed(3);
+    const std::shared_ptr<const CollisionShape> shape = std::make_shared<CollisionShape>(Ball({0, 0, 0}, 0.5f));
+    for (int index = 0; index < 60; ++index) {
+        SceneObject& object = engine.scene.Create(fmt::format("ball {}", index));
+        const Vec3 place = Vec3{random.Value(), random.Value(), random.Value()} * 2.0f - 1.0f;
+        const Vec3 stretch{0.05f + random.Value(), 0.05f + 0.1f * random.Value(), 0.05f + random.Value()};
+        if (index % 3 == 0)
+            object.AddComponent<SphereCollider>(Vec3(0), 0.5f).isTrigger = index % 2 == 0;
+        else
+            object.AddComponent<MeshCollider>(shape);
+        object.SetPose(place, glm::angleAxis(6.3f * random.Value(), Normalized(place + 0.1f)));
+        object.SetLocalScale(stretch);
+    }
+    int hits = 0;
+    for (int ray = 0; ray < 400; ++ray) {
+        const Vec3 origin = Vec3{random.Value(), random.Value(), random.Value()} * 6.0f - 3.0f;
+        const Vec3 toward = Vec3{random.Value(), random.Value(), random.Value()} - 0.5f;
+        const Ray cast{origin, Normalized(toward - origin)};
+        for (const Triggers triggers : {Triggers::Hit, Triggers::Ignore}) {
+            const std::vector<RayHit> all = engine.physics.RaycastAll(cast, triggers);
+            const std::optional<RayHit> first = engine.physics.Raycast(cast, triggers);
+            ASSERT_EQ(first.has_value(), !all.empty()) << ray;
+            if (!first)
+                continue;
+            ++hits;
+            EXPECT_EQ(first->collider, all.front().collider) << ray;
+            EXPECT_EQ(first->distance, all.front().distance) << ray;
+        }
+    }
+    EXPECT_GT(hits, 200);
+    // Twins aside from the rest.
+    for (const char* name : {"twin", "twin again"}) {
+        SceneObject& twin = engine.scene.Create(name);
+        twin.AddComponent<MeshCollider>(shape);
+        twin.SetPosition({5, 5, 5});
+    }
+    const Ray atTwins{{5, 5, 0}, kForward};
+    const std::vector<RayHit> all = engine.physics.RaycastAll(atTwins);
+    ASSERT_EQ(all.size(), 2u);
+    ASSERT_EQ(all[0].distance, all[1].distance);
+    EXPECT_EQ(engine.physics.Raycast(atTwins)->collider, all.front().collider);
 }
 
 TEST_F(Drawing, TransparencyExtraPassesAndOverridesBlendInOrder) {

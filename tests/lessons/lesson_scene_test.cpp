@@ -123,6 +123,24 @@ TEST_F(LessonScene, CuesFireOnceAsTheNarrationReachesThemAndTheLastDueWins) {
                                   "(several)"));
 }
 
+// A tapped link that the lesson does not hold has no pose, and the camera focuses on its structure, which selects it
+// already; with several selections allowed, selecting it once more would take it out of the selection again.
+TEST_F(LessonScene, ACueLeavesItsStructureSelectedWhenSeveralMayBe) {
+    SceneObject* other = nullptr;
+    for (SceneObject* part : Get<IModelScene>().ChildObjects())
+        if (part->IsActiveSelf() && !other && !lessons.Cues().Find(Id(part->Name())))
+            other = part;
+    ASSERT_TRUE(other);
+    for (const bool several : {false, true}) {
+        SCOPED_TRACE(several);
+        Get<IUserSettings>().Set(&UserSettingsData::multiSelect, several);
+        Tap("Radius (r)");
+        Tap(other->Name());
+        EXPECT_EQ(keys.back(), other->Name());
+        EXPECT_THAT(Selected(), ElementsAre(other));
+    }
+}
+
 TEST_F(LessonScene, ALandmarkSelectsItsHostAndBringsOutItsPin) {
     Tap("Humerus (r)_Caput humeri");
     EXPECT_THAT(keys, ElementsAre("Humerus (r)_Caput humeri"));

@@ -152,6 +152,28 @@ TEST_F(Rig, FocusingStandsBackByTheBoxAndKeepsTheSide) {
     EXPECT_EQ(rig.Target(), Vec3(0, 1, 0));
 }
 
+// A focus flies to a structure and selects it, and the selection asks for the target anew: the next orbit turns about
+// what lies in the middle of the view once the camera is there, not about what lay there before the flight.
+TEST_F(Rig, TheTargetAskedForAsAFlightStartsIsWhatTheCameraSeesAfterIt) {
+    SceneObject& before = AddBall("Sternum", CameraRig::kDefaultTarget, 0.1f);
+    SceneObject& after = AddBall("Cor", {0.6f, 1.3f, 0.4f}, 0.1f);
+    rig.RefreshPivot();
+    EXPECT_NEAR(glm::distance(rig.Target(), before.Position()), 0.1f, 1e-3f);
+
+    rig.FocusBounds(Bounds::FromCenter(after.Position(), Vec3(0.2f)), false);
+    rig.RefreshPivot();
+    RunFor(3s);
+    EXPECT_NEAR(glm::distance(rig.Target(), after.Position()), 0.1f, 1e-3f);
+    // Asked for and read with nothing moved in between, it is the same.
+    const Vec3 read = rig.Target();
+    rig.RefreshPivot();
+    EXPECT_EQ(rig.Target(), read);
+    // A move of its own sets it, whatever was asked for before.
+    rig.RefreshPivot();
+    rig.FocusPoint({0, 1, 0}, true);
+    EXPECT_EQ(rig.Target(), Vec3(0, 1, 0));
+}
+
 TEST_F(Rig, ASetViewMoveEasesTheCameraItselfForAtLeastATenthOfASecond) {
     const Vec3 end{1, 1, -2};
     rig.SetView({.position = end, .rotation = LookRotation(-end), .durationFactor = 0});

@@ -192,9 +192,62 @@ std::optional<float> SphereCollider::Intersect(Vec3 origin, Vec3 direction) cons
     return entry >= 0 ? std::optional(entry) : std::nullopt;
 }
 
+namespace {
+
+// A ray in an object's own space, where its direction need not be of unit length.
+struct LocalRay {
+    Vec3 origin;
+    Vec3 direction;
+};
+
+// The ray in the object's own space, where it meets the collider; none where its placement cannot be inverted.
+std::optional<LocalRay> InSpaceOf(const Collider& collider, const Ray& ray) {
+    const Mat4 toLocal = glm::inverse(collider.Owner().LocalToWorld());
+    const Vec3 origin = toLocal * Vec4(ray.origin, 1);
+    const Vec3 direction = toLocal * Vec4(ray.direction, 0);
+    if (!IsFinite(origin) || !IsFinite(direction))
+        return std::nullopt;
+    return LocalRay{origin, direction};
+}
+
+} // namespace
+
 std::optional<RayHit> Physics::Raycast(const Ray& ray, Triggers triggers) const {
-    const std::vector<RayHit> hits = RaycastAll(ray, triggers);
-    return hits.empty() ? std::nullopt : std::optional(hits.front());
+    // The colliders whose boxes the ray enters, nearest entry first, each with its place in the scene's order, which
+    // decides between hits at the same distance as it does for RaycastAll.
+    struct Candidate {
+        float entry;
+        std::size_t order;
+        Collider* collider;
+    };
+    std::vector<Candidate> candidates;
+    std::size_t order = 0;
+    for (const auto& entry : scene.Shared<PlacedColliders>()) {
+        const auto& [collider, bounds] = entry.second;
+        ++order;
+        if (collider->isTrigger && triggers == Triggers::Ignore)
+            continue;
+        if (const std::optional<float> entered = bounds.Intersect(ray))
+            candidates.push_back({*entered, order, collider});
+    }
+    std::ranges::sort(candidates, {}, &Candidate::entry);
+    // A hit lies within its collider's box, so no box entered beyond the nearest hit so far holds a nearer one; the
+    // margin covers the rounding of a hit on a box's face.
+    std::optional<RayHit> nearest;
+    std::size_t nearestOrder = 0;
+    for (const Candidate& candidate : candidates) {
+        if (nearest && candidate.entry > nearest->distance + 1e-5f * (1 + std::abs(nearest->distance)))
+            break;
+        const std::optional<LocalRay> local = InSpaceOf(*candidate.collider, ray);
+        const std::optional<float> distance =
+            local ? candidate.collider->Intersect(local->origin, local->direction) : std::nullopt;
+        if (distance && (!nearest || *distance < nearest->distance ||
+                         (*distance == nearest->distance && candidate.order < nearestOrder))) {
+            nearest = RayHit{candidate.collider, ray.PointAt(*distance), *distance};
+            nearestOrder = candidate.order;
+        }
+    }
+    return nearest;
 }
 
 std::vector<RayHit> Physics::RaycastAll(const Ray& ray, Triggers triggers) const {
@@ -203,12 +256,10 @@ std::vector<RayHit> Physics::RaycastAll(const Ray& ray, Triggers triggers) const
         const auto& [collider, bounds] = entry.second;
         if (!bounds.Intersect(ray) || (collider->isTrigger && triggers == Triggers::Ignore))
             continue;
-        const Mat4 toLocal = glm::inverse(collider->Owner().LocalToWorld());
-        const Vec3 origin = toLocal * Vec4(ray.origin, 1);
-        const Vec3 direction = toLocal * Vec4(ray.direction, 0);
-        if (!IsFinite(origin) || !IsFinite(direction))
+        const std::optional<LocalRay> local = InSpaceOf(*collider, ray);
+        if (!local)
             continue;
-        if (const auto distance = collider->Intersect(origin, direction))
+        if (const auto distance = collider->Intersect(local->origin, local->direction))
             hits.push_back({collider, ray.PointAt(*distance), *distance});
     }
     std::ranges::stable_sort(hits, {}, &RayHit::distance);

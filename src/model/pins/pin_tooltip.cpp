@@ -37,8 +37,12 @@ PinTooltip::Sight PinTooltip::SightNow() const {
 
 SceneObject* PinTooltip::PinUnderPointer() const {
     const Vec2 pointer = input.MousePosition();
-    if (!camera || input.IsOverUi(pointer) || input.IsHeld(MouseButton::Left) || input.IsHeld(MouseButton::Right) ||
-        input.IsHeld(MouseButton::Middle))
+    // A button let go of on this frame ended a tap or a drag, which is waited out as a held one is: the tap's frame
+    // has a selection to show, and the rest on a pin counts from the next one.
+    constexpr std::array kButtons{MouseButton::Left, MouseButton::Right, MouseButton::Middle};
+    if (!camera || input.IsOverUi(pointer) || std::ranges::any_of(kButtons, [&](MouseButton button) {
+            return input.IsHeld(button) || input.WasReleased(button);
+        }))
         return nullptr;
     // The trigger sphere at a pin's head is what a tap reaches too.
     const std::optional<RayHit> hit = physics.Raycast(camera->ScreenPointToRay(pointer));

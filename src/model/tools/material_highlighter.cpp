@@ -125,9 +125,12 @@ void MaterialHighlighter::DimAllExcept(std::span<SceneObject* const> parts) {
 
 MaterialHighlighter::PartSet MaterialHighlighter::AllBut(std::span<SceneObject* const> parts) const {
     PartSet found;
-    for (SceneObject* part : scene.ChildObjects())
+    const std::vector<SceneObject*>& children = scene.ChildObjects();
+    // Only an active part can be under x-ray here, so without any, no part's components are searched for the mark.
+    const bool anyXRayed = !children.empty() && XRayTool::AnyXRayed(children.front()->GetScene());
+    for (SceneObject* part : children)
         if (part->IsActiveInHierarchy() && std::ranges::find(parts, part) == parts.end() &&
-            !XRayTool::IsXRayed(*part) && part->GetComponent<MeshRenderer>())
+            !(anyXRayed && XRayTool::IsXRayed(*part)) && part->GetComponent<MeshRenderer>())
             found.emplace_back(part);
     // The model's children stand in the order they were made, which is nearly always that of their handles.
     if (!std::ranges::is_sorted(found))

@@ -40,6 +40,15 @@ private:
 
 // Marks a part that the x-ray tool draws; enabled while it does. The highlighter leaves such parts alone.
 class XRayMarker final : public Component {
+public:
+    // How many are enabled on active objects of the scene: with none, no part needs looking at.
+    struct Count {
+        int enabled = 0;
+    };
+
+private:
+    void OnEnable() override { ++GetScene().Shared<Count>().enabled; }
+    void OnDisable() override { --GetScene().Shared<Count>().enabled; }
     std::shared_ptr<Component> Clone() const override { return std::make_shared<XRayMarker>(*this); }
 };
 
@@ -57,6 +66,8 @@ public:
     const std::shared_ptr<Material>& XRayMaterial();
 
     static bool IsXRayed(const SceneObject& part);
+    // Some active part of the scene is drawn through, which IsXRayed tells of each; answered without a look at them.
+    static bool AnyXRayed(Scene& scene) { return scene.Shared<XRayMarker::Count>().enabled > 0; }
 
 private:
     MaterialLayers& layers;

@@ -98,35 +98,37 @@ void CameraRig::OnGesture(const InputFrame& frame) {
         Rotate(frame.rotate);
     if (std::abs(frame.zoom) > 1e-4f) {
         Zoom(frame.zoom);
-        RefreshPivot();
+        UpdateTarget();
     }
     if (!IsZero(frame.pan)) {
         Pan(frame.pan);
-        RefreshPivot();
+        UpdateTarget();
     }
 }
 
 void CameraRig::Rotate(Vec2 delta) {
     SceneObject& moved = EnsureGoal();
+    const Vec3 pivot = OrbitTarget();
     const float speed = Sensitivity() * tuning.rotateSpeed * kOrbitFactor * TouchFactor(1.7f);
-    moved.RotateAround(target, -moved.Right(), delta.y * speed);
+    moved.RotateAround(pivot, -moved.Right(), delta.y * speed);
 
     // A vertical step that would look closer to straight up or down than the limit is dropped whole.
-    const Vec3 fromTarget = Normalized(moved.Position() - target);
+    const Vec3 fromTarget = Normalized(moved.Position() - pivot);
     if (std::abs(glm::dot(fromTarget, kUp)) > std::cos(glm::radians(90 - tuning.pitchLimit)))
-        moved.RotateAround(target, -moved.Right(), -delta.y * speed);
+        moved.RotateAround(pivot, -moved.Right(), -delta.y * speed);
 
-    moved.RotateAround(target, kUp, delta.x * speed);
+    moved.RotateAround(pivot, kUp, delta.x * speed);
     moved.SetRotation(RemoveRoll(moved.Rotation(), kUp));
 }
 
 void CameraRig::Zoom(float amount) {
     SceneObject& moved = EnsureGoal();
+    const Vec3 pivot = OrbitTarget();
     framedBounds.reset();
     const float speed = Sensitivity() * tuning.zoomSpeed * kZoomFactor * TouchFactor(0.7f);
     // Proportional to the camera's own distance, so the zoom slows down as it nears.
-    const Vec3 candidate = moved.Position() + (target - CameraPosition()) * amount * speed;
-    const float distance = glm::distance(candidate, target);
+    const Vec3 candidate = moved.Position() + (pivot - CameraPosition()) * amount * speed;
+    const float distance = glm::distance(candidate, pivot);
     if (distance < tuning.minZoomDistance || distance > tuning.maxZoomDistance)
         return;
     moved.SetPosition(candidate);
@@ -134,8 +136,9 @@ void CameraRig::Zoom(float amount) {
 
 void CameraRig::Pan(Vec2 delta) {
     SceneObject& moved = EnsureGoal();
+    const Vec3 pivot = OrbitTarget();
     framedBounds.reset();
-    const float distance = glm::distance(CameraPosition(), target);
+    const float distance = glm::distance(CameraPosition(), pivot);
     const float speed = distance * tuning.panSpeed * kPanFactor * Sensitivity() * TouchFactor(0.7f);
     const Quat view = CameraRotation();
     moved.SetPosition(moved.Position() + (-(view * kRight) * delta.x - (view * kUp) * delta.y) * speed);
@@ -158,7 +161,7 @@ void CameraRig::ResetView() {
     StopMoves();
     if (pivots)
         pivots->ClearPivotOverride();
-    target = homeTarget;
+    SetTarget(homeTarget);
     if (Camera* driven = FindCamera()) {
         driven->SetFieldOfView(baseFieldOfView);
         driven->Owner().SetPose(homeCameraPosition, homeCameraRotation);

@@ -33,7 +33,10 @@ public:
 
     explicit CameraRig(CameraRigParts parts, Camera* camera = nullptr);
 
-    void RefreshPivot() override { UpdateTarget(); }
+    // The target is derived anew where it is next read: by an orbit, a zoom or a pan, new insets, or Target. A
+    // selection or a cue asks for it on the frame that shows its change, and a ray cast there would only delay that
+    // frame; derived later, it also follows a flight that the same change started.
+    void RefreshPivot() override { targetDue = true; }
     void SyncGoalToCamera() override;
     void FocusPoint(Vec3 point, bool immediate) override;
     void FocusBounds(const Bounds& bounds, bool immediate) override;
@@ -43,7 +46,7 @@ public:
     void SetTopInset(float top) override;
     void SetViewportInsets(float left, float bottom) override;
 
-    Vec3 Target() const override { return target; }
+    Vec3 Target() const override { return OrbitTarget(); }
     Vec3 GoalPosition() const override;
     Quat GoalRotation() const override;
     Vec3 CameraPosition() const override;
@@ -106,8 +109,10 @@ private:
     void ReapplyInsets();
     void ApplyFieldOfViewFit();
 
-    // The orbit target.
-    void UpdateTarget();
+    // The orbit target, derived anew first when a refresh has been asked for since.
+    const Vec3& OrbitTarget() const;
+    void SetTarget(Vec3 point);
+    void UpdateTarget() const;
     bool UseSelectionPivot() const;
     std::optional<Vec3> CentreHit() const;
     std::optional<RayHit> RaycastScreenPoint(Vec2 point) const;
@@ -126,9 +131,11 @@ private:
 
     Handle<SceneObject> goal;
     Handle<SceneObject> pivotMarker;
-    Vec3 target = kDefaultTarget;
-    Vec3 selectionPivotPoint{};
-    bool hasSelectionPivotPoint = false;
+    // Derived when first read after a refresh, so kept as a cache is.
+    mutable Vec3 target = kDefaultTarget;
+    mutable bool targetDue = false;
+    mutable Vec3 selectionPivotPoint{};
+    mutable bool hasSelectionPivotPoint = false;
     bool animating = false;
     // A fly-to move runs, which carries the goal.
     bool flying = false;

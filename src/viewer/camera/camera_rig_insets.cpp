@@ -61,14 +61,14 @@ void CameraRig::ReapplyInsets() {
     if (!camera || !goal)
         return;
     if (keepRotationOnInsets) {
-        goal->SetPosition(ShiftForInsets(goal->Position(), goal->Rotation(), target));
+        goal->SetPosition(ShiftForInsets(goal->Position(), goal->Rotation(), OrbitTarget()));
         return;
     }
     if (framedBounds) {
         const Vec3 centre = framedBounds->Center();
         goal->SetPosition(centre + Normalized(goal->Position() - centre) * FramingDistance(*framedBounds));
     }
-    goal->SetRotation(AimWithInsets(goal->Position(), target, kUp));
+    goal->SetRotation(AimWithInsets(goal->Position(), OrbitTarget(), kUp));
 }
 
 float CameraRig::FramingDistance(const Bounds& bounds) const {
@@ -171,7 +171,8 @@ void CameraRig::ApplyFieldOfViewFit() {
     const float ratio = FitDistanceRatio(fieldOfView, fitted);
     const float scale = std::max(ratio, 1e-4f);
     // Moves back by the same apparent scale, so the model keeps its size on screen while perspective flattens.
-    const auto scaled = [&](Vec3 position) { return target + (position - target) * scale; };
+    const Vec3 pivot = OrbitTarget();
+    const auto scaled = [&](Vec3 position) { return pivot + (position - pivot) * scale; };
     driven->SetFieldOfView(fitted);
     driven->Owner().SetPosition(scaled(driven->Owner().Position()));
     SceneObject& moved = EnsureGoal();

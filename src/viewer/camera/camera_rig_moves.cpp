@@ -45,7 +45,7 @@ Routine CameraRig::SetViewMove(Vec3 position, Quat rotation, float durationFacto
 }
 
 void CameraRig::FocusPoint(Vec3 point, bool immediate) {
-    target = point;
+    SetTarget(point);
     keepRotationOnInsets = false;
     const Vec3 position = point + Normalized(CameraPosition() - point) * FitRatio();
     ApplyPose(position, AimWithInsets(position, point, kUp), immediate, 1);
@@ -57,7 +57,7 @@ void CameraRig::FocusBounds(const Bounds& bounds, bool immediate) {
     // Far enough for the box to lie in the free area too, which a narrow window or a tall panel makes small.
     const Vec3 position = centre + Normalized(CameraPosition() - centre) * FramingDistance(bounds);
     const Quat rotation = AimWithInsets(position, centre, kUp);
-    target = centre;
+    SetTarget(centre);
     ApplyPose(position, rotation, immediate, 1);
     framedBounds = bounds;
 }
@@ -80,7 +80,7 @@ void CameraRig::SetView(const ViewRequest& request) {
     if (const std::optional<Vec3> pivot = request.pivot) {
         if (!request.rawPose && fitApplied)
             position = *pivot + (position - *pivot) * std::max(fitRatio, 1e-4f);
-        target = *pivot;
+        SetTarget(*pivot);
         if (pivots) {
             if (!pivotMarker)
                 pivotMarker = GetScene().Create(std::string(kPivotMarkerName));

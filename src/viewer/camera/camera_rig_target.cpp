@@ -25,7 +25,19 @@ bool CameraRig::UseSelectionPivot() const {
            std::ranges::any_of(selection.Selected(), [](const Handle<SceneObject>& part) { return bool(part); });
 }
 
-void CameraRig::UpdateTarget() {
+const Vec3& CameraRig::OrbitTarget() const {
+    if (targetDue)
+        UpdateTarget();
+    return target;
+}
+
+void CameraRig::SetTarget(Vec3 point) {
+    target = point;
+    targetDue = false;
+}
+
+void CameraRig::UpdateTarget() const {
+    targetDue = false;
     const bool orbitSelection = settings.Values().orbitSelection;
     if (orbitSelection && pivots) {
         target = pivots->GetPivot().Position();

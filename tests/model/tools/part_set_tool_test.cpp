@@ -79,12 +79,21 @@ TEST_F(PartSetTools, XRayDrawsTheRestThroughOneMaterialAndGivesBackMaterialsAndC
     EXPECT_FALSE(XRayTool::IsXRayed(Part("Humerus (l)")));
     EXPECT_FALSE(XRayTool::IsXRayed(hidden));
     EXPECT_EQ(hidden.GetComponent<MeshRenderer>()->GetMaterials(), before.at("Hepar"));
+    // Told of the scene as a whole, as its parts under x-ray are hidden and shown again.
+    EXPECT_TRUE(XRayTool::AnyXRayed(engine.scene));
+    for (SceneObject* part : scene.Root()->Children())
+        part->SetActive(false);
+    EXPECT_FALSE(XRayTool::AnyXRayed(engine.scene));
+    for (SceneObject* part : scene.Root()->Children())
+        part->SetActive(part != &hidden);
+    EXPECT_TRUE(XRayTool::AnyXRayed(engine.scene));
 
     xRay.Revert();
     EXPECT_EQ(MaterialsOfParts(), before);
     EXPECT_TRUE(humerus.GetComponent<Collider>()->IsEnabled());
     EXPECT_TRUE(childCollider.IsEnabled());
     EXPECT_FALSE(XRayTool::IsXRayed(humerus));
+    EXPECT_FALSE(XRayTool::AnyXRayed(engine.scene));
 }
 
 TEST(XRayOpacity, IsClampedAndOnlyTheTemplatesAlphaChanges) {
