@@ -23,12 +23,19 @@ PinTooltip::~PinTooltip() {
     Hide();
 }
 
+bool PinTooltip::MayPick(Vec2 pointer) const {
+    // A button let go of on this frame ended a tap or a drag, which is waited out as a held one is: the tap's frame
+    // has a selection to show, and the rest on a pin counts from the next one.
+    constexpr std::array kButtons{MouseButton::Left, MouseButton::Right, MouseButton::Middle};
+    return camera && !input.IsOverUi(pointer) && std::ranges::none_of(kButtons, [&](MouseButton button) {
+               return input.IsHeld(button) || input.WasReleased(button);
+           });
+}
+
 PinTooltip::Sight PinTooltip::SightNow() const {
     const Vec2 pointer = input.MousePosition();
-    const bool picking = camera && !input.IsOverUi(pointer) && !input.IsHeld(MouseButton::Left) &&
-                         !input.IsHeld(MouseButton::Right) && !input.IsHeld(MouseButton::Middle);
     return {pointer,
-            picking,
+            MayPick(pointer),
             camera ? camera->ViewMatrix() : Mat4(1),
             camera ? camera->FieldOfView() : 0,
             ui.Window().PixelSize(),
@@ -37,12 +44,7 @@ PinTooltip::Sight PinTooltip::SightNow() const {
 
 SceneObject* PinTooltip::PinUnderPointer() const {
     const Vec2 pointer = input.MousePosition();
-    // A button let go of on this frame ended a tap or a drag, which is waited out as a held one is: the tap's frame
-    // has a selection to show, and the rest on a pin counts from the next one.
-    constexpr std::array kButtons{MouseButton::Left, MouseButton::Right, MouseButton::Middle};
-    if (!camera || input.IsOverUi(pointer) || std::ranges::any_of(kButtons, [&](MouseButton button) {
-            return input.IsHeld(button) || input.WasReleased(button);
-        }))
+    if (!MayPick(pointer))
         return nullptr;
     // The trigger sphere at a pin's head is what a tap reaches too.
     const std::optional<RayHit> hit = physics.Raycast(camera->ScreenPointToRay(pointer));

@@ -30,6 +30,7 @@ public:
 private:
     void OnUpdate() override;
     void OnDisable() override { Hide(); }
+    bool MayPick(Vec2 pointer) const;
     SceneObject* PinUnderPointer() const;
     // What the pin under the pointer follows from: the pointer and whether it may pick, the camera's view of the
     // window, and what the scene draws where. While none of it changes the pin found stays, but for a look again every
