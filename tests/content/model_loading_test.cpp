@@ -157,6 +157,15 @@ TEST_F(ModelLoading, NewCopiesJoinTheModelAFrameLaterOrNotAtAll) {
     EXPECT_EQ(scene.Parts().Find("Scapula"), parts[2]);
 }
 
+// A load whose copies are on their way holds up the next, which then finds them in the model.
+TEST_F(ModelLoading, TwoLoadsAtOnceMakeOneCopyOfEachPart) {
+    const std::vector<LoadedItem> items = Await(loader.LoadLabelAsync("bone_arm", {}, {}));
+    const Task<std::vector<SceneObject*>> first = assembler.InstantiateAsync(items, {});
+    const Task<std::vector<SceneObject*>> second = assembler.InstantiateAsync(items, {});
+    EXPECT_EQ(Await(second), Await(first));
+    EXPECT_EQ(scene.Root()->ChildCount(), 3u);
+}
+
 struct Loader : ModelLoading {
     std::vector<std::string> Children() {
         std::vector<std::string> names;

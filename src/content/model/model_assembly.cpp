@@ -90,6 +90,15 @@ ModelAssembler::ModelAssembler(const IStructureCatalog& catalogue, IModelScene& 
 
 Task<std::vector<SceneObject*>> ModelAssembler::InstantiateAsync(std::vector<LoadedItem> items,
                                                                  CancellationToken token) {
+    // The copies of another load join the model first, or go with it, so that this one sees the model as it is.
+    const auto waiting = [this] {
+        std::erase_if(arriving, [](const Handle<SceneObject>& holder) { return !holder; });
+        return !arriving.empty();
+    };
+    while (waiting())
+        co_await NextFrame(token);
+    if (!root)
+        throw OperationCancelled();
     SceneObject& model = *root;
     Scene& world = model.GetScene();
     std::map<std::string, Handle<SceneObject>, std::less<>> byName;
@@ -132,6 +141,7 @@ Task<std::vector<SceneObject*>> ModelAssembler::InstantiateAsync(std::vector<Loa
         if (!holder.object) {
             holder.object = world.Create(std::string(kArrivingPartsName));
             holder.object->SetActive(false);
+            arriving.push_back(holder.object);
         }
         SceneObject& copy = world.Clone(item.prefab->Pattern(), holder.object.Get());
         copy.SetName(name);
@@ -146,6 +156,7 @@ Task<std::vector<SceneObject*>> ModelAssembler::InstantiateAsync(std::vector<Loa
             throw OperationCancelled();
         for (SceneObject* copy : holder.object->Children())
             copy->SetParent(&model, KeepPose::Local);
+        std::erase(arriving, holder.object);
     }
 
     // Every part of the model is registered under its name, which is how the tools that look parts up by name (the

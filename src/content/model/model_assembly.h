@@ -60,6 +60,8 @@ private:
     IModelScene& scene;
     Compositor* compositor;
     Handle<SceneObject> root;
+    // The holders of copies that wait a frame to join the model.
+    std::vector<Handle<SceneObject>> arriving;
 };
 
 class IModelKeySetter {
