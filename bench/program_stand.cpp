@@ -114,6 +114,7 @@ Seconds ProgramStand::Frame() {
     const Wall::time_point start = Wall::now();
     frameStart = start;
     frameStartProcessor = ThreadProcessorTime();
+    frameStartFaults = ThreadMinorFaults();
     const std::uint64_t windows = engine->compositor.Statistics().windowsDrawn;
     engine->loop.RunFrame();
     // Drawing goes on in the graphics driver after the calls return; the frame ends when the picture is finished.
@@ -121,6 +122,7 @@ Seconds ProgramStand::Frame() {
         engine->compositor.Finish();
     const Seconds took = Since(start);
     lastFrame = took;
+    lastFrameFaults = ThreadMinorFaults() - frameStartFaults;
     std::this_thread::sleep_until(
         start + std::chrono::duration_cast<Wall::duration>(Seconds(1.0 / engine->loop.TargetFrameRate())));
     return took;
@@ -177,7 +179,7 @@ std::string ProgramStand::DescribeLastFrame() const {
         from = phaseEnds[phase];
         fromProcessor = phaseProcessor[phase];
     }
-    return text + " ms (processor)";
+    return text + fmt::format(" ms (processor), {} page faults", lastFrameFaults);
 }
 
 Seconds ProgramStand::ProcessorTimeToUiPass() const {
@@ -327,6 +329,12 @@ Seconds ThreadProcessorTime() {
     timespec time{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
     return Seconds(time.tv_sec + time.tv_nsec * 1e-9);
+}
+
+long ThreadMinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
 }
 
 double PeakMebibytes() {

@@ -49,7 +49,7 @@ public:
     using PhaseEnds = std::array<std::chrono::steady_clock::time_point, 7>;
     void WatchFrames();
     // The steps of the latest frame and their milliseconds from its start, with the processor time of this thread in
-    // each, which tells work from waiting for a core.
+    // each, which tells work from waiting for a core, and the pages that this thread touched first in the frame.
     std::string DescribeLastFrame() const;
     // This thread's processor time from the start of the latest frame to the end of its user interface pass.
     Seconds ProcessorTimeToUiPass() const;
@@ -117,6 +117,8 @@ private:
     std::array<Seconds, std::tuple_size_v<PhaseEnds>> phaseProcessor{};
     std::chrono::steady_clock::time_point frameStart;
     Seconds frameStartProcessor{};
+    long frameStartFaults = 0;
+    long lastFrameFaults = 0;
     Seconds lastFrame{};
 };
 
@@ -126,5 +128,7 @@ double ResidentMebibytes();
 Seconds ProcessorTime();
 // Of the calling thread alone.
 Seconds ThreadProcessorTime();
+// The page faults of the calling thread so far that found the page in memory, as a first touch does.
+long ThreadMinorFaults();
 
 } // namespace soma

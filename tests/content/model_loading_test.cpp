@@ -3,6 +3,7 @@
 #include "content/model/model_assembly.h"
 #include "content/model/model_loader.h"
 #include "content/model/part_info.h"
+#include "engine/render/render_world.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/ball.h"
 #include "tests/support/services/table_texts.h"
@@ -60,7 +61,7 @@ struct ModelLoading : EngineFixture {
     PrefabCache cache;
     PrefabLoader prefabs{cache, engine.packages};
     PartItemLoader items{cache, prefabs, scene};
-    ModelAssembler assembler{catalogue, scene, engine.scene};
+    ModelAssembler assembler{catalogue, scene, engine.scene, &engine.compositor};
     ConsoleLogger log;
     TableTexts progressTexts;
     LabelledAssetLoader loader{items, log, engine.packages, &progressTexts};
@@ -113,6 +114,56 @@ TEST_F(ModelLoading, APartInTheModelWinsOverACopyAndCarriesItsRecord) {
     EXPECT_EQ(root.ChildCount(), 3u);
     EXPECT_EQ(root.FindChild("Gone"), nullptr);
     (void)gone;
+}
+
+// The loads of the largest packages start first; what they bring keeps the order that was asked for.
+TEST_F(ModelLoading, ItemsKeepTheOrderAskedForWhateverTheSizeOfTheirPackages) {
+    const PackageWriter::Part leg[] = {{{"Femur (r)", Ball({}, 0.2f, 24)}, {"bone_leg"}},
+                                       {{"Patella (r)", Ball({}, 0.1f, 12)}, {"bone_leg"}}};
+    writer.AddModel("leg.glb", leg);
+    writer.WriteCatalogue();
+    const auto loaded = Await(loader.LoadAllAsync({"bone_arm:right", "bone_leg", "bone_arm:left"}, {}, {}, {}));
+    EXPECT_THAT(Names(loaded), ElementsAre("Humerus (r)", "Femur (r)", "Patella (r)", "Humerus (l)", "Scapula"));
+}
+
+// New copies join the model a frame after they are made, so that the frame that makes a whole body does not draw it
+// too; a load cancelled meanwhile leaves none behind.
+TEST_F(ModelLoading, NewCopiesJoinTheModelAFrameLaterOrNotAtAll) {
+    SceneObject& root = *scene.Root();
+    const std::vector<LoadedItem> items = Await(loader.LoadLabelAsync("bone_arm", {}, {}));
+    const auto renderers = [&] { return engine.scene.Shared<RenderWorld>().renderers.size(); };
+    const std::size_t before = renderers();
+
+    CancellationSource cancelled;
+    const Task<std::vector<SceneObject*>> dropped = assembler.InstantiateAsync(items, cancelled.Token());
+    EXPECT_EQ(root.ChildCount(), 0u);
+    EXPECT_EQ(renderers(), before);
+    cancelled.Cancel();
+    RunFrames();
+    EXPECT_TRUE(dropped.IsCancelled());
+    EXPECT_EQ(root.ChildCount(), 0u);
+    EXPECT_EQ(renderers(), before);
+    EXPECT_EQ(engine.scene.Find("Scapula", Inactive::Include), nullptr);
+
+    const Task<std::vector<SceneObject*>> joining = assembler.InstantiateAsync(items, {});
+    EXPECT_FALSE(joining.IsDone());
+    EXPECT_EQ(renderers(), before);
+    const std::vector<SceneObject*> parts = Await(joining);
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(root.ChildCount(), 3u);
+    EXPECT_EQ(renderers(), before + 3);
+    for (const SceneObject* part : parts)
+        EXPECT_EQ(part->Parent(), &root);
+    EXPECT_EQ(scene.Parts().Find("Scapula"), parts[2]);
+}
+
+// A load whose copies are on their way holds up the next, which then finds them in the model.
+TEST_F(ModelLoading, TwoLoadsAtOnceMakeOneCopyOfEachPart) {
+    const std::vector<LoadedItem> items = Await(loader.LoadLabelAsync("bone_arm", {}, {}));
+    const Task<std::vector<SceneObject*>> first = assembler.InstantiateAsync(items, {});
+    const Task<std::vector<SceneObject*>> second = assembler.InstantiateAsync(items, {});
+    EXPECT_EQ(Await(second), Await(first));
+    EXPECT_EQ(scene.Root()->ChildCount(), 3u);
 }
 
 struct Loader : ModelLoading {

@@ -176,6 +176,20 @@ TEST_F(Drawing, TransparencyExtraPassesAndOverridesBlendInOrder) {
     EXPECT_THAT(ColorAt(kMiddle), IsNear({64, 191, 0}, 2));
 }
 
+// Readying the driver draws into the scene's own picture; the next frame shows the scene as it was, however its passes
+// are drawn.
+TEST_F(Drawing, ReadyingTheDriverLeavesThePictureAsItWas) {
+    Part("far").SetMaterials({Flat(kGreen), Flat(kBlue.WithAlpha(0.25f))});
+    Part("near").SetMaterials({Flat(kRed.WithAlpha(0.5f))});
+    RunFrames();
+    const Image before = engine.compositor.Screenshot();
+    for (int time = 0; time < 2; ++time) {
+        engine.compositor.Prepare();
+        engine.loop.RunFrame();
+        EXPECT_EQ(engine.compositor.Screenshot().pixels, before.pixels) << time;
+    }
+}
+
 // One mesh drawn by several renderers, and by several materials of one, each in its own colours: the passes of a
 // picture that share a mesh on the card do not share what they are drawn with.
 TEST_F(Drawing, PassesThatShareAMeshKeepTheirOwnColours) {

@@ -132,30 +132,49 @@ TEST_F(ContentPackages, DownloadsAreCheckedCachedAndLeaveNothingWhenTheyFail) {
     EXPECT_EQ(engine.packages.DownloadSize("label"), 0u);
 }
 
-// The parts of a file are read on several workers at once, each a share in turn, and the shapes for rays are built
-// once the reading is done: neither may change what comes under a name, nor what a ray meets as soon as it is there.
+// A small file is read whole by one worker, a large one by several at once, each a share of its parts in turn; the
+// shapes for rays are built once the reading is done. Neither may change what comes under a name, nor what a ray meets
+// as soon as it is there, and a large file that is damaged fails as a small one does.
 TEST_F(ContentPackages, AModelsPartsKeepTheirNamesAndMeetRaysAtOnce) {
-    std::vector<PackageWriter::Part> parts;
-    for (int index = 0; index < 11; ++index)
-        parts.push_back({{fmt::format("part {}", index), Ball({static_cast<float>(index), 0, 0}, 0.25f, 6)}, {"many"}});
-    writer.AddModel("many.glb", parts);
-    writer.WriteCatalogue();
-
-    const std::vector<Packages::Asset<Prefab>> prefabs = Await(engine.packages.LoadAllAsync<Prefab>("many"));
-    ASSERT_EQ(prefabs.size(), parts.size());
-    for (std::size_t index = 0; index < prefabs.size(); ++index) {
-        const SceneObject& pattern = prefabs[index]->Pattern();
-        EXPECT_EQ(pattern.Name(), parts[index].model.name);
-        EXPECT_THAT(pattern.GetComponent<MeshRenderer>()->GetMesh().LocalBounds().Center(),
-                    IsNear({static_cast<float>(index), 0, 0}, 1e-3f));
+    const std::pair<const char*, std::uint32_t> files[] = {{"few", 6}, {"many", 56}};
+    std::map<std::string, std::vector<PackageWriter::Part>> written;
+    for (const auto& [label, rings] : files) {
+        std::vector<PackageWriter::Part>& parts = written[label];
+        for (int index = 0; index < 11; ++index)
+            parts.push_back(
+                {{fmt::format("{} {}", label, index), Ball({static_cast<float>(index), 0, 0}, 0.25f, rings)}, {label}});
+        writer.AddModel(fmt::format("{}.glb", label), parts);
     }
-    for (const std::size_t index : {0u, 7u, 10u}) {
-        SceneObject& copy = engine.scene.Clone(prefabs[index]->Pattern());
-        const auto hit = engine.physics.Raycast({{static_cast<float>(index), 0, -2}, kForward});
-        ASSERT_TRUE(hit) << index;
-        EXPECT_NEAR(hit->distance, 1.75f, 0.05f);
-        copy.Destroy();
-        engine.loop.RunFrame();
+    writer.WriteCatalogue();
+    for (const auto& [label, rings] : files) {
+        const std::vector<PackageWriter::Part>& parts = written[label];
+        const std::string file = fmt::format("{}.glb", label);
+        SCOPED_TRACE(fmt::format("{}, {} bytes", file, std::filesystem::file_size(folder / "content" / file)));
+
+        std::vector<Packages::Asset<Prefab>> prefabs = Await(engine.packages.LoadAllAsync<Prefab>(label));
+        ASSERT_EQ(prefabs.size(), parts.size());
+        for (std::size_t index = 0; index < prefabs.size(); ++index) {
+            const SceneObject& pattern = prefabs[index]->Pattern();
+            EXPECT_EQ(pattern.Name(), parts[index].model.name);
+            EXPECT_THAT(pattern.GetComponent<MeshRenderer>()->GetMesh().LocalBounds().Center(),
+                        IsNear({static_cast<float>(index), 0, 0}, 1e-3f));
+        }
+        for (const std::size_t index : {0u, 7u, 10u}) {
+            SceneObject& copy = engine.scene.Clone(prefabs[index]->Pattern());
+            const auto hit = engine.physics.Raycast({{static_cast<float>(index), 0, -2}, kForward});
+            ASSERT_TRUE(hit) << index;
+            EXPECT_NEAR(hit->distance, 1.75f, 0.05f);
+            copy.Destroy();
+            engine.loop.RunFrame();
+        }
+
+        prefabs.clear();
+        RunFrames();
+        std::string bytes = *files::Read(folder / "content" / file);
+        bytes[bytes.size() / 2] ^= 1;
+        files::Replace(folder / "content" / file, bytes);
+        EXPECT_THAT([&] { Await(engine.packages.LoadAllAsync<Prefab>(label)); },
+                    ThrowsMessage<PackageError>(HasSubstr("it is missing or damaged")));
     }
 }
 

@@ -112,7 +112,7 @@ struct ModelFixture : EngineFixture {
         for (const BodyPart& part : kBody)
             details.push_back({{"name", part.name}, {"categories", part.categories}});
         catalogue = std::make_unique<StructureCatalog>("", Json{{"entries", details}}.dump(), "");
-        assembler = std::make_unique<ModelAssembler>(*catalogue, scene, engine.scene);
+        assembler = std::make_unique<ModelAssembler>(*catalogue, scene, engine.scene, nullptr);
     }
 
     // Every part of the body, in the order of kBody.

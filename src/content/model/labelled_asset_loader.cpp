@@ -142,21 +142,37 @@ Task<std::vector<LoadedItem>> LabelledAssetLoader::LoadAllAsync(std::vector<std:
     const std::size_t total = locations.size();
     if (status)
         status(FormatProgressText(0, total));
+    // The loads of the largest packages start first, so that their work is not queued behind that of the small ones;
+    // the items keep the order of the specifications.
     std::vector<std::pair<std::string, Task<PrefabPointer>>> loads;
-    for (const auto& [key, location] : locations)
-        loads.emplace_back(key, packages.LoadAsync<Prefab>(key));
+    std::vector<std::pair<std::uint64_t, std::size_t>> order;
+    for (const auto& [key, location] : locations) {
+        order.emplace_back(packages.PackageSize(location), loads.size());
+        loads.emplace_back(key, Task<PrefabPointer>());
+    }
+    std::ranges::stable_sort(order, std::greater<>(), &std::pair<std::uint64_t, std::size_t>::first);
+    for (const auto& [size, index] : order)
+        loads[index].second = packages.LoadAsync<Prefab>(loads[index].first);
+    // The end of the last load is taken at once rather than at the next frame's look; the progress goes out once a
+    // frame meanwhile.
+    const TaskCompletionSource<> allDone;
+    const auto remaining = std::make_shared<std::size_t>(total);
+    for (const auto& load : loads)
+        load.second.WhenDone([allDone, remaining] {
+            if (--*remaining == 0)
+                allDone.SetResult();
+        });
+    const Task<> ending = allDone.GetTask();
     std::size_t reported = 0;
-    while (true) {
-        const auto done = static_cast<std::size_t>(
-            std::ranges::count_if(loads, [](const auto& load) { return load.second.IsDone(); }));
-        if (done == total)
-            break;
+    while (!ending.IsDone()) {
         token.ThrowIfCancelled();
+        const std::size_t done = total - *remaining;
         Report(progress, 0.1f + 0.85f * static_cast<float>(done) / static_cast<float>(total));
         if (done != reported && status)
             status(FormatProgressText(reported = done, total));
-        co_await NextFrame(token);
+        co_await WhenAny(ending, NextFrame(token));
     }
+    token.ThrowIfCancelled();
 
     std::vector<LoadedItem> items;
     std::size_t failed = 0;

@@ -13,6 +13,8 @@ constexpr std::string_view kSingleKeyMarker = " ";
 constexpr std::string_view kJoinToken = "detail";
 constexpr std::string_view kMirrorFromSuffix = "l)";
 constexpr std::string_view kMirrorToSuffix = "r)";
+// Holds the copies of a load until they join the model.
+constexpr std::string_view kArrivingPartsName = "arriving parts";
 
 std::string SideSpec(std::string_view key, std::string_view side) {
     return fmt::format("{}{}{}", key, kSideSeparator, side);
@@ -80,26 +82,40 @@ std::vector<std::string> ModelKeyExpander::ExpandSpec(std::string_view specifica
     return keys;
 }
 
-ModelAssembler::ModelAssembler(const IStructureCatalog& catalogue, IModelScene& scene, Scene& world)
-    : catalogue(catalogue), scene(scene), root(world.Create(std::string(kModelRootName))) {
+ModelAssembler::ModelAssembler(const IStructureCatalog& catalogue, IModelScene& scene, Scene& world,
+                               Compositor* compositor)
+    : catalogue(catalogue), scene(scene), compositor(compositor), root(world.Create(std::string(kModelRootName))) {
     scene.SetRoot(root.Get());
 }
 
 Task<std::vector<SceneObject*>> ModelAssembler::InstantiateAsync(std::vector<LoadedItem> items,
                                                                  CancellationToken token) {
-    std::vector<SceneObject*> parts;
+    // The copies of another load join the model first, or go with it, so that this one sees the model as it is.
+    const auto waiting = [this] {
+        std::erase_if(arriving, [](const Handle<SceneObject>& holder) { return !holder; });
+        return !arriving.empty();
+    };
+    while (waiting())
+        co_await NextFrame(token);
+    if (!root)
+        throw OperationCancelled();
     SceneObject& model = *root;
+    Scene& world = model.GetScene();
     std::map<std::string, Handle<SceneObject>, std::less<>> byName;
     for (SceneObject* child : model.Children())
         byName.insert_or_assign(child->Name(), Handle<SceneObject>(child));
 
-    // Every part of the model is registered under its name, which is how the tools that look parts up by name (the
-    // spoken names of the loaded layers among them) find what is loaded.
-    const auto keep = [&](SceneObject& part) {
-        AttachPartInfo(part);
-        scene.Parts().Register(part.Name(), &part);
-        parts.push_back(&part);
-    };
+    // New copies are made under a holder that is not active, where they do not wake, and join the model a frame later:
+    // so the frame that copies a whole body is not also the one that draws its first picture. A load that is cancelled
+    // meanwhile takes them away with the holder.
+    struct Holder {
+        Handle<SceneObject> object;
+        ~Holder() {
+            if (object)
+                object->Destroy();
+        }
+    } holder;
+    std::vector<Handle<SceneObject>> kept;
     for (const LoadedItem& item : items) {
         token.ThrowIfCancelled();
         if (item.kind == LoadedItem::Kind::InScene) {
@@ -109,7 +125,7 @@ Task<std::vector<SceneObject*>> ModelAssembler::InstantiateAsync(std::vector<Loa
             if (!part->IsActiveSelf())
                 part->SetActive(true);
             byName.insert_or_assign(part->Name(), Handle<SceneObject>(part));
-            keep(*part);
+            kept.emplace_back(*part);
             continue;
         }
         if (!item.prefab)
@@ -119,13 +135,39 @@ Task<std::vector<SceneObject*>> ModelAssembler::InstantiateAsync(std::vector<Loa
             SceneObject& existing = *found->second;
             if (!existing.IsActiveSelf())
                 existing.SetActive(true);
-            keep(existing);
+            kept.emplace_back(existing);
             continue;
         }
-        SceneObject& copy = model.GetScene().Clone(item.prefab->Pattern(), &model);
+        if (!holder.object) {
+            holder.object = world.Create(std::string(kArrivingPartsName));
+            holder.object->SetActive(false);
+            arriving.push_back(holder.object);
+        }
+        SceneObject& copy = world.Clone(item.prefab->Pattern(), holder.object.Get());
         copy.SetName(name);
         byName.insert_or_assign(name, Handle<SceneObject>(copy));
-        keep(copy);
+        kept.emplace_back(copy);
+    }
+    if (holder.object) {
+        if (compositor)
+            compositor->Prepare();
+        co_await NextFrame(token);
+        if (!root)
+            throw OperationCancelled();
+        for (SceneObject* copy : holder.object->Children())
+            copy->SetParent(&model, KeepPose::Local);
+        std::erase(arriving, holder.object);
+    }
+
+    // Every part of the model is registered under its name, which is how the tools that look parts up by name (the
+    // spoken names of the loaded layers among them) find what is loaded.
+    std::vector<SceneObject*> parts;
+    for (const Handle<SceneObject>& part : kept) {
+        if (!part)
+            continue;
+        AttachPartInfo(*part);
+        scene.Parts().Register(part->Name(), part.Get());
+        parts.push_back(part.Get());
     }
     co_return parts;
 }

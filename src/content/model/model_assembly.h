@@ -2,6 +2,7 @@
 #pragma once
 
 #include "content/model/model_scene.h"
+#include "engine/render/compositor.h"
 #include "services/records/current_model_key.h"
 #include "services/vocabulary/structure_record.h"
 
@@ -46,8 +47,9 @@ public:
 
 class ModelAssembler final : public Object, public IModelAssembler {
 public:
-    // Makes the model root and gives it to the model scene.
-    ModelAssembler(const IStructureCatalog& catalogue, IModelScene& scene, Scene& world);
+    // Makes the model root and gives it to the model scene. With the compositor, the graphics driver is readied for
+    // the first picture of a model while its copies wait to join it.
+    ModelAssembler(const IStructureCatalog& catalogue, IModelScene& scene, Scene& world, Compositor* compositor);
 
     Task<std::vector<SceneObject*>> InstantiateAsync(std::vector<LoadedItem> items, CancellationToken token) override;
     // A left part without a record of its own takes that of the right one.
@@ -56,7 +58,10 @@ public:
 private:
     const IStructureCatalog& catalogue;
     IModelScene& scene;
+    Compositor* compositor;
     Handle<SceneObject> root;
+    // The holders of copies that wait a frame to join the model.
+    std::vector<Handle<SceneObject>> arriving;
 };
 
 class IModelKeySetter {

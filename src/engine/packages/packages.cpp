@@ -40,21 +40,26 @@ PackageCatalogue ParseCatalogue(const std::string& text, std::string_view source
     throw PackageError(fmt::format("There is no content catalogue at {}", source));
 }
 
-// The file's table first, then its parts on several workers at once, each a share in turn so that the shares come out
-// about even; in the file's order.
-Task<std::vector<ModelPart>> ReadModelParts(std::shared_ptr<const std::string> bytes) {
-    const std::shared_ptr<const ModelFile> file =
-        co_await RunOnWorker([bytes] { return std::make_shared<const ModelFile>(*bytes); });
+// A model file up to this size is read whole by one worker, its check and its table with it: each return to the main
+// thread between two steps waits for the next frame, which costs more than sharing a file of this size would save.
+constexpr std::uint64_t kSharedModelBytes = 2'000'000;
+
+// The parts of a model file whose table has been read, on several workers at once, each a share in turn so that the
+// shares come out about even; in the file's order. The table goes with the last share to end, on its worker.
+Task<std::vector<ModelPart>> ReadSharedParts(std::shared_ptr<const std::string> bytes,
+                                             std::shared_ptr<const ModelFile> file) {
     const std::size_t count = file->PartCount();
     const std::size_t shares = std::clamp<std::size_t>(count, 1, kPartReaders);
     std::vector<Task<std::vector<ModelPart>>> reads;
     for (std::size_t share = 0; share < shares; ++share)
-        reads.push_back(RunOnWorker([bytes, file, share, shares, count] {
+        reads.push_back(RunOnWorker([bytes, file, share, shares, count]() mutable {
             std::vector<ModelPart> parts;
             for (std::size_t index = share; index < count; index += shares)
                 parts.push_back(file->ReadPart(index));
+            file.reset();
             return parts;
         }));
+    file.reset();
     co_await WhenAll(reads);
     std::vector<std::vector<ModelPart>> shared;
     for (const Task<std::vector<ModelPart>>& read : reads)
@@ -71,6 +76,9 @@ Task<std::vector<ModelPart>> ReadModelParts(std::shared_ptr<const std::string> b
 struct Packages::Content {
     std::map<std::string, std::pair<ModelPart, std::shared_ptr<const CollisionShape>>> parts;
     std::string bytes;
+
+    // Takes the parts of a model that has been read, and lets its bytes go.
+    void Keep(std::vector<ModelPart> read);
 };
 
 Prefab::~Prefab() {
@@ -197,6 +205,13 @@ const PackageEntry& Packages::PackageOf(const AssetLocation& location) const {
     return *found;
 }
 
+std::uint64_t Packages::PackageSize(const AssetLocation& location) const {
+    if (!catalogue)
+        return 0;
+    const auto found = std::ranges::find(catalogue->packages, location.package, &PackageEntry::file);
+    return found == catalogue->packages.end() ? 0 : found->size;
+}
+
 std::vector<PackageEntry> Packages::MissingPackages(const std::string& keyOrLabel) const {
     const std::vector<AssetLocation> locations = Locate(keyOrLabel);
     if (locations.empty())
@@ -287,51 +302,83 @@ void Packages::ReleaseBytes(std::uint64_t size) {
         bytesHeld += next;
         turn.SetResult();
     }
+
+void Packages::Content::Keep(std::vector<ModelPart> read) {
+    // The first part of a name wins, as the file lists them.
+    for (ModelPart& part : read) {
+        auto shape = std::make_shared<CollisionShape>(part.mesh);
+        parts.try_emplace(part.name, std::move(part), std::move(shape));
+    }
+    bytes = {};
 }
 
 Task<std::shared_ptr<const Packages::Content>> Packages::Read(PackageEntry package, bool isModel) {
     co_await Download(package);
-    const std::filesystem::path path = PathOf(package);
     co_await HoldBytes(package.size);
     struct Held {
         Packages& packages;
         std::uint64_t size;
         ~Held() { packages.ReleaseBytes(size); }
     } const held{*this, package.size};
-    const std::shared_ptr<Content> content = co_await RunOnWorker([path] {
-        const auto read = std::make_shared<Content>();
-        read->bytes = files::Read(path).value_or("");
-        return read;
-    });
     // A model is read while its bytes are checked, as reading survives any damage; what it gave counts only once they
-    // are found intact.
-    const Task<bool> checking = RunOnWorker([package, path, content] {
-        if (IsIntact(package, content->bytes))
+    // are found intact. The first worker reads the bytes and a model's table, and all of a model that is not shared.
+    struct First {
+        std::shared_ptr<Content> content = std::make_shared<Content>();
+        std::optional<bool> intact;
+        std::shared_ptr<const ModelFile> file;
+        std::exception_ptr unread;
+    };
+    const bool shared = isModel && package.size > kSharedModelBytes;
+    const auto check = [package, path = PathOf(package)](std::string_view bytes) {
+        if (IsIntact(package, bytes))
             return true;
         // The next load fetches it afresh.
         if (!package.url.empty())
             std::filesystem::remove(path);
         return false;
-    });
-    std::vector<ModelPart> parts;
-    std::exception_ptr unread;
-    if (isModel) {
+    };
+    First first = co_await RunOnWorker([path = PathOf(package), isModel, shared, check] {
+        First read;
+        read.content->bytes = files::Read(path).value_or("");
+        if (!shared)
+            read.intact = check(read.content->bytes);
+        if (!isModel)
+            return read;
         try {
-            parts = co_await ReadModelParts(std::shared_ptr<const std::string>(content, &content->bytes));
+            auto file = std::make_shared<const ModelFile>(read.content->bytes);
+            if (shared) {
+                read.file = std::move(file);
+                return read;
+            }
+            std::vector<ModelPart> parts;
+            for (std::size_t index = 0; index < file->PartCount(); ++index)
+                parts.push_back(file->ReadPart(index));
+            read.content->Keep(std::move(parts));
         } catch (const std::exception&) {
-            unread = std::current_exception();
+            read.unread = std::current_exception();
         }
+        return read;
+    });
+    const std::shared_ptr<Content>& content = first.content;
+    if (shared) {
+        const Task<bool> checking = RunOnWorker([content, check] { return check(content->bytes); });
+        std::vector<ModelPart> parts;
+        if (first.file) {
+            try {
+                parts = co_await ReadSharedParts(std::shared_ptr<const std::string>(content, &content->bytes),
+                                                 std::move(first.file));
+            } catch (const std::exception&) {
+                first.unread = std::current_exception();
+            }
+        }
+        first.intact = co_await checking;
+        if (*first.intact && !first.unread)
+            content->Keep(std::move(parts));
     }
-    if (!co_await checking)
+    if (!*first.intact)
         throw PackageError("it is missing or damaged");
-    if (unread)
-        std::rethrow_exception(unread);
-    if (!isModel)
-        co_return content;
-    // The first part of a name wins, as the file lists them.
-    for (const ModelPart& part : parts)
-        content->parts.try_emplace(part.name, part, std::make_shared<CollisionShape>(part.mesh));
-    content->bytes = {};
+    if (first.unread)
+        std::rethrow_exception(first.unread);
     co_return content;
 }
 

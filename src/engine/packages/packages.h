@@ -57,6 +57,9 @@ public:
     template <class T>
     Task<std::vector<Asset<T>>> LoadAllAsync(std::string keyOrLabel, ProgressCallback progress = {});
 
+    // The size of the package that holds the asset, or 0 when the catalogue lists none for it. Loads that start with
+    // the largest packages end sooner, as their work does not wait behind that of the small ones.
+    std::uint64_t PackageSize(const AssetLocation& location) const;
     // The bytes that are still to be fetched for these assets.
     std::uint64_t DownloadSize(const std::string& keyOrLabel) const;
     // The token ends the wait; a package that is on its way still arrives, since others may be waiting for it too.

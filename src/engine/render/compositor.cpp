@@ -135,6 +135,12 @@ Image Compositor::Screenshot() const {
     return image;
 }
 
+void Compositor::Prepare() {
+    painter->Prepare(surfaces->scene);
+    // What the driver was readied with is not a picture: the scene is drawn again before the window is next composed.
+    surfaces->revision.reset();
+}
+
 void Compositor::Finish() const {
     glFinish();
 }

@@ -41,6 +41,10 @@ public:
     void Finish() const;
     const DrawStatistics& Statistics() const { return statistics; }
 
+    // Readies the graphics driver for the first picture of the scene, which it would otherwise be slower to draw: for
+    // a frame that has time to spare, as while a model is on its way. The scene is drawn again before it next shows.
+    void Prepare();
+
 private:
     struct Surfaces;
 

@@ -202,6 +202,77 @@ ScenePainter::ScenePainter()
 
 ScenePainter::~ScenePainter() = default;
 
+void ScenePainter::Prepare(const gl::Target& target) {
+    if (std::exchange(prepared, true))
+        return;
+    // A few cells over the target, each in either turning so that some are drawn whichever way the front faces: the
+    // driver compiles what a pass needs on its first draw, whatever its triangles. (Its memory for binning a whole
+    // body's picture was measured too, but taking that ahead costs a frame as long as the one it would spare.)
+    constexpr int kColumns = 4;
+    constexpr int kRows = 2;
+    std::vector<Vertex> vertices;
+    for (int row = 0; row <= kRows; ++row)
+        for (int column = 0; column <= kColumns; ++column)
+            vertices.emplace_back(Vec3(2.0f * column / kColumns - 1, 2.0f * row / kRows - 1, 0.5f))
+                .SetNormal(-kForward);
+    std::vector<std::uint32_t> indices;
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) {
+            const auto at = [&](int down, int across) {
+                return static_cast<std::uint32_t>((row + down) * (kColumns + 1) + column + across);
+            };
+            indices.insert(indices.end(), {at(0, 0), at(0, 1), at(1, 1), at(0, 0), at(1, 1), at(0, 1)});
+        }
+    const gl::Name layout = BindNewLayout();
+    const gl::Name vertexBuffer = BindNewBuffer(GL_ARRAY_BUFFER, std::as_bytes(std::span(vertices)));
+    const gl::Name indexBuffer = BindNewBuffer(GL_ELEMENT_ARRAY_BUFFER, std::as_bytes(std::span(indices)));
+    SetAttribute(0, 3, GL_FLOAT, sizeof(Vertex), offsetof(Vertex, position));
+    SetAttribute(1, 3, GL_BYTE, sizeof(Vertex), offsetof(Vertex, packedNormal));
+    SetAttribute(2, 4, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, tint));
+    SetAttribute(3, 1, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, occlusion));
+    glBindBuffer(GL_ARRAY_BUFFER, slotNumbers);
+    glEnableVertexAttribArray(4);
+    glVertexAttribIPointer(4, 1, GL_UNSIGNED_INT, 0, nullptr);
+    glVertexAttribDivisor(4, 1);
+
+    // In the state of a picture's passes: the opaque ones, then one seen through.
+    blend = culling = depthWrites = std::nullopt;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, target.size.x, target.size.y);
+    SetDepthWrites(true);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const bool numbered = target.ids.id != 0;
+    if (numbered) {
+        constexpr std::array<GLenum, 2> kBoth{GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+        glDrawBuffers(kBoth.size(), kBoth.data());
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glUseProgram(meshProgram);
+    SetMatrix(uniforms.projection, Mat4(1));
+    SetMatrix(uniforms.toView, meshState.toView = Mat4(1));
+    glUniformMatrix3fv(uniforms.normalToView, 1, GL_FALSE, glm::value_ptr(glm::mat3(1)));
+    const auto count = static_cast<GLsizei>(indices.size());
+    SetBlend(false);
+    SetCulling(true);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    SetBlend(true);
+    SetDepthWrites(false);
+    if (numbered)
+        glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    if (numbered)
+        glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    SetBlend(false);
+    SetDepthWrites(true);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBindVertexArray(0);
+    glFlush();
+}
+
 PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithoutCamera, const gl::Target& target,
                                 float scale, const std::function<void()>& meanwhileGiven) {
     // Meshes gone leave the card a few at a time, so that no picture walks them all.

@@ -51,6 +51,11 @@ public:
     PaintResult Paint(const RenderWorld& world, Color backgroundWithoutCamera, const gl::Target& target,
                       float scale = 1, const std::function<void()>& meanwhile = {});
 
+    // Readies the graphics driver, while something else shows, for the first picture into targets such as this one:
+    // it compiles what the mesh program's passes there need, which the first picture of a large scene would otherwise
+    // wait for. Leaves the target cleared. Only the first call does anything.
+    void Prepare(const gl::Target& target);
+
 private:
     struct Pass;
     // A renderer and one of its materials.
@@ -217,6 +222,7 @@ private:
     std::optional<Farthest> farthest;
     // The state last set, so that it is set again only when it changes.
     std::optional<bool> blend, culling, depthWrites;
+    bool prepared = false;
 };
 
 } // namespace soma
