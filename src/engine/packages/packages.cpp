@@ -302,6 +302,7 @@ void Packages::ReleaseBytes(std::uint64_t size) {
         bytesHeld += next;
         turn.SetResult();
     }
+}
 
 void Packages::Content::Keep(std::vector<ModelPart> read) {
     // The first part of a name wins, as the file lists them.
