@@ -351,7 +351,8 @@ TEST_F(ReaderProgram, TheNarrationButtonOpensTheNarratedLessonOnTheSameItem) {
     OpenReader();
     Frames().RunUntil([&] { return Reader().IsNarrationReady(); });
     ASSERT_TRUE(Ui().Click(ReaderView::kLessonName));
-    Frames().RunFor(2s);
+    // Past the first cue's flight, so that the picture is the still one.
+    Frames().RunFor(3s);
     EXPECT_EQ(TopName(), "LessonPlayerView");
     EXPECT_NE(Ui().FindByText("The bones of the arm"), nullptr) << "the lesson is on the same item";
     Ui().SaveScreenshot("reader/lesson-from-reader-landscape-light");
