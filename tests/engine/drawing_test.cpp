@@ -33,6 +33,13 @@ struct Drawing : EngineFixture {
 
     MeshRenderer& Part(std::string_view name) { return *engine.scene.Find(name)->GetComponent<MeshRenderer>(); }
 
+    // Each ball in a flat colour of its own, and the picture come to rest.
+    void DrawFlatAtRest() {
+        for (const auto& [name, color] : {std::pair{"near", kRed}, {"far", kGreen}, {"aside", kBlue}})
+            Part(name).SetMaterials({Flat(color)});
+        RunFor(1s);
+    }
+
     Vec3 ColorAt(Vec2 screen) {
         RunFrames();
         const Image picture = engine.compositor.Screenshot();
@@ -258,9 +265,7 @@ TEST_F(Drawing, WorkFollowsWhatChangedAndWhatIsSeen) {
 // the window's own size.
 TEST_F(Drawing, AMovingCameraGivesASmallerCoarserPictureAndRestTheWholeOne) {
     const DrawStatistics& statistics = engine.compositor.Statistics();
-    for (const auto& [name, color] : {std::pair{"near", kRed}, {"far", kGreen}, {"aside", kBlue}})
-        Part(name).SetMaterials({Flat(color)});
-    RunFor(1s);
+    DrawFlatAtRest();
     ASSERT_EQ(statistics.scale, 1);
     const std::size_t still = statistics.triangles;
 
@@ -295,9 +300,7 @@ TEST_F(Drawing, AMovingCameraGivesASmallerCoarserPictureAndRestTheWholeOne) {
 // whole, whatever the camera says of itself.
 TEST_F(Drawing, ACameraOnItsWayIsDrawnSmallFromItsFirstPicture) {
     const DrawStatistics& statistics = engine.compositor.Statistics();
-    for (const auto& [name, color] : {std::pair{"near", kRed}, {"far", kGreen}, {"aside", kBlue}})
-        Part(name).SetMaterials({Flat(color)});
-    RunFor(1s);
+    DrawFlatAtRest();
     ASSERT_EQ(statistics.scale, 1);
 
     camera.SetInMotion(true);

@@ -127,6 +127,19 @@ void SetAttribute(GLuint location, GLint size, GLenum type, GLsizei stride, std:
     glVertexAttribPointer(location, size, type, type != GL_FLOAT, stride, reinterpret_cast<const void*>(offset));
 }
 
+// The layout of a mesh's vertices in the bound vertex array, with the slot attribute read from the slot numbers at its
+// own place: the same number for every vertex.
+void SetMeshAttributes(GLuint slotNumbers, GLuint slot) {
+    SetAttribute(0, 3, GL_FLOAT, sizeof(Vertex), offsetof(Vertex, position));
+    SetAttribute(1, 3, GL_BYTE, sizeof(Vertex), offsetof(Vertex, packedNormal));
+    SetAttribute(2, 4, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, tint));
+    SetAttribute(3, 1, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, occlusion));
+    glBindBuffer(GL_ARRAY_BUFFER, slotNumbers);
+    glEnableVertexAttribArray(4);
+    glVertexAttribIPointer(4, 1, GL_UNSIGNED_INT, 0, reinterpret_cast<const void*>(std::size_t{slot} * sizeof(GLuint)));
+    glVertexAttribDivisor(4, 1);
+}
+
 void SetMatrix(GLint location, const Mat4& matrix) {
     glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(matrix));
 }
@@ -226,14 +239,7 @@ void ScenePainter::Prepare(const gl::Target& target) {
     const gl::Name layout = BindNewLayout();
     const gl::Name vertexBuffer = BindNewBuffer(GL_ARRAY_BUFFER, std::as_bytes(std::span(vertices)));
     const gl::Name indexBuffer = BindNewBuffer(GL_ELEMENT_ARRAY_BUFFER, std::as_bytes(std::span(indices)));
-    SetAttribute(0, 3, GL_FLOAT, sizeof(Vertex), offsetof(Vertex, position));
-    SetAttribute(1, 3, GL_BYTE, sizeof(Vertex), offsetof(Vertex, packedNormal));
-    SetAttribute(2, 4, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, tint));
-    SetAttribute(3, 1, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, occlusion));
-    glBindBuffer(GL_ARRAY_BUFFER, slotNumbers);
-    glEnableVertexAttribArray(4);
-    glVertexAttribIPointer(4, 1, GL_UNSIGNED_INT, 0, nullptr);
-    glVertexAttribDivisor(4, 1);
+    SetMeshAttributes(slotNumbers, 0);
 
     // In the state of a picture's passes: the opaque ones, then one seen through.
     blend = culling = depthWrites = std::nullopt;
@@ -738,22 +744,14 @@ const ScenePainter::Geometry& ScenePainter::Upload(const Mesh& mesh, std::size_t
         geometry = {BindNewLayout(), BindNewBuffer(GL_ARRAY_BUFFER, std::as_bytes(std::span(vertices))),
                     BindNewBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.Bytes()), static_cast<GLsizei>(indices.size()),
                     indices.Narrow() ? GLenum{GL_UNSIGNED_SHORT} : GLenum{GL_UNSIGNED_INT}};
-        SetAttribute(0, 3, GL_FLOAT, sizeof(Vertex), offsetof(Vertex, position));
-        SetAttribute(1, 3, GL_BYTE, sizeof(Vertex), offsetof(Vertex, packedNormal));
-        SetAttribute(2, 4, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, tint));
-        SetAttribute(3, 1, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, occlusion));
         if (!slotsFree.empty()) {
             geometry.slot = slotsFree.back();
             slotsFree.pop_back();
         } else if (slotsTaken < kSlots) {
             geometry.slot = slotsTaken++;
         }
-        // The same number for every vertex: that of the slot, or of none for a pass that names its row.
-        glBindBuffer(GL_ARRAY_BUFFER, slotNumbers);
-        glEnableVertexAttribArray(4);
-        glVertexAttribIPointer(4, 1, GL_UNSIGNED_INT, 0,
-                               reinterpret_cast<const void*>(std::size_t{geometry.slot.value_or(0)} * sizeof(GLuint)));
-        glVertexAttribDivisor(4, 1);
+        // That of the slot, or of none for a pass that names its row.
+        SetMeshAttributes(slotNumbers, geometry.slot.value_or(0));
     }
     return geometry;
 }

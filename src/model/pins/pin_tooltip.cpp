@@ -42,12 +42,11 @@ PinTooltip::Sight PinTooltip::SightNow() const {
             GetScene().Shared<RenderWorld>().revision};
 }
 
-SceneObject* PinTooltip::PinUnderPointer() const {
-    const Vec2 pointer = input.MousePosition();
-    if (!MayPick(pointer))
+SceneObject* PinTooltip::PinUnderPointer(const Sight& sight) const {
+    if (!sight.picking)
         return nullptr;
     // The trigger sphere at a pin's head is what a tap reaches too.
-    const std::optional<RayHit> hit = physics.Raycast(camera->ScreenPointToRay(pointer));
+    const std::optional<RayHit> hit = physics.Raycast(camera->ScreenPointToRay(sight.pointer));
     if (!hit)
         return nullptr;
     for (SceneObject* object = &hit->collider->Owner(); object; object = object->Parent())
@@ -64,7 +63,7 @@ void PinTooltip::OnUpdate() {
         lastSight = sight;
         lookedAt = ui.Now();
     }
-    SceneObject* pin = again ? PinUnderPointer() : resting.Get();
+    SceneObject* pin = again ? PinUnderPointer(sight) : resting.Get();
     if (pin != resting.Get()) {
         Hide();
         resting = pin;

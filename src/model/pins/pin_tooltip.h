@@ -31,7 +31,6 @@ private:
     void OnUpdate() override;
     void OnDisable() override { Hide(); }
     bool MayPick(Vec2 pointer) const;
-    SceneObject* PinUnderPointer() const;
     // What the pin under the pointer follows from: the pointer and whether it may pick, the camera's view of the
     // window, and what the scene draws where. While none of it changes the pin found stays, but for a look again every
     // kRecheck for what moves only a collider.
@@ -46,6 +45,7 @@ private:
         bool operator==(const Sight&) const = default;
     };
     Sight SightNow() const;
+    SceneObject* PinUnderPointer(const Sight& sight) const;
     void Show(const SceneObject& pin);
     void Hide();
 
