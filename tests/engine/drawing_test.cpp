@@ -318,6 +318,64 @@ TEST_F(Drawing, ACameraOnItsWayIsDrawnSmallFromItsFirstPicture) {
     EXPECT_EQ(statistics.scale, 1);
 }
 
+// A change with the camera standing is drawn over the picture before it only around what changed, as a tap's
+// selection is; the pixels are those of the whole picture drawn again, and a picture after a move is drawn whole.
+TEST_F(Drawing, AChangeAtRestIsDrawnOnlyWhereItShowsAsTheWholePictureWouldBe) {
+    const DrawStatistics& statistics = engine.compositor.Statistics();
+    const glm::ivec2 window = engine.window.PixelSize();
+    const auto lit = [](Color color, float alpha = 1) {
+        return std::make_shared<Material>("lit", Color{color.r, color.g, color.b, alpha},
+                                          alpha < 1 ? Blending::Transparent : Blending::Opaque);
+    };
+    MeshRenderer& near = Part("near");
+    MeshRenderer& aside = Part("aside");
+    const auto reset = [&] {
+        for (const auto& [part, color] : {std::pair{&near, kRed}, {&Part("far"), kGreen}, {&aside, kBlue}}) {
+            part->Owner().SetActive(true);
+            part->SetMaterials({lit(color)});
+            part->SetColorOverride(std::nullopt);
+        }
+        RunFrames(2);
+    };
+    // What the picture shows once the camera has stood elsewhere and come back, which draws it whole.
+    const auto whole = [&] {
+        camera.Owner().SetPosition({0.3f, 0, -2});
+        RunFrames(2);
+        camera.Owner().SetPosition({0, 0, -2});
+        RunFrames();
+        EXPECT_EQ(statistics.redrawn, window);
+        return engine.compositor.Screenshot().pixels;
+    };
+    // A part gone changes the depths that the view spans, and so the whole picture.
+    const std::tuple<const char*, bool, std::function<void()>> changes[] = {
+        {"a colour aside", true, [&] { aside.SetColorOverride(kRed); }},
+        {"a colour before another", true, [&] { near.SetColorOverride(kBlue); }},
+        {"a part seen through", true, [&] { near.SetMaterials({lit(kRed, 0.4f)}); }},
+        {"two parts apart", true,
+         [&] {
+             aside.SetMaterials({lit(kGreen)});
+             near.SetMaterials({lit(kGreen)});
+         }},
+        {"a part gone from before another", false, [&] { near.Owner().SetActive(false); }}};
+    reset();
+    whole();
+    const std::size_t all = statistics.triangles;
+    for (const auto& [what, partly, change] : changes) {
+        SCOPED_TRACE(what);
+        reset();
+        change();
+        RunFrames();
+        const glm::ivec2 redrawn = statistics.redrawn;
+        const std::size_t triangles = statistics.triangles;
+        const std::vector<Pixel> part = engine.compositor.Screenshot().pixels;
+        if (partly)
+            EXPECT_LT(redrawn.x * redrawn.y, window.x * window.y * 3 / 4);
+        EXPECT_TRUE(part == whole());
+        if (std::string_view(what) == "a colour aside")
+            EXPECT_LT(triangles, all / 2) << "what lies apart from the change is not drawn";
+    }
+}
+
 // An empty scene, as the viewer has it while its model loads, is the background alone, with no edges to smooth.
 TEST_F(Drawing, AnEmptySceneDrawsNoSmoothPicture) {
     const DrawStatistics& statistics = engine.compositor.Statistics();
@@ -374,7 +432,9 @@ TEST_F(Drawing, AHiddenMeshIsLeftOutUntilThePictureThatShowsIt) {
     const Vec3 aside{-0.9f, -0.6f, 1};
     hidden.SetPosition(aside);
     EXPECT_EQ(ColorAt(Vec2(camera.WorldToScreenPoint(aside))), Vec3(0, 0, 255));
-    EXPECT_GT(statistics.triangles, seen);
+    // Drawn again only where it was and where it is.
+    EXPECT_LT(statistics.redrawn.x * statistics.redrawn.y, engine.window.PixelSize().x * engine.window.PixelSize().y);
+    EXPECT_GT(statistics.triangles, 0u);
 }
 
 // A small ball half sunk into the front of the far one, hidden behind the near one until that moves away: most of its

@@ -93,6 +93,8 @@ struct Compositor::Surfaces {
     bool inkChanged = false;
     // The latest scene was drawn smaller, while the camera moved, and is stretched over the window as it is composed.
     bool sceneMoving = false;
+    // The scene's own picture is the latest one drawn, or a copy of it.
+    bool holdsLatest = false;
     std::optional<std::pair<std::uint64_t, std::uint64_t>> revision;
     std::optional<CameraPose> pose;
     bool movedLastFrame = false;
@@ -137,6 +139,7 @@ Image Compositor::Screenshot() const {
 
 void Compositor::Prepare() {
     painter->Prepare(surfaces->scene);
+    surfaces->holdsLatest = false;
     // What the driver was readied with is not a picture: the scene is drawn again before the window is next composed.
     surfaces->revision.reset();
 }
@@ -260,8 +263,11 @@ bool Compositor::UpdateScene(const std::function<void()>& meanwhile) {
         return false;
 
     const gl::Target& target = moving ? surfaces->MovingScene() : changed ? surfaces->scene : surfaces->SmoothScene();
-    const PaintResult painted = painter->Paint(world, background, target, moving ? kMovingScale : 1, meanwhile);
+    // A change at rest is drawn over the still picture before it, only where it shows.
+    const PaintResult painted = painter->Paint(world, background, target, moving ? kMovingScale : 1, meanwhile,
+                                               !moving && changed && surfaces->holdsLatest);
     statistics.triangles = painted.triangles;
+    statistics.redrawn = painted.redrawn;
     statistics.scale = moving ? kMovingScale : 1;
     statistics.complete = painted.complete;
     if (!painted.complete)
@@ -270,6 +276,7 @@ bool Compositor::UpdateScene(const std::function<void()>& meanwhile) {
     surfaces->sceneMoving = moving;
     if (!moving && !changed)
         surfaces->smoothScene->CopyTo(surfaces->scene.framebuffer);
+    surfaces->holdsLatest = !moving;
     // Without a camera or anything to draw the picture is the background alone, which has no edges to smooth: so the
     // viewer that waits for its model draws no smooth picture before the model's load has passed.
     surfaces->roughSince = changed && pose && !world.renderers.empty() ? std::optional(now) : std::nullopt;

@@ -15,6 +15,8 @@ struct DrawStatistics {
     std::uint64_t windowsDrawn = 0;
     // Of the latest scene.
     std::size_t triangles = 0;
+    // The pixels of the latest scene drawn again each way: all of the camera's, or where a change at rest showed.
+    glm::ivec2 redrawn{0};
     // The size of the latest scene each way against the window's: under 1 while the camera moves.
     float scale = 1;
     // Whether the latest scene showed every mesh in view. Until it does, the scene is drawn again each frame while the

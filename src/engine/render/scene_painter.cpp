@@ -165,6 +165,9 @@ struct ScenePainter::Pass {
     Vec2 depths;
     std::uint64_t id = 0;
     const MeshRenderer* mesh = nullptr;
+    Bounds bounds{};
+    // Of a still picture, the pixels it may cover.
+    PixelBox covered{};
     std::size_t slot = 0;
     // The transparent materials straight over an opaque one, which coat its surface.
     std::array<std::size_t, kMostCoats> coatSlots{};
@@ -280,7 +283,7 @@ void ScenePainter::Prepare(const gl::Target& target) {
 }
 
 PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithoutCamera, const gl::Target& target,
-                                float scale, const std::function<void()>& meanwhileGiven) {
+                                float scale, const std::function<void()>& meanwhileGiven, bool holdsLatest) {
     // Meshes gone leave the card a few at a time, so that no picture walks them all.
     for (std::size_t checked = 0; checked < kSweep && !residentIds.empty(); ++checked) {
         if (sweepAt >= residentIds.size())
@@ -308,9 +311,11 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     const Color background = camera ? camera->ClearColor() : backgroundWithoutCamera;
     glClearColor(background.r, background.g, background.b, 1);
     SetDepthWrites(true);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!camera)
+    std::optional<Latest> before = std::exchange(latest, std::nullopt);
+    if (!camera) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return {};
+    }
     meanwhile = meanwhileGiven;
 
     // What each renderer shows of itself from here is worked out on several threads: the renderers, their objects and
@@ -333,7 +338,7 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     for (const Candidate& candidate : seenFromHere) {
         if (!candidate.inView)
             continue;
-        Pass pass{candidate.renderer, candidate.depths, candidate.id, candidate.mesh};
+        Pass pass{candidate.renderer, candidate.depths, candidate.id, candidate.mesh, candidate.bounds};
         depths = {std::min(depths.x, pass.depths.x), std::max(depths.y, pass.depths.y)};
         if (!pass.mesh) {
             passes.push_back(pass);
@@ -381,35 +386,66 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     glUseProgram(meshProgram);
     SetMatrix(uniforms.projection, projection);
     const Mat4 worldToView = camera->ViewMatrix();
-    const View view{*camera,
-                    projection,
-                    nearPlane,
-                    corner,
-                    size,
-                    target,
-                    target.ids.id != 0,
-                    worldToView,
-                    projection * worldToView,
-                    sight.position};
+    View view{*camera,
+              projection,
+              nearPlane,
+              corner,
+              size,
+              target,
+              target.ids.id != 0,
+              worldToView,
+              projection * worldToView,
+              sight.position};
+    FillRows(passes, view);
+
+    // Of a still picture, what each pass shows and where, so that the next may be drawn only where it changes.
+    std::vector<Shown> shown;
+    drawnOnly.reset();
+    if (scale == 1) {
+        for (Pass& pass : passes)
+            pass.covered = Covered(pass.bounds, view);
+        shown = ShownNow(passes);
+        if (holdsLatest && before)
+            drawnOnly = ChangedSince(*before, shown, view, background);
+        if (drawnOnly && !drawnOnly->Empty() && drawnOnly->min == glm::ivec2(0) && drawnOnly->max == view.size)
+            drawnOnly.reset();
+    }
+    if (drawnOnly) {
+        glEnable(GL_SCISSOR_TEST);
+        const glm::ivec2 extent = glm::max(drawnOnly->max - drawnOnly->min, 0);
+        glScissor(view.corner.x + drawnOnly->min.x, view.corner.y + drawnOnly->min.y, extent.x, extent.y);
+        // The clip space of the part drawn, in which what lies outside it is outside the view.
+        if (!drawnOnly->Empty()) {
+            const Vec2 low = Vec2(drawnOnly->min) / Vec2(view.size) * 2.0f - 1.0f;
+            const Vec2 high = Vec2(drawnOnly->max) / Vec2(view.size) * 2.0f - 1.0f;
+            for (int axis = 0; axis < 2; ++axis) {
+                view.clipToDrawn[axis][axis] = 2 / (high[axis] - low[axis]);
+                view.clipToDrawn[3][axis] = -(low[axis] + high[axis]) / (high[axis] - low[axis]);
+            }
+        }
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (view.numbered) {
         constexpr std::array<GLenum, 2> kBoth{GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
         glDrawBuffers(kBoth.size(), kBoth.data());
         constexpr std::array<GLuint, 4> kNothing{};
         glClearBufferuiv(GL_COLOR, 1, kNothing.data());
     }
-    FillRows(passes, view);
     const auto firstTransparent = std::ranges::find_if(passes, &Pass::transparent);
     DrawOpaque({passes.begin(), firstTransparent}, view, result);
     // What lies behind a transparent pass still shows.
     if (view.numbered)
         glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     for (const Pass& pass : std::span(firstTransparent, passes.end())) {
+        if (!Reaches(pass))
+            continue;
         if (pass.mesh)
             ChooseClusters(pass, PlacedOf(pass, view), nullptr, overTheRest);
         result.triangles += Draw(pass, view, overTheRest);
     }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
     DoMeanwhile();
     if (view.numbered) {
         glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -417,7 +453,73 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
 
         glDrawBuffer(GL_COLOR_ATTACHMENT0);
     }
+    if (scale == 1 && result.complete)
+        latest = Latest{view.worldToClip, view.corner, view.size, background, std::move(shown)};
+    result.redrawn = drawnOnly ? drawnOnly->Empty() ? glm::ivec2(0) : drawnOnly->max - drawnOnly->min : view.size;
     return result;
+}
+
+ScenePainter::PixelBox ScenePainter::Covered(const Bounds& box, const View& view) {
+    Vec2 low(2), high(-2);
+    for (const Vec3 corner : box.Corners()) {
+        const glm::vec4 clip = view.worldToClip * glm::vec4(corner, 1);
+        if (clip.w <= Camera::kNearestDepth)
+            return {glm::ivec2(0), view.size};
+        const Vec2 at = glm::clamp(Vec2(clip) / clip.w, -2.0f, 2.0f);
+        low = glm::min(low, at);
+        high = glm::max(high, at);
+    }
+    // A pixel more each way for the rounding of where an edge falls.
+    const Vec2 size(view.size);
+    return {glm::clamp(glm::ivec2(glm::floor((low * 0.5f + 0.5f) * size)) - 1, glm::ivec2(0), view.size),
+            glm::clamp(glm::ivec2(glm::ceil((high * 0.5f + 0.5f) * size)) + 1, glm::ivec2(0), view.size)};
+}
+
+std::vector<ScenePainter::Shown> ScenePainter::ShownNow(std::span<const Pass> passes) const {
+    std::vector<Shown> shown;
+    shown.reserve(passes.size());
+    for (const Pass& pass : passes) {
+        Shown& at = shown.emplace_back(Shown{pass.Key(), pass.geometry, Mat4(1), {}, pass.order, pass.covered});
+        if (!pass.mesh)
+            continue;
+        at.localToWorld = pass.mesh->Owner().LocalToWorld();
+        const auto row = static_cast<std::size_t>(pass.rowOverride >= 0 ? pass.rowOverride : *pass.geometry->slot);
+        std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(row * kRowTexels), at.row.size(), at.row.begin());
+    }
+    std::ranges::sort(shown, {}, &Shown::key);
+    return shown;
+}
+
+ScenePainter::PixelBox ScenePainter::ChangedSince(const Latest& before, std::span<const Shown> now, const View& view,
+                                                  Color background) {
+    const PixelBox all{glm::ivec2(0), view.size};
+    if (before.worldToClip != view.worldToClip || before.corner != view.corner || before.size != view.size ||
+        before.background != background)
+        return all;
+    PixelBox changed;
+    auto then = before.passes.begin();
+    auto current = now.begin();
+    while (then != before.passes.end() || current != now.end()) {
+        // What a flat renderer shows is not known here.
+        if ((then != before.passes.end() && !then->geometry) || (current != now.end() && !current->geometry))
+            return all;
+        if (current == now.end() || (then != before.passes.end() && then->key < current->key)) {
+            changed.Add((then++)->covered);
+        } else if (then == before.passes.end() || current->key < then->key) {
+            changed.Add((current++)->covered);
+        } else {
+            if (!(*then == *current)) {
+                changed.Add(then->covered);
+                changed.Add(current->covered);
+            }
+            ++then, ++current;
+        }
+    }
+    return changed;
+}
+
+bool ScenePainter::Reaches(const Pass& pass) const {
+    return !drawnOnly || drawnOnly->Meets(pass.covered);
 }
 
 void ScenePainter::Consider(Candidate& candidate, const Camera::Sight& sight, float scale) const {
@@ -425,6 +527,7 @@ void ScenePainter::Consider(Candidate& candidate, const Camera::Sight& sight, fl
     candidate.inView = sight.IsInFrustum(bounds);
     if (!candidate.inView)
         return;
+    candidate.bounds = bounds;
     candidate.depths = sight.DepthRange(bounds);
     candidate.mesh = dynamic_cast<const MeshRenderer*>(candidate.renderer);
     if (!candidate.mesh)
@@ -447,7 +550,8 @@ void ScenePainter::Consider(Candidate& candidate, const Camera::Sight& sight, fl
 
 ScenePainter::Placed ScenePainter::PlacedOf(const Pass& pass, const View& view) {
     const Mat4& localToWorld = pass.mesh->Owner().LocalToWorld();
-    return {view.worldToClip * localToWorld, Vec3(glm::inverse(localToWorld) * glm::vec4(view.eye, 1))};
+    const Mat4 toClip = view.worldToClip * localToWorld;
+    return {toClip, Vec3(glm::inverse(localToWorld) * glm::vec4(view.eye, 1)), view.clipToDrawn * toClip};
 }
 
 void ScenePainter::DrawOpaque(std::span<const Pass> passes, const View& view, PaintResult& result) {
@@ -457,14 +561,22 @@ void ScenePainter::DrawOpaque(std::span<const Pass> passes, const View& view, Pa
     // A box that reaches the near plane cannot be tested, as it is cut there.
     std::ranges::sort(hidden);
     doubtful.clear();
-    for (std::size_t index = 0; index < passes.size(); ++index)
-        if (passes[index].depths.x > view.nearPlane && std::ranges::binary_search(hidden, passes[index].Key()))
+    // A pass that does not reach the pixels drawn stays as the latest picture found it.
+    std::vector<PassKey> stillHidden;
+    for (std::size_t index = 0; index < passes.size(); ++index) {
+        const bool wasHidden = std::ranges::binary_search(hidden, passes[index].Key());
+        if (!Reaches(passes[index])) {
+            if (wasHidden)
+                stillHidden.push_back(passes[index].Key());
+        } else if (wasHidden && passes[index].depths.x > view.nearPlane) {
             doubtful.push_back(index);
-    hidden.clear();
+        }
+    }
+    hidden = std::move(stillHidden);
     helpers.ForEach(passes.size(), [&](std::size_t index) {
         placed[index] = PlacedOf(passes[index], view);
         choices[index].Clear();
-        if (!std::ranges::binary_search(doubtful, index))
+        if (Reaches(passes[index]) && !std::ranges::binary_search(doubtful, index))
             ChooseClusters(passes[index], placed[index], nullptr, choices[index]);
     });
     for (std::size_t index = 0; index < passes.size(); ++index)
@@ -498,7 +610,7 @@ void ScenePainter::ChooseClusters(const Pass& pass, const Placed& at, const Dept
     const auto outside = [&](const Bounds& box) {
         std::array<glm::vec4, 8> corners;
         for (std::size_t index = 0; const Vec3 corner : box.Corners())
-            corners[index++] = at.toClip * glm::vec4(corner, 1);
+            corners[index++] = at.toDrawn * glm::vec4(corner, 1);
         for (int axis = 0; axis < 3; ++axis)
             for (const float side : {-1.0f, 1.0f})
                 if (std::ranges::all_of(corners, [&](const glm::vec4& point) { return side * point[axis] > point.w; }))
@@ -508,7 +620,7 @@ void ScenePainter::ChooseClusters(const Pass& pass, const Placed& at, const Dept
     const Mesh& mesh = pass.mesh->GetMesh();
     const bool wholly = !depth && [&] {
         for (const Vec3 corner : mesh.LocalBounds().Corners())
-            if (const glm::vec4 point = at.toClip * glm::vec4(corner, 1);
+            if (const glm::vec4 point = at.toDrawn * glm::vec4(corner, 1);
                 !(glm::all(glm::lessThanEqual(glm::abs(Vec3(point)), Vec3(point.w)))))
                 return false;
         return true;

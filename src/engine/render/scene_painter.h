@@ -19,6 +19,9 @@ struct PaintResult {
     bool complete = true;
     // Opaque meshes in view that were left out because nearer ones hide them.
     std::size_t hidden = 0;
+    // The pixels drawn again each way: the camera's rectangle, or of a picture drawn only where it changed, the box
+    // around that.
+    glm::ivec2 redrawn{0};
 };
 
 // Draws a scene into the bound framebuffer: what is opaque from front to back, then the rest from back to front. A
@@ -48,8 +51,11 @@ public:
     // At a scale under 1 the picture is that much smaller than the camera's rectangle, and the meshes as coarse as its
     // pixels allow. Meanwhile is called once, unless there is no camera, while the driver fills the first of the
     // picture's pixels: work of the caller's that does not use the graphics context.
+    // A target that already holds the latest still picture, or a copy of it, is drawn again only where it changed
+    // when the camera has not moved since: over the pixels that the passes which changed, came or went covered then or
+    // cover now, with only the passes that reach them. Those pixels come out as a whole picture would draw them.
     PaintResult Paint(const RenderWorld& world, Color backgroundWithoutCamera, const gl::Target& target,
-                      float scale = 1, const std::function<void()>& meanwhile = {});
+                      float scale = 1, const std::function<void()>& meanwhile = {}, bool holdsLatest = false);
 
     // Readies the graphics driver, while something else shows, for the first picture into targets such as this one:
     // it compiles what the mesh program's passes there need, which the first picture of a large scene would otherwise
@@ -98,6 +104,8 @@ private:
         bool numbered;
         Mat4 worldToView, worldToClip;
         Vec3 eye;
+        // From the clip space of the view to that of the part of it drawn.
+        Mat4 clipToDrawn{1};
     };
 
     // What the mesh program was last given, so that only what changes is given again.
@@ -114,11 +122,55 @@ private:
 
         void Clear() { firsts.clear(), counts.clear(); }
     };
-    // Where a mesh lies as seen: from its own space to the clip space, and the eye in its own space.
+    // Where a mesh lies as seen: from its own space to the clip space, and the eye in its own space; and to the clip
+    // space of the part of the view drawn, where that is not all of it.
     struct Placed {
         Mat4 toClip;
         Vec3 eye;
+        Mat4 toDrawn;
     };
+    // Pixels of the view, from the bottom left, the last ones past the end.
+    struct PixelBox {
+        glm::ivec2 min{0}, max{0};
+
+        bool Empty() const { return glm::any(glm::greaterThanEqual(min, max)); }
+        bool operator==(const PixelBox&) const = default;
+        bool Meets(const PixelBox& other) const {
+            return glm::all(glm::lessThan(min, other.max)) && glm::all(glm::lessThan(other.min, max));
+        }
+        void Add(const PixelBox& other) {
+            if (other.Empty())
+                return;
+            *this = Empty() ? other : PixelBox{glm::min(min, other.min), glm::max(max, other.max)};
+        }
+    };
+    // What a pass of the latest still picture showed and where, to tell what the next one changes.
+    struct Shown {
+        PassKey key;
+        const Geometry* geometry;
+        Mat4 localToWorld;
+        // Its row of the table but for the number.
+        std::array<glm::uvec4, kRowTexels - 1> row;
+        std::tuple<bool, int, float> order;
+        PixelBox covered;
+
+        bool operator==(const Shown&) const = default;
+    };
+    struct Latest {
+        Mat4 worldToClip{0};
+        glm::ivec2 corner{0}, size{0};
+        Color background;
+        // By their keys.
+        std::vector<Shown> passes;
+    };
+    // The pixels of the view that the box may cover: all of them for one that reaches behind the camera.
+    static PixelBox Covered(const Bounds& box, const View& view);
+    // Of the passes of this picture, with their rows filled, what shows, sorted by their keys; and the pixels where
+    // that differs from a picture before.
+    std::vector<Shown> ShownNow(std::span<const Pass> passes) const;
+    static PixelBox ChangedSince(const Latest& before, std::span<const Shown> now, const View& view, Color background);
+    // Whether the pass may cover a pixel that this picture draws.
+    bool Reaches(const Pass& pass) const;
     static Placed PlacedOf(const Pass& pass, const View& view);
 
     // A renderer, and what it shows of itself from where the camera stands.
@@ -126,6 +178,7 @@ private:
         const Renderer* renderer;
         std::uint64_t id;
         bool inView = false;
+        Bounds bounds{};
         Vec2 depths{};
         const MeshRenderer* mesh = nullptr;
         std::size_t level = 0;
@@ -205,6 +258,10 @@ private:
     // Opaque passes that the latest picture did not show, in no order until sorted.
     std::vector<PassKey> hidden;
     std::vector<std::size_t> doubtful;
+    // The latest still picture that was drawn whole or where it changed, if the one since was; and of the one being
+    // drawn, the pixels drawn when that is not all of the view.
+    std::optional<Latest> latest;
+    std::optional<PixelBox> drawnOnly;
     // The opaque passes drawn into the latest numbered picture with their numbers, from 1, and the pixels of those
     // numbers on their way back.
     std::vector<std::pair<GLuint, PassKey>> numbered;
