@@ -3,18 +3,34 @@
 #include "bench/program_stand.h"
 #include "engine/render/render_world.h"
 #include "engine/render/renderers.h"
+#include "viewer/screen/viewer_view.h"
 
 #include <benchmark/benchmark.h>
 
 namespace soma {
 namespace {
 
+enum class Shown { Body, Nothing, XRay };
+
 // The viewer on the whole body, turned by a drag across the middle of the window, a step a frame. Without meshes, what
-// is left is the floor under every frame: the interface, composing the window and reading it back.
-void Orbit(benchmark::State& state, bool withMeshes) {
+// is left is the floor under every frame: the interface, composing the window and reading it back. With x-ray, the
+// structure in the middle is selected and the isolate tool shows the rest through.
+void Orbit(benchmark::State& state, Shown shown) {
     ProgramStand stand("build/scanned-content");
     stand.OpenFromHome();
-    if (!withMeshes)
+    if (shown == Shown::XRay) {
+        const Vec2 middle = Vec2(stand.GetEngine().window.PixelSize()) * 0.5f;
+        stand.Pointer(PointerInput::Kind::Move, middle);
+        stand.Pointer(PointerInput::Kind::Down, middle);
+        stand.Frame();
+        stand.Pointer(PointerInput::Kind::Up, middle);
+        stand.FramesFor(2s);
+        stand.Click("tool-isolate");
+        stand.FramesFor(2s);
+        if (!stand.Find("tool-isolate").HasClass(ViewerView::kActiveClass))
+            throw std::runtime_error("the isolate tool did not take the selection");
+    }
+    if (shown == Shown::Nothing)
         for (const auto& entry : stand.GetEngine().scene.Shared<RenderWorld>().renderers)
             if (auto* mesh = dynamic_cast<MeshRenderer*>(entry.second))
                 mesh->SetEnabled(false);
@@ -47,11 +63,15 @@ void Orbit(benchmark::State& state, bool withMeshes) {
 }
 
 void ScannedOrbit(benchmark::State& state) {
-    Orbit(state, true);
+    Orbit(state, Shown::Body);
+}
+
+void ScannedXRayOrbit(benchmark::State& state) {
+    Orbit(state, Shown::XRay);
 }
 
 void ScannedEmptyOrbit(benchmark::State& state) {
-    Orbit(state, false);
+    Orbit(state, Shown::Nothing);
 }
 
 // Nine cues of a lesson, each for a structure of the whole body: from the cue's time to the frame that drew it.
@@ -115,6 +135,7 @@ BENCHMARK(ScannedLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 BENCHMARK(ScannedIdle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(ScannedCue)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(ScannedOrbit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(150);
+BENCHMARK(ScannedXRayOrbit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(150);
 BENCHMARK(ScannedEmptyOrbit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(150);
 
 } // namespace

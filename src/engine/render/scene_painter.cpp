@@ -436,13 +436,31 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     // What lies behind a transparent pass still shows.
     if (view.numbered)
         glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    for (const Pass& pass : std::span(firstTransparent, passes.end())) {
-        if (!Reaches(pass))
+    // Their clusters are chosen on several threads, as the opaque passes' are, and drawn in order. The driver fills
+    // pixels only once it is flushed, and after these there is nothing that would flush it sooner: with the whole body
+    // seen through, as x-ray shows it, that would leave every pixel for the end. So the first half is flushed as soon
+    // as it is given.
+    const std::span<const Pass> seenThrough(firstTransparent, passes.end());
+    if (throughChoices.size() < seenThrough.size())
+        throughChoices.resize(seenThrough.size());
+    helpers.ForEach(seenThrough.size(), [&](std::size_t index) {
+        throughChoices[index].Clear();
+        if (seenThrough[index].mesh && Reaches(seenThrough[index]))
+            ChooseClusters(seenThrough[index], PlacedOf(seenThrough[index], view), nullptr, throughChoices[index]);
+    });
+    std::size_t throughTotal = 0;
+    for (const Runs& runs : std::span(throughChoices).first(seenThrough.size()))
+        throughTotal += static_cast<std::size_t>(std::reduce(runs.counts.begin(), runs.counts.end())) / 3;
+    std::size_t throughDrawn = 0;
+    for (std::size_t index = 0; index < seenThrough.size(); ++index) {
+        if (!Reaches(seenThrough[index]))
             continue;
-        if (pass.mesh)
-            ChooseClusters(pass, PlacedOf(pass, view), nullptr, overTheRest);
-        result.triangles += Draw(pass, view, overTheRest);
+        const std::size_t before = throughDrawn;
+        throughDrawn += Draw(seenThrough[index], view, throughChoices[index]);
+        if (before * 2 <= throughTotal && throughDrawn * 2 > throughTotal)
+            glFlush();
     }
+    result.triangles += throughDrawn;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);

@@ -247,10 +247,10 @@ private:
     std::vector<Candidate> seenFromHere;
     std::vector<Pass> passes;
     // What DrawOpaque works out, by pass, kept between pictures for their room: where each lies and the runs chosen;
-    // those of a transparent pass; and the offsets of the starts of runs in bytes, as the call takes them.
+    // those of the transparent passes; and the offsets of the starts of runs in bytes, as the call takes them.
     std::vector<Placed> placed;
     std::vector<Runs> choices;
-    Runs overTheRest;
+    std::vector<Runs> throughChoices;
     std::vector<const void*> runOffsets;
     // Choose the clusters of many meshes at once.
     ForkJoin helpers{std::clamp(std::thread::hardware_concurrency(), 1u, 8u) - 1};
