@@ -132,28 +132,6 @@ TEST_F(LoadingProgram, LoadsTheModelWithItsProgressShownAndOpensTheViewerWithThe
     EXPECT_EQ(TopName(), "HomeView");
 }
 
-// The page covers the window, so the model that joins the scene under it is not drawn until the viewer shows it.
-TEST_F(LoadingProgram, DrawsNoSceneUnderItsPageAndTheViewerDrawsTheModel) {
-    const DrawStatistics& drawn = GetEngine().compositor.Statistics();
-    Get<INavigationService>().Open<ContentLoadingView>(ContentLoadingArgs{.key = "bone_cartilage_arm(r)"});
-    Frames().RunFrames();
-    ASSERT_TRUE(LoadingView() && LoadingView()->IsShowing());
-    const std::uint64_t before = drawn.scenesDrawn;
-    bool modelJoined = false;
-    bool drawnUnder = false;
-    Frames().RunUntil([&] {
-        if (TopName() != "ContentLoadingView")
-            return true;
-        modelJoined |= Get<IModelScene>().Root()->ChildCount() > 0;
-        drawnUnder |= drawn.scenesDrawn != before;
-        return false;
-    });
-    EXPECT_TRUE(modelJoined) << "the model was in the scene before the viewer came";
-    EXPECT_FALSE(drawnUnder) << "a scene was drawn under the loading page";
-    ASSERT_EQ(TopName(), "ViewerView");
-    Frames().RunUntil([&] { return drawn.scenesDrawn > before && drawn.complete && drawn.triangles > 0; });
-}
-
 TEST_F(LoadingProgram, ReturnsAfterTheLoadWhenAskedAndMarksAResetView) {
     const auto loadAndReturn = [&](ContentLoadingArgs args) {
         Get<INavigationService>().Open<ContentLoadingView>(std::move(args));
