@@ -86,6 +86,10 @@ ModelAssembler::ModelAssembler(const IStructureCatalog& catalogue, IModelScene& 
                                Compositor* compositor)
     : catalogue(catalogue), scene(scene), compositor(compositor), root(world.Create(std::string(kModelRootName))) {
     scene.SetRoot(root.Get());
+    // Made as the program starts, before anything is on screen: the driver learns now what it would otherwise learn on
+    // the first frame of a model, whose picture is stretched while the camera flies to it.
+    if (compositor)
+        compositor->PrepareStretch();
 }
 
 Task<std::vector<SceneObject*>> ModelAssembler::InstantiateAsync(std::vector<LoadedItem> items,

@@ -47,8 +47,8 @@ public:
 
 class ModelAssembler final : public Object, public IModelAssembler {
 public:
-    // Makes the model root and gives it to the model scene. With the compositor, the graphics driver is readied for
-    // the first picture of a model while its copies wait to join it.
+    // Makes the model root and gives it to the model scene. With the compositor, the graphics driver is readied at
+    // once for stretching a moving picture, and for the first picture of a model while its copies wait to join it.
     ModelAssembler(const IStructureCatalog& catalogue, IModelScene& scene, Scene& world, Compositor* compositor);
 
     Task<std::vector<SceneObject*>> InstantiateAsync(std::vector<LoadedItem> items, CancellationToken token) override;

@@ -144,6 +144,14 @@ void Compositor::Prepare() {
     surfaces->revision.reset();
 }
 
+void Compositor::PrepareStretch() {
+    if (std::exchange(stretchPrepared, true))
+        return;
+    // Into the window, whose format is what the driver compiles for; the window is composed whole before it shows.
+    surfaces->MovingScene().StretchTo(0, surfaces->size);
+    surfaces->stale = true;
+}
+
 void Compositor::Finish() const {
     glFinish();
 }
