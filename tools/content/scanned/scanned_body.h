@@ -28,7 +28,7 @@ ScanPlacement PlaceScan(const Body& body, std::span<const ScanMesh> scan, unsign
                         const ProgressLine& progress);
 
 // The meshes that make one structure, as one surface: the finest level within kScanFinestError of them, coarser levels
-// within 2 to 32 mm of it, each in the order of the vertex cache, and only the vertices that the finest level uses.
+// within 0.5 to 32 mm of it, each in the order of the vertex cache, and only the vertices that the finest level uses.
 // Null for no triangles.
 std::shared_ptr<const Mesh> ScannedSurface(std::span<const ScanMesh* const> parts);
 
