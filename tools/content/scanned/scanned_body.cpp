@@ -18,11 +18,12 @@ namespace {
 // A thin vessel simplified alone keeps at least this much of itself.
 constexpr std::size_t kFewestIndices = 3 * 16;
 
-// The errors of the coarser levels, in metres, from 0.5 to 32 mm by steps of a factor of the square root of 2. The
-// viewer takes the coarsest level within a pixel, which steps of 2 left up to twice as fine as it needed: the moving
-// whole body drew an eighth more triangles, and a close-up, whose pixels are 0.5 to 2 mm, drew the finest level.
-constexpr float kFirstCoarserError = 0.0005f;
-constexpr int kCoarserErrors = 13;
+// The errors of the coarser levels, in metres, from 2 to 32 mm by steps of a factor of the square root of 2. The viewer
+// takes the coarsest level within a pixel, which steps of 2 left up to twice as fine as it needed: the moving whole
+// body drew about a tenth more triangles. Finer levels than 2 mm, tried, cost the load a tenth more work for close-ups
+// that drew as many triangles as before.
+constexpr float kFirstCoarserError = 0.002f;
+constexpr int kCoarserErrors = 9;
 
 // The triangles within the error (relative to the size of the whole), and the error they reach.
 std::pair<std::vector<std::uint32_t>, float>
