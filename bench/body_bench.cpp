@@ -90,10 +90,11 @@ void ScannedCue(benchmark::State& state) {
         state.counters["cue_main_thread_ms"] = processor[processor.size() / 2].count() * 1000;
         std::string each;
         for (std::size_t cue = 0; cue < delays.size(); ++cue)
-            each +=
-                fmt::format(" {:.1f} ({:.1f}, {:.1f}, {})", played.delays[cue].count() * 1000,
-                            played.processor[cue].count() * 1000, played.own[cue].count() * 1000, played.frames[cue]);
-        fmt::print(stderr, "soma-bench: the cues in ms (processor, the cue's own run, frames):{}; the slowest: {}\n",
+            each += fmt::format(" {:.1f} ({:.1f}, {:.1f}, {}, {})", played.delays[cue].count() * 1000,
+                                played.processor[cue].count() * 1000, played.own[cue].count() * 1000,
+                                played.frames[cue], played.triangles[cue]);
+        fmt::print(stderr,
+                   "soma-bench: the cues in ms (processor, the cue's own run, frames, triangles):{}; the slowest: {}\n",
                    each, played.slowest);
     }
 }

@@ -57,6 +57,7 @@ PlayedCues PlayCues(ProgramStand& stand, int count) {
         played.delays.push_back(stand.LastFrameEnd() - start);
         played.processor.push_back(ThreadProcessorTime() - processor);
         played.frames.push_back(frames.size());
+        played.triangles.push_back(drawing.triangles);
         if (played.delays.back() >= slowest) {
             slowest = played.delays.back();
             played.slowest = stand.DescribeLastFrame();

@@ -30,6 +30,8 @@ struct PlayedCues {
     std::vector<Seconds> own;
     // The frames each took, the one that drew its structure included.
     std::vector<std::size_t> frames;
+    // The triangles given to the driver for the picture that drew it.
+    std::vector<std::size_t> triangles;
     // Where the time of the slowest went, frame step by frame step.
     std::string slowest;
 };

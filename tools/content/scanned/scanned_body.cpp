@@ -7,8 +7,9 @@
 #include <fmt/format.h>
 #include <meshoptimizer.h>
 
-#include <array>
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 
 namespace soma::content {
 
@@ -17,8 +18,12 @@ namespace {
 // A thin vessel simplified alone keeps at least this much of itself.
 constexpr std::size_t kFewestIndices = 3 * 16;
 
-// The errors of the coarser levels, in metres, doubling from the first to the last.
-constexpr std::array<float, 2> kCoarserErrors{0.002f, 0.032f};
+// The errors of the coarser levels, in metres, from 2 to 32 mm by steps of a factor of the square root of 2. The viewer
+// takes the coarsest level within a pixel, which steps of 2 left up to twice as fine as it needed: the moving whole
+// body drew about a tenth more triangles. Finer levels than 2 mm, tried, cost the load a tenth more work for close-ups
+// that drew as many triangles as before.
+constexpr float kFirstCoarserError = 0.002f;
+constexpr int kCoarserErrors = 9;
 
 // The triangles within the error (relative to the size of the whole), and the error they reach.
 std::pair<std::vector<std::uint32_t>, float>
@@ -79,7 +84,8 @@ std::shared_ptr<const Mesh> ScannedSurface(std::span<const ScanMesh* const> part
                                                 vertices.size(), sizeof(Vertex)));
 
     std::vector<MeshLevel> levels{{std::move(indices), 0}};
-    for (float limit = kCoarserErrors.front(); limit <= kCoarserErrors.back() && scale > 0; limit *= 2) {
+    for (int step = 0; step < kCoarserErrors && scale > 0; ++step) {
+        const float limit = kFirstCoarserError * std::pow(std::numbers::sqrt2_v<float>, static_cast<float>(step));
         const std::vector<std::uint32_t>& finest = levels.front().indices;
         // The simplifier keeps the shape of what it may not fold (borders, pieces that touch, many small pieces), and
         // the sloppy one then takes a coarser grid within the same error.

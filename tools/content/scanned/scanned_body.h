@@ -28,8 +28,8 @@ ScanPlacement PlaceScan(const Body& body, std::span<const ScanMesh> scan, unsign
                         const ProgressLine& progress);
 
 // The meshes that make one structure, as one surface: the finest level within kScanFinestError of them, coarser levels
-// within 2 to 32 mm of it, each in the order of the vertex cache, and only the vertices that the finest level uses.
-// Null for no triangles.
+// within 2 to 32 mm of it by steps of a factor of the square root of 2, each in the order of the vertex cache, and only
+// the vertices that the finest level uses. Null for no triangles.
 std::shared_ptr<const Mesh> ScannedSurface(std::span<const ScanMesh* const> parts);
 
 // The share of the named meshes that structures name, then every named mesh that none names ("FJ1234.obj  Left

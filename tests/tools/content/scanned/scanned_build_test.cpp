@@ -194,6 +194,10 @@ TEST(ScannedSurface, TheFinestLevelStraysUnderAPixelAndTheOthersFollow) {
     for (std::size_t level = 1; level < levels.size(); ++level) {
         EXPECT_LT(levels[level].indices.size(), levels[level - 1].indices.size());
         EXPECT_GE(levels[level].error, levels[level - 1].error);
+        // Where a moving picture of the body takes its levels, each strays at most half as far again as the one
+        // before, so that the one taken under a pixel is never much finer than the pixel asks.
+        if (levels[level - 1].error >= 0.002f && levels[level].error <= 0.016f)
+            EXPECT_LE(levels[level].error, 1.5f * levels[level - 1].error) << level;
     }
     // Every triangle of the finest level lies within 2 mm, a pixel of the whole body, of the ball it was made of, and
     // faces out.
