@@ -436,10 +436,7 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     // What lies behind a transparent pass still shows.
     if (view.numbered)
         glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    // Their clusters are chosen on several threads, as the opaque passes' are, and drawn in order. The driver fills
-    // pixels only once it is flushed, and after these there is nothing that would flush it sooner: with the whole body
-    // seen through, as x-ray shows it, that would leave every pixel for the end. So the first half is flushed as soon
-    // as it is given.
+    // Their clusters are chosen on several threads, as the opaque passes' are.
     const std::span<const Pass> seenThrough(firstTransparent, passes.end());
     if (throughChoices.size() < seenThrough.size())
         throughChoices.resize(seenThrough.size());
@@ -448,19 +445,7 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
         if (seenThrough[index].mesh && Reaches(seenThrough[index]))
             ChooseClusters(seenThrough[index], PlacedOf(seenThrough[index], view), nullptr, throughChoices[index]);
     });
-    std::size_t throughTotal = 0;
-    for (const Runs& runs : std::span(throughChoices).first(seenThrough.size()))
-        throughTotal += static_cast<std::size_t>(std::reduce(runs.counts.begin(), runs.counts.end())) / 3;
-    std::size_t throughDrawn = 0;
-    for (std::size_t index = 0; index < seenThrough.size(); ++index) {
-        if (!Reaches(seenThrough[index]))
-            continue;
-        const std::size_t before = throughDrawn;
-        throughDrawn += Draw(seenThrough[index], view, throughChoices[index]);
-        if (before * 2 <= throughTotal && throughDrawn * 2 > throughTotal)
-            glFlush();
-    }
-    result.triangles += throughDrawn;
+    result.triangles += DrawInOrder(seenThrough, throughChoices, view);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
@@ -597,9 +582,7 @@ void ScenePainter::DrawOpaque(std::span<const Pass> passes, const View& view, Pa
         if (Reaches(passes[index]) && !std::ranges::binary_search(doubtful, index))
             ChooseClusters(passes[index], placed[index], nullptr, choices[index]);
     });
-    for (std::size_t index = 0; index < passes.size(); ++index)
-        if (!choices[index].counts.empty())
-            result.triangles += Draw(passes[index], view, choices[index]);
+    result.triangles += DrawInOrder(passes, choices, view);
     if (doubtful.empty())
         return;
 
@@ -752,6 +735,22 @@ void ScenePainter::SetCulling(bool on) {
 void ScenePainter::SetDepthWrites(bool on) {
     if (std::exchange(depthWrites, on) != on)
         glDepthMask(on);
+}
+
+std::size_t ScenePainter::DrawInOrder(std::span<const Pass> given, std::span<const Runs> runs, const View& view) {
+    std::size_t total = 0;
+    for (const Runs& each : runs.first(given.size()))
+        total += std::reduce(each.counts.begin(), each.counts.end(), std::size_t{0}) / 3;
+    std::size_t drawn = 0;
+    for (std::size_t index = 0; index < given.size(); ++index) {
+        if (!Reaches(given[index]) || (given[index].mesh && runs[index].counts.empty()))
+            continue;
+        const std::size_t before = drawn;
+        drawn += Draw(given[index], view, runs[index]);
+        if (before * 2 <= total && drawn * 2 > total)
+            glFlush();
+    }
+    return drawn;
 }
 
 std::size_t ScenePainter::Draw(const Pass& pass, const View& view, const Runs& runs) {

@@ -190,6 +190,10 @@ private:
 
     // Give the number of triangles drawn; of a mesh, the runs given.
     std::size_t Draw(const Pass& pass, const View& view, const Runs& runs);
+    // Draws the passes in order, each mesh with its runs, leaving out those that do not reach the pixels drawn. The
+    // driver fills pixels only once it is flushed, so the first half of the triangles is flushed as soon as it is
+    // given: its pixels are filled while the rest is given, rather than all after the last.
+    std::size_t DrawInOrder(std::span<const Pass> given, std::span<const Runs> runs, const View& view);
     std::size_t DrawMesh(const Pass& pass, const Mat4& view, const Runs& runs);
     // Gives every mesh pass its row, numbers the opaque ones where the picture tells what each pixel shows, and sends
     // the table.
