@@ -310,7 +310,8 @@ void Packages::Content::Keep(std::vector<ModelPart> read) {
         auto shape = std::make_shared<CollisionShape>(part.mesh);
         parts.try_emplace(part.name, std::move(part), std::move(shape));
     }
-    bytes = {};
+    // Assigning an empty string would keep the buffer.
+    std::string().swap(bytes);
 }
 
 Task<std::shared_ptr<const Packages::Content>> Packages::Read(PackageEntry package, bool isModel) {
