@@ -157,10 +157,16 @@ void Mesh::OrderTriangles() {
         }
         std::ranges::sort(keys);
         std::vector<std::uint32_t> order(count);
-        for (std::size_t at = 0; at < count; ++at)
+        bool reordered = false;
+        for (std::size_t at = 0; at < count; ++at) {
             order[at] = static_cast<std::uint32_t>(keys[at] & ((std::uint64_t{1} << kTriangleBits) - 1));
-        keys = {};
-        level.indices = level.indices.InOrder(order);
+            reordered = reordered || order[at] != at;
+        }
+        // A mesh read back as it was written is in this order already, and keeps its indices without a second copy
+        // of them.
+        std::vector<std::uint64_t>().swap(keys);
+        if (reordered)
+            level.indices = level.indices.InOrder(order);
     }
 }
 
@@ -267,9 +273,12 @@ std::size_t Mesh::LevelFor(float error) const {
 
 std::pair<std::vector<Vertex>, MeshIndices> Mesh::Compact(std::size_t level) const {
     std::vector<std::uint32_t> indices = levels[level].indices;
-    std::vector<Vertex> used(vertices.size());
-    used.resize(meshopt_optimizeVertexFetch(used.data(), indices.data(), indices.size(), vertices.data(),
-                                            vertices.size(), sizeof(Vertex)));
+    // A table of where each vertex goes rather than room for every vertex: a coarse level uses few of them.
+    std::vector<std::uint32_t> remap(vertices.size());
+    std::vector<Vertex> used(
+        meshopt_optimizeVertexFetchRemap(remap.data(), indices.data(), indices.size(), vertices.size()));
+    meshopt_remapVertexBuffer(used.data(), vertices.data(), vertices.size(), sizeof(Vertex), remap.data());
+    meshopt_remapIndexBuffer(indices.data(), indices.data(), indices.size(), remap.data());
     return {std::move(used), MeshIndices(std::move(indices))};
 }
 
