@@ -33,6 +33,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <ranges>
 #include <thread>
 
 namespace soma {
@@ -545,6 +546,37 @@ IdleLoad Idle(ProgramStand& stand) {
             engine.compositor.Statistics().scenesDrawn - drawn};
 }
 
+// The files whose mapped pages count most in the resident memory, in MiB, largest first: the libraries' code above
+// all, which the system counts in full although other processes share it.
+std::string LargestMappedFiles(std::size_t count) {
+    std::map<std::string, double> files;
+    std::ifstream lines("/proc/self/smaps");
+    std::string file;
+    // A mapping starts with a line of its range, as in "7f00-7f80 r-xp ...", and its path if it has one; the lines
+    // of its figures that follow name each figure first, as in "Rss:".
+    const auto isRange = [](std::string_view word) {
+        return word.find('-') != std::string_view::npos && std::ranges::all_of(word, [](char c) {
+                   return c == '-' || std::isxdigit(static_cast<unsigned char>(c));
+               });
+    };
+    for (std::string line; std::getline(lines, line);) {
+        if (isRange(std::string_view(line).substr(0, line.find(' ')))) {
+            const std::size_t slash = line.find('/');
+            file = slash == std::string::npos ? "" : line.substr(line.find_last_of('/') + 1);
+        } else if (!file.empty() && line.starts_with("Rss:")) {
+            files[file] += std::stod(line.substr(4)) / 1024;
+        }
+    }
+    std::vector<std::pair<double, std::string>> largest;
+    for (const auto& [name, mebibytes] : files)
+        largest.emplace_back(mebibytes, name);
+    std::ranges::sort(largest, std::greater{});
+    std::string text;
+    for (const auto& [mebibytes, name] : largest | std::views::take(count))
+        text += fmt::format("{}{} {:.0f}", text.empty() ? "" : ", ", name, mebibytes);
+    return text;
+}
+
 // Where the resident memory lies, in MiB: as the system counts it, and of the heap; and how much the meshes in the
 // scene take of it, each counted once.
 std::string DescribeMemory(ProgramStand& stand) {
@@ -566,10 +598,10 @@ std::string DescribeMemory(ProgramStand& stand) {
     const struct mallinfo2 heap = mallinfo2();
     constexpr double kMebibyte = 1 << 20;
     return fmt::format(
-        "resident {:.0f} (anonymous {:.0f}, of files {:.0f}); the heap: {:.0f} in use, {:.0f} free, {:.0f} "
+        "resident {:.0f} (anonymous {:.0f}, of files {:.0f}: {}); the heap: {:.0f} in use, {:.0f} free, {:.0f} "
         "in blocks mapped on their own; {} meshes {:.0f}",
-        status["VmRSS"], status["RssAnon"], status["RssFile"], heap.uordblks / kMebibyte, heap.fordblks / kMebibyte,
-        heap.hblkhd / kMebibyte, counted.size(), meshBytes / kMebibyte);
+        status["VmRSS"], status["RssAnon"], status["RssFile"], LargestMappedFiles(3), heap.uordblks / kMebibyte,
+        heap.fordblks / kMebibyte, heap.hblkhd / kMebibyte, counted.size(), meshBytes / kMebibyte);
 }
 
 // Back to home and into the viewer again, with a region added to the whole body or taken away again each time. Like
