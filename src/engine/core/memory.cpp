@@ -18,6 +18,20 @@ constexpr int kMappedBlockSize = 256 * 1024;
 // stays with the process, until ReleaseFreedMemory hands back all of it.
 constexpr int kKeptFreeMemory = 64 << 20;
 
+// The address sanitizer's allocator serves the program in the place of the C library's, whose heaps a trim would then
+// walk for nothing, and not safely: it read through a null pointer while other threads were loading.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizedAllocator = true;
+#else
+constexpr bool kSanitizedAllocator = false;
+#endif
+#else
+constexpr bool kSanitizedAllocator = false;
+#endif
+
 } // namespace
 
 void ConfigureAllocator() {
@@ -29,7 +43,8 @@ void ConfigureAllocator() {
 
 void ReleaseFreedMemory() {
 #ifdef __GLIBC__
-    malloc_trim(0);
+    if (!kSanitizedAllocator)
+        malloc_trim(0);
 #endif
 }
 
