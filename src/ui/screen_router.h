@@ -75,10 +75,11 @@ private:
 };
 
 // Finds a screen's document for a layout: the landscape one when there is one, else the portrait one; on a device of
-// fingers the touch document beside either, where the screen has one.
+// fingers the touch document beside either, where the screen has one. The device takes no default: the container
+// calls the constructor with the fewest parameters that fits, so a default would always stand in for the bound device.
 class ScreenAssetProvider {
 public:
-    ScreenAssetProvider(const Resources& resources, ILogService& log, const ITouchDevice* touch = nullptr)
+    ScreenAssetProvider(const Resources& resources, ILogService& log, const ITouchDevice* touch)
         : resources(resources), log(log), touch(touch) {}
 
     // Logs an error and gives none when the document is missing.

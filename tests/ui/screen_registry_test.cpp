@@ -47,7 +47,7 @@ TEST_F(ScreensFixture, ADeviceOfFingersOpensTheTouchDocumentBesideTheLayoutsOwn)
     const ScreenDescriptor& second = registry.Find(ScreenKey::Of<SecondView>());
     ConsoleLogger log;
     const Fingers fingers;
-    const ScreenAssetProvider mouse{resources, log};
+    const ScreenAssetProvider mouse{resources, log, nullptr};
     const ScreenAssetProvider touch{resources, log, &fingers};
     const std::tuple<const ScreenAssetProvider*, const ScreenDescriptor*, ScreenLayout, std::string_view> cases[] = {
         {&mouse, &first, ScreenLayout::Portrait, "ui/test/first.xml"},

@@ -72,6 +72,14 @@ TEST_F(ViewerOnlyProgram, OpensTheViewerOnTheWholeSkeletonWithoutGuideOrFocus) {
     EXPECT_FALSE(dynamic_cast<ViewerPresenter&>(navigation.At(navigation.Depth() - 1).Presenter()).IsGuideActive());
     EXPECT_THAT(Get<IViewerContext>().Selection().Set().Selected(), IsEmpty());
     EXPECT_TRUE(Get<IUserSettings>().Values().viewerHintShown);
+    // Laid out for fingers, as its texts speak of them: the touch row in place of the desktop's bar, tools and hint.
+    ui::Element& root = navigation.Top()->View().Root();
+    EXPECT_TRUE(root.HasClass("touch"));
+    for (const auto& [name, shown] :
+         {std::pair{"touch-panel-row", true}, {"desktop-bar", false}, {"mode-hint", false}}) {
+        const ui::Element* element = root.FindFirst({.name = name});
+        EXPECT_EQ(element && element->IsDisplayed(), shown) << name;
+    }
 
     // The common packages are looked at in the background; the test body's are all here already.
     Frames().RunUntil([&] { return Get<ViewerStartupService>().Predownload().IsDone(); }, 60s);
@@ -129,8 +137,9 @@ TEST_F(ViewerOnlyProgram, StartsAgainWithoutWhatTheViewerKeptBetweenVisits) {
     EXPECT_FALSE(Get<ViewerVisitMemory>().reopenLayersPanel.ConsumeOneShot());
 }
 
-// The viewer's quiz button starts a quiz on the selected bone, which runs to its results and back to the viewer. With
-// nothing selected it says why it cannot, and a quiz left early asks first, as in the whole program.
+// The sheet's quiz button (the touch layout has no quiz tool) starts a quiz on the selected bone, which runs to its
+// results and back to the viewer. With nothing selected it says why it cannot, and a quiz left early asks first, as in
+// the whole program.
 TEST_F(ViewerOnlyProgram, TheQuizButtonRunsAQuizOnTheSelectionToItsResults) {
     RunStartup();
     Frames().RunFor(0.5s);
@@ -147,7 +156,7 @@ TEST_F(ViewerOnlyProgram, TheQuizButtonRunsAQuizOnTheSelectionToItsResults) {
     ASSERT_TRUE(humerus);
     Get<ISelectionController>().SelectPart(humerus);
     Frames().RunFor(0.5s);
-    auto* button = dynamic_cast<ui::Button*>(Ui().Find("tool-quiz"));
+    auto* button = dynamic_cast<ui::Button*>(Ui().Find("sheet-quiz"));
     ASSERT_TRUE(button && button->IsDisplayed() && button->IsEnabled());
     ASSERT_TRUE(Ui().Click(*button));
     Frames().RunFor(1s);
