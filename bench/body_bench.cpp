@@ -124,8 +124,10 @@ void ScannedLoad(benchmark::State& state) {
         state.counters["main_thread_s"] = (ThreadProcessorTime() - mainThread).count();
         // Where each frame's time went, for a profile to be read against.
         for (std::size_t frame = 0; frame < load.frames.size(); ++frame)
-            fmt::print(stderr, "soma-bench: frame {} of the load, {:.1f} ms: {}\n", frame + 1,
-                       load.frames[frame].count() * 1000, load.described[frame]);
+            fmt::print(stderr, "soma-bench: frame {} of the load, {:.1f} ms from {:.6f} s of the steady clock: {}\n",
+                       frame + 1, load.frames[frame].count() * 1000,
+                       std::chrono::duration<double>(load.starts[frame].time_since_epoch()).count(),
+                       load.described[frame]);
         state.counters["load_s"] = load.seconds.count();
         state.counters["longest_frame_ms"] = std::ranges::max(load.frames).count() * 1000;
         state.counters["peak_mib"] = PeakMebibytes();

@@ -115,6 +115,7 @@ Seconds ProgramStand::Frame() {
     frameStart = start;
     frameStartProcessor = ThreadProcessorTime();
     frameStartFaults = ThreadMinorFaults();
+    frameStartRepainted = engine->ui.Statistics().repaintedPixels;
     const std::uint64_t windows = engine->compositor.Statistics().windowsDrawn;
     engine->loop.RunFrame();
     // Drawing goes on in the graphics driver after the calls return; the frame ends when the picture is finished.
@@ -123,6 +124,7 @@ Seconds ProgramStand::Frame() {
     const Seconds took = Since(start);
     lastFrame = took;
     lastFrameFaults = ThreadMinorFaults() - frameStartFaults;
+    lastFrameRepainted = engine->ui.Statistics().repaintedPixels - frameStartRepainted;
     std::this_thread::sleep_until(
         start + std::chrono::duration_cast<Wall::duration>(Seconds(1.0 / engine->loop.TargetFrameRate())));
     return took;
@@ -179,7 +181,8 @@ std::string ProgramStand::DescribeLastFrame() const {
         from = phaseEnds[phase];
         fromProcessor = phaseProcessor[phase];
     }
-    return text + fmt::format(" ms (processor), {} page faults", lastFrameFaults);
+    return text + fmt::format(" ms (processor), {} page faults, {} pixels of the interface painted", lastFrameFaults,
+                              lastFrameRepainted);
 }
 
 Seconds ProgramStand::ProcessorTimeToUiPass() const {
@@ -298,10 +301,12 @@ ModelLoad ProgramStand::OpenFromHome() {
         [&] {
             if (watched) {
                 const DrawStatistics& drawn = engine->compositor.Statistics();
-                load.described.push_back(fmt::format("{}; {} on top, {} scenes drawn, the latest with {} triangles{}",
-                                                     DescribeLastFrame(), TopScreen(), drawn.scenesDrawn,
-                                                     drawn.triangles, drawn.complete ? "" : ", not yet whole"));
+                load.described.push_back(
+                    fmt::format("{}; {} on top, {} scenes drawn, the latest with {} triangles at {} the size{}",
+                                DescribeLastFrame(), TopScreen(), drawn.scenesDrawn, drawn.triangles, drawn.scale,
+                                drawn.complete ? "" : ", not yet whole"));
             }
+            load.starts.push_back(frameStart);
             if (lastFrame >= longest) {
                 longest = lastFrame;
                 load.longest = DescribeLastFrame();

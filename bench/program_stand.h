@@ -16,6 +16,8 @@ class ViewerView;
 struct ModelLoad {
     Seconds seconds{};
     std::vector<Seconds> frames;
+    // When each frame began, on the steady clock, against which a profile's samples can be split by frame.
+    std::vector<std::chrono::steady_clock::time_point> starts;
     // Where the time of the longest frame went, when the frames are watched; and that of each frame, with the screen
     // on top and the scene drawn by its end.
     std::string longest;
@@ -49,7 +51,8 @@ public:
     using PhaseEnds = std::array<std::chrono::steady_clock::time_point, 7>;
     void WatchFrames();
     // The steps of the latest frame and their milliseconds from its start, with the processor time of this thread in
-    // each, which tells work from waiting for a core, and the pages that this thread touched first in the frame.
+    // each, which tells work from waiting for a core, the pages that this thread touched first in the frame, and the
+    // pixels of the interface painted again.
     std::string DescribeLastFrame() const;
     // This thread's processor time from the start of the latest frame to the end of its user interface pass.
     Seconds ProcessorTimeToUiPass() const;
@@ -119,6 +122,8 @@ private:
     Seconds frameStartProcessor{};
     long frameStartFaults = 0;
     long lastFrameFaults = 0;
+    std::uint64_t frameStartRepainted = 0;
+    std::uint64_t lastFrameRepainted = 0;
     Seconds lastFrame{};
 };
 

@@ -184,10 +184,22 @@ TEST_F(Drawing, TransparencyExtraPassesAndOverridesBlendInOrder) {
 }
 
 // Readying the driver draws into the scene's own picture; the next frame shows the scene as it was, however its passes
-// are drawn.
+// are drawn, and so does the still picture with smooth edges after a moving one, which is copied into the scene's own.
 TEST_F(Drawing, ReadyingTheDriverLeavesThePictureAsItWas) {
     Part("far").SetMaterials({Flat(kGreen), Flat(kBlue.WithAlpha(0.25f))});
     Part("near").SetMaterials({Flat(kRed.WithAlpha(0.5f))});
+    RunFor(1s);
+    const Image rested = engine.compositor.Screenshot();
+    engine.compositor.Prepare();
+    camera.SetInMotion(true);
+    engine.loop.RunFrame();
+    ASSERT_LT(engine.compositor.Statistics().scale, 1);
+    camera.SetInMotion(false);
+    RunFor(1s);
+    EXPECT_EQ(engine.compositor.Screenshot().pixels, rested.pixels);
+
+    // A single jump, drawn whole.
+    camera.Owner().SetPosition({0.001f, 0, -2});
     RunFrames();
     const Image before = engine.compositor.Screenshot();
     for (int time = 0; time < 2; ++time) {
@@ -566,8 +578,9 @@ TEST_F(Drawing, TheOverlayLiesOnTopAndRedrawsOnlyTheWindow) {
     engine.compositor.SetOverlay(nullptr);
 }
 
-// The overlay is painted once a frame, whether the scene is drawn in it or not, and one that covers the window keeps
-// the scene from being drawn at all.
+// The overlay is painted once a frame, whether the scene is drawn in it or not. Under one that covers the window, a
+// body that arrives goes to the card over several frames and is then drawn once, small, where nothing shows it; once
+// the overlay lets the scene show, the window shows that picture at once, and after a rest the whole one.
 TEST_F(Drawing, TheOverlayIsPaintedOnceAFrameAndOneThatCoversAllHidesTheScene) {
     struct Sheet : Overlay {
         OverlayFrame Paint() override {
@@ -592,11 +605,28 @@ TEST_F(Drawing, TheOverlayIsPaintedOnceAFrameAndOneThatCoversAllHidesTheScene) {
     }
     sheet.covers = true;
     const std::uint64_t scenes = statistics.scenesDrawn;
-    const int paints = sheet.paints;
-    camera.Owner().SetPosition({0.003f, 0, -2});
+    const std::uint64_t windows = statistics.windowsDrawn;
+    for (const float x : {-0.4f, 0.0f, 0.4f}) {
+        const auto ball = Ball({x, 0, -1.2f}, 0.15f, 220);
+        SceneObject& object = engine.scene.Create(fmt::format("big {}", x));
+        object.AddComponent<MeshRenderer>(
+            std::make_shared<Mesh>(ball->Vertices(), std::vector<MeshLevel>{ball->Levels().front()}),
+            Materials{Flat(kBlue)});
+    }
     RunFrames(2);
-    EXPECT_EQ(statistics.scenesDrawn, scenes);
-    EXPECT_EQ(sheet.paints, paints + 2);
+    EXPECT_EQ(statistics.scenesDrawn, scenes) << "drawn before all of it was on the card";
+    RunFor(1s);
+    EXPECT_EQ(statistics.scenesDrawn, scenes + 1);
+    EXPECT_LT(statistics.scale, 1);
+    EXPECT_TRUE(statistics.complete);
+    EXPECT_EQ(statistics.windowsDrawn, windows) << "the window was composed for what the overlay hides";
+
+    sheet.covers = false;
+    EXPECT_EQ(ColorAt(Vec2(camera.WorldToScreenPoint({0.4f, 0, -1.35f}))), Vec3(0, 0, 255));
+    EXPECT_EQ(statistics.scenesDrawn, scenes + 1);
+    RunFor(1s);
+    EXPECT_EQ(statistics.scenesDrawn, scenes + 2) << "once at rest, with smooth edges";
+    EXPECT_EQ(statistics.scale, 1);
     engine.compositor.SetOverlay(nullptr);
 }
 

@@ -98,6 +98,8 @@ struct Compositor::Surfaces {
     std::optional<std::pair<std::uint64_t, std::uint64_t>> revision;
     std::optional<CameraPose> pose;
     bool movedLastFrame = false;
+    // The overlay hid the scene in the latest frame.
+    bool hidden = false;
     // When the scene was last drawn, unless that was with smooth edges.
     std::optional<Seconds> roughSince;
     bool stale = true;
@@ -165,7 +167,16 @@ void Compositor::Draw() {
         if (!frame)
             frame = overlay ? overlay->Paint() : OverlayFrame();
     };
-    const bool sceneChanged = !(overlay && overlay->HidesScene()) && UpdateScene(paintOverlay);
+    // Under an overlay that hides it, the scene does not show: what changed in it goes to the graphics card a share a
+    // frame, and once it is all there it is drawn once, small, into a picture that the overlay covers. After a model's
+    // load, the picture that shows when the overlay goes is the first of the camera's flight to it, drawn small as
+    // well: it then finds its meshes on the card, the driver's memory at hand and what is hidden known.
+    const bool hidden = overlay && overlay->HidesScene();
+    bool sceneChanged = !hidden && UpdateScene(paintOverlay);
+    if (hidden)
+        UpdateHiddenScene(paintOverlay);
+    // What the overlay hid shows again.
+    sceneChanged |= std::exchange(surfaces->hidden, hidden) && !hidden;
     paintOverlay();
     surfaces->stale |= UpdateOverlay(*frame);
     surfaces->stale |= sceneChanged;
@@ -254,7 +265,16 @@ void Compositor::SetBackground(Color color) {
         surfaces->revision.reset();
 }
 
-bool Compositor::UpdateScene(const std::function<void()>& meanwhile) {
+void Compositor::UpdateHiddenScene(const std::function<void()>& meanwhile) {
+    const RenderWorld& world = scene.Shared<RenderWorld>();
+    if (surfaces->revision != RevisionOf(world) && !painter->Stage(world, kMovingScale))
+        UpdateScene(meanwhile, true);
+    // The rest before smooth edges counts from when the scene shows.
+    if (surfaces->roughSince)
+        surfaces->roughSince = scene.Loop().GetClock().Now();
+}
+
+bool Compositor::UpdateScene(const std::function<void()>& meanwhile, bool hidden) {
     const RenderWorld& world = scene.Shared<RenderWorld>();
     const Seconds now = scene.Loop().GetClock().Now();
     const auto revision = RevisionOf(world);
@@ -265,9 +285,9 @@ bool Compositor::UpdateScene(const std::function<void()>& meanwhile) {
     const Camera* camera = CameraOf(world);
     const std::optional<CameraPose> pose = PoseOf(camera);
     const bool moved = std::exchange(surfaces->pose, pose) != pose;
-    const bool moving = changed && ((moved && surfaces->movedLastFrame) || (camera && camera->InMotion()));
+    const bool moving = changed && (hidden || (moved && surfaces->movedLastFrame) || (camera && camera->InMotion()));
     surfaces->movedLastFrame = moved;
-    if (!changed && !(surfaces->roughSince && now - *surfaces->roughSince >= kRestBeforeSmoothing))
+    if (!changed && (hidden || !(surfaces->roughSince && now - *surfaces->roughSince >= kRestBeforeSmoothing)))
         return false;
 
     const gl::Target& target = moving ? surfaces->MovingScene() : changed ? surfaces->scene : surfaces->SmoothScene();

@@ -60,8 +60,10 @@ private:
     // Which tiles of the changed area have ink.
     void FindInk(const OverlayFrame& frame, const PixelRect& rect);
     void UpdateTileCorners();
-    // Calls meanwhile once while the driver draws, if it draws the scene.
-    bool UpdateScene(const std::function<void()>& meanwhile);
+    // Calls meanwhile once while the driver draws, if it draws the scene. A hidden one is drawn only when it changed,
+    // and small, as a moving picture.
+    bool UpdateScene(const std::function<void()>& meanwhile, bool hidden = false);
+    void UpdateHiddenScene(const std::function<void()>& meanwhile);
     void Compose();
     void ComposeInto(unsigned destination) const;
 

@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <numeric>
+#include <set>
 
 namespace soma {
 
@@ -278,6 +279,10 @@ void ScenePainter::Prepare(const gl::Target& target) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // As a picture leaves it: a still picture copied into the target later, from smooth edges, writes its colour alone,
+    // and a copy into the numbers as well, whose integers a colour cannot fill, would be refused whole.
+    if (numbered)
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glBindVertexArray(0);
     glFlush();
 }
@@ -318,22 +323,13 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     }
     meanwhile = meanwhileGiven;
 
-    // What each renderer shows of itself from here is worked out on several threads: the renderers, their objects and
-    // their meshes lie all over memory, and the walk over them is mostly a wait for it.
     const Camera::Sight sight = camera->Seen();
-    seenFromHere.clear();
-    for (const auto& [id, renderer] : world.renderers)
-        seenFromHere.push_back({renderer, id});
-    constexpr std::size_t kRun = 64;
-    helpers.ForEach((seenFromHere.size() + kRun - 1) / kRun, [&](std::size_t run) {
-        for (Candidate& candidate :
-             std::span(seenFromHere).subspan(run * kRun).first(std::min(kRun, seenFromHere.size() - run * kRun)))
-            Consider(candidate, sight, scale);
-    });
+    ConsiderAll(world, sight, scale);
+    std::size_t sent = 0;
+    SendToCard(sent);
 
     passes.clear();
     PaintResult result;
-    std::size_t sent = 0;
     Vec2 depths{1e9f, 0};
     for (const Candidate& candidate : seenFromHere) {
         if (!candidate.inView)
@@ -460,6 +456,64 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
         latest = Latest{view.worldToClip, view.corner, view.size, background, std::move(shown)};
     result.redrawn = drawnOnly ? drawnOnly->Empty() ? glm::ivec2(0) : drawnOnly->max - drawnOnly->min : view.size;
     return result;
+}
+
+bool ScenePainter::Stage(const RenderWorld& world, float scale) {
+    const Camera* camera = world.cameras.empty() ? nullptr : world.cameras.begin()->second;
+    if (!camera)
+        return false;
+    ConsiderAll(world, camera->Seen(), scale);
+    std::size_t sent = 0;
+    SendToCard(sent);
+    return sent > 0;
+}
+
+void ScenePainter::ConsiderAll(const RenderWorld& world, const Camera::Sight& sight, float scale) {
+    // What each renderer shows of itself from here is worked out on several threads: the renderers, their objects and
+    // their meshes lie all over memory, and the walk over them is mostly a wait for it.
+    seenFromHere.clear();
+    for (const auto& [id, renderer] : world.renderers)
+        seenFromHere.push_back({renderer, id});
+    constexpr std::size_t kRun = 64;
+    helpers.ForEach((seenFromHere.size() + kRun - 1) / kRun, [&](std::size_t run) {
+        for (Candidate& candidate :
+             std::span(seenFromHere).subspan(run * kRun).first(std::min(kRun, seenFromHere.size() - run * kRun)))
+            Consider(candidate, sight, scale);
+    });
+}
+
+void ScenePainter::SendToCard(std::size_t& sent) {
+    // The levels to send, each once however many renderers share it, within the budget.
+    struct Sending {
+        const Mesh* mesh;
+        std::size_t level;
+        std::pair<std::vector<Vertex>, MeshIndices> compacted;
+    };
+    std::vector<Sending> sending;
+    std::set<std::pair<std::uint64_t, std::size_t>> chosen;
+    for (const Candidate& candidate : seenFromHere) {
+        if (!candidate.inView || !candidate.mesh || candidate.geometry)
+            continue;
+        if (sent > 0 && sent >= kUploadBudget)
+            break;
+        const Mesh& mesh = candidate.mesh->GetMesh();
+        if (chosen.emplace(mesh.InstanceId(), candidate.level).second) {
+            sending.push_back({&mesh, candidate.level, {}});
+            sent += mesh.Levels()[candidate.level].indices.size();
+        }
+    }
+    // Keeping only the vertices that a level uses walks every vertex of its mesh: that is done on several threads, and
+    // only the driver's copies on this one.
+    helpers.ForEach(sending.size(), [&](std::size_t index) {
+        sending[index].compacted = sending[index].mesh->Compact(sending[index].level);
+    });
+    for (Sending& each : sending)
+        Upload(*each.mesh, each.level, std::move(each.compacted));
+    for (Candidate& candidate : seenFromHere)
+        if (candidate.inView && candidate.mesh && !candidate.geometry)
+            if (const auto found = geometries.find(candidate.mesh->GetMesh().InstanceId());
+                found != geometries.end() && found->second.levels[candidate.level].count > 0)
+                candidate.geometry = &found->second.levels[candidate.level];
 }
 
 ScenePainter::PixelBox ScenePainter::Covered(const Bounds& box, const View& view) {
@@ -859,7 +913,9 @@ void ScenePainter::DrawFlat(const FlatRenderer& renderer, Vec3 eye, const Mat4& 
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
 }
 
-const ScenePainter::Geometry& ScenePainter::Upload(const Mesh& mesh, std::size_t level) {
+const ScenePainter::Geometry&
+ScenePainter::Upload(const Mesh& mesh, std::size_t level,
+                     std::optional<std::pair<std::vector<Vertex>, MeshIndices>> compacted) {
     Resident& resident = geometries[mesh.InstanceId()];
     if (!resident.mesh) {
         if (resident.levels.empty())
@@ -869,7 +925,9 @@ const ScenePainter::Geometry& ScenePainter::Upload(const Mesh& mesh, std::size_t
     }
     Geometry& geometry = resident.levels[level];
     if (geometry.count == 0) {
-        const auto [vertices, indices] = mesh.Compact(level);
+        if (!compacted)
+            compacted = mesh.Compact(level);
+        const auto& [vertices, indices] = *compacted;
         geometry = {BindNewLayout(), BindNewBuffer(GL_ARRAY_BUFFER, std::as_bytes(std::span(vertices))),
                     BindNewBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.Bytes()), static_cast<GLsizei>(indices.size()),
                     indices.Narrow() ? GLenum{GL_UNSIGNED_SHORT} : GLenum{GL_UNSIGNED_INT}};

@@ -57,6 +57,11 @@ public:
     PaintResult Paint(const RenderWorld& world, Color backgroundWithoutCamera, const gl::Target& target,
                       float scale = 1, const std::function<void()>& meanwhile = {}, bool holdsLatest = false);
 
+    // Sends to the graphics card, within the budget of one picture, the levels that a picture at that scale would draw
+    // from where the camera stands, and draws nothing: for a frame in which the scene does not show, so that the
+    // picture after it has less to send. Gives whether it sent anything.
+    bool Stage(const RenderWorld& world, float scale);
+
     // Readies the graphics driver, while something else shows, for the first picture into targets such as this one:
     // it compiles what the mesh program's passes there need, which the first picture of a large scene would otherwise
     // wait for. Leaves the target cleared. Only the first call does anything.
@@ -187,6 +192,10 @@ private:
     };
     // Any thread, while no other changes what is on the card.
     void Consider(Candidate& candidate, const Camera::Sight& sight, float scale) const;
+    // Of every renderer, into seenFromHere.
+    void ConsiderAll(const RenderWorld& world, const Camera::Sight& sight, float scale);
+    // Sends what the candidates in view need and the card lacks, within the budget, and gives them what was sent.
+    void SendToCard(std::size_t& sent);
 
     // Give the number of triangles drawn; of a mesh, the runs given.
     std::size_t Draw(const Pass& pass, const View& view, const Runs& runs);
@@ -210,7 +219,9 @@ private:
     // Sends the numbers of the picture back, and reads which passes they show once they are there.
     void ReadNumbers(const View& view);
     void LearnWhatWasHidden();
-    const Geometry& Upload(const Mesh& mesh, std::size_t level);
+    // With the level's vertices and indices compacted already, or not yet.
+    const Geometry& Upload(const Mesh& mesh, std::size_t level,
+                           std::optional<std::pair<std::vector<Vertex>, MeshIndices>> compacted = std::nullopt);
     // That level of the mesh on the card, if it is there or has been sent now within the budget.
     const Geometry* MakeResident(const Mesh& mesh, std::size_t level, std::size_t& sent);
     void BindTexture(const Texture& texture);

@@ -135,7 +135,12 @@ OverlayFrame UiSystem::Paint() {
     }
     ++statistics.paints;
     canvas->BeginRepaint(frame.changed);
-    for (const auto& document : documents) {
+    // What lies under a document that covers the window opaquely cannot show, as a screen that fades out under the one
+    // that opens over it.
+    const auto covering =
+        std::ranges::find_if(documents | std::views::reverse, [](const auto& document) { return Covers(*document); });
+    const auto firstShown = covering == documents.rend() ? documents.begin() : std::prev(covering.base());
+    for (const auto& document : std::ranges::subrange(firstShown, documents.end())) {
         if (!document->IsVisible() || document->Opacity() <= 0 || !document->Root().laidOut)
             continue;
         const bool faded = document->Opacity() < 1;
@@ -190,14 +195,14 @@ void UiSystem::PaintElement(Canvas& target, Element& element, std::span<const Re
 }
 
 bool UiSystem::HidesScene() const {
+    return std::ranges::any_of(documents, [](const auto& document) { return Covers(*document); });
+}
+
+bool UiSystem::Covers(const Document& document) {
     // A visible, opaque document whose root paints the whole window in an opaque colour.
-    for (const auto& document : documents) {
-        const Element& root = document->Root();
-        if (document->IsVisible() && document->Opacity() >= 1 && root.style.display == Display::Flex &&
-            root.style.opacity >= 1 && root.style.backgroundColor.a >= 1 && root.transform.IsIdentity())
-            return true;
-    }
-    return false;
+    const Element& root = document.Root();
+    return document.IsVisible() && document.Opacity() >= 1 && root.laidOut && root.style.display == Display::Flex &&
+           root.style.opacity >= 1 && root.style.backgroundColor.a >= 1 && root.transform.IsIdentity();
 }
 
 } // namespace soma::ui

@@ -124,6 +124,8 @@ private:
     void HideTooltip();
     Document* TopDocument() const;
     std::vector<Document*> VisibleDocumentsTopFirst() const;
+    // Whether the document hides the scene and every document under it.
+    static bool Covers(const Document& document);
 
     void SortDocuments();
 
