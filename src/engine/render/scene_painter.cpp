@@ -12,6 +12,10 @@ namespace soma {
 namespace {
 
 constexpr float kGhostPixels = 2;
+// The driver holds what it bins of every triangle given since it was last flushed, some hundreds of bytes each, until
+// it has filled their pixels: the whole body's still picture, given in two halves, held some 16 MiB at once. Flushed
+// after each run of this many as well, it holds a few runs' worth, and a moving picture is drawn as quickly.
+constexpr std::size_t kFlushedTriangles = 12288;
 
 // The position is invariant so that a second pass over a mesh lands on exactly the depth of the first.
 // What a pass is drawn with, its colours and its number, lies in a row of a table rather than in uniforms: with the
@@ -688,10 +692,10 @@ void ScenePainter::ReadNumbers(const View& view) {
     glBindBuffer(GL_PIXEL_PACK_BUFFER, numbersRead);
     // Made anew only when it must grow, as fresh memory costs more than the reading.
     if (pixelsRead > numbersCapacity)
-        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>((numbersCapacity = pixelsRead) * sizeof(GLuint)),
+        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>((numbersCapacity = pixelsRead) * sizeof(Number)),
                      nullptr, GL_STREAM_READ);
     glReadBuffer(GL_COLOR_ATTACHMENT1);
-    glReadPixels(view.corner.x, view.corner.y, view.size.x, view.size.y, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
+    glReadPixels(view.corner.x, view.corner.y, view.size.x, view.size.y, GL_RED_INTEGER, GL_UNSIGNED_SHORT, nullptr);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 }
@@ -700,8 +704,8 @@ void ScenePainter::LearnWhatWasHidden() {
     if (pixelsRead == 0)
         return;
     glBindBuffer(GL_PIXEL_PACK_BUFFER, numbersRead);
-    const auto* numbers = static_cast<const GLuint*>(glMapBufferRange(
-        GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(pixelsRead * sizeof(GLuint)), GL_MAP_READ_BIT));
+    const auto* numbers = static_cast<const Number*>(glMapBufferRange(
+        GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(pixelsRead * sizeof(Number)), GL_MAP_READ_BIT));
     // Unread, everything counts as seen.
     GLuint most = 0;
     for (const auto& [number, key] : numbered)
@@ -742,13 +746,16 @@ std::size_t ScenePainter::DrawInOrder(std::span<const Pass> given, std::span<con
     for (const Runs& each : runs.first(given.size()))
         total += std::reduce(each.counts.begin(), each.counts.end(), std::size_t{0}) / 3;
     std::size_t drawn = 0;
+    std::size_t flushedAt = 0;
     for (std::size_t index = 0; index < given.size(); ++index) {
         if (!Reaches(given[index]) || (given[index].mesh && runs[index].counts.empty()))
             continue;
         const std::size_t before = drawn;
         drawn += Draw(given[index], view, runs[index]);
-        if (before * 2 <= total && drawn * 2 > total)
+        if ((before * 2 <= total && drawn * 2 > total) || drawn - flushedAt >= kFlushedTriangles) {
             glFlush();
+            flushedAt = drawn;
+        }
     }
     return drawn;
 }
@@ -796,7 +803,8 @@ void ScenePainter::FillRows(std::span<Pass> passes, const View& view) {
         at[3] = texel(lits);
         // A number other than 0 is written where an opaque pass shows.
         // The row's own, so that the table stays as it was while only the camera moves.
-        if (view.numbered && !pass.transparent) {
+        // A pass past the numbers that the picture holds goes without one, and counts as seen.
+        if (view.numbered && !pass.transparent && row + 1 <= kMostNumber) {
             numbered.emplace_back(static_cast<GLuint>(row + 1), pass.Key());
             at[4] = glm::uvec4(static_cast<GLuint>(row + 1), 0, 0, 0);
         }
