@@ -15,7 +15,7 @@ constexpr float kGhostPixels = 2;
 // The driver holds what it bins of every triangle given since it was last flushed, some hundreds of bytes each, until
 // it has filled their pixels: the whole body's still picture, given in two halves, held some 16 MiB at once. Flushed
 // after each run of this many as well, it holds a few runs' worth, and a moving picture is drawn as quickly.
-constexpr std::size_t kFlushedTriangles = 12288;
+constexpr std::size_t kFlushedTriangles = 16384;
 
 // The position is invariant so that a second pass over a mesh lands on exactly the depth of the first.
 // What a pass is drawn with, its colours and its number, lies in a row of a table rather than in uniforms: with the
