@@ -28,17 +28,15 @@ uniform mat3 normalToView;
 uniform int rowOverride;
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 vertexNormal;
-layout(location = 2) in vec3 vertexTint;
 layout(location = 3) in float vertexOcclusion;
 layout(location = 4) in uint slot;
-out vec3 normal, tint;
+out vec3 normal;
 out float occlusion;
 flat out int row;
 invariant gl_Position;
 void main() {
     row = rowOverride >= 0 ? rowOverride : int(slot);
     normal = normalToView * vertexNormal;
-    tint = vertexTint;
     occlusion = vertexOcclusion;
     gl_Position = projection * (toView * vec4(position, 1));
 })";
@@ -52,7 +50,7 @@ void main() {
 // mesh is drawn once.
 constexpr const char* kMeshFragmentShader = R"(
 uniform usamplerBuffer rows;
-in vec3 normal, tint;
+in vec3 normal;
 in float occlusion;
 flat in int row;
 layout(location = 0) out vec4 result;
@@ -77,7 +75,7 @@ void main() {
     float edge = 1 - abs(n.z);
     float rim = 0.22 * edge * edge * edge * open;
     float gloss = 0.08 * pow(max(dot(n, highlight), 0), 28) * mix(0.4, 1, open);
-    vec3 light = tint * (soft + direct + rim);
+    vec3 light = vec3(soft + direct + rim);
     vec3 shaded = clamp(pow(mix(color.rgb, color.rgb * light + gloss, lit), vec3(1 / 2.2)), 0, 1);
     for (int coat = 0; coat < coats; ++coat) {
         vec3 over = coatColor[coat].rgb;
@@ -136,7 +134,6 @@ void SetAttribute(GLuint location, GLint size, GLenum type, GLsizei stride, std:
 void SetMeshAttributes(GLuint slotNumbers, GLuint slot) {
     SetAttribute(0, 3, GL_FLOAT, sizeof(Vertex), offsetof(Vertex, position));
     SetAttribute(1, 3, GL_BYTE, sizeof(Vertex), offsetof(Vertex, packedNormal));
-    SetAttribute(2, 4, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, tint));
     SetAttribute(3, 1, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, occlusion));
     glBindBuffer(GL_ARRAY_BUFFER, slotNumbers);
     glEnableVertexAttribArray(4);
