@@ -17,7 +17,7 @@ namespace {
 constexpr float kFinestError = 0.00025f;
 
 // Changes whenever the bytes below mean something else.
-constexpr std::uint32_t kFormat = 1;
+constexpr std::uint32_t kFormat = 2;
 
 } // namespace
 

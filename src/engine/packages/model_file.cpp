@@ -22,7 +22,6 @@ struct Layout {
 };
 
 constexpr Layout<Vec3> kVectors{TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3};
-constexpr Layout<Pixel> kTints{TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4};
 
 // The format has no attribute for a vertex's occlusion, so it is one of the application's own, which other readers
 // pass over; each value takes 4 bytes, since the format wants every element of a vertex attribute on a multiple of 4.
@@ -83,13 +82,11 @@ int AddIndices(tinygltf::Model& model, const std::vector<std::uint32_t>& indices
 tinygltf::Mesh WriteMesh(tinygltf::Model& model, const Mesh& mesh, int material) {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
-    std::vector<Pixel> tints;
     std::vector<Occlusion> occlusions;
     for (const Vertex& vertex : mesh.Vertices()) {
         positions.push_back(Mirror(vertex.position));
         // The format allows no normal of length zero, which a degenerate triangle leaves.
         normals.push_back(vertex.Normal() != Vec3(0) ? Mirror(vertex.Normal()) : kUp);
-        tints.push_back(vertex.tint);
         occlusions.push_back({vertex.occlusion});
     }
 
@@ -102,7 +99,6 @@ tinygltf::Mesh WriteMesh(tinygltf::Model& model, const Mesh& mesh, int material)
     model.accessors.back().minValues = {low.x, low.y, -high.z};
     model.accessors.back().maxValues = {high.x, high.y, -low.z};
     primitive.attributes["NORMAL"] = AddAccessor(model, kVectors, normals);
-    primitive.attributes["COLOR_0"] = AddAccessor(model, kTints, tints);
     // A mesh open everywhere leaves it out, and reads back the same.
     if (std::ranges::any_of(occlusions, [](const Occlusion& occlusion) { return occlusion.value < 255; }))
         primitive.attributes[std::string(kOcclusionAttribute)] = AddAccessor(model, kOcclusions, occlusions);
@@ -230,13 +226,11 @@ private:
         // Straight into the vertices, with no copy of each attribute on the way.
         const Values<Vec3> positions = View(kVectors, attributes.at("POSITION"));
         const Values<Vec3> normals = View(kVectors, attributes.at("NORMAL"));
-        const Values<Pixel> tints = View(kTints, attributes.at("COLOR_0"));
         std::optional<Values<Occlusion>> occlusions;
         if (const auto found = attributes.find(std::string(kOcclusionAttribute)); found != attributes.end())
             occlusions = ReadOcclusions(*found);
         const auto fits = [&] {
-            if (normals.size() != positions.size() || tints.size() != positions.size() ||
-                (occlusions && occlusions->size() != positions.size()))
+            if (normals.size() != positions.size() || (occlusions && occlusions->size() != positions.size()))
                 return false;
             for (std::size_t index = 0; index < normals.size(); ++index)
                 if (!IsFinite(normals[index]))
@@ -249,8 +243,7 @@ private:
         std::vector<Vertex> vertices(positions.size());
         for (std::size_t index = 0; index < vertices.size(); ++index) {
             vertices[index] = {.position = Mirror(positions[index]),
-                               .occlusion = occlusions ? (*occlusions)[index].value : std::uint8_t{255},
-                               .tint = tints[index]};
+                               .occlusion = occlusions ? (*occlusions)[index].value : std::uint8_t{255}};
             vertices[index].SetNormal(Mirror(normals[index]));
         }
         // Not from a list of one, whose element would be copied.

@@ -65,7 +65,7 @@ Target::Target(glm::ivec2 size, int samples, bool withIds)
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
     }
     if (withIds && samples == 0)
-        ids = attach(GL_R32UI, GL_COLOR_ATTACHMENT1);
+        ids = attach(GL_R16UI, GL_COLOR_ATTACHMENT1);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         throw std::runtime_error(fmt::format("OpenGL cannot draw a picture of {} by {} pixels", size.x, size.y));
 }

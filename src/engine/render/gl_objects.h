@@ -38,7 +38,7 @@ struct Target {
     Name framebuffer;
     Name color;
     Name depth;
-    // Zero unless asked for.
+    // Zero unless asked for; of 16 bits a pixel.
     Name ids;
 };
 

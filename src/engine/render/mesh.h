@@ -11,6 +11,8 @@
 
 namespace soma {
 
+// A surface's colour is its material's, so a vertex has none: 16 bytes, of which the meshes of a whole body keep more
+// than a million.
 struct Vertex {
     Vec3 position{};
     // Scaled to ±127.
@@ -18,8 +20,6 @@ struct Vertex {
     // The share of the light around the vertex that reaches it, 255 for all of it: what nearby surfaces, its own
     // included, shade it from. It dims the soft light more than the key light.
     std::uint8_t occlusion = 255;
-    // Linear, and multiplied with the material's colour.
-    Pixel tint{255, 255, 255, 255};
 
     Vec3 Normal() const { return Normalized(Vec3(packedNormal)); }
     void SetNormal(Vec3 normal) { packedNormal = glm::round(Normalized(normal) * 127.0f); }

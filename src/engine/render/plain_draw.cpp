@@ -32,6 +32,8 @@ struct PlainDraw::Buffers {
     gl::Name program = gl::LinkProgram(kVertexShader, kFragmentShader);
     // Holding the mesh keeps its address from being reused.
     std::map<std::shared_ptr<const Mesh>, Geometry> meshes;
+    // The window has no depth of its own.
+    std::optional<gl::Target> target;
 };
 
 PlainDraw::PlainDraw() : buffers(std::make_unique<Buffers>()) {}
@@ -42,7 +44,9 @@ std::size_t PlainDraw::Draw(std::span<const Item> items, const Camera& camera) {
     const Mat4 projection = glm::perspectiveLH_NO(glm::radians(camera.FieldOfView()), camera.Aspect(), 0.05f, 10.0f);
     const Mat4 worldToClip = projection * camera.ViewMatrix();
     const glm::ivec2 size = camera.PixelRect().Size();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!buffers->target || buffers->target->size != size)
+        buffers->target.emplace(size, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, buffers->target->framebuffer);
     glViewport(0, 0, size.x, size.y);
     glClearColor(1, 1, 1, 1);
     glDepthMask(GL_TRUE);

@@ -9,9 +9,9 @@ namespace soma {
 
 class Camera;
 
-// Draws the finest level of each mesh, one call each, with a shader of one line, into the window's framebuffer, and
-// waits until the picture is done. A mesh goes to the graphics card on its first draw and stays there, and alive, for
-// the life of this object. Main thread only, with the window's context current.
+// Draws the finest level of each mesh, one call each, with a shader of one line, into a picture of the camera's size
+// with a depth, and waits until the picture is done. A mesh goes to the graphics card on its first draw and stays
+// there, and alive, for the life of this object. Main thread only, with the window's context current.
 class PlainDraw {
 public:
     PlainDraw();

@@ -13,6 +13,10 @@ namespace soma {
 namespace {
 
 constexpr float kGhostPixels = 2;
+// The driver holds what it bins of every triangle given since it was last flushed, some hundreds of bytes each, until
+// it has filled their pixels: the whole body's still picture, given in two halves, held some 16 MiB at once. Flushed
+// after each run of this many as well, it holds a few runs' worth, and a moving picture is drawn as quickly.
+constexpr std::size_t kFlushedTriangles = 16384;
 
 // The position is invariant so that a second pass over a mesh lands on exactly the depth of the first.
 // What a pass is drawn with, its colours and its number, lies in a row of a table rather than in uniforms: with the
@@ -25,17 +29,15 @@ uniform mat3 normalToView;
 uniform int rowOverride;
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 vertexNormal;
-layout(location = 2) in vec3 vertexTint;
 layout(location = 3) in float vertexOcclusion;
 layout(location = 4) in uint slot;
-out vec3 normal, tint;
+out vec3 normal;
 out float occlusion;
 flat out int row;
 invariant gl_Position;
 void main() {
     row = rowOverride >= 0 ? rowOverride : int(slot);
     normal = normalToView * vertexNormal;
-    tint = vertexTint;
     occlusion = vertexOcclusion;
     gl_Position = projection * (toView * vec4(position, 1));
 })";
@@ -49,7 +51,7 @@ void main() {
 // mesh is drawn once.
 constexpr const char* kMeshFragmentShader = R"(
 uniform usamplerBuffer rows;
-in vec3 normal, tint;
+in vec3 normal;
 in float occlusion;
 flat in int row;
 layout(location = 0) out vec4 result;
@@ -74,7 +76,7 @@ void main() {
     float edge = 1 - abs(n.z);
     float rim = 0.22 * edge * edge * edge * open;
     float gloss = 0.08 * pow(max(dot(n, highlight), 0), 28) * mix(0.4, 1, open);
-    vec3 light = tint * (soft + direct + rim);
+    vec3 light = vec3(soft + direct + rim);
     vec3 shaded = clamp(pow(mix(color.rgb, color.rgb * light + gloss, lit), vec3(1 / 2.2)), 0, 1);
     for (int coat = 0; coat < coats; ++coat) {
         vec3 over = coatColor[coat].rgb;
@@ -133,7 +135,6 @@ void SetAttribute(GLuint location, GLint size, GLenum type, GLsizei stride, std:
 void SetMeshAttributes(GLuint slotNumbers, GLuint slot) {
     SetAttribute(0, 3, GL_FLOAT, sizeof(Vertex), offsetof(Vertex, position));
     SetAttribute(1, 3, GL_BYTE, sizeof(Vertex), offsetof(Vertex, packedNormal));
-    SetAttribute(2, 4, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, tint));
     SetAttribute(3, 1, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, occlusion));
     glBindBuffer(GL_ARRAY_BUFFER, slotNumbers);
     glEnableVertexAttribArray(4);
@@ -742,10 +743,10 @@ void ScenePainter::ReadNumbers(const View& view) {
     glBindBuffer(GL_PIXEL_PACK_BUFFER, numbersRead);
     // Made anew only when it must grow, as fresh memory costs more than the reading.
     if (pixelsRead > numbersCapacity)
-        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>((numbersCapacity = pixelsRead) * sizeof(GLuint)),
+        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>((numbersCapacity = pixelsRead) * sizeof(Number)),
                      nullptr, GL_STREAM_READ);
     glReadBuffer(GL_COLOR_ATTACHMENT1);
-    glReadPixels(view.corner.x, view.corner.y, view.size.x, view.size.y, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
+    glReadPixels(view.corner.x, view.corner.y, view.size.x, view.size.y, GL_RED_INTEGER, GL_UNSIGNED_SHORT, nullptr);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 }
@@ -754,8 +755,8 @@ void ScenePainter::LearnWhatWasHidden() {
     if (pixelsRead == 0)
         return;
     glBindBuffer(GL_PIXEL_PACK_BUFFER, numbersRead);
-    const auto* numbers = static_cast<const GLuint*>(glMapBufferRange(
-        GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(pixelsRead * sizeof(GLuint)), GL_MAP_READ_BIT));
+    const auto* numbers = static_cast<const Number*>(glMapBufferRange(
+        GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(pixelsRead * sizeof(Number)), GL_MAP_READ_BIT));
     // Unread, everything counts as seen.
     GLuint most = 0;
     for (const auto& [number, key] : numbered)
@@ -796,13 +797,16 @@ std::size_t ScenePainter::DrawInOrder(std::span<const Pass> given, std::span<con
     for (const Runs& each : runs.first(given.size()))
         total += std::reduce(each.counts.begin(), each.counts.end(), std::size_t{0}) / 3;
     std::size_t drawn = 0;
+    std::size_t flushedAt = 0;
     for (std::size_t index = 0; index < given.size(); ++index) {
         if (!Reaches(given[index]) || (given[index].mesh && runs[index].counts.empty()))
             continue;
         const std::size_t before = drawn;
         drawn += Draw(given[index], view, runs[index]);
-        if (before * 2 <= total && drawn * 2 > total)
+        if ((before * 2 <= total && drawn * 2 > total) || drawn - flushedAt >= kFlushedTriangles) {
             glFlush();
+            flushedAt = drawn;
+        }
     }
     return drawn;
 }
@@ -850,7 +854,8 @@ void ScenePainter::FillRows(std::span<Pass> passes, const View& view) {
         at[3] = texel(lits);
         // A number other than 0 is written where an opaque pass shows.
         // The row's own, so that the table stays as it was while only the camera moves.
-        if (view.numbered && !pass.transparent) {
+        // A pass past the numbers that the picture holds goes without one, and counts as seen.
+        if (view.numbered && !pass.transparent && row + 1 <= kMostNumber) {
             numbered.emplace_back(static_cast<GLuint>(row + 1), pass.Key());
             at[4] = glm::uvec4(static_cast<GLuint>(row + 1), 0, 0, 0);
         }

@@ -201,7 +201,8 @@ private:
     std::size_t Draw(const Pass& pass, const View& view, const Runs& runs);
     // Draws the passes in order, each mesh with its runs, leaving out those that do not reach the pixels drawn. The
     // driver fills pixels only once it is flushed, so the first half of the triangles is flushed as soon as it is
-    // given: its pixels are filled while the rest is given, rather than all after the last.
+    // given: its pixels are filled while the rest is given, rather than all after the last; and after each run of
+    // kFlushedTriangles, which bounds the driver's memory for them.
     std::size_t DrawInOrder(std::span<const Pass> given, std::span<const Runs> runs, const View& view);
     std::size_t DrawMesh(const Pass& pass, const Mat4& view, const Runs& runs);
     // Gives every mesh pass its row, numbers the opaque ones where the picture tells what each pixel shows, and sends
@@ -277,6 +278,10 @@ private:
     // drawn, the pixels drawn when that is not all of the view.
     std::optional<Latest> latest;
     std::optional<PixelBox> drawnOnly;
+    // A pixel's number, as the picture holds it and as it is read back: 16 bits number more passes than a scene has,
+    // in half the memory of 32 for the picture and for what is read.
+    using Number = std::uint16_t;
+    static constexpr std::size_t kMostNumber = std::numeric_limits<Number>::max();
     // The opaque passes drawn into the latest numbered picture with their numbers, from 1, and the pixels of those
     // numbers on their way back.
     std::vector<std::pair<GLuint, PassKey>> numbered;

@@ -47,6 +47,9 @@ Window::Window(MainLoop& loop, Input& input, const WindowOptions& options) : loo
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     for (const SDL_GLattr channel : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE})
         SDL_GL_SetAttribute(channel, 8);
+    // Scenes are drawn into pictures of their own, each with its depth, and only copied and overlaid into the window:
+    // a depth of the window's own would be two bytes a pixel that nothing reads.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     const glm::ivec2 size = Vec2(options.size) * desktopScale;
     const glm::ivec2 minimum = Vec2(glm::min(options.minimumSize, options.size)) * desktopScale;
     window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
