@@ -5,15 +5,23 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <numbers>
 #include <numeric>
 
 namespace soma {
 
 namespace {
 
+// While the camera moves, how far a part may stray from its finest level, in pixels of the smaller picture: that
+// picture is stretched over the window, which blurs it by about a pixel of its own, and a step of the camera moves
+// every edge further than this; the still picture after the move keeps every part within a pixel. A mesh seen only
+// through, as x-ray shows the rest of a body, is a faint ghost, and may stray further.
+constexpr float kMovingPixels = std::numbers::sqrt2_v<float>;
 constexpr float kGhostPixels = 2;
 
-// The position is invariant so that a second pass over a mesh lands on exactly the depth of the first.
+// The position is invariant so that a second pass over a mesh lands on exactly the depth of the first. The tint and the
+// occlusion travel to the pixels as one vector: the rasteriser sets up each output of the vertices for every triangle
+// it is given, and fewer of them save a little of that.
 // What a pass is drawn with, its colours and its number, lies in a row of a table rather than in uniforms: with the
 // software rasteriser, a uniform changed between two draws costs more than the draws themselves. A mesh on the card
 // reads the row of its own slot, through an attribute that is the same for all its vertices; a pass whose mesh's slot
@@ -27,15 +35,14 @@ layout(location = 1) in vec3 vertexNormal;
 layout(location = 2) in vec3 vertexTint;
 layout(location = 3) in float vertexOcclusion;
 layout(location = 4) in uint slot;
-out vec3 normal, tint;
-out float occlusion;
+out vec3 normal;
+out vec4 tintAndOcclusion;
 flat out int row;
 invariant gl_Position;
 void main() {
     row = rowOverride >= 0 ? rowOverride : int(slot);
     normal = normalToView * vertexNormal;
-    tint = vertexTint;
-    occlusion = vertexOcclusion;
+    tintAndOcclusion = vec4(vertexTint, vertexOcclusion);
     gl_Position = projection * (toView * vec4(position, 1));
 })";
 
@@ -48,8 +55,8 @@ void main() {
 // mesh is drawn once.
 constexpr const char* kMeshFragmentShader = R"(
 uniform usamplerBuffer rows;
-in vec3 normal, tint;
-in float occlusion;
+in vec3 normal;
+in vec4 tintAndOcclusion;
 flat in int row;
 layout(location = 0) out vec4 result;
 layout(location = 1) out uint seen;
@@ -67,7 +74,8 @@ void main() {
     int coats = int(lits.w);
     uint number = texelFetch(rows, 5 * row + 4).r;
     vec3 n = normalize(normal);
-    float open = clamp(occlusion, 0, 1);
+    vec3 tint = tintAndOcclusion.rgb;
+    float open = clamp(tintAndOcclusion.a, 0, 1);
     float soft = (0.15 + 0.05 * n.y + 0.22 * max(dot(n, fill), 0)) * open;
     float direct = 0.74 * max(dot(n, key), 0) * mix(0.45, 1, open);
     float edge = 1 - abs(n.z);
@@ -271,6 +279,22 @@ void ScenePainter::Prepare(const gl::Target& target) {
     if (numbered)
         glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    // And a flat pass, plain and with a picture of several levels, as a landmark's pin has: the first lesson's cue
+    // that shows one would otherwise wait a tenth of a second for it.
+    SetCulling(false);
+    glUseProgram(flatProgram);
+    SetMatrix(flatToClip, Mat4(1));
+    glUniform4f(flatColor, 1, 1, 1, 1);
+    glBindVertexArray(flatGeometry.layout);
+    glBindBuffer(GL_ARRAY_BUFFER, flatGeometry.vertices);
+    const std::array<FlatVertex, 3> corner{
+        {{{-1, -1, 0.5f}, {0, 0}}, {{-0.9f, -1, 0.5f}, {1, 0}}, {{-1, -0.9f, 0.5f}, {0, 1}}}};
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corner), corner.data(), GL_STREAM_DRAW);
+    const Texture pin{Image(64, 64, {255, 255, 255, 0})};
+    for (const Texture* texture : std::initializer_list<const Texture*>{&white, &pin}) {
+        BindTexture(*texture);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corner.size()));
+    }
     if (numbered)
         glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     SetBlend(false);
@@ -536,16 +560,16 @@ void ScenePainter::Consider(Candidate& candidate, const Camera::Sight& sight, fl
     if (!candidate.mesh)
         return;
     const Vec3 size = glm::abs(candidate.mesh->Owner().WorldScale());
-    // A mesh seen only through, as x-ray shows the rest of a body, is a faint ghost: while the camera moves, its
-    // error may reach kGhostPixels of the smaller picture.
     const bool ghost = scale < 1 && std::ranges::all_of(
                                         candidate.mesh->GetMaterials(),
                                         [](const std::shared_ptr<Material>& material) {
                                             return !material || material->blending == Blending::Transparent;
                                         });
-    candidate.level =
-        candidate.mesh->GetMesh().LevelFor(sight.PixelSizeAt(candidate.depths.x) * (ghost ? kGhostPixels : 1) /
-                                           (scale * std::max({size.x, size.y, size.z})));
+    candidate.level = candidate.mesh->GetMesh().LevelFor(sight.PixelSizeAt(candidate.depths.x) *
+                                                         (ghost       ? kGhostPixels
+                                                          : scale < 1 ? kMovingPixels
+                                                                      : 1) /
+                                                         (scale * std::max({size.x, size.y, size.z})));
     if (const auto found = geometries.find(candidate.mesh->GetMesh().InstanceId());
         found != geometries.end() && found->second.levels[candidate.level].count > 0)
         candidate.geometry = &found->second.levels[candidate.level];
@@ -598,6 +622,10 @@ void ScenePainter::DrawOpaque(std::span<const Pass> passes, const View& view, Pa
     for (const std::size_t index : doubtful) {
         if (!choices[index].counts.empty()) {
             result.triangles += Draw(passes[index], view, choices[index]);
+            // A picture that cannot tell what each pixel shows knows only that the pass may show: it stays as the
+            // latest picture that could tell found it, and is drawn only where it may show until one finds it seen.
+            if (!view.numbered)
+                hidden.push_back(passes[index].Key());
         } else {
             hidden.push_back(passes[index].Key());
             ++result.hidden;
@@ -708,10 +736,20 @@ void ScenePainter::LearnWhatWasHidden() {
         most = std::max(most, number);
     std::vector<std::uint8_t> seen(std::size_t{most} + 1, numbers ? 0 : 1);
     if (numbers) {
-        GLuint last = 0;
-        for (const GLuint number : std::span(numbers, pixelsRead))
-            if (number != last && number < seen.size())
-                seen[last = number] = 1;
+        // A picture of the window's size holds a million of them, read in runs on several threads.
+        constexpr std::size_t kRun = std::size_t{1} << 16;
+        const std::span<const GLuint> all(numbers, pixelsRead);
+        std::vector<std::vector<std::uint8_t>> seenInRun((all.size() + kRun - 1) / kRun, seen);
+        helpers.ForEach(seenInRun.size(), [&](std::size_t run) {
+            std::vector<std::uint8_t>& into = seenInRun[run];
+            GLuint last = 0;
+            for (const GLuint number : all.subspan(run * kRun).first(std::min(kRun, all.size() - run * kRun)))
+                if (number != last && number < into.size())
+                    into[last = number] = 1;
+        });
+        for (const std::vector<std::uint8_t>& run : seenInRun)
+            for (std::size_t number = 0; number < seen.size(); ++number)
+                seen[number] |= run[number];
         glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
     }
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);

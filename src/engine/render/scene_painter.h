@@ -39,8 +39,8 @@ struct PaintResult {
 // triangles, and only the clusters that may show somewhere are drawn after all. The picture is therefore the same as
 // if every mesh had been drawn whole. The clusters of many meshes are chosen on several threads at once.
 // Into a target that can tell what each pixel shows, every opaque pass writes its number there, and the numbers read
-// back say which passes were seen. Into one with smooth edges, which cannot, what was drawn counts as seen, and the
-// depth tested is the farthest of each pixel's samples.
+// back say which passes were seen. Into one with smooth edges, which cannot, a pass keeps what the latest picture that
+// could tell found of it, and the depth tested is the farthest of each pixel's samples.
 class ScenePainter {
 public:
     static constexpr std::size_t kUploadBudget = std::size_t{1} << 18;
