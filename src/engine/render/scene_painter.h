@@ -58,8 +58,9 @@ public:
                       float scale = 1, const std::function<void()>& meanwhile = {}, bool holdsLatest = false);
 
     // Readies the graphics driver, while something else shows, for the first picture into targets such as this one:
-    // it compiles what the mesh program's passes there need, which the first picture of a large scene would otherwise
-    // wait for. Leaves the target cleared. Only the first call does anything.
+    // it compiles what the mesh program's passes and a pin's flat pass there need, which the first picture of a large
+    // scene, or the first with a pin, would otherwise wait for. Leaves the target cleared. Only the first call does
+    // anything.
     void Prepare(const gl::Target& target);
 
 private:
