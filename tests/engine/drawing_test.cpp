@@ -400,25 +400,49 @@ TEST_F(Drawing, AnEmptySceneDrawsNoSmoothPicture) {
     EXPECT_EQ(statistics.scenesDrawn, scenes);
 }
 
-// While the camera moves, a mesh that is only seen through is drawn coarser than one that is not; at rest, both as
-// finely.
-TEST_F(Drawing, AMovingPictureDrawsAGhostCoarser) {
-    for (const char* name : {"near", "aside"})
+// While the camera moves, a part may stray from its finest level by a pixel of the smaller picture, and one that is
+// only seen through by up to 2; at rest, both by a pixel of the whole picture. Of a ball whose levels stray by 0.8 and
+// 1.8 pixels of the smaller picture, a moving picture draws the first of those or, seen through, the second, and the
+// still one the finest.
+TEST_F(Drawing, AMovingPictureStraysFurtherThanAStillOneAndAGhostFurtherStill) {
+    for (const char* name : {"near", "far", "aside"})
         Part(name).Owner().SetActive(false);
-    const DrawStatistics& statistics = engine.compositor.Statistics();
-    const auto triangles = [&](Color color, bool moving) {
-        Part("far").SetMaterials({Flat(color)});
-        RunFor(1s);
-        if (moving)
-            for (const float x : {0.001f, 0.002f, 0.003f}) {
-                camera.Owner().SetPosition({x, 0, -2});
-                RunFrames();
-            }
-        camera.Owner().SetPosition({0, 0, -2});
-        return statistics.triangles;
+    const std::shared_ptr<const Mesh> ball = Ball({0, 0, 0}, 0.15f);
+    ASSERT_GE(ball->Levels().size(), 3u);
+    // A pixel of the smaller picture, drawn at half the size each way, at the front of the ball.
+    const float pixel = 2 * camera.PixelSizeAt(1.85f);
+    const auto levels = [&](std::initializer_list<std::pair<std::size_t, float>> chosen) {
+        std::vector<MeshLevel> kept;
+        for (const auto& [level, error] : chosen)
+            kept.push_back({ball->Levels()[level].indices, error * pixel});
+        return std::make_shared<Mesh>(ball->Vertices(), std::move(kept));
     };
-    EXPECT_LT(triangles(kGreen.WithAlpha(0.3f), true), triangles(kGreen, true));
-    EXPECT_EQ(triangles(kGreen.WithAlpha(0.3f), false), triangles(kGreen, false));
+    const DrawStatistics& statistics = engine.compositor.Statistics();
+    // The triangles of a moving picture of the ball and then of the still one.
+    const auto drawn = [&](std::shared_ptr<const Mesh> mesh, Color color) {
+        SceneObject& object = engine.scene.Create("ball");
+        MeshRenderer& renderer = object.AddComponent<MeshRenderer>(std::move(mesh), Materials{Flat(color)});
+        RunFor(1s);
+        camera.SetInMotion(true);
+        renderer.SetColorOverride(kBlue.WithAlpha(color.a));
+        RunFrames();
+        EXPECT_LT(statistics.scale, 1);
+        const std::size_t moving = statistics.triangles;
+        camera.SetInMotion(false);
+        RunFor(1s);
+        EXPECT_EQ(statistics.scale, 1);
+        object.Destroy();
+        RunFrames();
+        return std::pair(moving, statistics.triangles);
+    };
+    const std::initializer_list<std::pair<std::size_t, float>> all{{0, 0}, {1, 0.8f}, {2, 1.8f}};
+    for (const auto& [color, movingLevel] : {std::pair{kRed, 1}, {kRed.WithAlpha(0.3f), 2}}) {
+        SCOPED_TRACE(color.a);
+        const auto [moving, still] = drawn(levels(all), color);
+        EXPECT_EQ(moving, drawn(levels({{movingLevel, 0}}), color).first);
+        EXPECT_EQ(still, drawn(levels({{0, 0}}), color).second);
+        EXPECT_GT(still, moving);
+    }
 }
 
 // A mesh that the others hide is left out of the pictures after the one that found it hidden, and is back in the first
@@ -460,6 +484,37 @@ TEST_F(Drawing, AHiddenMeshThatLiesOnASurfaceIsDrawnOnceItWouldShow) {
 
     Part("near").Owner().SetPosition({0, -0.9f, -0.5f});
     EXPECT_EQ(ColorAt(kMiddle), Vec3(0, 0, 255));
+}
+
+// A ball just inside the outline of the near one, behind it: the smooth picture at rest, whose depth is the farthest
+// of each pixel's samples, cannot tell that it is hidden. The change after it, drawn as a lesson's cue draws its own,
+// small with the camera on its way, still draws the ball only where the depth says it may show, as the picture after
+// that does, rather than whole.
+TEST_F(Drawing, AMeshFoundHiddenStaysHiddenThroughTheSmoothPicture) {
+    const DrawStatistics& statistics = engine.compositor.Statistics();
+    const auto cue = [&](Color color) {
+        DrawFlatAtRest();
+        camera.SetInMotion(true);
+        Part("near").SetColorOverride(color);
+        RunFrames();
+        EXPECT_LT(statistics.scale, 1);
+        const std::size_t first = statistics.triangles;
+        Part("far").SetColorOverride(color);
+        RunFrames();
+        camera.SetInMotion(false);
+        Part("near").SetColorOverride(std::nullopt);
+        Part("far").SetColorOverride(std::nullopt);
+        return std::pair(first, statistics.triangles);
+    };
+    const auto [without, withoutAfter] = cue(kBlue);
+    SceneObject& behind = engine.scene.Create("behind");
+    behind.AddComponent<MeshRenderer>(Ball({0, 0, 0}, 0.171f, 48), Materials{Flat(kBlue)});
+    behind.SetPosition({0, 0, -0.2f});
+    RunFor(1s);
+    EXPECT_GT(ColorAt(kMiddle).r, 200) << "the near ball, red, in front";
+    const auto [with, withAfter] = cue(kGreen);
+    EXPECT_EQ(with - without, withAfter - withoutAfter)
+        << "the first moving picture draws no more of the ball behind than the one after it";
 }
 
 // The clusters of a mesh that face away, lie outside the view or behind others are left out, and no pixel tells: two

@@ -12,6 +12,8 @@ namespace soma {
 
 namespace {
 
+// How far a part may stray from its finest level, in pixels of the picture: one, but for a mesh seen only through while
+// the camera moves, as x-ray shows the rest of a body, which is a faint ghost.
 constexpr float kGhostPixels = 2;
 // The driver holds what it bins of every triangle given since it was last flushed, some hundreds of bytes each, until
 // it has filled their pixels: the whole body's still picture, given in two halves, held some 16 MiB at once. Flushed
@@ -273,6 +275,22 @@ void ScenePainter::Prepare(const gl::Target& target) {
     if (numbered)
         glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    // And a flat pass, plain and with a picture of several levels, as a landmark's pin has: the first lesson's cue
+    // that shows one would otherwise wait a tenth of a second for it.
+    SetCulling(false);
+    glUseProgram(flatProgram);
+    SetMatrix(flatToClip, Mat4(1));
+    glUniform4f(flatColor, 1, 1, 1, 1);
+    glBindVertexArray(flatGeometry.layout);
+    glBindBuffer(GL_ARRAY_BUFFER, flatGeometry.vertices);
+    const std::array<FlatVertex, 3> corner{
+        {{{-1, -1, 0.5f}, {0, 0}}, {{-0.9f, -1, 0.5f}, {1, 0}}, {{-1, -0.9f, 0.5f}, {0, 1}}}};
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corner), corner.data(), GL_STREAM_DRAW);
+    const Texture pin{Image(64, 64, {255, 255, 255, 0})};
+    for (const Texture* texture : std::initializer_list<const Texture*>{&white, &pin}) {
+        BindTexture(*texture);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corner.size()));
+    }
     if (numbered)
         glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     SetBlend(false);
@@ -591,8 +609,6 @@ void ScenePainter::Consider(Candidate& candidate, const Camera::Sight& sight, fl
     if (!candidate.mesh)
         return;
     const Vec3 size = glm::abs(candidate.mesh->Owner().WorldScale());
-    // A mesh seen only through, as x-ray shows the rest of a body, is a faint ghost: while the camera moves, its
-    // error may reach kGhostPixels of the smaller picture.
     const bool ghost = scale < 1 && std::ranges::all_of(
                                         candidate.mesh->GetMaterials(),
                                         [](const std::shared_ptr<Material>& material) {
@@ -653,6 +669,10 @@ void ScenePainter::DrawOpaque(std::span<const Pass> passes, const View& view, Pa
     for (const std::size_t index : doubtful) {
         if (!choices[index].counts.empty()) {
             result.triangles += Draw(passes[index], view, choices[index]);
+            // A picture that cannot tell what each pixel shows knows only that the pass may show: it stays as the
+            // latest picture that could tell found it, and is drawn only where it may show until one finds it seen.
+            if (!view.numbered)
+                hidden.push_back(passes[index].Key());
         } else {
             hidden.push_back(passes[index].Key());
             ++result.hidden;
@@ -763,10 +783,20 @@ void ScenePainter::LearnWhatWasHidden() {
         most = std::max(most, number);
     std::vector<std::uint8_t> seen(std::size_t{most} + 1, numbers ? 0 : 1);
     if (numbers) {
-        GLuint last = 0;
-        for (const GLuint number : std::span(numbers, pixelsRead))
-            if (number != last && number < seen.size())
-                seen[last = number] = 1;
+        // A picture of the window's size holds a million of them, read in runs on several threads.
+        constexpr std::size_t kRun = std::size_t{1} << 16;
+        const std::span<const GLuint> all(numbers, pixelsRead);
+        std::vector<std::vector<std::uint8_t>> seenInRun((all.size() + kRun - 1) / kRun, seen);
+        helpers.ForEach(seenInRun.size(), [&](std::size_t run) {
+            std::vector<std::uint8_t>& into = seenInRun[run];
+            GLuint last = 0;
+            for (const GLuint number : all.subspan(run * kRun).first(std::min(kRun, all.size() - run * kRun)))
+                if (number != last && number < into.size())
+                    into[last = number] = 1;
+        });
+        for (const std::vector<std::uint8_t>& run : seenInRun)
+            for (std::size_t number = 0; number < seen.size(); ++number)
+                seen[number] |= run[number];
         glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
     }
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);

@@ -39,8 +39,8 @@ struct PaintResult {
 // triangles, and only the clusters that may show somewhere are drawn after all. The picture is therefore the same as
 // if every mesh had been drawn whole. The clusters of many meshes are chosen on several threads at once.
 // Into a target that can tell what each pixel shows, every opaque pass writes its number there, and the numbers read
-// back say which passes were seen. Into one with smooth edges, which cannot, what was drawn counts as seen, and the
-// depth tested is the farthest of each pixel's samples.
+// back say which passes were seen. Into one with smooth edges, which cannot, a pass keeps what the latest picture that
+// could tell found of it, and the depth tested is the farthest of each pixel's samples.
 class ScenePainter {
 public:
     static constexpr std::size_t kUploadBudget = std::size_t{1} << 18;
@@ -63,8 +63,9 @@ public:
     bool Stage(const RenderWorld& world, float scale);
 
     // Readies the graphics driver, while something else shows, for the first picture into targets such as this one:
-    // it compiles what the mesh program's passes there need, which the first picture of a large scene would otherwise
-    // wait for. Leaves the target cleared. Only the first call does anything.
+    // it compiles what the mesh program's passes and a pin's flat pass there need, which the first picture of a large
+    // scene, or the first with a pin, would otherwise wait for. Leaves the target cleared. Only the first call does
+    // anything.
     void Prepare(const gl::Target& target);
 
 private:
