@@ -785,12 +785,12 @@ void ScenePainter::LearnWhatWasHidden() {
     if (numbers) {
         // A picture of the window's size holds a million of them, read in runs on several threads.
         constexpr std::size_t kRun = std::size_t{1} << 16;
-        const std::span<const GLuint> all(numbers, pixelsRead);
+        const std::span<const Number> all(numbers, pixelsRead);
         std::vector<std::vector<std::uint8_t>> seenInRun((all.size() + kRun - 1) / kRun, seen);
         helpers.ForEach(seenInRun.size(), [&](std::size_t run) {
             std::vector<std::uint8_t>& into = seenInRun[run];
             GLuint last = 0;
-            for (const GLuint number : all.subspan(run * kRun).first(std::min(kRun, all.size() - run * kRun)))
+            for (const Number number : all.subspan(run * kRun).first(std::min(kRun, all.size() - run * kRun)))
                 if (number != last && number < into.size())
                     into[last = number] = 1;
         });
