@@ -87,9 +87,9 @@ ModelAssembler::ModelAssembler(const IStructureCatalog& catalogue, IModelScene& 
     : catalogue(catalogue), scene(scene), compositor(compositor), root(world.Create(std::string(kModelRootName))) {
     scene.SetRoot(root.Get());
     // Made as the program starts, before anything is on screen: the driver learns now what it would otherwise learn on
-    // the first frame of a model, whose picture is stretched while the camera flies to it.
+    // the first frame of a model, whose picture is stretched while the camera flies to it, and on the first with a pin.
     if (compositor)
-        compositor->PrepareStretch();
+        compositor->PrepareAtStart();
 }
 
 Task<std::vector<SceneObject*>> ModelAssembler::InstantiateAsync(std::vector<LoadedItem> items,

@@ -146,12 +146,15 @@ void Compositor::Prepare() {
     surfaces->revision.reset();
 }
 
-void Compositor::PrepareStretch() {
-    if (std::exchange(stretchPrepared, true))
+void Compositor::PrepareAtStart() {
+    if (std::exchange(preparedAtStart, true))
         return;
     // Into the window, whose format is what the driver compiles for; the window is composed whole before it shows.
     surfaces->MovingScene().StretchTo(0, surfaces->size);
     surfaces->stale = true;
+    painter->PrepareFlat(surfaces->scene);
+    surfaces->holdsLatest = false;
+    surfaces->revision.reset();
 }
 
 void Compositor::Finish() const {

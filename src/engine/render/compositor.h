@@ -47,10 +47,11 @@ public:
     // a frame that has time to spare, as while a model is on its way. The scene is drawn again before it next shows.
     void Prepare();
 
-    // Readies the graphics driver for the moving picture's stretch over the window, which it would otherwise learn on
-    // the first frame that shows one, at a cost of a frame: for a moment when nothing shows yet, as when the program
-    // starts. The window is composed again before it next shows. Only the first call does anything.
-    void PrepareStretch();
+    // Readies the graphics driver for what it would otherwise learn on the first frame that needs it, at a cost of a
+    // frame or more: the moving picture's stretch over the window, and a pin's pass. For a moment when nothing shows
+    // yet, as when the program starts. The window is composed again before it next shows. Only the first call does
+    // anything.
+    void PrepareAtStart();
 
 private:
     struct Surfaces;
@@ -74,7 +75,7 @@ private:
     std::unique_ptr<ScenePainter> painter;
     std::unique_ptr<Surfaces> surfaces;
     DrawStatistics statistics;
-    bool stretchPrepared = false;
+    bool preparedAtStart = false;
     Connections connections;
 };
 

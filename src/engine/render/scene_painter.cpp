@@ -222,6 +222,39 @@ ScenePainter::ScenePainter()
 
 ScenePainter::~ScenePainter() = default;
 
+void ScenePainter::BeginPreparing(const gl::Target& target) {
+    // In the state of a picture's passes.
+    blend = culling = depthWrites = std::nullopt;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, target.size.x, target.size.y);
+    SetDepthWrites(true);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (target.ids.id != 0) {
+        constexpr std::array<GLenum, 2> kBoth{GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+        glDrawBuffers(kBoth.size(), kBoth.data());
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+}
+
+void ScenePainter::EndPreparing(const gl::Target& target) {
+    const bool numbered = target.ids.id != 0;
+    if (numbered)
+        glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    SetBlend(false);
+    SetDepthWrites(true);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // As a picture leaves it: a still picture copied into the target later, from smooth edges, writes its colour alone,
+    // and a copy into the numbers as well, whose integers a colour cannot fill, would be refused whole.
+    if (numbered)
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glBindVertexArray(0);
+    glFlush();
+}
+
 void ScenePainter::Prepare(const gl::Target& target) {
     if (std::exchange(prepared, true))
         return;
@@ -248,20 +281,8 @@ void ScenePainter::Prepare(const gl::Target& target) {
     const gl::Name indexBuffer = BindNewBuffer(GL_ELEMENT_ARRAY_BUFFER, std::as_bytes(std::span(indices)));
     SetMeshAttributes(slotNumbers, 0);
 
-    // In the state of a picture's passes: the opaque ones, then one seen through.
-    blend = culling = depthWrites = std::nullopt;
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    glViewport(0, 0, target.size.x, target.size.y);
-    SetDepthWrites(true);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const bool numbered = target.ids.id != 0;
-    if (numbered) {
-        constexpr std::array<GLenum, 2> kBoth{GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-        glDrawBuffers(kBoth.size(), kBoth.data());
-    }
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    // The opaque passes, then one seen through.
+    BeginPreparing(target);
     glUseProgram(meshProgram);
     SetMatrix(uniforms.projection, Mat4(1));
     SetMatrix(uniforms.toView, meshState.toView = Mat4(1));
@@ -272,12 +293,23 @@ void ScenePainter::Prepare(const gl::Target& target) {
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
     SetBlend(true);
     SetDepthWrites(false);
-    if (numbered)
+    if (target.ids.id != 0)
         glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
-    // And a flat pass, plain and with a picture of several levels, as a landmark's pin has: the first lesson's cue
-    // that shows one would otherwise wait a tenth of a second for it.
+    EndPreparing(target);
+}
+
+void ScenePainter::PrepareFlat(const gl::Target& target) {
+    if (std::exchange(flatPrepared, true))
+        return;
+    // A flat pass seen through, plain and with a picture of several levels, as a landmark's pin has: the first lesson's
+    // cue that shows one would otherwise wait a tenth of a second for it.
+    BeginPreparing(target);
+    SetBlend(true);
+    SetDepthWrites(false);
     SetCulling(false);
+    if (target.ids.id != 0)
+        glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glUseProgram(flatProgram);
     SetMatrix(flatToClip, Mat4(1));
     glUniform4f(flatColor, 1, 1, 1, 1);
@@ -291,19 +323,7 @@ void ScenePainter::Prepare(const gl::Target& target) {
         BindTexture(*texture);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corner.size()));
     }
-    if (numbered)
-        glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    SetBlend(false);
-    SetDepthWrites(true);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // As a picture leaves it: a still picture copied into the target later, from smooth edges, writes its colour alone,
-    // and a copy into the numbers as well, whose integers a colour cannot fill, would be refused whole.
-    if (numbered)
-        glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glBindVertexArray(0);
-    glFlush();
+    EndPreparing(target);
 }
 
 PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithoutCamera, const gl::Target& target,

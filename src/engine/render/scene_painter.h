@@ -63,10 +63,12 @@ public:
     bool Stage(const RenderWorld& world, float scale);
 
     // Readies the graphics driver, while something else shows, for the first picture into targets such as this one:
-    // it compiles what the mesh program's passes and a pin's flat pass there need, which the first picture of a large
-    // scene, or the first with a pin, would otherwise wait for. Leaves the target cleared. Only the first call does
-    // anything.
+    // it compiles what the mesh program's passes there need, which the first picture of a large scene would otherwise
+    // wait for. Leaves the target cleared. Only the first call does anything.
     void Prepare(const gl::Target& target);
+    // The same for a pin's flat pass, which the first picture with a pin would wait for. It compiles for longer than
+    // a frame lasts, so it is for a moment when nothing shows yet.
+    void PrepareFlat(const gl::Target& target);
 
 private:
     struct Pass;
@@ -221,6 +223,9 @@ private:
     // Sends the numbers of the picture back, and reads which passes they show once they are there.
     void ReadNumbers(const View& view);
     void LearnWhatWasHidden();
+    // Into the state of a picture's passes, and out of it, for readying the driver.
+    void BeginPreparing(const gl::Target& target);
+    void EndPreparing(const gl::Target& target);
     // With the level's vertices and indices compacted already, or not yet.
     const Geometry& Upload(const Mesh& mesh, std::size_t level,
                            std::optional<std::pair<std::vector<Vertex>, MeshIndices>> compacted = std::nullopt);
@@ -301,6 +306,7 @@ private:
     // The state last set, so that it is set again only when it changes.
     std::optional<bool> blend, culling, depthWrites;
     bool prepared = false;
+    bool flatPrepared = false;
 };
 
 } // namespace soma
