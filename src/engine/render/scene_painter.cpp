@@ -364,8 +364,7 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
 
     const Camera::Sight sight = camera->Seen();
     ConsiderAll(world, sight, scale);
-    std::size_t sent = 0;
-    SendToCard(sent);
+    SendToCard();
 
     passes.clear();
     PaintResult result;
@@ -380,7 +379,8 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
             continue;
         }
         pass.level = candidate.level;
-        pass.geometry = candidate.geometry ? candidate.geometry : MakeResident(pass.mesh->GetMesh(), pass.level, sent);
+        // What is not on the card yet was sent above, as far as the budget allowed.
+        pass.geometry = candidate.geometry;
         if (!pass.geometry) {
             result.complete = false;
             continue;
@@ -502,9 +502,7 @@ bool ScenePainter::Stage(const RenderWorld& world, float scale) {
     if (!camera)
         return false;
     ConsiderAll(world, camera->Seen(), scale);
-    std::size_t sent = 0;
-    SendToCard(sent);
-    return sent > 0;
+    return SendToCard() > 0;
 }
 
 void ScenePainter::ConsiderAll(const RenderWorld& world, const Camera::Sight& sight, float scale) {
@@ -521,7 +519,8 @@ void ScenePainter::ConsiderAll(const RenderWorld& world, const Camera::Sight& si
     });
 }
 
-void ScenePainter::SendToCard(std::size_t& sent) {
+std::size_t ScenePainter::SendToCard() {
+    std::size_t sent = 0;
     // The levels to send, each once however many renderers share it, within the budget.
     struct Sending {
         const Mesh* mesh;
@@ -553,6 +552,7 @@ void ScenePainter::SendToCard(std::size_t& sent) {
             if (const auto found = geometries.find(candidate.mesh->GetMesh().InstanceId());
                 found != geometries.end() && found->second.levels[candidate.level].count > 0)
                 candidate.geometry = &found->second.levels[candidate.level];
+    return sent;
 }
 
 ScenePainter::PixelBox ScenePainter::Covered(const Bounds& box, const View& view) {
@@ -996,17 +996,6 @@ ScenePainter::Upload(const Mesh& mesh, std::size_t level,
         SetMeshAttributes(slotNumbers, geometry.slot.value_or(0));
     }
     return geometry;
-}
-
-const ScenePainter::Geometry* ScenePainter::MakeResident(const Mesh& mesh, std::size_t level, std::size_t& sent) {
-    if (const auto found = geometries.find(mesh.InstanceId());
-        found != geometries.end() && found->second.levels[level].count > 0)
-        return &found->second.levels[level];
-    if (sent > 0 && sent >= kUploadBudget)
-        return nullptr;
-    const Geometry& geometry = Upload(mesh, level);
-    sent += static_cast<std::size_t>(geometry.count);
-    return &geometry;
 }
 
 void ScenePainter::DoMeanwhile() {

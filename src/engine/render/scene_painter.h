@@ -198,7 +198,8 @@ private:
     // Of every renderer, into seenFromHere.
     void ConsiderAll(const RenderWorld& world, const Camera::Sight& sight, float scale);
     // Sends what the candidates in view need and the card lacks, within the budget, and gives them what was sent.
-    void SendToCard(std::size_t& sent);
+    // Gives the indices sent.
+    std::size_t SendToCard();
 
     // Give the number of triangles drawn; of a mesh, the runs given.
     std::size_t Draw(const Pass& pass, const View& view, const Runs& runs);
@@ -229,8 +230,6 @@ private:
     // With the level's vertices and indices compacted already, or not yet.
     const Geometry& Upload(const Mesh& mesh, std::size_t level,
                            std::optional<std::pair<std::vector<Vertex>, MeshIndices>> compacted = std::nullopt);
-    // That level of the mesh on the card, if it is there or has been sent now within the budget.
-    const Geometry* MakeResident(const Mesh& mesh, std::size_t level, std::size_t& sent);
     void BindTexture(const Texture& texture);
     // Sets the driver to work on what it was given, and calls what the caller gave to do meanwhile, once.
     void DoMeanwhile();
