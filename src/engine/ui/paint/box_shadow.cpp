@@ -1,5 +1,6 @@
 #include "engine/ui/paint/box_shadow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -44,6 +45,14 @@ void BlurLine(unsigned char* line, int count, int step, int radius, std::vector<
     }
 }
 
+// How far the three box blurs reach together.
+int BlurReach(float blur) {
+    int reach = 0;
+    for (const int box : BoxWidths(blur / 2))
+        reach += std::max((box - 1) / 2, 0);
+    return reach;
+}
+
 } // namespace
 
 ShadowKey ShadowKey::Of(Vec2 size, const std::array<float, 8>& radii, float blur, bool inset) {
@@ -59,6 +68,42 @@ ShadowKey ShadowKey::Of(Vec2 size, const std::array<float, 8>& radii, float blur
 int ShadowPadding(float blur) {
     // Two deviations hold all but a trace of a shadow that is itself faint.
     return blur < 0.5f ? 0 : static_cast<int>(std::ceil(blur * 1.25f)) + 1;
+}
+
+int MaskSpan::Source(int at) const {
+    if (at < middle)
+        return at;
+    const int after = reduced - middle - 1;
+    return at >= whole - after ? at - (whole - reduced) : middle;
+}
+
+MaskSpan ReducedSpan(int size, float startCurve, float endCurve, float blur) {
+    const int pad = ShadowPadding(blur), whole = size + 2 * pad;
+    if (blur < 0.5f)
+        return {whole, whole, whole};
+    // The middle pixel lies further than the blur reaches from either curve, and so from either edge.
+    const int start = static_cast<int>(std::ceil(startCurve)), end = static_cast<int>(std::ceil(endCurve));
+    const int reach = BlurReach(blur);
+    const int reducedSize = start + end + 2 * reach + 3;
+    if (reducedSize >= size)
+        return {whole, whole, whole};
+    return {whole, reducedSize + 2 * pad, pad + start + reach + 1};
+}
+
+void ExpandCoverage(const unsigned char* reduced, int reducedStride, const MaskSpan& across, const MaskSpan& down,
+                    unsigned char* whole, int wholeStride) {
+    const int before = across.middle, after = across.reduced - across.middle - 1;
+    for (int y = 0; y < down.whole; ++y) {
+        const unsigned char* from = reduced + static_cast<std::ptrdiff_t>(down.Source(y)) * reducedStride;
+        unsigned char* to = whole + static_cast<std::ptrdiff_t>(y) * wholeStride;
+        if (across.reduced == across.whole) {
+            std::copy_n(from, across.whole, to);
+            continue;
+        }
+        std::copy_n(from, before, to);
+        std::fill(to + before, to + across.whole - after, from[across.middle]);
+        std::copy_n(from + across.middle + 1, after, to + across.whole - after);
+    }
 }
 
 void BlurCoverage(unsigned char* data, int width, int height, int stride, float blur) {

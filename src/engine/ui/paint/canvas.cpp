@@ -306,15 +306,20 @@ struct Canvas::State {
 
 ShadowMask Canvas::State::RenderShadowMask(const ShadowKey& key) {
     const int pad = ShadowPadding(key.blur);
-    const int width = key.width + 2 * pad, height = key.height + 2 * pad;
-    Surface mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+    // Only as much of the shape as differs is drawn and blurred, and its middle then stretched to the whole: a large
+    // panel's shadow blurred whole took milliseconds.
+    const MaskSpan across =
+        ReducedSpan(key.width, std::max(key.radii[0], key.radii[6]), std::max(key.radii[2], key.radii[4]), key.blur);
+    const MaskSpan down =
+        ReducedSpan(key.height, std::max(key.radii[1], key.radii[3]), std::max(key.radii[5], key.radii[7]), key.blur);
+    Surface mask(cairo_image_surface_create(CAIRO_FORMAT_A8, across.reduced, down.reduced));
     cairo_t* cairo = cairo_create(mask.get());
     const Ellipses corners{{{key.radii[0], key.radii[1]},
                             {key.radii[2], key.radii[3]},
                             {key.radii[4], key.radii[5]},
                             {key.radii[6], key.radii[7]}}};
-    const Rect shape{static_cast<float>(pad), static_cast<float>(pad), static_cast<float>(key.width),
-                     static_cast<float>(key.height)};
+    const Rect shape{static_cast<float>(pad), static_cast<float>(pad), static_cast<float>(across.reduced - 2 * pad),
+                     static_cast<float>(down.reduced - 2 * pad)};
     if (key.inset) {
         // The shadow of an inset is what lies outside the hole, in the whole padding box and beyond it.
         cairo_set_source_rgba(cairo, 0, 0, 0, 1);
@@ -325,8 +330,15 @@ ShadowMask Canvas::State::RenderShadowMask(const ShadowKey& key) {
     cairo_fill(cairo);
     cairo_destroy(cairo);
     cairo_surface_flush(mask.get());
-    BlurCoverage(cairo_image_surface_get_data(mask.get()), width, height, cairo_image_surface_get_stride(mask.get()),
-                 key.blur);
+    BlurCoverage(cairo_image_surface_get_data(mask.get()), across.reduced, down.reduced,
+                 cairo_image_surface_get_stride(mask.get()), key.blur);
+    if (across.reduced != across.whole || down.reduced != down.whole) {
+        Surface whole(cairo_image_surface_create(CAIRO_FORMAT_A8, across.whole, down.whole));
+        cairo_surface_flush(whole.get());
+        ExpandCoverage(cairo_image_surface_get_data(mask.get()), cairo_image_surface_get_stride(mask.get()), across,
+                       down, cairo_image_surface_get_data(whole.get()), cairo_image_surface_get_stride(whole.get()));
+        mask = std::move(whole);
+    }
     cairo_surface_mark_dirty(mask.get());
     return {std::move(mask), {-static_cast<float>(pad), -static_cast<float>(pad)}};
 }
