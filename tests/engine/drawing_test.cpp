@@ -284,11 +284,13 @@ TEST_F(Drawing, AMovingCameraGivesASmallerCoarserPictureAndRestTheWholeOne) {
     camera.Owner().SetPosition({0.001f, 0, -2});
     RunFrames();
     EXPECT_EQ(statistics.scale, 1) << "a single jump is drawn whole";
+    std::size_t moving = still;
     for (const float x : {0.002f, 0.003f}) {
         camera.Owner().SetPosition({x, 0, -2});
         EXPECT_EQ(ColorAt(kMiddle), Vec3(255, 0, 0));
         EXPECT_LT(statistics.scale, 1);
         EXPECT_LT(statistics.triangles, still);
+        moving = std::min(moving, statistics.triangles);
     }
     EXPECT_EQ(ColorAt(Vec2(camera.WorldToScreenPoint(kAside))), Vec3(0, 0, 255))
         << "the smaller picture fills the window";
@@ -296,7 +298,9 @@ TEST_F(Drawing, AMovingCameraGivesASmallerCoarserPictureAndRestTheWholeOne) {
     Part("near").SetColorOverride(kBlue);
     EXPECT_EQ(ColorAt(kMiddle), Vec3(0, 0, 255));
     EXPECT_EQ(statistics.scale, 1) << "only the camera's moves make the picture smaller";
-    EXPECT_EQ(statistics.triangles, still);
+    // From a few millimetres aside, a few triangles at the outline turn the other way.
+    EXPECT_NEAR(static_cast<double>(statistics.triangles), static_cast<double>(still), still * 0.02);
+    EXPECT_GT(statistics.triangles, moving) << "at the finest level";
 
     camera.Owner().SetPosition({0, 0, -2});
     RunFrames();
@@ -581,6 +585,10 @@ TEST_F(Drawing, TheClustersLeftOutChangeNoPixel) {
             from();
             const auto [culled, fewer] = picture(true, steps);
             EXPECT_TRUE(culled == reference);
+            // Of a whole ball in view, the triangles that turn their backs are left out one by one, as those of one
+            // triangle each are; a cluster that faces the camera as a whole still holds some.
+            if (steps.empty() && &eye != &poses[std::size(poses) - 1].first)
+                EXPECT_LE(fewer, every * 101 / 100);
         }
     // The still picture with smooth edges.
     camera.Owner().SetPosition({0, 0, -2});

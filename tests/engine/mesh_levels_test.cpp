@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace soma {
 namespace {
 
@@ -113,6 +115,35 @@ TEST(MeshLevels, FlatAndThinMeshesAreCutIntoClusters) {
 }
 
 // Indices take 16 bits each where every one of them fits, and read the same either way, whole or in part.
+// A level goes to the card with its own vertices alone, in the mesh's order, and its triangles name them by their
+// places there.
+TEST(MeshLevels, ACompactLevelKeepsItsVerticesInOrderAndFindsEach) {
+    std::vector<Vertex> vertices(200);
+    for (std::size_t index = 0; index < vertices.size(); ++index)
+        vertices[index].position = {static_cast<float>(index % 20), static_cast<float>(index / 20), 0};
+    // Every vertex but the first of each row of twenty, across four words of the table; then three vertices, two
+    // of them at the ends of words.
+    std::vector<std::uint32_t> most;
+    for (std::uint32_t row = 0; row + 1 < 10; ++row)
+        for (std::uint32_t column = 1; column + 1 < 20; ++column)
+            most.insert(most.end(), {row * 20 + column, row * 20 + column + 1, (row + 1) * 20 + column + 1});
+    std::vector<std::uint32_t> all = most;
+    for (std::uint32_t row = 0; row < 10; ++row)
+        all.insert(all.end(), {row * 20, row * 20 + 1, row * 20 + 2});
+    const Mesh mesh(vertices, {{all}, {most}, {{63, 64, 127}}});
+    for (std::size_t level = 0; level < 3; ++level) {
+        SCOPED_TRACE(level);
+        const auto [kept, places] = mesh.Compact(level);
+        std::set<std::uint32_t> used(mesh.Levels()[level].indices.begin(), mesh.Levels()[level].indices.end());
+        ASSERT_EQ(kept.size(), used.size());
+        std::uint32_t expected = 0;
+        for (const std::uint32_t vertex : used) {
+            EXPECT_EQ(places[vertex], expected++) << vertex;
+            EXPECT_EQ(kept[places[vertex]].position, vertices[vertex].position) << vertex;
+        }
+    }
+}
+
 TEST(MeshLevels, IndicesTakeSixteenBitsWhereEveryOneFits) {
     const struct {
         std::vector<std::uint32_t> values;

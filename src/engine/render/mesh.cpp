@@ -2,6 +2,8 @@
 
 #include <meshoptimizer.h>
 
+#include <numeric>
+
 namespace soma {
 
 namespace {
@@ -227,11 +229,28 @@ void Mesh::FindClusters() {
     }
 }
 
+namespace {
+
+// The vertices that the indices use, in the order of their first use, and the indices renumbered to them.
+void KeepUsedVertices(std::vector<Vertex>& vertices, MeshIndices& given) {
+    std::vector<std::uint32_t> indices = given;
+    // A table of where each vertex goes rather than room for every vertex: a coarse level uses few of them.
+    std::vector<std::uint32_t> remap(vertices.size());
+    std::vector<Vertex> used(
+        meshopt_optimizeVertexFetchRemap(remap.data(), indices.data(), indices.size(), vertices.size()));
+    meshopt_remapVertexBuffer(used.data(), vertices.data(), vertices.size(), sizeof(Vertex), remap.data());
+    meshopt_remapIndexBuffer(indices.data(), indices.data(), indices.size(), remap.data());
+    vertices = std::move(used);
+    given = MeshIndices(std::move(indices));
+}
+
+} // namespace
+
 std::shared_ptr<const Mesh> Mesh::WithLevels(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices,
                                              float finest) {
     const auto mesh = std::make_shared<Mesh>(std::move(vertices), std::vector<MeshLevel>{{std::move(indices)}});
     // The simplifier takes an unused vertex at the place of a used one for a seam, which it must keep.
-    std::tie(mesh->vertices, mesh->levels.front().indices) = mesh->Compact(0);
+    KeepUsedVertices(mesh->vertices, mesh->levels.front().indices);
     if (const float scale =
             meshopt_simplifyScale(&mesh->vertices.front().position.x, mesh->vertices.size(), sizeof(Vertex));
         finest > 0 && scale > 0) {
@@ -242,7 +261,7 @@ std::shared_ptr<const Mesh> Mesh::WithLevels(std::vector<Vertex> vertices, std::
                                            std::min(kFewestIndices, all.size()), finest / scale, 0, nullptr));
         if (!simplified.empty()) {
             mesh->levels.front().indices = std::move(simplified);
-            std::tie(mesh->vertices, mesh->levels.front().indices) = mesh->Compact(0);
+            KeepUsedVertices(mesh->vertices, mesh->levels.front().indices);
         }
     }
     const float* positions = &mesh->vertices.front().position.x;
@@ -271,15 +290,29 @@ std::size_t Mesh::LevelFor(float error) const {
     return level;
 }
 
-std::pair<std::vector<Vertex>, MeshIndices> Mesh::Compact(std::size_t level) const {
-    std::vector<std::uint32_t> indices = levels[level].indices;
-    // A table of where each vertex goes rather than room for every vertex: a coarse level uses few of them.
-    std::vector<std::uint32_t> remap(vertices.size());
-    std::vector<Vertex> used(
-        meshopt_optimizeVertexFetchRemap(remap.data(), indices.data(), indices.size(), vertices.size()));
-    meshopt_remapVertexBuffer(used.data(), vertices.data(), vertices.size(), sizeof(Vertex), remap.data());
-    meshopt_remapIndexBuffer(indices.data(), indices.data(), indices.size(), remap.data());
-    return {std::move(used), MeshIndices(std::move(indices))};
+VertexPlaces::VertexPlaces(std::vector<std::uint64_t> usedGiven) : used(std::move(usedGiven)) {
+    before.reserve(used.size());
+    std::uint32_t count = 0;
+    for (const std::uint64_t word : used) {
+        before.push_back(count);
+        count += static_cast<std::uint32_t>(std::popcount(word));
+    }
+}
+
+std::pair<std::vector<Vertex>, VertexPlaces> Mesh::Compact(std::size_t level) const {
+    const IndexSpan indices = levels[level].indices;
+    std::vector<std::uint64_t> used((vertices.size() + 63) / 64);
+    for (std::size_t at = 0; at < indices.size(); ++at)
+        used[indices[at] >> 6] |= std::uint64_t{1} << (indices[at] & 63);
+    std::vector<Vertex> kept;
+    kept.reserve(std::transform_reduce(used.begin(), used.end(), std::size_t{0}, std::plus<>(),
+                                       [](std::uint64_t word) { return std::popcount(word); }));
+    for (std::size_t word = 0; word < used.size(); ++word)
+        for (std::uint64_t bits = used[word]; bits != 0; bits &= bits - 1)
+            kept.push_back(vertices[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))]);
+    if (kept.size() == vertices.size())
+        return {std::move(kept), VertexPlaces()};
+    return {std::move(kept), VertexPlaces(std::move(used))};
 }
 
 } // namespace soma

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/type_precision.hpp>
 
+#include <bit>
 #include <optional>
 #include <span>
 
@@ -162,6 +163,29 @@ struct MeshCluster {
     bool FacesAway(Vec3 eye) const;
 };
 
+// Where each vertex that a level uses lies among those it uses, kept in the mesh's order: a level goes to the graphics
+// card with those vertices alone, and its triangles then name them by these places.
+class VertexPlaces {
+public:
+    // Every vertex used, each in its own place.
+    VertexPlaces() = default;
+    // Of the vertices marked used, a bit each from the lowest of the first word.
+    explicit VertexPlaces(std::vector<std::uint64_t> used);
+
+    std::uint32_t operator[](std::uint32_t vertex) const {
+        if (used.empty())
+            return vertex;
+        const std::size_t word = vertex >> 6;
+        return before[word] +
+               static_cast<std::uint32_t>(std::popcount(used[word] & ((std::uint64_t{1} << (vertex & 63)) - 1)));
+    }
+
+private:
+    std::vector<std::uint64_t> used;
+    // How many are used before each word.
+    std::vector<std::uint32_t> before;
+};
+
 // One surface at several levels of detail, finest first. It never changes, so any thread may make or read one.
 class Mesh final : public Object {
 public:
@@ -188,8 +212,8 @@ public:
     // The index of the coarsest level that strays no more than this.
     std::size_t LevelFor(float error) const;
 
-    // A level with only the vertices that it uses.
-    std::pair<std::vector<Vertex>, MeshIndices> Compact(std::size_t level) const;
+    // The vertices that a level uses, in their order, and where each lies among them.
+    std::pair<std::vector<Vertex>, VertexPlaces> Compact(std::size_t level) const;
 
 private:
     // Each level's triangles in clusters that turn one way and lie close together; the same order again for triangles

@@ -19,6 +19,9 @@ constexpr float kGhostPixels = 2;
 // it has filled their pixels: the whole body's still picture, given in two halves, held some 16 MiB at once. Flushed
 // after each run of this many as well, it holds a few runs' worth, and a moving picture is drawn as quickly.
 constexpr std::size_t kFlushedTriangles = 16384;
+// A triangle turns its back plainly when the cosine between its normal and the way from the eye is more than a
+// hundredth, its square more than this: some half a degree past edge on.
+constexpr float kEdgeOn = 1e-4f;
 
 // The position is invariant so that a second pass over a mesh lands on exactly the depth of the first.
 // What a pass is drawn with, its colours and its number, lies in a row of a table rather than in uniforms: with the
@@ -206,6 +209,7 @@ ScenePainter::ScenePainter()
     SetAttribute(0, 3, GL_FLOAT, sizeof(FlatVertex), offsetof(FlatVertex, position));
     SetAttribute(1, 2, GL_FLOAT, sizeof(FlatVertex), offsetof(FlatVertex, uv));
     emptyLayout = BindNewLayout();
+    sentIndices = gl::Generate(glGenBuffers, glDeleteBuffers);
     std::vector<GLuint> numbers(kSlots);
     std::iota(numbers.begin(), numbers.end(), GLuint{0});
     slotNumbers = BindNewBuffer(GL_ARRAY_BUFFER, std::as_bytes(std::span(numbers)));
@@ -346,6 +350,7 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     }
     std::erase_if(textures, [](const auto& entry) { return !entry.first; });
     LearnWhatWasHidden();
+    sentSoFar = 0;
     // Others draw in between, so nothing is known of the state but the mesh program's own.
     blend = culling = depthWrites = std::nullopt;
     meshState.frontFace = 0;
@@ -478,7 +483,7 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     helpers.ForEach(seenThrough.size(), [&](std::size_t index) {
         throughChoices[index].Clear();
         if (seenThrough[index].mesh && Reaches(seenThrough[index]))
-            ChooseClusters(seenThrough[index], PlacedOf(seenThrough[index], view), nullptr, throughChoices[index]);
+            ChooseTriangles(seenThrough[index], PlacedOf(seenThrough[index], view), nullptr, throughChoices[index]);
     });
     result.triangles += DrawInOrder(seenThrough, throughChoices, view);
     glDisable(GL_DEPTH_TEST);
@@ -525,7 +530,7 @@ std::size_t ScenePainter::SendToCard() {
     struct Sending {
         const Mesh* mesh;
         std::size_t level;
-        std::pair<std::vector<Vertex>, MeshIndices> compacted;
+        std::pair<std::vector<Vertex>, VertexPlaces> compacted;
     };
     std::vector<Sending> sending;
     std::set<std::pair<std::uint64_t, std::size_t>> chosen;
@@ -671,7 +676,7 @@ void ScenePainter::DrawOpaque(std::span<const Pass> passes, const View& view, Pa
         placed[index] = PlacedOf(passes[index], view);
         choices[index].Clear();
         if (Reaches(passes[index]) && !std::ranges::binary_search(doubtful, index))
-            ChooseClusters(passes[index], placed[index], nullptr, choices[index]);
+            ChooseTriangles(passes[index], placed[index], nullptr, choices[index]);
     });
     result.triangles += DrawInOrder(passes, choices, view);
     if (doubtful.empty())
@@ -683,11 +688,15 @@ void ScenePainter::DrawOpaque(std::span<const Pass> passes, const View& view, Pa
         const std::size_t index = doubtful[at];
         // In the mesh's own space, a box turned with its object is tested as it lies rather than by the box around it.
         if (tiles.MayShow(passes[index].mesh->GetMesh().LocalBounds(), placed[index].toClip))
-            ChooseClusters(passes[index], placed[index], &tiles, choices[index]);
+            ChooseTriangles(passes[index], placed[index], &tiles, choices[index]);
     });
+    toSend.clear();
+    for (const std::size_t index : doubtful)
+        toSend.push_back(&choices[index]);
+    Send(toSend);
     glUseProgram(meshProgram);
     for (const std::size_t index : doubtful) {
-        if (!choices[index].counts.empty()) {
+        if (!choices[index].indices.empty()) {
             result.triangles += Draw(passes[index], view, choices[index]);
             // A picture that cannot tell what each pixel shows knows only that the pass may show: it stays as the
             // latest picture that could tell found it, and is drawn only where it may show until one finds it seen.
@@ -700,7 +709,7 @@ void ScenePainter::DrawOpaque(std::span<const Pass> passes, const View& view, Pa
     }
 }
 
-void ScenePainter::ChooseClusters(const Pass& pass, const Placed& at, const DepthTiles* depth, Runs& into) {
+void ScenePainter::ChooseTriangles(const Pass& pass, const Placed& at, const DepthTiles* depth, Chosen& into) {
     into.Clear();
     // Outside when every corner lies beyond the same plane of the view.
     const auto outside = [&](const Bounds& box) {
@@ -728,18 +737,26 @@ void ScenePainter::ChooseClusters(const Pass& pass, const Placed& at, const Dept
                          !depth->MayShowTriangles(mesh.Vertices(),
                                                   indices.subspan(cluster.first * 3, cluster.count * 3), at.toClip));
     };
-    const std::span<const MeshCluster> clusters = mesh.Clusters(pass.level);
-    const GLsizei total = pass.geometry->count;
-    for (const MeshCluster& cluster : clusters) {
+    const std::vector<Vertex>& vertices = mesh.Vertices();
+    const VertexPlaces& places = pass.geometry->places;
+    const auto total = static_cast<std::size_t>(pass.geometry->count);
+    for (const MeshCluster& cluster : mesh.Clusters(pass.level)) {
         if (cluster.FacesAway(at.eye) || (!wholly && outside(cluster.box)) || hidden(cluster))
             continue;
-        const auto first = static_cast<GLsizei>(cluster.first * 3);
-        const auto count = std::min(static_cast<GLsizei>(cluster.count * 3), total - first);
-        // Runs that follow each other make one.
-        if (!into.counts.empty() && into.firsts.back() + into.counts.back() == first)
-            into.counts.back() += count;
-        else
-            into.firsts.push_back(first), into.counts.push_back(count);
+        // A cluster that faces the camera as a whole still holds triangles that turn their backs to it, some two in
+        // five of those given: the driver would shade their corners and set each up only to drop it. Those that lie
+        // near the edge on are left to it, as it tells their way after rounding their corners to its pixels.
+        const std::size_t end = std::min(static_cast<std::size_t>(cluster.first + cluster.count) * 3, total);
+        for (std::size_t corner = static_cast<std::size_t>(cluster.first) * 3; corner < end; corner += 3) {
+            const std::uint32_t a = indices[corner], b = indices[corner + 1], c = indices[corner + 2];
+            const Vec3 first = vertices[a].position;
+            const Vec3 face = glm::cross(vertices[b].position - first, vertices[c].position - first);
+            const Vec3 fromEye = first - at.eye;
+            if (const float facing = glm::dot(face, fromEye);
+                facing > 0 && facing * facing > kEdgeOn * glm::dot(face, face) * glm::dot(fromEye, fromEye))
+                continue;
+            into.indices.insert(into.indices.end(), {places[a], places[b], places[c]});
+        }
     }
 }
 
@@ -842,17 +859,50 @@ void ScenePainter::SetDepthWrites(bool on) {
         glDepthMask(on);
 }
 
-std::size_t ScenePainter::DrawInOrder(std::span<const Pass> given, std::span<const Runs> runs, const View& view) {
+void ScenePainter::Send(std::span<Chosen* const> chosen) {
+    sending.clear();
+    for (Chosen* each : chosen) {
+        each->offset = (sentSoFar + sending.size()) * sizeof(GLuint);
+        sending.insert(sending.end(), each->indices.begin(), each->indices.end());
+    }
+    if (sending.empty())
+        return;
+    glBindVertexArray(emptyLayout);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sentIndices);
+    // Grown, the room starts afresh: what was drawn from it before keeps what it had.
+    if (sentSoFar + sending.size() > sentCapacity) {
+        sentCapacity = std::max(2 * sentCapacity, sending.size());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sentCapacity * sizeof(GLuint)), nullptr,
+                     GL_STREAM_DRAW);
+        sentSoFar = 0;
+        std::size_t at = 0;
+        for (Chosen* each : chosen) {
+            each->offset = at * sizeof(GLuint);
+            at += each->indices.size();
+        }
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(sentSoFar * sizeof(GLuint)),
+                    static_cast<GLsizeiptr>(sending.size() * sizeof(GLuint)), sending.data());
+    sentSoFar += sending.size();
+    glBindVertexArray(0);
+}
+
+std::size_t ScenePainter::DrawInOrder(std::span<const Pass> given, std::span<Chosen> chosen, const View& view) {
     std::size_t total = 0;
-    for (const Runs& each : runs.first(given.size()))
-        total += std::reduce(each.counts.begin(), each.counts.end(), std::size_t{0}) / 3;
+    toSend.clear();
+    for (std::size_t index = 0; index < given.size(); ++index)
+        if (Reaches(given[index]) && !chosen[index].indices.empty()) {
+            toSend.push_back(&chosen[index]);
+            total += chosen[index].indices.size() / 3;
+        }
+    Send(toSend);
     std::size_t drawn = 0;
     std::size_t flushedAt = 0;
     for (std::size_t index = 0; index < given.size(); ++index) {
-        if (!Reaches(given[index]) || (given[index].mesh && runs[index].counts.empty()))
+        if (!Reaches(given[index]) || (given[index].mesh && chosen[index].indices.empty()))
             continue;
         const std::size_t before = drawn;
-        drawn += Draw(given[index], view, runs[index]);
+        drawn += Draw(given[index], view, chosen[index]);
         if ((before * 2 <= total && drawn * 2 > total) || drawn - flushedAt >= kFlushedTriangles) {
             glFlush();
             flushedAt = drawn;
@@ -861,27 +911,62 @@ std::size_t ScenePainter::DrawInOrder(std::span<const Pass> given, std::span<con
     return drawn;
 }
 
-std::size_t ScenePainter::Draw(const Pass& pass, const View& view, const Runs& runs) {
+std::size_t ScenePainter::Draw(const Pass& pass, const View& view, const Chosen& chosen) {
     SetBlend(pass.transparent);
     SetCulling(pass.mesh);
     SetDepthWrites(!pass.transparent);
     if (pass.mesh)
-        return runs.counts.empty() ? 0 : DrawMesh(pass, view.worldToView, runs);
+        return chosen.indices.empty() ? 0 : DrawMesh(pass, view.worldToView, chosen);
     DrawFlat(static_cast<const FlatRenderer&>(*pass.renderer), view.eye, view.worldToClip);
     return 0;
 }
 
 void ScenePainter::FillRows(std::span<Pass> passes, const View& view) {
-    rows.assign(std::size_t{slotsTaken} * kRowTexels, glm::uvec4(0));
-    taken.assign(slotsTaken, 0);
+    // A slot's row that no pass of this picture takes keeps what it had, as nothing reads it; the rows named by passes
+    // whose mesh's slot another took follow the slots' anew each picture. Only what changed is sent.
+    const std::size_t slotTexels = std::size_t{slotsTaken} * kRowTexels;
+    // As the card has it.
+    const std::size_t sentTexels = rows.size();
+    rows.resize(slotTexels);
+    takenIn.resize(slotsTaken, 0);
+    ++picture;
+    std::size_t changedFrom = rows.size(), changedTo = 0;
+    // What each pass is drawn with lies all over memory: it is read on several threads, and only laid in the table on
+    // this one.
+    texelsOf.resize(passes.size());
     const auto linear = [](Color color) { return glm::pow(Vec3(color.r, color.g, color.b), Vec3(2.2f)); };
     const auto texel = [](glm::vec4 value) { return glm::floatBitsToUint(value); };
-    for (Pass& pass : passes) {
+    constexpr std::size_t kRun = 64;
+    helpers.ForEach((passes.size() + kRun - 1) / kRun, [&](std::size_t run) {
+        for (std::size_t index = run * kRun; index < std::min(passes.size(), (run + 1) * kRun); ++index) {
+            const Pass& pass = passes[index];
+            if (!pass.mesh)
+                continue;
+            const Materials& materials = pass.mesh->GetMaterials();
+            const Material& material = *materials[pass.slot];
+            const Color color =
+                pass.slot == 0 ? pass.mesh->ColorOverride().value_or(material.GetColor()) : material.GetColor();
+            Texels& texels = texelsOf[index];
+            texels.slot = pass.geometry->slot;
+            texels.row = {};
+            texels.row[0] = texel(glm::vec4(linear(color), pass.transparent ? color.a : 1));
+            glm::vec4 lits(material.shading == Shading::Lit, 0, 0, static_cast<float>(pass.coats));
+            for (std::size_t coat = 0; coat < pass.coats; ++coat) {
+                const Material& over = *materials[pass.coatSlots[coat]];
+                texels.row[1 + coat] = texel(glm::vec4(linear(over.GetColor()), over.GetColor().a));
+                lits[static_cast<int>(coat) + 1] = over.shading == Shading::Lit;
+            }
+            texels.row[3] = texel(lits);
+        }
+    });
+    for (std::size_t index = 0; index < passes.size(); ++index) {
+        Pass& pass = passes[index];
         if (!pass.mesh)
             continue;
+        std::array<glm::uvec4, kRowTexels>& texels = texelsOf[index].row;
         std::size_t row = 0;
-        if (const std::optional<GLuint> slot = pass.geometry->slot; slot && !taken[*slot]) {
-            taken[*slot] = 1;
+        if (const std::optional<GLuint> slot = texelsOf[index].slot; slot && takenIn[*slot] != picture) {
+            takenIn[*slot] = picture;
             row = *slot;
             pass.rowOverride = -1;
         } else {
@@ -889,41 +974,43 @@ void ScenePainter::FillRows(std::span<Pass> passes, const View& view) {
             rows.resize(rows.size() + kRowTexels);
             pass.rowOverride = static_cast<GLint>(row);
         }
-        const Materials& materials = pass.mesh->GetMaterials();
-        const Material& material = *materials[pass.slot];
-        const Color color =
-            pass.slot == 0 ? pass.mesh->ColorOverride().value_or(material.GetColor()) : material.GetColor();
-        std::span<glm::uvec4, kRowTexels> at(rows.data() + row * kRowTexels, kRowTexels);
-        at[0] = texel(glm::vec4(linear(color), pass.transparent ? color.a : 1));
-        glm::vec4 lits(material.shading == Shading::Lit, 0, 0, static_cast<float>(pass.coats));
-        for (std::size_t coat = 0; coat < pass.coats; ++coat) {
-            const Material& over = *materials[pass.coatSlots[coat]];
-            at[1 + coat] = texel(glm::vec4(linear(over.GetColor()), over.GetColor().a));
-            lits[static_cast<int>(coat) + 1] = over.shading == Shading::Lit;
-        }
-        at[3] = texel(lits);
         // A number other than 0 is written where an opaque pass shows.
         // The row's own, so that the table stays as it was while only the camera moves.
         // A pass past the numbers that the picture holds goes without one, and counts as seen.
         if (view.numbered && !pass.transparent && row + 1 <= kMostNumber) {
             numbered.emplace_back(static_cast<GLuint>(row + 1), pass.Key());
-            at[4] = glm::uvec4(static_cast<GLuint>(row + 1), 0, 0, 0);
+            texels[4] = glm::uvec4(static_cast<GLuint>(row + 1), 0, 0, 0);
+        }
+        const auto at = rows.begin() + static_cast<std::ptrdiff_t>(row * kRowTexels);
+        if (!std::equal(texels.begin(), texels.end(), at)) {
+            std::ranges::copy(texels, at);
+            changedFrom = std::min(changedFrom, row * kRowTexels);
+            changedTo = std::max(changedTo, (row + 1) * kRowTexels);
         }
     }
+    // The rows named by passes are new each picture: they changed unless they are what was sent.
+    const std::span<const glm::uvec4> named = std::span(rows).subspan(slotTexels);
+    if (!std::ranges::equal(named, sentOverrides)) {
+        sentOverrides.assign(named.begin(), named.end());
+        changedFrom = std::min(changedFrom, slotTexels);
+        changedTo = rows.size();
+    }
     // While only the camera moves, the table stays as it was.
-    if (rows != sentRows) {
-        glBindBuffer(GL_TEXTURE_BUFFER, rowTable);
+    glBindBuffer(GL_TEXTURE_BUFFER, rowTable);
+    if (rows.size() != sentTexels)
         glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(rows.size() * sizeof(glm::uvec4)), rows.data(),
                      GL_STREAM_DRAW);
-        glBindBuffer(GL_TEXTURE_BUFFER, 0);
-        sentRows = rows;
-    }
+    else if (changedFrom < changedTo)
+        glBufferSubData(GL_TEXTURE_BUFFER, static_cast<GLintptr>(changedFrom * sizeof(glm::uvec4)),
+                        static_cast<GLsizeiptr>((changedTo - changedFrom) * sizeof(glm::uvec4)),
+                        rows.data() + changedFrom);
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_BUFFER, rowTexture);
     glActiveTexture(GL_TEXTURE0);
 }
 
-std::size_t ScenePainter::DrawMesh(const Pass& pass, const Mat4& view, const Runs& runs) {
+std::size_t ScenePainter::DrawMesh(const Pass& pass, const Mat4& view, const Chosen& chosen) {
     const Mat4 toView = view * pass.mesh->Owner().LocalToWorld();
     glUseProgram(meshProgram);
     // The parts of a model share their object's place, so most of this stays as the mesh before had it.
@@ -939,20 +1026,9 @@ std::size_t ScenePainter::DrawMesh(const Pass& pass, const Mat4& view, const Run
     if (last.rowOverride != pass.rowOverride)
         glUniform1i(uniforms.rowOverride, last.rowOverride = pass.rowOverride);
     glBindVertexArray(pass.geometry->layout);
-    runOffsets.clear();
-    const GLenum indexType = pass.geometry->indexType;
-    const std::size_t indexSize = indexType == GL_UNSIGNED_SHORT ? sizeof(std::uint16_t) : sizeof(std::uint32_t);
-    for (const GLsizei first : runs.firsts)
-        runOffsets.push_back(reinterpret_cast<const void*>(static_cast<std::size_t>(first) * indexSize));
-    if (runs.counts.size() == 1)
-        glDrawElements(GL_TRIANGLES, runs.counts.front(), indexType, runOffsets.front());
-    else
-        glMultiDrawElements(GL_TRIANGLES, runs.counts.data(), indexType, runOffsets.data(),
-                            static_cast<GLsizei>(runs.counts.size()));
-    GLsizei drawn = 0;
-    for (const GLsizei count : runs.counts)
-        drawn += count;
-    return static_cast<std::size_t>(drawn) / 3;
+    const auto count = static_cast<GLsizei>(chosen.indices.size());
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(chosen.offset));
+    return chosen.indices.size() / 3;
 }
 
 void ScenePainter::DrawFlat(const FlatRenderer& renderer, Vec3 eye, const Mat4& worldToClip) {
@@ -970,7 +1046,7 @@ void ScenePainter::DrawFlat(const FlatRenderer& renderer, Vec3 eye, const Mat4& 
 
 const ScenePainter::Geometry&
 ScenePainter::Upload(const Mesh& mesh, std::size_t level,
-                     std::optional<std::pair<std::vector<Vertex>, MeshIndices>> compacted) {
+                     std::optional<std::pair<std::vector<Vertex>, VertexPlaces>> compacted) {
     Resident& resident = geometries[mesh.InstanceId()];
     if (!resident.mesh) {
         if (resident.levels.empty())
@@ -982,10 +1058,10 @@ ScenePainter::Upload(const Mesh& mesh, std::size_t level,
     if (geometry.count == 0) {
         if (!compacted)
             compacted = mesh.Compact(level);
-        const auto& [vertices, indices] = *compacted;
+        auto& [vertices, places] = *compacted;
         geometry = {BindNewLayout(), BindNewBuffer(GL_ARRAY_BUFFER, std::as_bytes(std::span(vertices))),
-                    BindNewBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.Bytes()), static_cast<GLsizei>(indices.size()),
-                    indices.Narrow() ? GLenum{GL_UNSIGNED_SHORT} : GLenum{GL_UNSIGNED_INT}};
+                    static_cast<GLsizei>(mesh.Levels()[level].indices.size()), std::move(places)};
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sentIndices);
         if (!slotsFree.empty()) {
             geometry.slot = slotsFree.back();
             slotsFree.pop_back();

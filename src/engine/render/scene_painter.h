@@ -31,8 +31,9 @@ struct PaintResult {
 // about kUploadBudget indices of meshes, and at least one mesh, so that a whole body arriving at once spreads its
 // upload over several short frames.
 //
-// Of each mesh, only the clusters of its triangles that may show are given to the graphics card, in one call: not
-// those that lie outside the view or whose every triangle turns its back to the camera.
+// Of each mesh, only the triangles that may show are given to the graphics card, in one call: not those of clusters
+// that lie outside the view or whose every triangle turns its back to the camera, nor those of the rest that plainly
+// turn theirs. A level's vertices stay on the card; the indices of the triangles drawn go with each picture.
 // Most of a whole body lies behind its outer layers, and the rasteriser pays for every triangle it is given. So an
 // opaque mesh that the latest picture found wholly covered is not drawn at first: once what was seen has been drawn,
 // each of its clusters is tested against the depth so far, read back, by its box and then by the pixels of its
@@ -75,12 +76,14 @@ private:
     // A renderer and one of its materials.
     using PassKey = std::pair<std::uint64_t, std::size_t>;
 
+    // A level's vertices on the card. Its triangles are not there: those that a picture draws are sent with it.
     struct Geometry {
         gl::Name layout;
         gl::Name vertices;
-        gl::Name indices;
+        // The level's indices, of its triangles.
         GLsizei count = 0;
-        GLenum indexType = GL_UNSIGNED_INT;
+        // Where the vertices that the level's indices name lie on the card.
+        VertexPlaces places;
         // Its row in the table of passes, unless all are taken.
         std::optional<GLuint> slot;
     };
@@ -123,12 +126,13 @@ private:
         GLenum frontFace = 0;
     };
 
-    // Runs of indices of a level for one call, where they start and how many.
-    struct Runs {
-        std::vector<GLsizei> firsts;
-        std::vector<GLsizei> counts;
+    // The triangles of a pass that a picture draws, by the places of their vertices on the card, and where they lie
+    // among the indices sent, in bytes.
+    struct Chosen {
+        std::vector<GLuint> indices;
+        std::size_t offset = 0;
 
-        void Clear() { firsts.clear(), counts.clear(); }
+        void Clear() { indices.clear(); }
     };
     // Where a mesh lies as seen: from its own space to the clip space, and the eye in its own space; and to the clip
     // space of the part of the view drawn, where that is not all of it.
@@ -201,14 +205,17 @@ private:
     // Gives the indices sent.
     std::size_t SendToCard();
 
-    // Give the number of triangles drawn; of a mesh, the runs given.
-    std::size_t Draw(const Pass& pass, const View& view, const Runs& runs);
-    // Draws the passes in order, each mesh with its runs, leaving out those that do not reach the pixels drawn. The
+    // Give the number of triangles drawn; of a mesh, those chosen, once sent.
+    std::size_t Draw(const Pass& pass, const View& view, const Chosen& chosen);
+    // Sends the triangles chosen to the card, after those sent before in this picture.
+    void Send(std::span<Chosen* const> chosen);
+    // Sends and draws the passes in order, each mesh with its triangles, leaving out those that do not reach the
+    // pixels drawn. The
     // driver fills pixels only once it is flushed, so the first half of the triangles is flushed as soon as it is
     // given: its pixels are filled while the rest is given, rather than all after the last; and after each run of
     // kFlushedTriangles, which bounds the driver's memory for them.
-    std::size_t DrawInOrder(std::span<const Pass> given, std::span<const Runs> runs, const View& view);
-    std::size_t DrawMesh(const Pass& pass, const Mat4& view, const Runs& runs);
+    std::size_t DrawInOrder(std::span<const Pass> given, std::span<Chosen> chosen, const View& view);
+    std::size_t DrawMesh(const Pass& pass, const Mat4& view, const Chosen& chosen);
     // Gives every mesh pass its row, numbers the opaque ones where the picture tells what each pixel shows, and sends
     // the table.
     void FillRows(std::span<Pass> passes, const View& view);
@@ -216,9 +223,9 @@ private:
     // Draws the opaque passes; those hidden in the latest picture only where their clusters may show past what the
     // others drew.
     void DrawOpaque(std::span<const Pass> passes, const View& view, PaintResult& result);
-    // The clusters of the pass's level that lie in view and face the camera, and with the depth so far only those that
-    // may show past it, as runs of indices for one call. Any thread.
-    static void ChooseClusters(const Pass& pass, const Placed& at, const DepthTiles* depth, Runs& into);
+    // The triangles of the pass's level in clusters that lie in view and face the camera, and with the depth so far in
+    // those that may show past it; of them, those that do not plainly turn their backs to it. Any thread.
+    static void ChooseTriangles(const Pass& pass, const Placed& at, const DepthTiles* depth, Chosen& into);
     // The depth drawn so far, which reading waits for.
     std::span<const float> ReadDepth(const View& view);
     // Sends the numbers of the picture back, and reads which passes they show once they are there.
@@ -229,7 +236,7 @@ private:
     void EndPreparing(const gl::Target& target);
     // With the level's vertices and indices compacted already, or not yet.
     const Geometry& Upload(const Mesh& mesh, std::size_t level,
-                           std::optional<std::pair<std::vector<Vertex>, MeshIndices>> compacted = std::nullopt);
+                           std::optional<std::pair<std::vector<Vertex>, VertexPlaces>> compacted = std::nullopt);
     void BindTexture(const Texture& texture);
     // Sets the driver to work on what it was given, and calls what the caller gave to do meanwhile, once.
     void DoMeanwhile();
@@ -258,21 +265,36 @@ private:
     GLuint slotsTaken = 0;
     std::vector<GLuint> slotsFree;
     // The table of passes, as texels of four unsigned integers, and where the shader reads it.
-    std::vector<glm::uvec4> rows, sentRows;
-    // Whether each slot's row was taken in this picture.
-    std::vector<std::uint8_t> taken;
+    std::vector<glm::uvec4> rows;
+    // Of each pass of a picture, its mesh's slot and its row as FillRows reads them.
+    struct Texels {
+        std::optional<GLuint> slot;
+        std::array<glm::uvec4, kRowTexels> row;
+    };
+    std::vector<Texels> texelsOf;
+    // Of the rows that passes name, the texels last sent.
+    std::vector<glm::uvec4> sentOverrides;
+    // The picture in which each slot's row was last taken, counting from 1.
+    std::vector<std::uint32_t> takenIn;
+    std::uint32_t picture = 0;
     gl::Name rowTable;
     gl::Name rowTexture;
 
     // Kept between pictures for their room.
     std::vector<Candidate> seenFromHere;
     std::vector<Pass> passes;
-    // What DrawOpaque works out, by pass, kept between pictures for their room: where each lies and the runs chosen;
-    // those of the transparent passes; and the offsets of the starts of runs in bytes, as the call takes them.
+    // What DrawOpaque works out, by pass, kept between pictures for their room: where each lies and the triangles
+    // chosen; those of the transparent passes.
     std::vector<Placed> placed;
-    std::vector<Runs> choices;
-    std::vector<Runs> throughChoices;
-    std::vector<const void*> runOffsets;
+    std::vector<Chosen> choices;
+    std::vector<Chosen> throughChoices;
+    // The indices a picture sends, which every mesh's layout draws from: its room, what it has taken, and what is on
+    // its way there.
+    gl::Name sentIndices;
+    std::size_t sentCapacity = 0;
+    std::size_t sentSoFar = 0;
+    std::vector<GLuint> sending;
+    std::vector<Chosen*> toSend;
     // Choose the clusters of many meshes at once.
     ForkJoin helpers{std::clamp(std::thread::hardware_concurrency(), 1u, 8u) - 1};
 
