@@ -601,6 +601,74 @@ TEST_F(Drawing, TheClustersLeftOutChangeNoPixel) {
     EXPECT_TRUE(still(true) == still(false));
 }
 
+// The parts of a model lie at its place: those drawn one after the other go to the driver in one call, whichever
+// the latest picture found hidden, the driver's work for a call costing more than a small part's triangles.
+TEST_F(Drawing, PartsAtOnePlaceAreDrawnInFewCalls) {
+    for (const char* name : {"near", "far", "aside"})
+        Part(name).Owner().SetActive(false);
+    const auto ball = Ball({0, 0, 0}, 0.3f, 12);
+    const MeshLevel& finest = ball->Levels().front();
+    const auto lit = std::make_shared<Material>("lit", Color{0.8f, 0.6f, 0.5f});
+    std::vector<SceneObject*> parts;
+    for (std::size_t first = 0; first < finest.indices.size(); first += 3) {
+        SceneObject& object = engine.scene.Create(fmt::format("part {}", parts.size()));
+        object.AddComponent<MeshRenderer>(
+            std::make_shared<Mesh>(std::vector<Vertex>{ball->Vertices()[finest.indices[first]],
+                                                       ball->Vertices()[finest.indices[first + 1]],
+                                                       ball->Vertices()[finest.indices[first + 2]]},
+                                   std::vector<MeshLevel>{{{0, 1, 2}}}),
+            Materials{lit});
+        parts.push_back(&object);
+    }
+    const DrawStatistics& statistics = engine.compositor.Statistics();
+    for (const Vec3 eye : {Vec3(0, 0, -2), Vec3(-1.5f, 1, -1)}) {
+        camera.Owner().SetPosition(eye);
+        camera.Owner().LookAt({0, 0, 0});
+        // The first picture from here, and the one after it that knows which parts it found hidden.
+        for (int picture = 0; picture < 2; ++picture) {
+            RunFrames();
+            EXPECT_GT(statistics.triangles, parts.size() / 3);
+            EXPECT_LE(statistics.calls, 4u) << statistics.triangles << " triangles";
+        }
+    }
+    // A part of its own place is drawn on its own.
+    const std::size_t together = statistics.calls;
+    parts.front()->SetPosition({0.01f, 0, 0});
+    RunFrames(2);
+    EXPECT_GT(statistics.calls, together);
+    EXPECT_LE(statistics.calls, together + 2);
+}
+
+// The vertices of many meshes share a buffer: those that come and go take room that others gave back, and leave the
+// room of those that stay as it was.
+TEST_F(Drawing, MeshesThatComeAndGoLeaveTheOthersAsTheyWere) {
+    for (const char* name : {"near", "far", "aside"})
+        Part(name).Owner().SetActive(false);
+    const auto add = [&](const std::string& name, Vec3 at, int segments, Color color) -> SceneObject& {
+        SceneObject& object = engine.scene.Create(name);
+        object.AddComponent<MeshRenderer>(Ball(at, 0.2f, segments), Materials{Flat(color)});
+        return object;
+    };
+    add("kept", {-0.3f, 0, 0}, 24, kRed);
+    RunFor(1s);
+    const std::vector<Pixel> before = engine.compositor.Screenshot().pixels;
+    // Smaller and larger than the room given back, two at a time so that each lies between others.
+    std::vector<SceneObject*> around;
+    for (const int segments : {12, 30, 8, 40, 16, 20}) {
+        around.push_back(&add(fmt::format("around {}", segments), {0.4f, 0.1f * around.size(), 0.3f}, segments, kBlue));
+        RunFrames(2);
+        if (around.size() >= 2) {
+            around.front()->Destroy();
+            around.erase(around.begin());
+            RunFrames(2);
+        }
+    }
+    for (SceneObject* object : around)
+        object->Destroy();
+    RunFor(1s);
+    EXPECT_TRUE(engine.compositor.Screenshot().pixels == before);
+}
+
 // Three balls of about 580,000 indices each and no coarser level, more than a picture sends, come to the card over
 // several pictures.
 TEST_F(Drawing, ABodyThatArrivesAtOnceGoesToTheCardOverSeveralPictures) {

@@ -298,6 +298,7 @@ bool Compositor::UpdateScene(const std::function<void()>& meanwhile, bool hidden
     const PaintResult painted = painter->Paint(world, background, target, moving ? kMovingScale : 1, meanwhile,
                                                !moving && changed && surfaces->holdsLatest);
     statistics.triangles = painted.triangles;
+    statistics.calls = painted.calls;
     statistics.redrawn = painted.redrawn;
     statistics.scale = moving ? kMovingScale : 1;
     statistics.complete = painted.complete;

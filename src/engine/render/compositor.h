@@ -13,8 +13,9 @@ class ScenePainter;
 struct DrawStatistics {
     std::uint64_t scenesDrawn = 0;
     std::uint64_t windowsDrawn = 0;
-    // Of the latest scene.
+    // Of the latest scene, and the calls that drew its meshes.
     std::size_t triangles = 0;
+    std::size_t calls = 0;
     // The pixels of the latest scene drawn again each way: all of the camera's, or where a change at rest showed.
     glm::ivec2 redrawn{0};
     // The size of the latest scene each way against the window's: under 1 while the camera moves.

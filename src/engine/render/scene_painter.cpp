@@ -135,16 +135,17 @@ void SetAttribute(GLuint location, GLint size, GLenum type, GLsizei stride, std:
     glVertexAttribPointer(location, size, type, type != GL_FLOAT, stride, reinterpret_cast<const void*>(offset));
 }
 
-// The layout of a mesh's vertices in the bound vertex array, with the slot attribute read from the slot numbers at its
-// own place: the same number for every vertex.
-void SetMeshAttributes(GLuint slotNumbers, GLuint slot) {
+// The layout of the vertices in the bound array buffer, for the bound vertex array, and that of their slots in the
+// buffer given: each vertex's own, or with every one, the same for all.
+void SetMeshAttributes(GLuint slots, bool every) {
     SetAttribute(0, 3, GL_FLOAT, sizeof(Vertex), offsetof(Vertex, position));
     SetAttribute(1, 3, GL_BYTE, sizeof(Vertex), offsetof(Vertex, packedNormal));
     SetAttribute(3, 1, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, occlusion));
-    glBindBuffer(GL_ARRAY_BUFFER, slotNumbers);
+    glBindBuffer(GL_ARRAY_BUFFER, slots);
     glEnableVertexAttribArray(4);
-    glVertexAttribIPointer(4, 1, GL_UNSIGNED_INT, 0, reinterpret_cast<const void*>(std::size_t{slot} * sizeof(GLuint)));
-    glVertexAttribDivisor(4, 1);
+    glVertexAttribIPointer(4, 1, GL_UNSIGNED_INT, 0, nullptr);
+    if (every)
+        glVertexAttribDivisor(4, 1);
 }
 
 void SetMatrix(GLint location, const Mat4& matrix) {
@@ -210,9 +211,8 @@ ScenePainter::ScenePainter()
     SetAttribute(1, 2, GL_FLOAT, sizeof(FlatVertex), offsetof(FlatVertex, uv));
     emptyLayout = BindNewLayout();
     sentIndices = gl::Generate(glGenBuffers, glDeleteBuffers);
-    std::vector<GLuint> numbers(kSlots);
-    std::iota(numbers.begin(), numbers.end(), GLuint{0});
-    slotNumbers = BindNewBuffer(GL_ARRAY_BUFFER, std::as_bytes(std::span(numbers)));
+    constexpr std::array<GLuint, 1> kFirstSlot{0};
+    firstSlot = BindNewBuffer(GL_ARRAY_BUFFER, std::as_bytes(std::span(kFirstSlot)));
     rowTable = BindNewBuffer(GL_TEXTURE_BUFFER, {});
     rowTexture = gl::Generate(glGenTextures, glDeleteTextures);
     glActiveTexture(GL_TEXTURE1);
@@ -225,6 +225,34 @@ ScenePainter::ScenePainter()
 }
 
 ScenePainter::~ScenePainter() = default;
+
+std::optional<GLuint> ScenePainter::Block::Take(GLuint count) {
+    const auto found = std::ranges::find_if(free, [&](const auto& range) { return range.second >= count; });
+    if (found == free.end())
+        return std::nullopt;
+    const GLuint first = found->first;
+    found->first += count;
+    found->second -= count;
+    if (found->second == 0)
+        free.erase(found);
+    return first;
+}
+
+void ScenePainter::Block::Give(GLuint first, GLuint count) {
+    if (count == 0)
+        return;
+    auto after = std::ranges::lower_bound(free, first, {}, &std::pair<GLuint, GLuint>::first);
+    after = free.insert(after, {first, count});
+    if (const auto next = after + 1; next != free.end() && after->first + after->second == next->first) {
+        after->second += next->second;
+        free.erase(next);
+    }
+    if (after != free.begin())
+        if (const auto before = after - 1; before->first + before->second == after->first) {
+            before->second += after->second;
+            free.erase(after);
+        }
+}
 
 void ScenePainter::BeginPreparing(const gl::Target& target) {
     // In the state of a picture's passes.
@@ -283,7 +311,7 @@ void ScenePainter::Prepare(const gl::Target& target) {
     const gl::Name layout = BindNewLayout();
     const gl::Name vertexBuffer = BindNewBuffer(GL_ARRAY_BUFFER, std::as_bytes(std::span(vertices)));
     const gl::Name indexBuffer = BindNewBuffer(GL_ELEMENT_ARRAY_BUFFER, std::as_bytes(std::span(indices)));
-    SetMeshAttributes(slotNumbers, 0);
+    SetMeshAttributes(firstSlot, true);
 
     // The opaque passes, then one seen through.
     BeginPreparing(target);
@@ -341,9 +369,12 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
             ++sweepAt;
             continue;
         }
-        for (const Geometry& level : found->second.levels)
+        for (const Geometry& level : found->second.levels) {
             if (level.slot)
                 slotsFree.push_back(*level.slot);
+            if (level.block)
+                level.block->Give(level.first, level.vertexCount);
+        }
         geometries.erase(found);
         residentIds[sweepAt] = residentIds.back();
         residentIds.pop_back();
@@ -354,6 +385,7 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     // Others draw in between, so nothing is known of the state but the mesh program's own.
     blend = culling = depthWrites = std::nullopt;
     meshState.frontFace = 0;
+    calls = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
 
     const Camera* camera = world.cameras.empty() ? nullptr : world.cameras.begin()->second;
@@ -498,6 +530,7 @@ PaintResult ScenePainter::Paint(const RenderWorld& world, Color backgroundWithou
     }
     if (scale == 1 && result.complete)
         latest = Latest{view.worldToClip, view.corner, view.size, background, std::move(shown)};
+    result.calls = calls;
     result.redrawn = drawnOnly ? drawnOnly->Empty() ? glm::ivec2(0) : drawnOnly->max - drawnOnly->min : view.size;
     return result;
 }
@@ -690,14 +723,9 @@ void ScenePainter::DrawOpaque(std::span<const Pass> passes, const View& view, Pa
         if (tiles.MayShow(passes[index].mesh->GetMesh().LocalBounds(), placed[index].toClip))
             ChooseTriangles(passes[index], placed[index], &tiles, choices[index]);
     });
-    toSend.clear();
-    for (const std::size_t index : doubtful)
-        toSend.push_back(&choices[index]);
-    Send(toSend);
-    glUseProgram(meshProgram);
+    result.triangles += DrawInOrder(passes, choices, view, doubtful);
     for (const std::size_t index : doubtful) {
         if (!choices[index].indices.empty()) {
-            result.triangles += Draw(passes[index], view, choices[index]);
             // A picture that cannot tell what each pixel shows knows only that the pass may show: it stays as the
             // latest picture that could tell found it, and is drawn only where it may show until one finds it seen.
             if (!view.numbered)
@@ -739,6 +767,7 @@ void ScenePainter::ChooseTriangles(const Pass& pass, const Placed& at, const Dep
     };
     const std::vector<Vertex>& vertices = mesh.Vertices();
     const VertexPlaces& places = pass.geometry->places;
+    const GLuint base = pass.geometry->first;
     const auto total = static_cast<std::size_t>(pass.geometry->count);
     for (const MeshCluster& cluster : mesh.Clusters(pass.level)) {
         if (cluster.FacesAway(at.eye) || (!wholly && outside(cluster.box)) || hidden(cluster))
@@ -755,7 +784,7 @@ void ScenePainter::ChooseTriangles(const Pass& pass, const Placed& at, const Dep
             if (const float facing = glm::dot(face, fromEye);
                 facing > 0 && facing * facing > kEdgeOn * glm::dot(face, face) * glm::dot(fromEye, fromEye))
                 continue;
-            into.indices.insert(into.indices.end(), {places[a], places[b], places[c]});
+            into.indices.insert(into.indices.end(), {base + places[a], base + places[b], base + places[c]});
         }
     }
 }
@@ -887,10 +916,16 @@ void ScenePainter::Send(std::span<Chosen* const> chosen) {
     glBindVertexArray(0);
 }
 
-std::size_t ScenePainter::DrawInOrder(std::span<const Pass> given, std::span<Chosen> chosen, const View& view) {
+std::size_t ScenePainter::DrawInOrder(std::span<const Pass> given, std::span<Chosen> chosen, const View& view,
+                                      std::span<const std::size_t> only) {
+    if (only.empty()) {
+        every.resize(given.size());
+        std::iota(every.begin(), every.end(), std::size_t{0});
+        only = every;
+    }
     std::size_t total = 0;
     toSend.clear();
-    for (std::size_t index = 0; index < given.size(); ++index)
+    for (const std::size_t index : only)
         if (Reaches(given[index]) && !chosen[index].indices.empty()) {
             toSend.push_back(&chosen[index]);
             total += chosen[index].indices.size() / 3;
@@ -898,17 +933,54 @@ std::size_t ScenePainter::DrawInOrder(std::span<const Pass> given, std::span<Cho
     Send(toSend);
     std::size_t drawn = 0;
     std::size_t flushedAt = 0;
-    for (std::size_t index = 0; index < given.size(); ++index) {
-        if (!Reaches(given[index]) || (given[index].mesh && chosen[index].indices.empty()))
-            continue;
+    // Passes that follow each other in one place and state, their indices sent one after the other, go in one call.
+    const Pass* batch = nullptr;
+    std::size_t batchOffset = 0, batchIndices = 0;
+    const auto close = [&] {
+        if (!batch)
+            return;
+        SetBlend(batch->transparent);
+        SetCulling(true);
+        SetDepthWrites(!batch->transparent);
+        DrawIndices(*batch, view.worldToView, batchOffset, batchIndices);
         const std::size_t before = drawn;
-        drawn += Draw(given[index], view, chosen[index]);
+        drawn += batchIndices / 3;
+        batch = nullptr;
         if ((before * 2 <= total && drawn * 2 > total) || drawn - flushedAt >= kFlushedTriangles) {
             glFlush();
             flushedAt = drawn;
         }
+    };
+    for (const std::size_t index : only) {
+        const Pass& pass = given[index];
+        if (!Reaches(pass) || (pass.mesh && chosen[index].indices.empty()))
+            continue;
+        if (!pass.mesh) {
+            close();
+            Draw(pass, view, chosen[index]);
+            continue;
+        }
+        if (batch && Join(*batch, pass) && batchOffset + batchIndices * sizeof(GLuint) == chosen[index].offset) {
+            batchIndices += chosen[index].indices.size();
+        } else {
+            close();
+            batch = &pass;
+            batchOffset = chosen[index].offset;
+            batchIndices = chosen[index].indices.size();
+        }
+        // A call ends where the driver is flushed.
+        const std::size_t sofar = drawn + batchIndices / 3;
+        if ((drawn * 2 <= total && sofar * 2 > total) || sofar - flushedAt >= kFlushedTriangles)
+            close();
     }
+    close();
     return drawn;
+}
+
+bool ScenePainter::Join(const Pass& before, const Pass& after) {
+    return before.geometry->block == after.geometry->block && before.rowOverride < 0 && after.rowOverride < 0 &&
+           before.transparent == after.transparent &&
+           before.mesh->Owner().LocalToWorld() == after.mesh->Owner().LocalToWorld();
 }
 
 std::size_t ScenePainter::Draw(const Pass& pass, const View& view, const Chosen& chosen) {
@@ -1011,6 +1083,11 @@ void ScenePainter::FillRows(std::span<Pass> passes, const View& view) {
 }
 
 std::size_t ScenePainter::DrawMesh(const Pass& pass, const Mat4& view, const Chosen& chosen) {
+    DrawIndices(pass, view, chosen.offset, chosen.indices.size());
+    return chosen.indices.size() / 3;
+}
+
+void ScenePainter::DrawIndices(const Pass& pass, const Mat4& view, std::size_t offset, std::size_t count) {
     const Mat4 toView = view * pass.mesh->Owner().LocalToWorld();
     glUseProgram(meshProgram);
     // The parts of a model share their object's place, so most of this stays as the mesh before had it.
@@ -1025,10 +1102,9 @@ std::size_t ScenePainter::DrawMesh(const Pass& pass, const Mat4& view, const Cho
     }
     if (last.rowOverride != pass.rowOverride)
         glUniform1i(uniforms.rowOverride, last.rowOverride = pass.rowOverride);
-    glBindVertexArray(pass.geometry->layout);
-    const auto count = static_cast<GLsizei>(chosen.indices.size());
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(chosen.offset));
-    return chosen.indices.size() / 3;
+    glBindVertexArray(pass.geometry->block->layout);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset));
+    ++calls;
 }
 
 void ScenePainter::DrawFlat(const FlatRenderer& renderer, Vec3 eye, const Mat4& worldToClip) {
@@ -1059,17 +1135,55 @@ ScenePainter::Upload(const Mesh& mesh, std::size_t level,
         if (!compacted)
             compacted = mesh.Compact(level);
         auto& [vertices, places] = *compacted;
-        geometry = {BindNewLayout(), BindNewBuffer(GL_ARRAY_BUFFER, std::as_bytes(std::span(vertices))),
-                    static_cast<GLsizei>(mesh.Levels()[level].indices.size()), std::move(places)};
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sentIndices);
+        geometry.count = static_cast<GLsizei>(mesh.Levels()[level].indices.size());
+        geometry.places = std::move(places);
         if (!slotsFree.empty()) {
             geometry.slot = slotsFree.back();
             slotsFree.pop_back();
         } else if (slotsTaken < kSlots) {
             geometry.slot = slotsTaken++;
         }
+        const auto vertexCount = static_cast<GLuint>(vertices.size());
+        std::optional<GLuint> first;
+        Block* block = nullptr;
+        for (const std::unique_ptr<Block>& each : blocks)
+            if ((first = each->Take(vertexCount))) {
+                block = each.get();
+                break;
+            }
+        if (!block) {
+            // A level larger than a block has one of its own.
+            auto made = std::make_unique<Block>();
+            made->capacity = std::max(kBlockVertices, vertexCount);
+            made->free = {{0, made->capacity}};
+            made->layout = BindNewLayout();
+            made->slots = gl::Generate(glGenBuffers, glDeleteBuffers);
+            glBindBuffer(GL_ARRAY_BUFFER, made->slots);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{made->capacity} * sizeof(GLuint)),
+                         nullptr, GL_STATIC_DRAW);
+            made->vertices = gl::Generate(glGenBuffers, glDeleteBuffers);
+            glBindBuffer(GL_ARRAY_BUFFER, made->vertices);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{made->capacity} * sizeof(Vertex)),
+                         nullptr, GL_STATIC_DRAW);
+            SetMeshAttributes(made->slots, false);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sentIndices);
+            glBindVertexArray(0);
+            first = made->Take(vertexCount);
+            block = made.get();
+            blocks.push_back(std::move(made));
+        }
+        geometry.block = block;
+        geometry.first = *first;
+        geometry.vertexCount = vertexCount;
+        glBindBuffer(GL_ARRAY_BUFFER, block->vertices);
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(std::size_t{*first} * sizeof(Vertex)),
+                        std::ssize(std::as_bytes(std::span(vertices))), vertices.data());
         // That of the slot, or of none for a pass that names its row.
-        SetMeshAttributes(slotNumbers, geometry.slot.value_or(0));
+        const std::vector<GLuint> slots(vertices.size(), geometry.slot.value_or(0));
+        glBindBuffer(GL_ARRAY_BUFFER, block->slots);
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(std::size_t{*first} * sizeof(GLuint)),
+                        std::ssize(std::as_bytes(std::span(slots))), slots.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
     return geometry;
 }

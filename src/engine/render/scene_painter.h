@@ -13,8 +13,9 @@ namespace soma {
 class DepthTiles;
 
 struct PaintResult {
-    // Of meshes.
+    // Of meshes, and the calls that drew them.
     std::size_t triangles = 0;
+    std::size_t calls = 0;
     // False when some mesh was left out because the picture had sent its share to the graphics card already.
     bool complete = true;
     // Opaque meshes in view that were left out because nearer ones hide them.
@@ -33,7 +34,8 @@ struct PaintResult {
 //
 // Of each mesh, only the triangles that may show are given to the graphics card, in one call: not those of clusters
 // that lie outside the view or whose every triangle turns its back to the camera, nor those of the rest that plainly
-// turn theirs. A level's vertices stay on the card; the indices of the triangles drawn go with each picture.
+// turn theirs. A level's vertices stay on the card, many levels' in one buffer; the indices of the triangles drawn go
+// with each picture, and passes drawn one after the other in one place and state go in one call.
 // Most of a whole body lies behind its outer layers, and the rasteriser pays for every triangle it is given. So an
 // opaque mesh that the latest picture found wholly covered is not drawn at first: once what was seen has been drawn,
 // each of its clusters is tested against the depth so far, read back, by its box and then by the pixels of its
@@ -76,10 +78,29 @@ private:
     // A renderer and one of its materials.
     using PassKey = std::pair<std::uint64_t, std::size_t>;
 
-    // A level's vertices on the card. Its triangles are not there: those that a picture draws are sent with it.
-    struct Geometry {
+    // Vertices of many levels in one buffer, each with its slot, so that the passes of many meshes that lie in one
+    // place are drawn in one call: the driver's work for each call, some microseconds, cost more than their triangles.
+    // The ranges not taken are kept in order.
+    struct Block {
         gl::Name layout;
         gl::Name vertices;
+        gl::Name slots;
+        GLuint capacity = 0;
+        std::vector<std::pair<GLuint, GLuint>> free;
+
+        std::optional<GLuint> Take(GLuint count);
+        void Give(GLuint first, GLuint count);
+    };
+    // Some 5 MiB with their slots, which the driver holds whole: more than a whole body's moving picture needs. A
+    // level with more vertices has a block of its own.
+    static constexpr GLuint kBlockVertices = 1 << 18;
+
+    // A level's vertices on the card. Its triangles are not there: those that a picture draws are sent with it.
+    struct Geometry {
+        Block* block = nullptr;
+        // Where its vertices lie in the block.
+        GLuint first = 0;
+        GLuint vertexCount = 0;
         // The level's indices, of its triangles.
         GLsizei count = 0;
         // Where the vertices that the level's indices name lie on the card.
@@ -214,8 +235,14 @@ private:
     // driver fills pixels only once it is flushed, so the first half of the triangles is flushed as soon as it is
     // given: its pixels are filled while the rest is given, rather than all after the last; and after each run of
     // kFlushedTriangles, which bounds the driver's memory for them.
-    std::size_t DrawInOrder(std::span<const Pass> given, std::span<Chosen> chosen, const View& view);
+    // Of those given, only those named, if any are.
+    std::size_t DrawInOrder(std::span<const Pass> given, std::span<Chosen> chosen, const View& view,
+                            std::span<const std::size_t> only = {});
     std::size_t DrawMesh(const Pass& pass, const Mat4& view, const Chosen& chosen);
+    // Draws that many indices sent, from the offset in bytes, with what the pass is drawn with.
+    void DrawIndices(const Pass& pass, const Mat4& view, std::size_t offset, std::size_t count);
+    // Whether the two passes may be drawn in one call.
+    static bool Join(const Pass& before, const Pass& after);
     // Gives every mesh pass its row, numbers the opaque ones where the picture tells what each pixel shows, and sends
     // the table.
     void FillRows(std::span<Pass> passes, const View& view);
@@ -249,7 +276,11 @@ private:
     gl::Name farthestProgram;
     MeshUniforms uniforms;
     GLint flatToClip, flatColor, farthestSamples;
-    Geometry flatGeometry;
+    struct FlatGeometry {
+        gl::Name layout;
+        gl::Name vertices;
+    } flatGeometry;
+    std::vector<std::unique_ptr<Block>> blocks;
     gl::Name emptyLayout;
     Texture white{Image(1, 1, {255, 255, 255, 255})};
     // By the meshes' InstanceId, which residentIds holds too, for the sweep that takes kSweep of them a picture.
@@ -259,9 +290,11 @@ private:
     std::size_t sweepAt = 0;
     std::map<Handle<const Texture>, gl::Name> textures;
     MeshState meshState;
+    // Of meshes, in the picture being drawn.
+    std::size_t calls = 0;
     std::function<void()> meanwhile;
-    // Each slot's number, from 0, which a mesh's slot attribute reads at its own place; the slots given back.
-    gl::Name slotNumbers;
+    // The slot of the vertices that ready the driver; of the slots, how many were taken and those given back.
+    gl::Name firstSlot;
     GLuint slotsTaken = 0;
     std::vector<GLuint> slotsFree;
     // The table of passes, as texels of four unsigned integers, and where the shader reads it.
@@ -295,6 +328,7 @@ private:
     std::size_t sentSoFar = 0;
     std::vector<GLuint> sending;
     std::vector<Chosen*> toSend;
+    std::vector<std::size_t> every;
     // Choose the clusters of many meshes at once.
     ForkJoin helpers{std::clamp(std::thread::hardware_concurrency(), 1u, 8u) - 1};
 
