@@ -84,10 +84,10 @@ std::vector<std::string> ModelKeyExpander::ExpandSpec(std::string_view specifica
 
 ModelAssembler::ModelAssembler(const IStructureCatalog& catalogue, IModelScene& scene, Scene& world,
                                Compositor* compositor)
-    : catalogue(catalogue), scene(scene), compositor(compositor), root(world.Create(std::string(kModelRootName))) {
+    : catalogue(catalogue), scene(scene), root(world.Create(std::string(kModelRootName))) {
     scene.SetRoot(root.Get());
     // Made as the program starts, before anything is on screen: the driver learns now what it would otherwise learn on
-    // the first frame of a model, whose picture is stretched while the camera flies to it, and on the first with a pin.
+    // the first pictures of a model, drawn and stretched while the camera flies to it, and on the first with a pin.
     if (compositor)
         compositor->PrepareAtStart();
 }
@@ -153,8 +153,6 @@ Task<std::vector<SceneObject*>> ModelAssembler::InstantiateAsync(std::vector<Loa
         kept.emplace_back(copy);
     }
     if (holder.object) {
-        if (compositor)
-            compositor->Prepare();
         co_await NextFrame(token);
         if (!root)
             throw OperationCancelled();

@@ -48,7 +48,7 @@ public:
 class ModelAssembler final : public Object, public IModelAssembler {
 public:
     // Makes the model root and gives it to the model scene. With the compositor, the graphics driver is readied at
-    // once for stretching a moving picture, and for the first picture of a model while its copies wait to join it.
+    // once for stretching a moving picture and for the first picture of a model.
     ModelAssembler(const IStructureCatalog& catalogue, IModelScene& scene, Scene& world, Compositor* compositor);
 
     Task<std::vector<SceneObject*>> InstantiateAsync(std::vector<LoadedItem> items, CancellationToken token) override;
@@ -58,7 +58,6 @@ public:
 private:
     const IStructureCatalog& catalogue;
     IModelScene& scene;
-    Compositor* compositor;
     Handle<SceneObject> root;
     // The holders of copies that wait a frame to join the model.
     std::vector<Handle<SceneObject>> arriving;

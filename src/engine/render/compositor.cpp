@@ -152,6 +152,7 @@ void Compositor::PrepareAtStart() {
     // Into the window, whose format is what the driver compiles for; the window is composed whole before it shows.
     surfaces->MovingScene().StretchTo(0, surfaces->size);
     surfaces->stale = true;
+    painter->Prepare(surfaces->scene);
     painter->PrepareFlat(surfaces->scene);
     surfaces->holdsLatest = false;
     surfaces->revision.reset();

@@ -49,7 +49,8 @@ public:
     void Prepare();
 
     // Readies the graphics driver for what it would otherwise learn on the first frame that needs it, at a cost of a
-    // frame or more: the moving picture's stretch over the window, and a pin's pass. For a moment when nothing shows
+    // frame or more: the moving picture's stretch over the window, the passes of a model's first picture, which took
+    // some 7 ms of the frame that copies a model, and a pin's pass. For a moment when nothing shows
     // yet, as when the program starts. The window is composed again before it next shows. Only the first call does
     // anything.
     void PrepareAtStart();
