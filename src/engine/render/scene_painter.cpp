@@ -873,6 +873,12 @@ void ScenePainter::LearnWhatWasHidden() {
     pixelsRead = 0;
 }
 
+void ScenePainter::SetStateFor(const Pass& pass) {
+    SetBlend(pass.transparent);
+    SetCulling(pass.mesh);
+    SetDepthWrites(!pass.transparent);
+}
+
 void ScenePainter::SetBlend(bool on) {
     if (std::exchange(blend, on) != on)
         (on ? glEnable : glDisable)(GL_BLEND);
@@ -889,30 +895,28 @@ void ScenePainter::SetDepthWrites(bool on) {
 }
 
 void ScenePainter::Send(std::span<Chosen* const> chosen) {
+    std::size_t count = 0;
+    for (const Chosen* each : chosen)
+        count += each->indices.size();
+    if (count == 0)
+        return;
+    glBindVertexArray(emptyLayout);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sentIndices);
+    // Grown, the room starts afresh: what was drawn from it before keeps what it had.
+    if (sentSoFar + count > sentCapacity) {
+        sentCapacity = std::max(2 * sentCapacity, count);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sentCapacity * sizeof(GLuint)), nullptr,
+                     GL_STREAM_DRAW);
+        sentSoFar = 0;
+    }
     sending.clear();
     for (Chosen* each : chosen) {
         each->offset = (sentSoFar + sending.size()) * sizeof(GLuint);
         sending.insert(sending.end(), each->indices.begin(), each->indices.end());
     }
-    if (sending.empty())
-        return;
-    glBindVertexArray(emptyLayout);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sentIndices);
-    // Grown, the room starts afresh: what was drawn from it before keeps what it had.
-    if (sentSoFar + sending.size() > sentCapacity) {
-        sentCapacity = std::max(2 * sentCapacity, sending.size());
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sentCapacity * sizeof(GLuint)), nullptr,
-                     GL_STREAM_DRAW);
-        sentSoFar = 0;
-        std::size_t at = 0;
-        for (Chosen* each : chosen) {
-            each->offset = at * sizeof(GLuint);
-            at += each->indices.size();
-        }
-    }
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(sentSoFar * sizeof(GLuint)),
-                    static_cast<GLsizeiptr>(sending.size() * sizeof(GLuint)), sending.data());
-    sentSoFar += sending.size();
+                    static_cast<GLsizeiptr>(count * sizeof(GLuint)), sending.data());
+    sentSoFar += count;
     glBindVertexArray(0);
 }
 
@@ -939,9 +943,7 @@ std::size_t ScenePainter::DrawInOrder(std::span<const Pass> given, std::span<Cho
     const auto close = [&] {
         if (!batch)
             return;
-        SetBlend(batch->transparent);
-        SetCulling(true);
-        SetDepthWrites(!batch->transparent);
+        SetStateFor(*batch);
         DrawIndices(*batch, view.worldToView, batchOffset, batchIndices);
         const std::size_t before = drawn;
         drawn += batchIndices / 3;
@@ -957,7 +959,8 @@ std::size_t ScenePainter::DrawInOrder(std::span<const Pass> given, std::span<Cho
             continue;
         if (!pass.mesh) {
             close();
-            Draw(pass, view, chosen[index]);
+            SetStateFor(pass);
+            DrawFlat(static_cast<const FlatRenderer&>(*pass.renderer), view.eye, view.worldToClip);
             continue;
         }
         if (batch && Join(*batch, pass) && batchOffset + batchIndices * sizeof(GLuint) == chosen[index].offset) {
@@ -981,16 +984,6 @@ bool ScenePainter::Join(const Pass& before, const Pass& after) {
     return before.geometry->block == after.geometry->block && before.rowOverride < 0 && after.rowOverride < 0 &&
            before.transparent == after.transparent &&
            before.mesh->Owner().LocalToWorld() == after.mesh->Owner().LocalToWorld();
-}
-
-std::size_t ScenePainter::Draw(const Pass& pass, const View& view, const Chosen& chosen) {
-    SetBlend(pass.transparent);
-    SetCulling(pass.mesh);
-    SetDepthWrites(!pass.transparent);
-    if (pass.mesh)
-        return chosen.indices.empty() ? 0 : DrawMesh(pass, view.worldToView, chosen);
-    DrawFlat(static_cast<const FlatRenderer&>(*pass.renderer), view.eye, view.worldToClip);
-    return 0;
 }
 
 void ScenePainter::FillRows(std::span<Pass> passes, const View& view) {
@@ -1080,11 +1073,6 @@ void ScenePainter::FillRows(std::span<Pass> passes, const View& view) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_BUFFER, rowTexture);
     glActiveTexture(GL_TEXTURE0);
-}
-
-std::size_t ScenePainter::DrawMesh(const Pass& pass, const Mat4& view, const Chosen& chosen) {
-    DrawIndices(pass, view, chosen.offset, chosen.indices.size());
-    return chosen.indices.size() / 3;
 }
 
 void ScenePainter::DrawIndices(const Pass& pass, const Mat4& view, std::size_t offset, std::size_t count) {

@@ -226,8 +226,6 @@ private:
     // Gives the indices sent.
     std::size_t SendToCard();
 
-    // Give the number of triangles drawn; of a mesh, those chosen, once sent.
-    std::size_t Draw(const Pass& pass, const View& view, const Chosen& chosen);
     // Sends the triangles chosen to the card, after those sent before in this picture.
     void Send(std::span<Chosen* const> chosen);
     // Sends and draws the passes in order, each mesh with its triangles, leaving out those that do not reach the
@@ -238,7 +236,6 @@ private:
     // Of those given, only those named, if any are.
     std::size_t DrawInOrder(std::span<const Pass> given, std::span<Chosen> chosen, const View& view,
                             std::span<const std::size_t> only = {});
-    std::size_t DrawMesh(const Pass& pass, const Mat4& view, const Chosen& chosen);
     // Draws that many indices sent, from the offset in bytes, with what the pass is drawn with.
     void DrawIndices(const Pass& pass, const Mat4& view, std::size_t offset, std::size_t count);
     // Whether the two passes may be drawn in one call.
@@ -267,6 +264,8 @@ private:
     void BindTexture(const Texture& texture);
     // Sets the driver to work on what it was given, and calls what the caller gave to do meanwhile, once.
     void DoMeanwhile();
+    // Blending, culling and depth writes as the pass is drawn.
+    void SetStateFor(const Pass& pass);
     void SetBlend(bool on);
     void SetCulling(bool on);
     void SetDepthWrites(bool on);
