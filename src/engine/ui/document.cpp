@@ -229,7 +229,7 @@ void Document::SetOpacity(float value) {
     value = Clamp01(value);
     if (value != opacity) {
         opacity = value;
-        system.AddDirty(root->subtreeBounds);
+        system.AddDirty(root->subtreeBounds, this);
     }
 }
 
@@ -239,7 +239,7 @@ void Document::SetVisible(bool value) {
     visible = value;
     if (!visible) {
         system.ElementDetached(*root);
-        system.AddDirty(root->subtreeBounds);
+        system.AddDirty(root->subtreeBounds, this);
     } else {
         system.layoutNeeded = true;
         system.InvalidateAll();

@@ -315,8 +315,9 @@ void UiSystem::PlaceElements(Element& element, Vec2 origin, const Affine& parent
     element.subtreeBounds = subtree;
 
     if (moved && !parentMoved) {
-        AddDirty(oldSubtree);
-        AddDirty(subtree);
+        const Document* document = element.OwnerDocument();
+        AddDirty(oldSubtree, document);
+        AddDirty(subtree, document);
     }
     if (resized || moved)
         geometryChanges.emplace_back(&element, oldBox);

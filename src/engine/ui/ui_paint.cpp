@@ -91,9 +91,9 @@ std::shared_ptr<const TextLayout> UiSystem::LayoutText(const std::string& text, 
     return layout;
 }
 
-void UiSystem::AddDirty(Rect physical) {
+void UiSystem::AddDirty(Rect physical, const Document* from) {
     if (physical.width > 0 && physical.height > 0 && std::isfinite(physical.x) && std::isfinite(physical.y))
-        dirty.push_back(physical);
+        dirty.push_back({physical, from});
 }
 
 OverlayFrame UiSystem::Paint() {
@@ -106,13 +106,28 @@ OverlayFrame UiSystem::Paint() {
         repaintAll = true;
     }
     OverlayFrame frame{.pixels = canvas->Pixels(), .size = canvas->Size()};
+    // What lies under a document that covers the window opaquely cannot show, as a screen that fades out under the one
+    // that opens over it.
+    const auto covering =
+        std::ranges::find_if(documents | std::views::reverse, [](const auto& document) { return Covers(*document); });
+    const auto firstShown = covering == documents.rend() ? documents.begin() : std::prev(covering.base());
+    const Document* coveringNow = covering == documents.rend() ? nullptr : covering->get();
     std::vector<Rect> areas;
     if (repaintAll) {
         areas = {Rect{0, 0, static_cast<float>(canvas->Size().x), static_cast<float>(canvas->Size().y)}};
     } else {
+        // Once the covering document is on the canvas whole, what changes under it need not be painted: a screen that
+        // faded out under the loading page had the whole window painted again in every frame of a load.
+        const auto beneath = coveringNow && coveringNow == coveredLastPaint
+                                 ? std::ranges::subrange(documents.begin(), firstShown)
+                                 : std::ranges::subrange(documents.begin(), documents.begin());
+        const auto hidden = [&](const Document* from) {
+            return from &&
+                   std::ranges::any_of(beneath, [from](const auto& document) { return document.get() == from; });
+        };
         const Rect window{0, 0, static_cast<float>(size.x), static_cast<float>(size.y)};
-        for (const Rect& area : dirty)
-            if (Overlaps(area, window))
+        for (const auto& [area, from] : dirty)
+            if (Overlaps(area, window) && !hidden(from))
                 areas.push_back(area);
         areas = Merged(std::move(areas));
     }
@@ -125,6 +140,7 @@ OverlayFrame UiSystem::Paint() {
         frame.hidesScene = HidesScene();
         return frame;
     }
+    coveredLastPaint = coveringNow;
 
     // Painted exactly on whole pixels, so that what is not repainted meets what is.
     areas.clear();
@@ -135,11 +151,6 @@ OverlayFrame UiSystem::Paint() {
     }
     ++statistics.paints;
     canvas->BeginRepaint(frame.changed);
-    // What lies under a document that covers the window opaquely cannot show, as a screen that fades out under the one
-    // that opens over it.
-    const auto covering =
-        std::ranges::find_if(documents | std::views::reverse, [](const auto& document) { return Covers(*document); });
-    const auto firstShown = covering == documents.rend() ? documents.begin() : std::prev(covering.base());
     for (const auto& document : std::ranges::subrange(firstShown, documents.end())) {
         if (!document->IsVisible() || document->Opacity() <= 0 || !document->Root().laidOut)
             continue;

@@ -163,7 +163,7 @@ void UiSystem::StyleChanged(Element& element, const ComputedStyle& before) {
     if (AffectsSubtreeBounds(before, after))
         layoutNeeded = true; // Transforms are placed with the layout.
     if (element.laidOut)
-        AddDirty(element.subtreeBounds);
+        AddDirty(element.subtreeBounds, element.OwnerDocument());
     repaintRequests.emplace_back(&element);
 }
 

@@ -153,7 +153,7 @@ void UiSystem::Update() {
     }
     for (const Handle<Element>& element : std::exchange(repaintRequests, {}))
         if (element && element->system == this && element->IsDisplayed())
-            AddDirty(element->subtreeBounds);
+            AddDirty(element->subtreeBounds, element->OwnerDocument());
     RunSchedules(true);
     UpdateTooltip();
 }
@@ -225,7 +225,7 @@ void UiSystem::ElementDetached(Element& element) {
         }
     }
     if (element.laidOut)
-        AddDirty(element.subtreeBounds);
+        AddDirty(element.subtreeBounds, element.OwnerDocument());
 }
 
 } // namespace soma::ui

@@ -104,7 +104,8 @@ private:
     void ReportGeometryChanges();
 
     // Painting.
-    void AddDirty(Rect physical);
+    // An area to paint again, and the document whose change it is, when that is known.
+    void AddDirty(Rect physical, const Document* from);
     void PaintElement(Canvas& canvas, Element& element, std::span<const Rect> areas);
 
     // Input.
@@ -148,7 +149,13 @@ private:
     bool repaintAll = true;
     bool shuttingDown = false;
     bool layoutNeeded = true;
-    std::vector<Rect> dirty;
+    struct Damage {
+        Rect area;
+        const Document* from = nullptr;
+    };
+    std::vector<Damage> dirty;
+    // The document that covered the window in the last paint, if one did.
+    const Document* coveredLastPaint = nullptr;
     std::vector<Handle<Element>> repaintRequests;
     std::vector<Handle<Element>> animating;
     std::vector<std::pair<Handle<Element>, Rect>> geometryChanges;

@@ -80,7 +80,6 @@ public:
     ModelKeySet CurrentModelKeySet() const;
     bool HasVariantForLayer(ViewerLayer layer) const;
     bool IsLayerAvailable(ViewerLayer layer, const ModelKeySet& keys) const;
-    LayerPresence LayerPresenceOf(ViewerLayer layer) const;
     PartCounts LayerPartCounts(ViewerLayer layer) const;
     LayerStates CurrentLayerStates() const;
     LayerStates RequestAllLayers(bool on) const;

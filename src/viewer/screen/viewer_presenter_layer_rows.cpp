@@ -32,19 +32,16 @@ bool ViewerPresenter::IsLayerAvailable(ViewerLayer layer, const ModelKeySet& key
     return IsLayerInKeySet(layer, keys) || HasVariantForLayer(layer);
 }
 
-LayerPresence ViewerPresenter::LayerPresenceOf(ViewerLayer layer) const {
-    return PresenceOf(PartSet(), layer);
-}
-
 PartCounts ViewerPresenter::LayerPartCounts(ViewerLayer layer) const {
     return CountsOf(PartSet(), layer);
 }
 
 LayerStates ViewerPresenter::CurrentLayerStates() const {
     const ModelKeySet keys = CurrentModelKeySet();
+    const std::map<ViewerLayer, LayerPresence> presence = PresenceOfEach(PartSet());
     LayerStates states;
     for (const ViewerLayer layer : kViewerLayerOrder)
-        states[layer] = IsLayerInKeySet(layer, keys) && LayerPresenceOf(layer).visible;
+        states[layer] = IsLayerInKeySet(layer, keys) && presence.at(layer).visible;
     return states;
 }
 
@@ -58,11 +55,10 @@ LayerStates ViewerPresenter::RequestAllLayers(bool on) const {
 
 void ViewerPresenter::SyncLayerToggles() {
     const ModelKeySet keys = CurrentModelKeySet();
-    std::map<ViewerLayer, LayerPresence> presence;
+    std::map<ViewerLayer, LayerPresence> presence = PresenceOfEach(PartSet());
     LayerStates available;
     LayerStates shown;
     for (const ViewerLayer layer : kViewerLayerOrder) {
-        presence[layer] = LayerPresenceOf(layer);
         available[layer] = IsLayerAvailable(layer, keys);
         shown[layer] = IsLayerInKeySet(layer, keys) && presence[layer].visible;
     }

@@ -6,6 +6,7 @@
 #include "services/vocabulary/model_kinds.h"
 
 #include <algorithm>
+#include <bitset>
 
 namespace soma {
 namespace {
@@ -65,18 +66,27 @@ std::vector<std::string> LayerKeysOf(ViewerLayer layer) {
     return keys;
 }
 
-bool IsPartInLayer(const SceneObject* part, ViewerLayer layer) {
-    const LayerEntry* entry = EntryOf(layer);
-    if (!entry || !part || part->IsDestroyed())
-        return false;
-    const PartInfo* info = part->GetComponent<PartInfo>();
+namespace {
+
+// The layers of which the part is a member, by their place in the table.
+std::bitset<kViewerLayerCount> LayersOf(const SceneObject& part) {
+    std::bitset<kViewerLayerCount> layers;
+    const PartInfo* info = part.GetComponent<PartInfo>();
     if (!info || !info->Record() || text::IsBlank(info->Categories()))
-        return false;
+        return layers;
     for (const std::string& piece : text::Split(info->Categories(), ','))
         if (const std::optional<LayerCode> code = TryParseLayerCode(piece))
-            if (std::ranges::find(entry->members, *code) != entry->members.end())
-                return true;
-    return false;
+            for (std::size_t index = 0; index < LayerTable().size(); ++index)
+                if (std::ranges::find(LayerTable()[index].members, *code) != LayerTable()[index].members.end())
+                    layers.set(index);
+    return layers;
+}
+
+} // namespace
+
+bool IsPartInLayer(const SceneObject* part, ViewerLayer layer) {
+    const auto index = static_cast<std::size_t>(layer);
+    return index < kViewerLayerCount && part && !part->IsDestroyed() && LayersOf(*part).test(index);
 }
 
 ModelKeySet ModelKeySetOf(std::string_view modelKey) {
@@ -107,6 +117,23 @@ LayerPresence PresenceOf(std::span<SceneObject* const> parts, ViewerLayer layer)
         presence.visible = part.IsActiveSelf();
         return !presence.visible;
     });
+    return presence;
+}
+
+std::map<ViewerLayer, LayerPresence> PresenceOfEach(std::span<SceneObject* const> parts) {
+    std::map<ViewerLayer, LayerPresence> presence;
+    for (const ViewerLayer layer : kViewerLayerOrder)
+        presence[layer] = {};
+    for (const SceneObject* part : parts) {
+        if (!part || part->IsDestroyed())
+            continue;
+        const std::bitset<kViewerLayerCount> layers = LayersOf(*part);
+        for (auto& [layer, there] : presence)
+            if (layers.test(static_cast<std::size_t>(layer))) {
+                there.present = true;
+                there.visible = there.visible || part->IsActiveSelf();
+            }
+    }
     return presence;
 }
 

@@ -54,6 +54,8 @@ bool IsPartInLayer(const SceneObject* part, ViewerLayer layer);
 ModelKeySet ModelKeySetOf(std::string_view modelKey);
 bool IsLayerInKeySet(ViewerLayer layer, const ModelKeySet& keys);
 LayerPresence PresenceOf(std::span<SceneObject* const> parts, ViewerLayer layer);
+// The presence of every layer of the order, from one reading of each part's categories.
+std::map<ViewerLayer, LayerPresence> PresenceOfEach(std::span<SceneObject* const> parts);
 PartCounts CountsOf(std::span<SceneObject* const> parts, ViewerLayer layer);
 // The keys of the layers switched on, each once (ignoring case), in the order in which keys are written.
 std::vector<std::string> KeysForStates(const LayerStates& states);

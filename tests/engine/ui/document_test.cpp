@@ -210,19 +210,22 @@ TEST_F(Documents, FadeAsAWholeAndHideTheSceneOnlyWhenOpaque) {
     EXPECT_EQ(Picture(kWhite).At(640, 400).r, 255);
 }
 
-// What fades under a document that covers the window, as a screen under the one opened over it, is not painted; once
-// the cover lets it show, it is.
+// What fades under a document that covers the window, as a screen under the one opened over it, is not painted, nor
+// does its change have the window painted again; once the cover lets it show, it is painted as it is by then.
 TEST_F(Documents, PaintNothingUnderADocumentThatCoversTheWindow) {
     Document& under = Show(R"(<Label name="under" text="under"/>)", "Root { background-color: #ff0000; }");
-    Document& cover = Show("", "Root { background-color: #000000; }", 10);
     const std::uint64_t painted = ui.Statistics().paintedElements;
-    under.SetOpacity(0.5f);
-    Frame();
+    Document& cover = Show("", "Root { background-color: #000000; }", 10);
     EXPECT_EQ(lastFrame.changed, (std::vector<PixelRect>{{0, 0, 1280, 800}}));
     EXPECT_EQ(ui.Statistics().paintedElements - painted, 1u) << "the cover's root alone";
+    under.SetOpacity(0.5f);
+    Get<Label>("under").SetText("changed under the cover");
+    Frame();
+    EXPECT_TRUE(lastFrame.changed.empty());
     EXPECT_EQ(Picture(kWhite).At(640, 400).r, 0);
     cover.SetOpacity(0.5f);
     Frame();
+    EXPECT_EQ(lastFrame.changed, (std::vector<PixelRect>{{0, 0, 1280, 800}}));
     EXPECT_NEAR(Picture(kWhite).At(640, 400).r, 128, 3) << "half of the black over the faded red, over white";
 }
 

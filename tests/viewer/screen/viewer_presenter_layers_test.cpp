@@ -57,6 +57,13 @@ TEST_F(LayerModel, PresenceStopsAtTheFirstActiveMemberAndCountsTellActiveFromHid
     EXPECT_TRUE(vein.present && !vein.visible);
     const LayerPresence nerve = PresenceOf(parts, ViewerLayer::Nerve);
     EXPECT_FALSE(nerve.present || nerve.visible);
+    // All at once, the same.
+    const std::map<ViewerLayer, LayerPresence> each = PresenceOfEach(parts);
+    EXPECT_EQ(each.size(), kViewerLayerOrder.size());
+    for (const auto& [layer, presence] : each) {
+        const LayerPresence alone = PresenceOf(parts, layer);
+        EXPECT_TRUE(presence.present == alone.present && presence.visible == alone.visible) << LayerName(layer);
+    }
     const PartCounts counts = CountsOf(parts, ViewerLayer::Bone);
     EXPECT_EQ(counts.total, 2);
     EXPECT_EQ(counts.active, 1);

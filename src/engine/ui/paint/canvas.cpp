@@ -71,6 +71,20 @@ void SetColor(cairo_t* cairo, Color color) {
     cairo_set_source_rgba(cairo, color.r, color.g, color.b, color.a);
 }
 
+// The point near this one that lies on a whole pixel of the surface, where the canvas only moves what it paints. A mask
+// placed between pixels is sampled through a filter, some ten times slower than one laid on them pixel for pixel (a
+// card's shadow took 3 ms instead of 0.3 while the card slid in), and a blurred shadow moved by under half a pixel
+// looks the same.
+Vec2 OnWholePixels(cairo_t* cairo, Vec2 point) {
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cairo, &matrix);
+    if (matrix.xx != 1 || matrix.yy != 1 || matrix.xy != 0 || matrix.yx != 0)
+        return point;
+    double x = point.x, y = point.y;
+    cairo_user_to_device(cairo, &x, &y);
+    return {point.x + static_cast<float>(std::round(x) - x), point.y + static_cast<float>(std::round(y) - y)};
+}
+
 Rect Inflated(Rect box, float by) {
     return {box.x - by, box.y - by, box.width + 2 * by, box.height + 2 * by};
 }
@@ -230,20 +244,99 @@ struct Canvas::State {
         bool group = false;
         bool layer = false;
         float opacity = 1;
+        // Of a layer: what it is painted on and where that lies on the canvas, and where the layer lies on it.
+        cairo_t* below = nullptr;
+        glm::ivec2 belowAt{};
+        glm::ivec2 at{};
+        Surface pixels;
     };
     std::vector<Opened> opened;
+    // Where the pixels that painting goes to lie on the canvas: other than at its corner inside a layer.
+    glm::ivec2 at{};
+    // The memory of the layers, one for each depth, kept from one repaint to the next. Layers made afresh each time
+    // took their memory from the system, whose every page faulted in as it was first read: a window-sized layer cost
+    // milliseconds in each frame of a fade.
+    struct LayerMemory {
+        std::vector<std::uint32_t> pixels;
+        glm::ivec2 size{};
+    };
+    std::vector<LayerMemory> layerMemory;
+
+    int LayerDepth() const { return static_cast<int>(std::ranges::count(opened, true, &Opened::layer)); }
+
+    // Starts a layer over what the current clip leaves, within the bounds on the canvas if given, in whole pixels.
+    void OpenLayer(float opacity, std::optional<Rect> bounds) {
+        cairo_t* const under = cairo;
+        cairo_matrix_t matrix;
+        cairo_get_matrix(under, &matrix);
+        cairo_identity_matrix(under);
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cairo_clip_extents(under, &x1, &y1, &x2, &y2);
+        cairo_set_matrix(under, &matrix);
+        double left = x1 + at.x, top = y1 + at.y, right = x2 + at.x, bottom = y2 + at.y;
+        if (bounds) {
+            left = std::max<double>(left, bounds->x);
+            top = std::max<double>(top, bounds->y);
+            right = std::min<double>(right, bounds->x + bounds->width);
+            bottom = std::min<double>(bottom, bounds->y + bounds->height);
+        }
+        const glm::ivec2 from{std::clamp(static_cast<int>(std::floor(left)), 0, size.x),
+                              std::clamp(static_cast<int>(std::floor(top)), 0, size.y)};
+        const glm::ivec2 to{std::clamp(static_cast<int>(std::ceil(right)), from.x, size.x),
+                            std::clamp(static_cast<int>(std::ceil(bottom)), from.y, size.y)};
+        const bool empty = to.x == from.x || to.y == from.y;
+        const glm::ivec2 extent = empty ? glm::ivec2(1) : to - from;
+
+        const auto depth = static_cast<std::size_t>(LayerDepth());
+        if (layerMemory.size() <= depth)
+            layerMemory.resize(depth + 1);
+        LayerMemory& memory = layerMemory[depth];
+        if (memory.size.x < extent.x || memory.size.y < extent.y) {
+            memory.size = glm::max(memory.size, extent);
+            memory.pixels.assign(static_cast<std::size_t>(memory.size.x) * memory.size.y, 0);
+        }
+        const int width = memory.size.x;
+        for (int row = 0; row < extent.y; ++row)
+            std::fill_n(memory.pixels.begin() + static_cast<std::ptrdiff_t>(row) * width, extent.x, 0u);
+        Surface pixels(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(memory.pixels.data()),
+                                                           CAIRO_FORMAT_ARGB32, extent.x, extent.y,
+                                                           width * static_cast<int>(sizeof(std::uint32_t))));
+        cairo = cairo_create(pixels.get());
+        matrix.x0 -= from.x - at.x;
+        matrix.y0 -= from.y - at.y;
+        cairo_set_matrix(cairo, &matrix);
+        if (empty) {
+            cairo_rectangle(cairo, 0, 0, 0, 0);
+            cairo_clip(cairo);
+        }
+        opened.push_back({.group = true,
+                          .layer = !empty,
+                          .opacity = opacity,
+                          .below = under,
+                          .belowAt = at,
+                          .at = from,
+                          .pixels = std::move(pixels)});
+        at = from;
+    }
 
     // Closes what was opened last: a layer is laid down, a save restored.
     void Close() {
-        const Opened last = opened.back();
+        Opened last = std::move(opened.back());
         opened.pop_back();
         if (!last.group) {
             cairo_restore(cairo);
-        } else if (last.layer) {
-            cairo_restore(cairo);
-            cairo_pop_group_to_source(cairo);
-            cairo_paint_with_alpha(cairo, last.opacity);
-            cairo_restore(cairo);
+        } else if (last.below) {
+            cairo_destroy(cairo);
+            cairo_surface_flush(last.pixels.get());
+            cairo = last.below;
+            at = last.belowAt;
+            if (last.layer) {
+                cairo_save(cairo);
+                cairo_identity_matrix(cairo);
+                cairo_set_source_surface(cairo, last.pixels.get(), last.at.x - at.x, last.at.y - at.y);
+                cairo_paint_with_alpha(cairo, last.opacity);
+                cairo_restore(cairo);
+            }
         }
     }
 
@@ -274,6 +367,12 @@ struct Canvas::State {
     }
 
     ~State() {
+        // A canvas dropped while painting leaves its layers behind, unlaid.
+        for (auto layer = opened.rbegin(); layer != opened.rend(); ++layer)
+            if (layer->below) {
+                cairo_destroy(cairo);
+                cairo = layer->below;
+            }
         if (cairo)
             cairo_destroy(cairo);
     }
@@ -475,25 +574,10 @@ void Canvas::ClipRoundedRect(Rect box, Corners radii) {
 
 void Canvas::PushOpacity(float opacity, std::optional<Rect> pictureBounds) {
     // Fully opaque needs no layer; it still pairs with its PopOpacity.
-    const bool layer = opacity < 1;
-    if (layer) {
-        cairo_t* cairo = state->cairo;
-        // A layer is cleared in full when it is made, so a small one saves clearing a window's worth for each.
-        cairo_save(cairo);
-        if (pictureBounds) {
-            cairo_matrix_t matrix;
-            cairo_get_matrix(cairo, &matrix);
-            cairo_identity_matrix(cairo);
-            cairo_new_path(cairo);
-            cairo_rectangle(cairo, pictureBounds->x, pictureBounds->y, std::max(0.0f, pictureBounds->width),
-                            std::max(0.0f, pictureBounds->height));
-            cairo_set_matrix(cairo, &matrix);
-            cairo_clip(cairo);
-        }
-        cairo_push_group(cairo);
-        cairo_save(cairo);
-    }
-    state->opened.push_back({.group = true, .layer = layer, .opacity = Clamp01(opacity)});
+    if (opacity < 1)
+        state->OpenLayer(Clamp01(opacity), pictureBounds);
+    else
+        state->opened.push_back({.group = true});
 }
 
 void Canvas::PopOpacity() {
@@ -615,7 +699,8 @@ void Canvas::PaintBox(Rect box, const ComputedStyle& style, float scale) {
         } else {
             const ShadowKey key = ShadowKey::Of(shape.Size(), CornerRadii(corners), blur, false);
             const ShadowMask& mask = state->Mask(key);
-            cairo_mask_surface(cairo, mask.surface.get(), shape.x + mask.origin.x, shape.y + mask.origin.y);
+            const Vec2 at = OnWholePixels(cairo, shape.Min() + mask.origin);
+            cairo_mask_surface(cairo, mask.surface.get(), at.x, at.y);
         }
         cairo_restore(cairo);
     }
@@ -671,8 +756,8 @@ void Canvas::PaintBox(Rect box, const ComputedStyle& style, float scale) {
             const ShadowKey key = ShadowKey::Of(hole.Size(), CornerRadii(corners), std::max(blur, 0.0f), true);
             const ShadowMask& mask = state->Mask(key);
             // The mask covers the hole and its blur; beyond it the shadow is solid.
-            const Rect covered{hole.x + mask.origin.x, hole.y + mask.origin.y,
-                               static_cast<float>(cairo_image_surface_get_width(mask.surface.get())),
+            const Vec2 at = OnWholePixels(cairo, hole.Min() + mask.origin);
+            const Rect covered{at.x, at.y, static_cast<float>(cairo_image_surface_get_width(mask.surface.get())),
                                static_cast<float>(cairo_image_surface_get_height(mask.surface.get()))};
             cairo_mask_surface(cairo, mask.surface.get(), covered.x, covered.y);
             cairo_new_path(cairo);

@@ -117,6 +117,16 @@ TEST(Canvas, BlursShadowsOutsideTheBoxAndInsetOnesInside) {
     EXPECT_LT(below.back(), 20);
     EXPECT_GT(Alpha(canvas, 60, 62), Alpha(canvas, 60, 17));
     EXPECT_EQ(Alpha(canvas, 60, 2), 0);
+    // It lies on whole pixels, to be copied rather than filtered: a box a third of a pixel lower casts the same shadow.
+    const auto column = [&] {
+        std::vector<int> alphas;
+        for (int y = 62; y < 78; ++y)
+            alphas.push_back(Alpha(canvas, 60, y));
+        return alphas;
+    };
+    const std::vector<int> whole = column();
+    Paint(canvas, {box.x, box.y + 0.3f, box.width, box.height}, style);
+    EXPECT_EQ(column(), whole);
 
     // Without blur, the spread grows a hard shadow; the first shadow of a list is on top.
     style.boxShadow = {{.spread = 3, .color = Color::FromHex(0xFF0000)},
