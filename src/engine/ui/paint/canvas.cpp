@@ -253,9 +253,12 @@ struct Canvas::State {
     std::vector<Opened> opened;
     // Where the pixels that painting goes to lie on the canvas: other than at its corner inside a layer.
     glm::ivec2 at{};
-    // The memory of the layers, one for each depth, kept from one repaint to the next. Layers made afresh each time
-    // took their memory from the system, whose every page faulted in as it was first read: a window-sized layer cost
-    // milliseconds in each frame of a fade.
+    // The memory of the layers, one for each depth. A layer that cairo made took fresh memory from the system, whose
+    // pages it read before writing them: each such page faulted in twice, the second time with a pause of every thread
+    // of the program, and a window-sized layer cost milliseconds in each frame of a fade. Here a layer is cleared by
+    // writing, and its memory is kept from one repaint to the next up to kKeptLayerPixels; a larger one, as of a whole
+    // screen fading in, is handed back after each repaint, or the memory of a window's worth would be held for good.
+    static constexpr std::size_t kKeptLayerPixels = 256 * 256;
     struct LayerMemory {
         std::vector<std::uint32_t> pixels;
         glm::ivec2 size{};
@@ -532,6 +535,9 @@ void Canvas::EndRepaint() {
         state->Close();
     cairo_restore(state->cairo);
     state->painting = false;
+    for (State::LayerMemory& memory : state->layerMemory)
+        if (memory.pixels.size() > State::kKeptLayerPixels)
+            memory = {};
 }
 
 void Canvas::Save() {

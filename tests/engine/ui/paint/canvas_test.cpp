@@ -232,6 +232,37 @@ TEST(Canvas, LaysDownAGroupAtItsOpacityAndClipsToRoundedShapes) {
     EXPECT_EQ(Alpha(canvas, 100, 60), 0);
 }
 
+// Layers within layers multiply their opacities, one wholly outside the clip lays down nothing, and each starts clear
+// in memory that the one before it left.
+TEST(Canvas, NestsLayersAndStartsEachClear) {
+    Canvas canvas(kSize);
+    const auto paint = [&](bool filled) {
+        canvas.BeginRepaint(std::span(&kWhole, 1));
+        canvas.Save();
+        canvas.ClipRect({0, 0, 60, 80});
+        canvas.PushOpacity(0.5f);
+        canvas.FillRect({0, 0, 30, 80}, kBlack);
+        canvas.PushOpacity(0.5f);
+        if (filled)
+            canvas.FillRect({30, 0, 30, 80}, kBlack);
+        canvas.PopOpacity();
+        canvas.PopOpacity();
+        canvas.PushOpacity(0.5f, Rect{70, 0, 50, 80});
+        canvas.FillRect({0, 0, 120, 80}, kBlack);
+        canvas.PopOpacity();
+        canvas.Restore();
+        canvas.EndRepaint();
+    };
+    paint(true);
+    EXPECT_EQ(Alpha(canvas, 10, 40), 128);
+    EXPECT_NEAR(Alpha(canvas, 40, 40), 64, 1);
+    EXPECT_EQ(Alpha(canvas, 65, 40), 0) << "beyond the clip";
+    EXPECT_EQ(Alpha(canvas, 90, 40), 0) << "the layer outside the clip";
+    paint(false);
+    EXPECT_EQ(Alpha(canvas, 10, 40), 128);
+    EXPECT_EQ(Alpha(canvas, 40, 40), 0);
+}
+
 TEST(Canvas, FitsAndTintsImagesAndKeepsThemByPath) {
     TemporaryFolder folder;
     Image image(2, 1, {255, 255, 255, 255});
