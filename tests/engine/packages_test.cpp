@@ -40,6 +40,11 @@ TEST_F(ContentPackages, AssetsAreFoundByTypeAndLiveWhileTheyAreHeld) {
     auto other = engine.packages.LoadAsync<Prefab>("ball");
     auto prefab = Load<Prefab>("ball");
     EXPECT_EQ(Await(std::exchange(other, {})), prefab);
+    // What Locate gave loads as its key does, and only as the type it is.
+    const std::vector<AssetLocation> located = engine.packages.Locate("label", AssetType::Prefab);
+    ASSERT_EQ(located.size(), 1u);
+    EXPECT_EQ(Await(engine.packages.LoadAsync<Prefab>(located.front())), prefab);
+    EXPECT_THROW(Await(engine.packages.LoadAsync<Prefab>(engine.packages.Locate("text").front())), UnknownKeyError);
     const Handle<const SceneObject> pattern = prefab->Pattern();
     prefab.reset();
     RunFrames();

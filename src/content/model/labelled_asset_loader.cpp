@@ -145,14 +145,16 @@ Task<std::vector<LoadedItem>> LabelledAssetLoader::LoadAllAsync(std::vector<std:
     // The loads of the largest packages start first, so that their work is not queued behind that of the small ones;
     // the items keep the order of the specifications.
     std::vector<std::pair<std::string, Task<PrefabPointer>>> loads;
+    std::vector<const AssetLocation*> located;
     std::vector<std::pair<std::uint64_t, std::size_t>> order;
     for (const auto& [key, location] : locations) {
         order.emplace_back(packages.PackageSize(location), loads.size());
         loads.emplace_back(key, Task<PrefabPointer>());
+        located.push_back(&location);
     }
     std::ranges::stable_sort(order, std::greater<>(), &std::pair<std::uint64_t, std::size_t>::first);
     for (const auto& [size, index] : order)
-        loads[index].second = packages.LoadAsync<Prefab>(loads[index].first);
+        loads[index].second = packages.LoadAsync<Prefab>(*located[index]);
     // The end of the last load is taken at once rather than at the next frame's look; the progress goes out once a
     // frame meanwhile.
     const TaskCompletionSource<> allDone;

@@ -117,6 +117,14 @@ Task<Packages::Asset<T>> Packages::LoadAsync(std::string key) {
 }
 
 template <class T>
+Task<Packages::Asset<T>> Packages::LoadAsync(AssetLocation location) {
+    co_await InitializeAsync();
+    if (location.type != kTypeOf<T>)
+        throw UnknownKeyError(location.key);
+    co_return std::static_pointer_cast<const T>(co_await Load(std::move(location)));
+}
+
+template <class T>
 Task<std::vector<Packages::Asset<T>>> Packages::LoadAllAsync(std::string keyOrLabel, ProgressCallback progress) {
     co_await InitializeAsync();
     std::vector<Task<std::shared_ptr<const void>>> loads;
@@ -139,6 +147,7 @@ Task<std::vector<Packages::Asset<T>>> Packages::LoadAllAsync(std::string keyOrLa
 
 #define SOMA_LOADS(T)                                                                                                  \
     template Task<Packages::Asset<T>> Packages::LoadAsync<T>(std::string);                                             \
+    template Task<Packages::Asset<T>> Packages::LoadAsync<T>(AssetLocation);                                           \
     template Task<std::vector<Packages::Asset<T>>> Packages::LoadAllAsync<T>(std::string, ProgressCallback)
 
 SOMA_LOADS(Prefab);

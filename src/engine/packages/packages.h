@@ -53,6 +53,10 @@ public:
 
     template <class T>
     Task<Asset<T>> LoadAsync(std::string key);
+    // One that Locate gave, of T's type, without looking it up again: a body's loads started in one frame, and the
+    // second look-up of each of their keys was a quarter of that frame.
+    template <class T>
+    Task<Asset<T>> LoadAsync(AssetLocation location);
     // Fails if any of them does.
     template <class T>
     Task<std::vector<Asset<T>>> LoadAllAsync(std::string keyOrLabel, ProgressCallback progress = {});

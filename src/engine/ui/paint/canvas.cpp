@@ -256,8 +256,8 @@ struct Canvas::State {
     // The memory of the layers, one for each depth. A layer that cairo made took fresh memory from the system, whose
     // pages it read before writing them: each such page faulted in twice, the second time with a pause of every thread
     // of the program, and a window-sized layer cost milliseconds in each frame of a fade. Here a layer is cleared by
-    // writing, and its memory is kept from one repaint to the next up to kKeptLayerPixels; a larger one, as of a whole
-    // screen fading in, is handed back after each repaint, or the memory of a window's worth would be held for good.
+    // writing, and its memory is kept for the next repaint up to kKeptLayerPixels. A larger one, as of a whole screen
+    // fading in, is handed back after each repaint: kept, it was held at the peak of a model's load.
     static constexpr std::size_t kKeptLayerPixels = 256 * 256;
     struct LayerMemory {
         std::vector<std::uint32_t> pixels;
@@ -297,10 +297,11 @@ struct Canvas::State {
         if (memory.size.x < extent.x || memory.size.y < extent.y) {
             memory.size = glm::max(memory.size, extent);
             memory.pixels.assign(static_cast<std::size_t>(memory.size.x) * memory.size.y, 0);
+        } else {
+            for (int row = 0; row < extent.y; ++row)
+                std::fill_n(memory.pixels.begin() + static_cast<std::ptrdiff_t>(row) * memory.size.x, extent.x, 0u);
         }
         const int width = memory.size.x;
-        for (int row = 0; row < extent.y; ++row)
-            std::fill_n(memory.pixels.begin() + static_cast<std::ptrdiff_t>(row) * width, extent.x, 0u);
         Surface pixels(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(memory.pixels.data()),
                                                            CAIRO_FORMAT_ARGB32, extent.x, extent.y,
                                                            width * static_cast<int>(sizeof(std::uint32_t))));
