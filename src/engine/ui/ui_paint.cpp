@@ -154,12 +154,16 @@ OverlayFrame UiSystem::Paint() {
     for (const auto& document : std::ranges::subrange(firstShown, documents.end())) {
         if (!document->IsVisible() || document->Opacity() <= 0 || !document->Root().laidOut)
             continue;
-        const bool faded = document->Opacity() < 1;
-        if (faded)
+        // What lies on nothing painted yet is faded where it was painted, without a layer, which for a screen fading in
+        // took a window's worth of memory in each frame of its fade.
+        const bool faded = document->Opacity() < 1, layered = faded && canvas->PaintedAnything();
+        if (layered)
             canvas->PushOpacity(document->Opacity(), document->Root().subtreeBounds);
         PaintElement(*canvas, document->Root(), areas);
-        if (faded)
+        if (layered)
             canvas->PopOpacity();
+        else if (faded)
+            canvas->FadePainted(document->Opacity());
     }
     canvas->EndRepaint();
     frame.pixels = canvas->Pixels();
@@ -177,8 +181,8 @@ void UiSystem::PaintElement(Canvas& target, Element& element, std::span<const Re
     target.Save();
     if (!element.transform.IsIdentity())
         target.Transform(element.transform);
-    const bool faded = style.opacity < 1;
-    if (faded)
+    const bool faded = style.opacity < 1, layered = faded && target.PaintedAnything();
+    if (layered)
         target.PushOpacity(style.opacity, element.subtreeBounds);
     const Rect box{element.box.x * scale, element.box.y * scale, element.box.width * scale, element.box.height * scale};
     const PaintInfo info{.box = box, .scale = scale, .now = Now()};
@@ -200,8 +204,10 @@ void UiSystem::PaintElement(Canvas& target, Element& element, std::span<const Re
     }
     if (visible)
         LayoutAccess::PaintOverChildren(element, target, info);
-    if (faded)
+    if (layered)
         target.PopOpacity();
+    else if (faded)
+        target.FadePainted(style.opacity);
     target.Restore();
 }
 

@@ -210,6 +210,25 @@ TEST_F(Documents, FadeAsAWholeAndHideTheSceneOnlyWhenOpaque) {
     EXPECT_EQ(Picture(kWhite).At(640, 400).r, 255);
 }
 
+// A faded element on nothing painted yet needs no layer, and looks as its layer would: its children overlap no darker.
+// One over something painted is laid down from a layer.
+TEST_F(Documents, AFadedElementLooksAsItsLayerWouldOnNothingAndOverSomething) {
+    Show(R"(<Container class="faded"><Container class="box a"/><Container class="box b"/></Container>
+            <Container class="under"/><Container class="faded over"><Container class="box a"/></Container>)",
+         ".faded { position: absolute; left: 0; top: 0; width: 300px; height: 100px; opacity: 0.5; }"
+         ".box { position: absolute; top: 0; width: 200px; height: 100px; background-color: #000000; }"
+         ".a { left: 0; } .b { left: 100px; }"
+         ".under { position: absolute; left: 0; top: 200px; width: 300px; height: 100px; background-color: #ff0000; }"
+         ".over { top: 200px; }");
+    const auto picture = Picture(kWhite);
+    EXPECT_NEAR(picture.At(50, 50).r, 128, 2);
+    EXPECT_NEAR(picture.At(150, 50).r, 128, 2) << "the overlap is no darker";
+    EXPECT_EQ(picture.At(350, 50).r, 255);
+    EXPECT_NEAR(picture.At(50, 250).r, 128, 2) << "half of the black over the red";
+    EXPECT_EQ(picture.At(250, 250).r, 255) << "the red alone";
+    EXPECT_EQ(picture.At(250, 250).g, 0);
+}
+
 // What fades under a document that covers the window, as a screen under the one opened over it, is not painted, nor
 // does its change have the window painted again; once the cover lets it show, it is painted as it is by then.
 TEST_F(Documents, PaintNothingUnderADocumentThatCoversTheWindow) {

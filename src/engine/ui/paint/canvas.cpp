@@ -238,6 +238,8 @@ struct Canvas::State {
     cairo_t* cairo = nullptr;
     const Resources* resources = nullptr;
     bool painting = false;
+    // Whether the repaint has painted anything yet, in the canvas or in a layer.
+    bool drawn = false;
     // What Save and PushOpacity opened, innermost last. A layer is the opacity it is laid down at; an opaque one made
     // no layer.
     struct Opened {
@@ -526,6 +528,7 @@ void Canvas::BeginRepaint(std::span<const PixelRect> areas) {
     cairo_paint(cairo);
     cairo_set_operator(cairo, CAIRO_OPERATOR_OVER);
     state->painting = true;
+    state->drawn = false;
 }
 
 void Canvas::EndRepaint() {
@@ -587,6 +590,20 @@ void Canvas::PushOpacity(float opacity, std::optional<Rect> pictureBounds) {
         state->opened.push_back({.group = true});
 }
 
+bool Canvas::PaintedAnything() const {
+    return state->drawn;
+}
+
+void Canvas::FadePainted(float opacity) {
+    if (!state->painting || opacity >= 1)
+        return;
+    cairo_t* cairo = state->cairo;
+    cairo_save(cairo);
+    cairo_set_operator(cairo, CAIRO_OPERATOR_DEST_IN);
+    cairo_paint_with_alpha(cairo, Clamp01(opacity));
+    cairo_restore(cairo);
+}
+
 void Canvas::PopOpacity() {
     state->CloseThrough(true);
 }
@@ -594,6 +611,7 @@ void Canvas::PopOpacity() {
 void Canvas::FillRect(Rect box, Color color) {
     if (Empty(box) || color.a <= 0)
         return;
+    state->drawn = true;
     cairo_new_path(state->cairo);
     cairo_rectangle(state->cairo, box.x, box.y, box.width, box.height);
     SetColor(state->cairo, color);
@@ -603,6 +621,7 @@ void Canvas::FillRect(Rect box, Color color) {
 void Canvas::FillRoundedRect(Rect box, Corners radii, Color color) {
     if (Empty(box) || color.a <= 0)
         return;
+    state->drawn = true;
     cairo_new_path(state->cairo);
     AddRoundedRect(state->cairo, box, Fitted(Circular(radii), box));
     SetColor(state->cairo, color);
@@ -612,6 +631,7 @@ void Canvas::FillRoundedRect(Rect box, Corners radii, Color color) {
 void Canvas::DrawImage(const Image& image, Rect box, ImageFit fit, Color tint, Corners radii) {
     if (Empty(box) || image.width <= 0 || image.height <= 0 || tint.a <= 0)
         return;
+    state->drawn = true;
     Surface made;
     cairo_surface_t* surface = state->CachedSurface(image, tint);
     if (!surface) {
@@ -643,6 +663,7 @@ void Canvas::DrawImage(const Image& image, Rect box, ImageFit fit, Color tint, C
 }
 
 void Canvas::DrawText(const TextLayout& text, Vec2 topLeft) {
+    state->drawn = true;
     const Vec2 at = topLeft + text.NativeOrigin();
     cairo_move_to(state->cairo, at.x, at.y);
     pango_cairo_show_layout(state->cairo, static_cast<PangoLayout*>(text.Native()));
@@ -670,6 +691,13 @@ const Image* Canvas::CachedImage(const std::string& path) {
 void Canvas::PaintBox(Rect box, const ComputedStyle& style, float scale) {
     if (style.visibility == Visibility::Hidden || Empty(box))
         return;
+    const Sides<Color>& edges = style.borderColor;
+    const bool bordered =
+        (style.borderWidth.top > 0 && edges.top.a > 0) || (style.borderWidth.right > 0 && edges.right.a > 0) ||
+        (style.borderWidth.bottom > 0 && edges.bottom.a > 0) || (style.borderWidth.left > 0 && edges.left.a > 0);
+    if (style.backgroundColor.a > 0 || style.backgroundGradient || !style.backgroundImage.empty() ||
+        !style.boxShadow.empty() || bordered)
+        state->drawn = true;
     cairo_t* cairo = state->cairo;
     const Ellipses outer =
         Fitted(Circular({style.borderRadius.topLeft * scale, style.borderRadius.topRight * scale,

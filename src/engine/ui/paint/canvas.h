@@ -58,6 +58,11 @@ public:
     // then it is that small, and nothing outside them shows.
     void PushOpacity(float opacity, std::optional<Rect> pictureBounds = std::nullopt);
     void PopOpacity();
+    // Whether this repaint has painted anything yet: until it has, what lies within the clip is clear.
+    bool PaintedAnything() const;
+    // Multiplies what lies within the clip by the opacity. What was painted since PaintedAnything last said no then
+    // looks as a layer of it laid down at that opacity would, without the layer's memory and its copying.
+    void FadePainted(float opacity);
 
     // The shadows, background colour, gradient and image, and the borders of a box, in the order of CSS: outer shadows
     // (outside the box only), background, inset shadows, borders. Radii, borders, shadows and lengths in the style are

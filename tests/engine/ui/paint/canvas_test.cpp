@@ -263,6 +263,25 @@ TEST(Canvas, NestsLayersAndStartsEachClear) {
     EXPECT_EQ(Alpha(canvas, 40, 40), 0);
 }
 
+// What was painted on nothing, faded where it lies, looks as a layer of it would: an overlap no darker, and what comes
+// after at full strength.
+TEST(Canvas, FadesWhatWasPaintedOnNothingAsALayerWould) {
+    Canvas canvas(kSize);
+    canvas.BeginRepaint(std::span(&kWhole, 1));
+    canvas.FillRect({0, 0, 20, 80}, kTransparent);
+    EXPECT_FALSE(canvas.PaintedAnything());
+    canvas.FillRect({10, 0, 60, 80}, kBlack);
+    canvas.FillRect({40, 0, 60, 80}, kBlack);
+    EXPECT_TRUE(canvas.PaintedAnything());
+    canvas.FadePainted(0.5f);
+    canvas.FillRect({100, 0, 20, 80}, kBlack);
+    canvas.EndRepaint();
+    EXPECT_EQ(Alpha(canvas, 15, 40), 128);
+    EXPECT_EQ(Alpha(canvas, 45, 40), 128);
+    EXPECT_EQ(Alpha(canvas, 110, 40), 255);
+    EXPECT_EQ(Alpha(canvas, 5, 40), 0);
+}
+
 TEST(Canvas, FitsAndTintsImagesAndKeepsThemByPath) {
     TemporaryFolder folder;
     Image image(2, 1, {255, 255, 255, 255});
